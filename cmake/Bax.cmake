@@ -1,0 +1,36 @@
+# One static library per folder, made of every source in it. A folder with no
+# sources yet is an interface library, so dependants link either way.
+function(bax_library name)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_compile_definitions(${name} PUBLIC BAX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BAX_BIN_DIR="${BAX_BIN_DIR}")
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_compile_definitions(${name} INTERFACE BAX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BAX_BIN_DIR="${BAX_BIN_DIR}")
+  endif()
+endfunction()
+
+# One GoogleTest executable per folder under tests/<folder>/.
+# Engine tests need no Qt; every other folder's tests run under an offscreen QApplication.
+function(bax_tests folder)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(test_${folder} ${_src})
+  target_link_libraries(test_${folder} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  if(folder STREQUAL "engine")
+    target_link_libraries(test_${folder} PRIVATE GTest::gtest_main)
+  else()
+    target_link_libraries(test_${folder} PRIVATE testmain)
+  endif()
+  target_compile_definitions(test_${folder} PRIVATE BAX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(test_${folder}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,107 @@
+#include "platform/codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+  }
+  ~Iconv() { iconv_close(cd_); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  // Converts as much as it can; on an invalid sequence appends `bad` and skips
+  // `skip` input bytes. Returns false when input ended inside a sequence.
+  template <typename Out>
+  void Convert(std::string_view in, Out&& append, std::string_view bad, size_t skip) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    size_t left = in.size();
+    char buf[1024];
+    while (left > 0) {
+      char* dst = buf;
+      size_t room = sizeof buf;
+      size_t r = iconv(cd_, &src, &left, &dst, &room);
+      append(buf, static_cast<size_t>(dst - buf));
+      if (r == static_cast<size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL: an invalid or truncated sequence.
+        append(bad.data(), bad.size());
+        size_t n = std::min(skip, left);
+        src += n;
+        left -= n;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Iconv& Decoder() {
+  thread_local Iconv cd("UTF-16LE", "CP949");
+  return cd;
+}
+
+}  // namespace
+
+QString Cp949ToUnicode(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  static const char16_t kBad = u'\uFFFD';
+  std::string_view bad(reinterpret_cast<const char*>(&kBad), 2);
+  Decoder().Convert(
+      bytes,
+      [&](const char* p, size_t n) { out.append(reinterpret_cast<const char16_t*>(p), n / 2); },
+      bad, 1);
+  return QString::fromStdU16String(out);
+}
+
+std::string UnicodeToCp949(const QString& text) {
+  thread_local Iconv cd("CP949", "UTF-16LE");
+  std::string out;
+  std::u16string u = text.toStdU16String();
+  std::string_view in(reinterpret_cast<const char*>(u.data()), u.size() * 2);
+  // A character it cannot write is one UTF-16 unit (two for a surrogate pair: two '?').
+  cd.Convert(in, [&](const char* p, size_t n) { out.append(p, n); }, "?", 2);
+  return out;
+}
+
+std::string Utf8ToCp949(std::string_view utf8) {
+  return UnicodeToCp949(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+QString Cp949Decoder::Feed(std::string_view chunk) {
+  pending_.append(chunk);
+  // Find where the last complete character ends: walk lead/trail pairs.
+  size_t i = 0, complete = 0;
+  while (i < pending_.size()) {
+    unsigned char c = static_cast<unsigned char>(pending_[i]);
+    if (c >= 0x81 && c <= 0xFE) {
+      if (i + 1 >= pending_.size()) break;
+      i += 2;
+    } else {
+      i += 1;
+    }
+    complete = i;
+  }
+  QString out = Cp949ToUnicode(std::string_view(pending_).substr(0, complete));
+  pending_.erase(0, complete);
+  return out;
+}
+
+QString Cp949Decoder::Flush() {
+  QString out = pending_.empty() ? QString() : Cp949ToUnicode(pending_);
+  pending_.clear();
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// CP949 (UHC) bytes <-> Unicode, at the edge of a widget. Everything inside the
+// client stays CP949 bytes; glibc iconv does the mapping (Qt's "CP949" and "EUC-KR"
+// codecs are not this code page).
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Invalid or cut-off sequences become U+FFFD; NUL bytes stay.
+QString Cp949ToUnicode(std::string_view bytes);
+// Characters that CP949 cannot write become '?'.
+std::string UnicodeToCp949(const QString& text);
+// UTF-8 source text (Korean literals in code) to CP949 bytes.
+std::string Utf8ToCp949(std::string_view utf8);
+
+// For text that arrives in pieces: a lead byte at the end of a chunk waits for
+// its trail byte in the next chunk.
+class Cp949Decoder {
+ public:
+  QString Feed(std::string_view chunk);
+  // Whatever is held back, as U+FFFD.
+  QString Flush();
+
+ private:
+  std::string pending_;
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using platform::FakeClock;
+using platform::kMsPerDay;
+
+TEST(FakeClock, TicksWrapAtMidnight) {
+  FakeClock c(kMsPerDay - 100);
+  c.Advance(150);
+  EXPECT_EQ(c.NowTick(), 50);
+  EXPECT_EQ(c.Elapsed(), 150);
+  EXPECT_EQ(platform::TickSpan(kMsPerDay - 100, 50), 150);
+  EXPECT_EQ(platform::TickSpan(50, 80), 30);
+  c.Set(1000);
+  EXPECT_EQ(c.NowTick(), 1000);
+}
+
+TEST(FakeTimer, FiresAtItsIntervalInTimeOrder) {
+  FakeClock c(0);
+  auto a = c.CreateTimer(), b = c.CreateTimer();
+  std::vector<std::pair<char, int64_t>> fired;
+  a->OnTimer = [&] { fired.push_back({'a', c.NowTick()}); };
+  b->OnTimer = [&] { fired.push_back({'b', c.NowTick()}); };
+  a->SetInterval(200);
+  b->SetInterval(300);
+  a->SetEnabled(true);
+  b->SetEnabled(true);
+  c.Advance(650);
+  std::vector<std::pair<char, int64_t>> want{{'a', 200}, {'b', 300}, {'a', 400}, {'a', 600}, {'b', 600}};
+  EXPECT_EQ(fired, want);
+  EXPECT_EQ(c.NowTick(), 650);
+}
+
+TEST(FakeTimer, IntervalZeroAndDisabledNeverFire) {
+  FakeClock c;
+  auto t = c.CreateTimer();
+  int n = 0;
+  t->OnTimer = [&] { ++n; };
+  t->SetInterval(0);
+  t->SetEnabled(true);
+  c.Advance(10'000);
+  EXPECT_EQ(n, 0);
+  t->SetInterval(100);
+  t->SetEnabled(false);
+  c.Advance(10'000);
+  EXPECT_EQ(n, 0);
+}
+
+TEST(FakeTimer, SettingIntervalRestartsTheCount) {
+  FakeClock c;
+  auto t = c.CreateTimer();
+  std::vector<int64_t> at;
+  t->OnTimer = [&] { at.push_back(c.Elapsed()); };
+  t->SetInterval(250);
+  t->SetEnabled(true);
+  c.Advance(250);
+  // A handler that changes the interval, as the main timer does after its first tick.
+  t->OnTimer = [&] {
+    at.push_back(c.Elapsed());
+    t->SetInterval(200);
+  };
+  c.Advance(150);
+  t->SetInterval(100);  // restarts from 400
+  c.Advance(350);
+  std::vector<int64_t> want{250, 500, 700};
+  EXPECT_EQ(at, want);
+}
+
+TEST(FakeTimer, HandlerMayDisableAndDeleteTimers) {
+  FakeClock c;
+  auto a = c.CreateTimer();
+  auto b = c.CreateTimer();
+  int bn = 0;
+  a->SetInterval(100);
+  b->SetInterval(100);
+  a->OnTimer = [&] { b.reset(); };
+  b->OnTimer = [&] { ++bn; };
+  a->SetEnabled(true);
+  b->SetEnabled(true);
+  c.Advance(1000);
+  EXPECT_EQ(bn, 0);
+}
+
+TEST(CurrentClock, ScopedFakeClockIsUsedThenReleased) {
+  {
+    platform::ScopedFakeClock fake(12345);
+    EXPECT_EQ(platform::NowTick(), 12345);
+    fake->Advance(5);
+    EXPECT_EQ(platform::NowTick(), 12350);
+  }
+  int64_t real = platform::NowTick();
+  EXPECT_GE(real, 0);
+  EXPECT_LT(real, kMsPerDay);
+}
