@@ -14,7 +14,7 @@ TEST(Codec, KnownCharacters) {
   } cases[] = {
       {"\xB0\xA1", QString::fromUtf8("가")},
       {"\xB9\xD9\xB5\xCF", QString::fromUtf8("바둑")},
-      {"\x8C\x63", QString(QChar(0xAFFF))},  // a syllable only the extended (UHC) table has
+      {"\x8C\x63", QString(QChar(0xB620))},  // a syllable only the extended (UHC) table has
       {"\\#", "\\#"},                       // 0x5C stays a backslash
       {"a\xB0\xA1" "b", QString::fromUtf8("a가b")},
       {std::string("x\0y", 3), QString::fromUtf8("x\0y", 3)},
