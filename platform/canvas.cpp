@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/codec.h"
+#include "platform/fonts.h"
 
 namespace platform {
 namespace {
@@ -61,42 +62,12 @@ void RowsD(uint32_t* d, qsizetype dstride, int w, int h, G g) {
 
 }  // namespace
 
-int TFont::PixelSize() const { return std::max(1, static_cast<int>(std::lround(Size * 96.0 / 72.0))); }
+int TFont::PixelSize() const { return std::max(1, PointsToPixels(Size)); }
 
 QStringList FontFamiliesFor(const std::string& faceName) {
-  // Fixed-pitch Korean faces first, then the proportional ones; Hanja fall back to
-  // NanumGothic, which has them.
-  static const struct {
-    const char* face;
-    const char* family;
-  } kMap[] = {
-      {"\xB1\xBC\xB8\xB2\xC3\xBC", "NanumGothicCoding"},  // 굴림체
-      {"\xB5\xB8\xBF\xF2\xC3\xBC", "NanumGothicCoding"},  // 돋움체
-      {"\xB9\xD9\xC5\xC1\xC3\xBC", "NanumMyeongjo"},      // 바탕체
-      {"\xB1\xC3\xBC\xAD\xC3\xBC", "NanumMyeongjo"},      // 궁서체
-      {"\xB1\xBC\xB8\xB2", "NanumGothic"},                // 굴림
-      {"\xB5\xB8\xBF\xF2", "NanumGothic"},                // 돋움
-      {"\xB9\xD9\xC5\xC1", "NanumMyeongjo"},              // 바탕
-      {"\xB1\xC3\xBC\xAD", "NanumMyeongjo"},              // 궁서
-      {"GulimChe", "NanumGothicCoding"},
-      {"DotumChe", "NanumGothicCoding"},
-      {"Gulim", "NanumGothic"},
-      {"Dotum", "NanumGothic"},
-      {"Batang", "NanumMyeongjo"},
-      {"Courier New", "Liberation Mono"},
-      {"Arial", "Liberation Sans"},
-      {"Times New Roman", "Liberation Serif"},
-      {"MS Sans Serif", "DejaVu Sans"},
-      {"Tahoma", "DejaVu Sans"},
-  };
   QStringList families;
-  for (const auto& m : kMap) {
-    if (faceName == m.face) {
-      families << QString::fromLatin1(m.family);
-      break;
-    }
-  }
-  if (families.isEmpty() && !faceName.empty()) families << Cp949ToUnicode(faceName);
+  if (!faceName.empty()) families << SubstituteFace(Cp949ToUnicode(faceName));
+  // Hanja fall back to NanumGothic, which has them.
   if (!families.contains("NanumGothic")) families << "NanumGothic";
   return families;
 }

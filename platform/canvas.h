@@ -84,8 +84,8 @@ struct TFont {
   QFont ToQFont() const;
 };
 
-// The desktop family names that stand in for a face name (CP949). Korean faces map
-// to the Nanum fonts; the rest pass through and fall back by the desktop's rules.
+// The desktop family names that stand in for a face name (CP949), by the face
+// substitution table, with a face that has the Hanja behind them.
 QStringList FontFamiliesFor(const std::string& faceName);
 
 class TCanvas {
