@@ -77,7 +77,8 @@ void ScriptedServer::HandleAccept() {
     Connection* cp = c.get();
     conns_.push_back(std::move(c));
     connect(s, &QTcpSocket::readyRead, this, [this, cp] { HandleRead(cp); });
-    connect(s, &QTcpSocket::bytesWritten, this, [this, cp](qint64) { Pump(cp); });
+    // Queued: the socket does not report bytesWritten again from inside its own report.
+    connect(s, &QTcpSocket::bytesWritten, this, [this, cp](qint64) { Pump(cp); }, Qt::QueuedConnection);
     connect(s, &QTcpSocket::disconnected, this, [this, cp] {
       cp->open = false;
       emit closed(cp->id);
@@ -170,7 +171,6 @@ void ScriptedServer::Pump(Connection* c) {
     return;
   }
   c->sock->write(next.data(), qint64(next.size()));
-  c->sock->flush();
 }
 
 }  // namespace testsrv
