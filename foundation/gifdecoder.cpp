@@ -77,6 +77,10 @@ struct Control {
 // LZW codes of up to 12 bits. Writes only inside `out`; a damaged stream ends the
 // frame's data early and leaves the rest at index 0. `on_progress` is told how many
 // output pixels are done every few thousand, for progress events.
+//
+// Every table entry is the previous code's string plus one byte, and that string
+// already sits in the output followed by that byte, so an entry is kept as a place
+// and a length in the output and a code is written by copying from there.
 class Lzw {
  public:
   // Returns false when on_progress asked to stop.
@@ -86,13 +90,8 @@ class Lzw {
     const int eoi = clear + 1;
     int next = clear + 2;
     int width = min_bits + 1;
-    int prev = -1;
-    uint8_t first = 0;  // first byte of the string of `prev`
-    for (int i = 0; i < clear; ++i) {
-      prefix_[i] = 0xFFFF;
-      suffix_[i] = static_cast<uint8_t>(i);
-      length_[i] = 1;
-    }
+    bool have_prev = false;
+    size_t prev_start = 0, prev_len = 0;  // where the previous code's string was written
     uint32_t bits = 0;
     int nbits = 0;
     size_t ip = 0, op = 0;
@@ -110,55 +109,45 @@ class Lzw {
       if (code == clear) {
         next = clear + 2;
         width = min_bits + 1;
-        prev = -1;
+        have_prev = false;
         continue;
       }
       if (code == eoi) break;
 
-      int emit;  // code whose string goes out
-      uint8_t extra = 0;
-      bool add_extra = false;
-      if (prev < 0) {
-        if (code >= clear) break;  // only a literal may follow a clear
-        emit = code;
-      } else if (code < next) {
-        emit = code;
-      } else if (code == next) {
-        emit = prev;
-        extra = first;
-        add_extra = true;
+      const size_t start = op;
+      size_t len;
+      if (code < clear) {
+        out[op++] = static_cast<uint8_t>(code);
+        len = 1;
       } else {
-        break;  // a code that is not in the table yet
+        size_t src;
+        if (!have_prev) break;  // only a literal may follow a clear
+        if (code < next) {
+          src = pos_[code];
+          len = len_[code];
+        } else if (code == next) {
+          src = prev_start;  // the previous string and its own first byte
+          len = prev_len + 1;
+        } else {
+          break;  // a code that is not in the table yet
+        }
+        // Forward, byte by byte: only the case just above overlaps, and there this
+        // repeats the first byte as it should.
+        const size_t n = std::min(len, out_size - op);
+        for (size_t k = 0; k < n; ++k) out[op + k] = out[src + k];
+        op += n;
+        if (n < len) break;  // the frame is full
       }
 
-      // Write the string of `emit` backwards from its end, cut at the frame's end.
-      const size_t len = length_[emit];
-      const size_t room = out_size - op;
-      int c = emit;
-      size_t skip = len > room ? len - room : 0;  // tail bytes that fall outside
-      size_t write_len = len - skip;
-      for (size_t k = 0; k < skip; ++k) c = prefix_[c];
-      for (size_t k = write_len; k-- > 0;) {
-        out[op + k] = suffix_[c];
-        c = prefix_[c];
-      }
-      const uint8_t head = out[op];
-      op += write_len;
-      if (add_extra && op < out_size) out[op++] = extra;
-      if (skip > 0) {
-        op = out_size;
-        break;
-      }
-
-      if (prev >= 0 && next < 4096) {
-        prefix_[next] = static_cast<uint16_t>(prev);
-        suffix_[next] = add_extra ? first : head;
-        length_[next] = static_cast<uint16_t>(length_[prev] + 1);
+      if (have_prev && next < 4096) {
+        pos_[next] = static_cast<uint32_t>(prev_start);
+        len_[next] = static_cast<uint16_t>(prev_len + 1);
         ++next;
         if (next == (1 << width) && width < 12) ++width;
       }
-      first = add_extra ? first : head;
-      prev = code;
+      have_prev = true;
+      prev_start = start;
+      prev_len = len;
 
       if (on_progress && op - checkpoint >= 4096) {
         checkpoint = op;
@@ -170,9 +159,8 @@ class Lzw {
   }
 
  private:
-  uint16_t prefix_[4096];
-  uint8_t suffix_[4096];
-  uint16_t length_[4096];
+  uint32_t pos_[4096];
+  uint16_t len_[4096];
 };
 
 class Decoder {

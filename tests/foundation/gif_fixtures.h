@@ -25,7 +25,7 @@ inline std::string Lzw(const std::vector<uint8_t>& px, int min_bits) {
   const int clear = 1 << min_bits, eoi = clear + 1;
   int width = min_bits + 1, next = clear + 2;
   std::map<int, int> dict;
-  auto emit = [&](int code) {
+  auto put = [&](int code) {
     acc |= static_cast<uint32_t>(code) << nacc;
     nacc += width;
     while (nacc >= 8) {
@@ -34,7 +34,7 @@ inline std::string Lzw(const std::vector<uint8_t>& px, int min_bits) {
       nacc -= 8;
     }
   };
-  emit(clear);
+  put(clear);
   int w = -1;
   for (uint8_t c : px) {
     if (w < 0) {
@@ -46,19 +46,19 @@ inline std::string Lzw(const std::vector<uint8_t>& px, int min_bits) {
       w = it->second;
       continue;
     }
-    emit(w);
+    put(w);
     dict[w * 256 + c] = next++;
     if (next > (1 << width) && width < 12) ++width;
     if (next >= 4096) {
-      emit(clear);
+      put(clear);
       dict.clear();
       width = min_bits + 1;
       next = clear + 2;
     }
     w = c;
   }
-  if (w >= 0) emit(w);
-  emit(eoi);
+  if (w >= 0) put(w);
+  put(eoi);
   if (nacc > 0) out.push_back(static_cast<char>(acc & 0xFF));
   return out;
 }
