@@ -1,0 +1,81 @@
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/codes.h"
+#include "engine/gibo.h"
+
+namespace bax {
+
+std::vector<std::string> ReadRecordLines(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw TRecordFileError(path, "not a record file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw TRecordFileError(path, "cannot open the record file");
+  std::string text;
+  char buf[16384];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) text.append(buf, static_cast<size_t>(in.gcount()));
+  if (in.bad()) throw TRecordFileError(path, "cannot read the record file");
+
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    // A CR before the line end belongs to the line end, never to the data.
+    if (end > at && text[end - 1] == '\r') --end;
+    lines.emplace_back(text, at, end - at);
+    at = next;
+  }
+  return lines;
+}
+
+void WriteRecordText(const std::string& path, std::string_view text) {
+  // The old record stays whole until the new one is complete on disk.
+  const std::string tmp = path + ".new";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) throw TRecordFileError(path, "cannot create the record file");
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      throw TRecordFileError(path, "cannot write the record file");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
+    throw TRecordFileError(path, "cannot write the record file");
+  }
+}
+
+void TGiboList::ReadFile(const std::string& path, size_t dropUpTo) {
+  for (const std::string& line : ReadRecordLines(path))
+    if (line.size() > dropUpTo) AddLine(line);
+}
+
+void TGiboList::WriteFile(const std::string& path) {
+  Current = Head;
+  if (Head->Next == Head) return;
+  std::string text;
+  const TGoNode* n = Head;
+  do {
+    text += n->Kind == kMoveNode ? "PM" : n->Kind == kCommentaryNode ? "VH" : "OO";
+    text += IntToCode2(n->Seq);
+    size_t from = text.size();
+    text += n->Data;
+    // Data put in by a caller must not break the line.
+    for (size_t i = from; i < text.size(); ++i)
+      if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
+    text += "\r\n";
+    n = n->Next;
+  } while (n != Head);
+  WriteRecordText(path, text);
+}
+
+}  // namespace bax

@@ -1,0 +1,170 @@
+// The client's picture of the game server's waiting room: every user, every room
+// with its member chain, and the local user's own place. Filled only by server
+// packets; every change is reported through three events. Free of widgets, so
+// tests and the test servers link it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bax {
+
+// Level code to text: 0..17 are 18K..1K, 18..26 1D..9D, 30.. 1P..; with Pad a
+// two-character text gets one leading blank (" 5K").
+void GradeText(bool Pad, int Level, std::string& Text);
+std::string GradeText(bool Pad, int Level);
+
+// Zero the 8- or 10-byte field, then copy Text's bytes from the start (no
+// terminator). Longer text is cut without splitting a two-byte character.
+void StrToField8(std::string_view Text, char* Field);
+void StrToField10(std::string_view Text, char* Field);
+
+// The text of a zero-padded fixed field: bytes up to the first zero, at most Width.
+std::string FieldText(const char* Field, size_t Width);
+
+struct TUserNode {
+  std::string UserId;    // at most 8 bytes
+  std::string NickName;  // at most 10 bytes
+  uint16_t ConnNo = 0;
+  uint8_t InviteFlag = 0;  // 10 refuses invitations
+  uint8_t Level = 0;
+  uint8_t RecordFlag = 0;  // 30 statistics not public
+  uint8_t PlayState = 0;   // 10 idle, 180 review, 190 game, 200 simultaneous host
+  std::string LevelText;   // padded
+  int32_t Room = -1;       // -1: not present
+};
+
+struct TSlotNode {
+  std::string Title;  // at most 31 bytes
+  std::string InfoText;
+  int32_t Player1 = -1;
+  int32_t Player2 = -1;
+  int32_t State = 10;
+  int32_t MaxLevel = 0;
+  int32_t Owner = -1;
+  int32_t Members = 0;
+};
+
+struct TLinkPair {
+  int32_t Prev = -1;
+  int32_t Next = -1;
+};
+
+// Room states.
+enum : int32_t {
+  kRoomPlain = 10,
+  kRoomLobby = 110,
+  kRoomReview = 120,
+  kRoomWaiting = 140,
+  kRoomGame = 150,
+  kRoomMulti = 190,
+};
+
+// What a user record (user-in packet) or a room member entry carries, already
+// taken out of its wire fields.
+struct TUserData {
+  int Index = 0;
+  uint16_t ConnNo = 0;
+  uint8_t InviteFlag = 20;
+  uint8_t RecordFlag = 10;
+  uint8_t Level = 0;
+  uint8_t PlayState = 10;
+  std::string UserId;
+  std::string NickName;
+};
+
+// What a room record carries.
+struct TRoomData {
+  int Room = 0;
+  int State = 10;
+  int Player1 = -1;
+  int Player2 = -1;
+  int Owner = -1;
+  int Members = 0;
+  std::string Title;
+};
+
+class TCManager;
+using TManagerEvent = std::function<void(TCManager* Sender, int Kind, int Index)>;
+
+class TCManager {
+ public:
+  explicit TCManager(int N);
+  ~TCManager();
+  TCManager(const TCManager&) = delete;
+  TCManager& operator=(const TCManager&) = delete;
+
+  TManagerEvent OnMemberChange;
+  TManagerEvent OnUserChange;
+  TManagerEvent OnRoomChange;
+
+  uint16_t OwnIndex = 0;
+  uint16_t OwnConnNo = 0;
+  std::string OwnId;
+  std::string OwnNick;
+  std::string OwnLevelText;
+  int32_t OwnRoom = 0;
+
+  int UserCount = 0;
+  int RoomCount = 0;
+  int LinkCount = 0;
+  int WalkLimit = 0;
+
+  std::vector<TUserNode> Users;
+  std::vector<TSlotNode> Rooms;
+  std::vector<TLinkPair> Links;
+
+  // Packet handlers.
+  void ClearRooms();
+  void AddUser(const TUserData& u);
+  void MoveUserTo(int user, int room);
+  void RemoveUser(int user);
+  void UpdateUser(int index, int invite, int record, int level);
+  void SetUserFlag(int index, int invite);
+  void OpenRoom(const TRoomData& r);
+  void LoadRoom(const TRoomData& r);
+  void SetRoomTitle(const TRoomData& r);
+  void LoadRoomMembers(int room, const std::vector<TUserData>& entries);
+  void OpenPairRoom(int room, int userA, int userB, std::string_view title);
+  void GameStarted(int userA, int userB);
+  void GameEnded(int user);
+  void ReviewStarted(int user);
+  void ReviewEnded(int user);
+
+  // Queries.
+  int FindRoomMember(std::string_view Id, int Room, int& Index, int& ConnNo) const;
+  bool CheckUser(int user) const;
+  bool CheckRoom(int room) const;
+  bool CheckUserRoom(int user) const;
+  bool IsUser(int i) const { return i >= 0 && i < UserCount; }
+  bool IsRoom(int r) const { return r >= 0 && r < RoomCount; }
+  // The members of a room in arrival order (a walk of its chain).
+  std::vector<int> RoomMembers(int room) const;
+
+  void ResetRoom(int r);
+  void MoveUser(int user, int from, int to);
+  void UpdateRoomInfo(int room);
+
+ private:
+  void Raise(const TManagerEvent& e, int kind, int index) {
+    if (e) e(this, kind, index);
+  }
+  int Head(int room) const { return UserCount + room; }
+  bool Linked(int user) const { return Links[user].Prev >= 0 || Links[user].Next >= 0; }
+  // Takes the user out of whatever chain holds it; returns the link that followed.
+  int Unlink(int user);
+  void LinkAtTail(int user, int room);
+  // Members still linked into a room that a room record resets are taken out first.
+  void EvictMembers(int room);
+  void StoreUser(int index, const TUserData& u);
+  void PlayerIdle(int player);
+  std::string Who(int user) const;
+};
+
+// The one waiting-room model, nil while logged out.
+extern TCManager* LobbyManager;
+
+}  // namespace bax
