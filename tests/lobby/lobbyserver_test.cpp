@@ -1,0 +1,154 @@
+// The lobby test server spoken to with raw sockets: what it sends is what the
+// client's end-to-end tests rely on.
+#include "tests/servers/lobbyserver.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsrv::Field;
+using testsrv::LobbyServer;
+
+// Runs the event loop until the condition holds; the bound only ends a test
+// that has already failed.
+template <class F>
+bool PumpUntil(F cond, int rounds = 500) {
+  QTimer wake;
+  wake.start(10);
+  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return cond();
+}
+
+uint16_t Get16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | (uint8_t(s[at + 1]) << 8)); }
+
+struct RawClient {
+  explicit RawClient(uint16_t port) {
+    QObject::connect(&sock, &QTcpSocket::readyRead, [this] {
+      QByteArray b = sock.readAll();
+      buf.append(b.constData(), size_t(b.size()));
+      while (buf.size() >= 6 && buf.size() >= Get16(buf, 2)) {
+        size_t n = Get16(buf, 2);
+        packets.push_back(buf.substr(0, n));
+        buf.erase(0, n);
+      }
+    });
+    sock.connectToHost("127.0.0.1", port);
+  }
+  void Send(const std::string& p) { sock.write(p.data(), qint64(p.size())); }
+  std::string Login(uint16_t code, const std::string& id, uint16_t index = 0, uint16_t conn = 0) {
+    std::string r(38, '\0');
+    r[0] = char(code & 0xFF);
+    r[1] = char(code >> 8);
+    r[2] = 38;
+    r[4] = 20;
+    r[5] = 10;
+    r[6] = 12;
+    r[10] = char(index);
+    r[12] = char(conn);
+    r.replace(20, 8, Field(id, 8));
+    r.replace(28, 10, Field(id + "n", 10));
+    return r;
+  }
+  int Count(uint16_t code) const {
+    int n = 0;
+    for (auto& p : packets) n += Get16(p, 0) == code;
+    return n;
+  }
+  const std::string* Last(uint16_t code) const {
+    for (auto it = packets.rbegin(); it != packets.rend(); ++it)
+      if (Get16(*it, 0) == code) return &*it;
+    return nullptr;
+  }
+  QTcpSocket sock;
+  std::string buf;
+  std::vector<std::string> packets;
+};
+
+std::string Chat(const std::string& text) {
+  std::string p(6, '\0');
+  p[0] = char(23020 & 0xFF);
+  p[1] = char(23020 >> 8);
+  p += text;
+  p[2] = char(p.size());
+  return p;
+}
+
+TEST(LobbyServerTest, LoginListsChatMemoAndChecks) {
+  LobbyServer server;
+  ASSERT_TRUE(server.Listen(0));
+  RawClient a(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return a.Count(21000) == 1; }));
+  a.Send(a.Login(20010, "alice"));
+  ASSERT_TRUE(PumpUntil([&] { return a.Count(25020) == 1; }));
+  const std::string* ok = a.Last(21030);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Get16(*ok, 4), 1);  // index
+  EXPECT_EQ(Get16(*ok, 6), 1);  // connection number
+  EXPECT_EQ(Get16(*ok, 8), 100);
+  const std::string* members = a.Last(25040);
+  ASSERT_TRUE(members);
+  EXPECT_EQ(Get16(*members, 4), 0);
+  EXPECT_EQ(Get16(*members, 6), 1);
+  EXPECT_EQ(members->substr(8 + 16, 5), "alice");  // the client itself, in the waiting room
+
+  RawClient b(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return b.Count(21000) == 1; }));
+  b.Send(b.Login(20010, "bob"));
+  ASSERT_TRUE(PumpUntil([&] { return b.Count(25020) == 1 && a.Count(22020) == 1; }));
+  EXPECT_EQ(Get16(*b.Last(25040), 6), 2);
+
+  a.Send(Chat("hello"));
+  ASSERT_TRUE(PumpUntil([&] { return a.Count(23020) == 1 && b.Count(23020) == 1; }));
+  EXPECT_EQ(Get16(*b.Last(23020), 4), 1);
+  EXPECT_EQ(b.Last(23020)->substr(6), "hello");
+
+  std::string memo(12, '\0');
+  memo[0] = char(23010 & 0xFF);
+  memo[1] = char(23010 >> 8);
+  memo[4] = 2;  // to bob
+  memo[10] = 1;
+  memo.insert(11, "hi");
+  memo[2] = char(memo.size());
+  a.Send(memo);
+  ASSERT_TRUE(PumpUntil([&] { return b.Count(23010) == 1; }));
+  EXPECT_EQ(Get16(*b.Last(23010), 8), 1);
+  EXPECT_EQ(a.Count(23010), 0);
+
+  // A check connection for alice finds her alive; for an unknown user, dead.
+  RawClient check(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return check.Count(21000) == 1; }));
+  check.Send(check.Login(20060, "alice", 1, 1));
+  check.Send(check.Login(20060, "nobody", 9, 9));
+  ASSERT_TRUE(PumpUntil([&] { return check.Count(20070) == 2; }));
+  EXPECT_EQ(Get16(check.packets[1], 4), 0);
+  EXPECT_EQ(Get16(check.packets[2], 4), 1);
+
+  // A second login with alice's ID is refused.
+  RawClient dup(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return dup.Count(21000) == 1; }));
+  dup.Send(dup.Login(20010, "alice"));
+  ASSERT_TRUE(PumpUntil([&] { return dup.Count(20030) == 1; }));
+
+  // Room join: everyone hears of it.
+  a.Send(std::string("\xDE\x5D\x08\x00\x01\x00\x00\x00", 8));  // join the waiting room again
+  std::string create(60, '\0');
+  create[0] = char(24010 & 0xFF);
+  create[1] = char(24010 >> 8);
+  create[2] = 60;
+  create[6] = 10;
+  create.replace(28, 4, "game");
+  b.Send(create);
+  ASSERT_TRUE(PumpUntil([&] { return a.Count(24020) == 1; }));
+  EXPECT_EQ(Get16(*a.Last(24020), 4), 1);
+  EXPECT_EQ(server.Users().at(2).room, 1);
+
+  // Logout: the others hear the user leave.
+  b.Send(std::string("\x1C\x52\x06\x00\x02\x00", 6));
+  ASSERT_TRUE(PumpUntil([&] { return a.Count(50000) == 1; }));
+  EXPECT_EQ(server.FindUser("bob"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// A game server's lobby on 127.0.0.1, for end-to-end tests and `make run`.
+// It greets every connection, logs clients in (index and connection number of
+// their own), sends the login reply and the room list with the client itself in
+// the waiting room, relays chat to the sender's room (the sender included), memos
+// to their target, room joins and new rooms to everyone, and answers keep-alive
+// checks on a second connection. It writes its packets with its own encoder.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsrv {
+
+// Little-endian writer of the server's packets.
+std::string Packet6(uint16_t code, uint16_t param);
+std::string PacketPair(uint16_t code, uint16_t a, uint16_t b);
+std::string Field(const std::string& text, size_t width);
+
+class LobbyServer : public QObject {
+ public:
+  struct User {
+    int index = -1;
+    uint16_t conn_no = 0;
+    std::string id, nick;
+    uint8_t invite = 20, record = 10, level = 0, play = 10;
+    int room = 0;
+    bool online = false;  // false: connection lost, kept for a relogin
+  };
+  struct Room {
+    int state = 10;
+    int owner = -1;
+    std::string title;
+  };
+  struct Session {
+    QPointer<QTcpSocket> sock;
+    std::string buf;
+    int user = -1;        // index once logged in
+    bool check = false;   // a keep-alive check connection
+    std::vector<std::string> received;  // every whole packet the client sent
+  };
+
+  explicit LobbyServer(int capacity = 100, QObject* parent = nullptr);
+  ~LobbyServer() override;
+
+  // Listens on 127.0.0.1; port 0 picks a free one. False when the port is taken.
+  bool Listen(uint16_t port = 0);
+  uint16_t Port() const { return port_; }
+  // Stops listening and drops every connection (a server that went away).
+  // Logged-in users are kept, so that they can log in again with their index.
+  void Stop();
+
+  // The check answer: -1 answers by the truth (0 while the user's game
+  // connection is up, 2 when it is lost, 1 when the server does not know the
+  // user); 0, 1 or 2 answer that; kNoAnswer answers nothing.
+  static constexpr int kNoAnswer = 99;
+  int check_answer = -1;
+  // While set, nothing is answered on game connections (a silent server).
+  bool silent = false;
+
+  // Sends raw bytes to a logged-in user's game connection.
+  void SendTo(int user, const std::string& bytes);
+  // Closes a user's game connection from the server's side (keeps the user).
+  void DropUser(int user);
+
+  const std::map<int, User>& Users() const { return users_; }
+  // The user with this ID, or nullptr.
+  const User* FindUser(const std::string& id) const;
+  // Every packet received on game and check connections, in order.
+  std::vector<std::string> log;
+  int Connections() const;
+
+  // Called after each packet the server handled (tests wait on it).
+  std::function<void(uint16_t code)> OnPacket;
+
+ private:
+  void Accept();
+  void Read(Session* s);
+  void Gone(Session* s);
+  void Handle(Session* s, const std::string& p);
+  void Login(Session* s, const std::string& p, bool relogin);
+  void SendRoomList(Session* s);
+  void Broadcast(const std::string& bytes, int except = -1);
+  void ToRoom(int room, const std::string& bytes);
+  void Write(Session* s, const std::string& bytes);
+  Session* SessionOf(int user);
+  std::string UserRecord(uint16_t code, const User& u) const;
+  std::string RoomRecord(uint16_t code, int room) const;
+  int Members(int room) const;
+
+  int capacity_;
+  uint16_t port_ = 0;
+  uint16_t next_conn_ = 1;
+  QTcpServer server_;
+  std::vector<std::unique_ptr<Session>> sessions_;
+  std::map<int, User> users_;
+  std::map<int, Room> rooms_;
+};
+
+}  // namespace testsrv
