@@ -37,17 +37,14 @@ void TGiboList::AddLine(std::string_view Line) {
   // Kind and number are read without further checks, so a line too short to hold
   // them carries nothing to place.
   if (Line.size() < 4) return;
-  std::string rest(Line);
-  std::string kind, number;
-  TakePrefix(2, rest, kind);
-  TakePrefix(2, rest, number);
-  int seq = Code2ToInt(number);
-  uint8_t k = kind[0] == 'P' ? kMoveNode : kind[0] == 'V' ? kCommentaryNode : kHeaderNode;
+  const int seq = Code2ToInt(Line.substr(2, 2));
+  const std::string_view rest = Line.substr(4);
+  const uint8_t k = Line[0] == 'P' ? kMoveNode : Line[0] == 'V' ? kCommentaryNode : kHeaderNode;
 
   if (k == kHeaderNode) {
     Current->Kind = kHeaderNode;
     Current->Seq = seq;
-    Current->Data = std::move(rest);
+    Current->Data = rest;
     return;
   }
   // Every reader of a move takes its second and third data letters.
@@ -56,7 +53,7 @@ void TGiboList::AddLine(std::string_view Line) {
   auto* n = new TGoNode;
   n->Kind = k;
   n->Seq = seq;
-  n->Data = std::move(rest);
+  n->Data = rest;
 
   bool fast = (k == kCommentaryNode && Current->Seq == seq) ||
               (k == kMoveNode && Current->Seq + 1 == seq);

@@ -55,7 +55,8 @@ class TGiboList {
   void AddLine(std::string_view Line);
 
   // Reads the file at `path` line by line (CR LF or LF alone) into the list; lines
-  // of `dropUpTo` bytes or fewer are skipped. Throws TRecordFileError.
+  // of `dropUpTo` bytes or fewer are skipped. As with AddLine, the cursor ends on
+  // the last line placed. Throws TRecordFileError.
   void ReadFile(const std::string& path, size_t dropUpTo = 0);
 
   // Writes the whole list to `path` through a temporary file and a rename, so a
@@ -125,5 +126,8 @@ struct TRecordMethod {
 std::string NormalizeMethodCode(std::string_view field);
 // Reads a four-letter code (after NormalizeMethodCode); short codes read as zeros.
 TRecordMethod ParseMethodCode(std::string_view code);
+// How a record shows its method: the game type, then who gives the komi and how
+// much, or that there is none, e.g. "호선(흑 5집 반 공제)".
+std::string MethodText(const TRecordMethod& m);
 
 }  // namespace bax

@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/codes.h"
@@ -13,7 +12,9 @@ std::vector<std::string> ReadRecordLines(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) throw TRecordFileError(path, "not a record file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TRecordFileError(path, "cannot open the record file");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  char buf[16384];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) text.append(buf, static_cast<size_t>(in.gcount()));
   if (in.bad()) throw TRecordFileError(path, "cannot read the record file");
 
   std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 #include "engine/codes.h"
 #include "engine/cp949.h"
 #include "engine/gibo.h"
+#include "engine/goboard.h"
 
 namespace bax {
 namespace {
@@ -10,6 +11,11 @@ constexpr size_t kNickBytes = 30;
 // "호선" and "정선" in CP949.
 constexpr std::string_view kEvenGame = "\xC8\xA3\xBC\xB1";
 constexpr std::string_view kNoKomiGame = "\xC1\xA4\xBC\xB1";
+// "(흑 ", "(백 ", "집 반 공제)" and "(공제 없음)" in CP949.
+constexpr std::string_view kKomiBlack = "(\xC8\xE6 ";
+constexpr std::string_view kKomiWhite = "(\xB9\xE9 ";
+constexpr std::string_view kKomiTail = "\xC1\xFD \xB9\xDD \xB0\xF8\xC1\xA6)";
+constexpr std::string_view kNoKomi = "(\xB0\xF8\xC1\xA6 \xBE\xF8\xC0\xBD)";
 
 }  // namespace
 
@@ -77,6 +83,18 @@ TRecordMethod ParseMethodCode(std::string_view code) {
   m.KomiFromBlack = code.size() < 2 || code[1] == 'A';
   m.Komi = code.size() > 2 ? Code2ToInt(code.substr(2)) : 0;
   return m;
+}
+
+std::string MethodText(const TRecordMethod& m) {
+  std::string out = HandicapName(m.Handicap);
+  if (m.Komi == 0) {
+    out += kNoKomi;
+  } else {
+    out += m.KomiFromBlack ? kKomiBlack : kKomiWhite;
+    out += std::to_string(m.Komi);
+    out += kKomiTail;
+  }
+  return out;
 }
 
 }  // namespace bax

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gibo.h"
+#include "engine/goboard.h"
 
 using namespace bax;
 namespace fs = std::filesystem;
@@ -188,4 +189,31 @@ TEST_F(GiboFile, FailedReadThrows) {
   } catch (const TRecordFileError& e) {
     EXPECT_EQ(e.Path, Path("missing.bax"));
   }
+}
+
+TEST_F(GiboFile, LongRecordReplaysOnABoard) {
+  const fs::path src = fs::path(BAX_TEST_DATA) / "gibo" / "game450.bax";
+  TGiboList l;
+  l.ReadFile(src.string(), kLoaderDropsUpTo);
+  TRecordMethod m = ParseMethodCode(NormalizeMethodCode(ParseHeader(l.Head->Data).Method));
+  TGoBoard board;
+  board.SetHandicap(m.Handicap, false);
+  int passes = 0;
+  l.Current = l.Head;  // reading leaves the cursor on the last line placed
+  while (l.NextMove()) {
+    int before = board.GetMoveCount();
+    if (l.Col == 0 && l.Row == 0) {
+      board.MakePass();
+      ++passes;
+    } else {
+      board.MakeMove(l.Col, l.Row);
+    }
+    ASSERT_EQ(board.GetMoveCount(), before + 1) << "move " << l.Current->Seq;
+  }
+  EXPECT_EQ(board.GetMoveCount(), 450);
+  EXPECT_EQ(passes, 7);
+  EXPECT_GT(board.BlackCaptures + board.WhiteCaptures, 0);
+
+  l.WriteFile(Path("out.bax"));
+  EXPECT_EQ(Slurp(Path("out.bax")), Slurp(src));
 }

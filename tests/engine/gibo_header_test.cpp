@@ -5,6 +5,7 @@
 
 #include "engine/codes.h"
 #include "engine/gibo.h"
+#include "engine/goboard.h"
 
 using namespace bax;
 
@@ -100,4 +101,16 @@ TEST(GiboHeader, OlderMethodCodes) {
     EXPECT_EQ(m.KomiFromBlack, c.fromBlack) << c.field;
     EXPECT_EQ(m.Komi, c.komi) << c.field;
   }
+}
+
+TEST(GiboHeader, MethodText) {
+  // 호선(흑 5집 반 공제), 정선(공제 없음), 호선(백 6집 반 공제)
+  EXPECT_EQ(MethodText(ParseMethodCode(NormalizeMethodCode("\xC8\xA3\xBC\xB1"))),
+            "\xC8\xA3\xBC\xB1(\xC8\xE6 5\xC1\xFD \xB9\xDD \xB0\xF8\xC1\xA6)");
+  EXPECT_EQ(MethodText(ParseMethodCode("BAAA")), "\xC1\xA4\xBC\xB1(\xB0\xF8\xC1\xA6 \xBE\xF8\xC0\xBD)");
+  EXPECT_EQ(MethodText(ParseMethodCode("ABAG")),
+            "\xC8\xA3\xBC\xB1(\xB9\xE9 6\xC1\xFD \xB9\xDD \xB0\xF8\xC1\xA6)");
+  // An older handicap digit: that many stones, no komi.
+  EXPECT_EQ(MethodText(ParseMethodCode(NormalizeMethodCode("4"))),
+            HandicapName(4) + "(\xB0\xF8\xC1\xA6 \xBE\xF8\xC0\xBD)");
 }

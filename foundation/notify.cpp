@@ -1,0 +1,196 @@
+#include "foundation/notify.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/color.h"
+#include "platform/fonts.h"
+
+namespace bax {
+
+TNotifyForm* NotifyForm = nullptr;
+TCNotifyForm* CNotifyForm = nullptr;
+TConfirmForm* ConfirmForm = nullptr;
+
+namespace {
+
+const QString kFace = QString::fromUtf8("굴림체");
+
+void SetUpForm(QDialog* form, const QString& caption, int width, int height, bool help) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+  if (help) flags |= Qt::WindowContextHelpButtonHint;
+  form->setWindowFlags(flags);
+  form->setWindowTitle(caption);
+  form->setFixedSize(width, height);
+  form->setFont(platform::MakeFont(kFace, 12));
+  QPalette pal = form->palette();
+  pal.setColor(QPalette::Window, platform::ToQColor(platform::kClBtnFace));
+  form->setPalette(pal);
+}
+
+QLabel* MakeTextPanel(QWidget* parent, int width) {
+  auto* panel = new QLabel(parent);
+  panel->setGeometry(5, 5, width, 17);
+  panel->setAlignment(Qt::AlignCenter);
+  panel->setFont(platform::MakeFont(kFace, 12));
+  QPalette pal = panel->palette();
+  pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  panel->setPalette(pal);
+  return panel;
+}
+
+QFrame* MakeBevel(QWidget* parent, int top) {
+  auto* bevel = new QFrame(parent);
+  bevel->setFrameShape(QFrame::HLine);
+  bevel->setFrameShadow(QFrame::Raised);
+  bevel->setGeometry(6, top, 230, 2);
+  return bevel;
+}
+
+void CentreOnScreen(QWidget* w) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect g = screen->availableGeometry();
+  w->move(g.x() + (g.width() - w->width()) / 2, g.y() + (g.height() - w->height()) / 2);
+}
+
+void EnsureDialogs() {
+  if (!NotifyForm || !CNotifyForm || !ConfirmForm) CreateNoticeDialogs();
+}
+
+}  // namespace
+
+TNotifyForm::TNotifyForm() : timer_(platform::CurrentClock().CreateTimer()) {
+  SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 272, 28, true);
+  text_panel_ = MakeTextPanel(this, 261);
+  timer_->SetEnabled(false);
+  timer_->OnTimer = [this] { TimerTimer(); };
+}
+
+TNotifyForm::~TNotifyForm() = default;
+
+void TNotifyForm::SetText(const std::string& text, int milliseconds) {
+  text_panel_->setText(platform::Cp949ToUnicode(text));
+  // The same interval lets a running countdown go on.
+  if (milliseconds != timer_->Interval()) timer_->SetInterval(milliseconds);
+}
+
+QString TNotifyForm::Text() const { return text_panel_->text(); }
+int TNotifyForm::Interval() const { return timer_->Interval(); }
+bool TNotifyForm::TimerRunning() const { return timer_->Enabled() && timer_->Interval() > 0; }
+
+void TNotifyForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous()) return;
+  CentreOnScreen(this);
+  timer_->SetEnabled(true);
+}
+
+void TNotifyForm::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  if (!e->spontaneous()) timer_->SetEnabled(false);
+}
+
+void TNotifyForm::TimerTimer() {
+  timer_->SetEnabled(false);
+  done(platform::kMrOk);
+}
+
+TCNotifyForm::TCNotifyForm() {
+  SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 242, 66, true);
+  text_panel_ = MakeTextPanel(this, 231);
+  MakeBevel(this, 27);
+  ok_button_ = new QPushButton(QString::fromUtf8("확 인"), this);
+  ok_button_->setGeometry(161, 35, 75, 25);
+  ok_button_->setDefault(true);
+  connect(ok_button_, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
+}
+
+void TCNotifyForm::SetText(const std::string& text) { text_panel_->setText(platform::Cp949ToUnicode(text)); }
+QString TCNotifyForm::Text() const { return text_panel_->text(); }
+
+TConfirmForm::TConfirmForm() {
+  SetUpForm(this, QString::fromUtf8("확인해 주세요"), 242, 66, false);
+  text_panel_ = MakeTextPanel(this, 231);
+  MakeBevel(this, 26);
+  ok_button_ = new QPushButton(QString::fromUtf8("확 인"), this);
+  ok_button_->setGeometry(79, 35, 75, 25);
+  ok_button_->setFlat(true);
+  cancel_btn_ = new QPushButton(QString::fromUtf8("취 소"), this);
+  cancel_btn_->setGeometry(161, 35, 75, 25);
+  cancel_btn_->setFlat(true);
+  connect(ok_button_, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
+  connect(cancel_btn_, &QPushButton::clicked, this, [this] { done(platform::kMrCancel); });
+}
+
+void TConfirmForm::SetTexts(const std::string& question, const std::string& ok_caption,
+                            const std::string& cancel_caption) {
+  text_panel_->setText(platform::Cp949ToUnicode(question));
+  ok_button_->setText(platform::Cp949ToUnicode(ok_caption));
+  cancel_btn_->setText(platform::Cp949ToUnicode(cancel_caption));
+}
+
+QString TConfirmForm::Text() const { return text_panel_->text(); }
+
+void TConfirmForm::PlaceAt(int left, int top) {
+  place_ = QPoint(left, top);
+  placed_ = true;
+}
+
+void TConfirmForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous()) return;
+  if (placed_)
+    move(place_);
+  else
+    CentreOnScreen(this);
+}
+
+void TConfirmForm::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  if (!e->spontaneous()) placed_ = false;
+}
+
+void CreateNoticeDialogs() {
+  if (!NotifyForm) NotifyForm = new TNotifyForm();
+  if (!CNotifyForm) CNotifyForm = new TCNotifyForm();
+  if (!ConfirmForm) ConfirmForm = new TConfirmForm();
+}
+
+void FreeNoticeDialogs() {
+  delete NotifyForm;
+  delete CNotifyForm;
+  delete ConfirmForm;
+  NotifyForm = nullptr;
+  CNotifyForm = nullptr;
+  ConfirmForm = nullptr;
+}
+
+void ShowNotify(const std::string& text, int milliseconds) {
+  EnsureDialogs();
+  NotifyForm->SetText(text, milliseconds);
+  if (!NotifyForm->isVisible()) platform::CurrentUi().Exec(*NotifyForm, "NotifyForm");
+}
+
+void ShowCNotify(const std::string& text) {
+  EnsureDialogs();
+  CNotifyForm->SetText(text);
+  if (!CNotifyForm->isVisible()) platform::CurrentUi().Exec(*CNotifyForm, "CNotifyForm");
+}
+
+bool AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption) {
+  EnsureDialogs();
+  // The question already on screen keeps its own text and answer.
+  if (ConfirmForm->isVisible()) return false;
+  ConfirmForm->SetTexts(question, ok_caption, cancel_caption);
+  return platform::CurrentUi().Exec(*ConfirmForm, "ConfirmForm") == platform::kMrOk;
+}
+
+}  // namespace bax

@@ -1,0 +1,104 @@
+// The three notices that exist once for the whole run: a timed notice that
+// closes itself, a notice with an OK button and a two-button question. All are
+// modal (through the UI interface), stay on top and are centred on the screen.
+// A handler running inside a showing notice's nested loop may ask for the same
+// notice again: then only its text changes and the call returns at once.
+#pragma once
+
+#include <QPoint>
+#include <memory>
+#include <string>
+
+#include "platform/ui.h"
+
+class QLabel;
+class QPushButton;
+
+namespace platform {
+class Timer;
+}
+
+namespace bax {
+
+class TNotifyForm : public platform::ModalForm {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ Text)
+
+ public:
+  TNotifyForm();
+  ~TNotifyForm() override;
+  // Text (CP949) into the panel; a different interval restarts the countdown.
+  void SetText(const std::string& text, int milliseconds);
+  QString Text() const;
+  int Interval() const;
+  bool TimerRunning() const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  void TimerTimer();
+  QLabel* text_panel_;
+  std::unique_ptr<platform::Timer> timer_;
+};
+
+class TCNotifyForm : public platform::ModalForm {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ Text)
+
+ public:
+  TCNotifyForm();
+  void SetText(const std::string& text);
+  QString Text() const;
+  QPushButton* OkButton() const { return ok_button_; }
+
+ private:
+  QLabel* text_panel_;
+  QPushButton* ok_button_;
+};
+
+class TConfirmForm : public platform::ModalForm {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ Text)
+
+ public:
+  TConfirmForm();
+  void SetTexts(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption);
+  QString Text() const;
+  // The next showing (only that one) puts the form at this screen point.
+  void PlaceAt(int left, int top);
+  QPushButton* OkButton() const { return ok_button_; }
+  QPushButton* CancelBtn() const { return cancel_btn_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  QLabel* text_panel_;
+  QPushButton* ok_button_;
+  QPushButton* cancel_btn_;
+  QPoint place_;
+  bool placed_ = false;
+};
+
+extern TNotifyForm* NotifyForm;
+extern TCNotifyForm* CNotifyForm;
+extern TConfirmForm* ConfirmForm;
+
+// Made by the main window's creation, freed when it closes. The routines below
+// make them on first use when they do not exist yet.
+void CreateNoticeDialogs();
+void FreeNoticeDialogs();
+
+// A notice that closes itself after the given milliseconds (0: stays until the
+// user closes it).
+void ShowNotify(const std::string& text, int milliseconds);
+// A notice with an OK button.
+void ShowCNotify(const std::string& text);
+// A question with two buttons: true exactly when the first was pressed. Asked
+// again while the question is showing, it gives false at once.
+bool AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption);
+
+}  // namespace bax

@@ -1,0 +1,165 @@
+// The main window: hub of the game-server connection, the lobby and the links to
+// the game channel. One class, its members defined in topic files:
+//   bax4veyform.cpp          creation and the two sockets
+//   bax4veyform_packets.cpp  receiving, the dispatcher, sending
+//   bax4veyform_senders.cpp  the small senders and the model's packet lines
+//   bax4veyform_stubs.cpp    handlers whose topics are not built yet
+//
+// The dispatcher and the senders work with sockets alone: a test makes the form
+// (never shown), gives it sockets and drives it through the event loop.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lobby/gspacket.h"
+#include "platform/clientsocket.h"
+
+namespace bax {
+
+// Connection states.
+constexpr int stIdle = 0;
+constexpr int stStart = 1;
+constexpr int stAdvConnected = 2;
+constexpr int stOnline = 3;
+constexpr int stCheck = 4;
+constexpr int stLost = 5;
+constexpr int stReconnect = 6;
+constexpr int stClosed = 7;
+constexpr int stAdvConnect = 8;
+constexpr int stExit = 10;
+constexpr int stLogout = 11;
+
+// One socket read on the game connection and on the check connection.
+constexpr int kGameReadSize = 163840;
+constexpr int kCheckReadSize = 2048;
+
+class TBax4VeyForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TBax4VeyForm(QWidget* parent = nullptr);
+  ~TBax4VeyForm() override;
+
+  // ---- Sockets (bax4veyform.cpp) ----
+  // Made anew for each connection; the old one is unhooked and freed later, so
+  // a socket may be replaced from inside its own event.
+  platform::ClientSocket* GameSocket = nullptr;
+  platform::ClientSocket* CheckSocket = nullptr;
+  void CreateGameSocket();
+  void CreateCheckSocket();
+  // Socket events of the connection logic.
+  void GameSocketConnect();
+  void GameSocketDisconnect();
+  void GameSocketError(platform::SocketErrorKind kind, int& code);
+  void CheckSocketConnect();
+  void CheckSocketError(platform::SocketErrorKind kind, int& code);
+
+  // ---- Connection state the protocol reads and writes ----
+  int ConnState = stIdle;
+  bool ReadBusy = false;          // re-entry guard of the game reader
+  bool SendBlocked = false;       // connection lost while logged in: no sends, no reads
+  bool Reconnecting = false;      // the hello is answered with GS_RELOGIN
+  bool RecreatingSocket = false;  // disconnect events are ignored meanwhile
+  bool DupLogin = false;
+  bool LeaveRequested = false;    // logout or kick: no reconnect
+  bool ConnDead = false;
+  int64_t LastDataTick = 0;
+  int CheckResult = 2;
+
+  // ---- Receiving (bax4veyform_packets.cpp) ----
+  TGSAssembler GameAssembly;
+  TGSAssembler CheckAssembly;
+  void ResetGameAssembly() { GameAssembly.Reset(); }
+  void GameSocketRead();
+  void CheckSocketRead();
+  // One complete packet whose header passed the check.
+  void DispatchPacket(const uint8_t* packet, size_t length);
+  void CheckSocketPacket(const uint8_t* packet, size_t length);
+  // The assembly of one read's bytes, as the readers run it (tests and benchmarks
+  // feed it directly). False when a handler closed or replaced the socket, so the
+  // rest is not handled.
+  bool FeedGameBytes(const uint8_t* data, size_t n);
+  bool FeedCheckBytes(const uint8_t* data, size_t n);
+  // Sees every packet handed to the dispatcher (tests, diagnostics).
+  std::function<void(const uint8_t* packet, size_t length)> PacketTap;
+
+  // ---- Sending (bax4veyform_packets.cpp) ----
+  // Writes one whole packet to the game socket; dropped while blocked,
+  // reconnecting or not connected.
+  void SendPacket(std::string_view bytes);
+  template <class R>
+  void SendRecord(const R& record) {
+    SendPacket(record.Encode());
+  }
+  // The same on the check connection (only while it is open).
+  void SendCheckPacket(std::string_view bytes);
+
+  // Small senders. Those that need the waiting-room model do nothing while it
+  // does not exist.
+  void SendSimple(uint16_t code);  // GS_REQUEST_CANCEL or GS_REQUEST_REFUSE
+  void SendGameStart(const std::string& idA, const std::string& idB);
+  void SendGameEnd();
+  void SendReviewStart();
+  void SendReviewEnd();
+  void SendGameRequest(int index);
+  void RequestRoom(int room);
+  void CreateRoom(const std::string& title, int state);
+  void ChangeRoomTitle(const std::string& title);
+  void SendUserRequest(const std::string& id);
+  void InviteOrRequest(int index);
+  void InviteToMyRoom(int index);
+  void RefuseInvitation(const TGSInvite& invitation, uint16_t code, const std::string& reason);
+
+  // ---- What the dispatcher calls ----
+  // Connection logic: the answer to the hello, the end of a keep-alive check,
+  // and the login record for the given code (GS_LOGIN, GS_RELOGIN, GS_CHECK_LOGIN).
+  void StartBaxProcess();
+  void ReTryBaxProcess();
+  void KeepAliveDone();
+  TGSUserInfo LoginRecord(uint16_t code);
+  // Lobby window.
+  void LoginAccepted(const TGSLoginOk& reply);  // GS_LOGIN_OK: the lobby set-up
+  void ResetRoomList();
+  void LobbyReady();
+  void InvitationReceived(const TGSInvite& invitation);
+  // Chat and terminal output.
+  void RouteText(int sender, const std::string& text);
+  void TerminalLine(const std::string& text, bool lineBreak);
+  // Waiting-room model: each ignored while the model does not exist.
+  void HandleUserIn(const TGSUserInfo& rec);
+  void HandleUserMove(uint16_t user, uint16_t room);
+  void HandleUserOut(uint16_t user);
+  void HandleRoomOpened(const TGSRoomInfo& rec);
+  void HandleRoomTitle(const TGSRoomInfo& rec);
+  void HandleRoomsBegin();
+  void HandleRoomEntry(const TGSRoomInfo& rec);
+  void HandleRoomMembers(const TGSRoomMembers& rec);
+  void HandleProfile(const TGSProfile& rec);
+  void HandleInviteFlag(const TGSInviteFlag& rec);
+  void HandlePairRoom(const TGSPairRoom& rec);
+  void HandleGameStart(uint16_t userA, uint16_t userB);
+  void HandleGameEnd(uint16_t user);
+  void HandleReviewStart(uint16_t user);
+  void HandleReviewEnd(uint16_t user);
+  // Packets whose lines need the model's names and rooms.
+  void HandleGameRequest(uint16_t requester, uint16_t target);
+  void HandleRequestAnswer(uint16_t code);  // GS_REQUEST_CANCEL / GS_REQUEST_REFUSE
+  void HandleRefusal(const TGSRefusal& rec);
+  // The server returned the local user's own game request: the game channel
+  // opens the request settings for that target.
+  void GameRequestReturned(const std::string& targetId);
+
+ private:
+  std::vector<uint8_t> game_read_;  // one read of the game connection
+};
+
+// The main window, set when it is made.
+extern TBax4VeyForm* Bax4VeyForm;
+
+}  // namespace bax

@@ -1,0 +1,27 @@
+#include "platform/application.h"
+
+#include <exception>
+
+#include "platform/codec.h"
+#include "platform/ui.h"
+
+namespace platform {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool DeliverGuarded(const std::function<bool()>& deliver) {
+  try {
+    return deliver();
+  } catch (const std::exception& e) {
+    CurrentUi().ShowError(Cp949ToUnicode(e.what()));
+  } catch (...) {
+    CurrentUi().ShowError(QStringLiteral("Unknown error"));
+  }
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,179 @@
+#include "platform/clientsocket.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+int SocketErrorNumber(int qt_error, bool connecting) {
+  switch (QAbstractSocket::SocketError(qt_error)) {
+    case QAbstractSocket::ConnectionRefusedError:
+      return kSockConnRefused;
+    case QAbstractSocket::RemoteHostClosedError:
+      // Before the connect completes a close is a reset; afterwards an abort.
+      return connecting ? kSockConnReset : kSockConnAborted;
+    case QAbstractSocket::SocketTimeoutError:
+      return kSockTimedOut;
+    case QAbstractSocket::HostNotFoundError:
+      return kSockHostNotFound;
+    case QAbstractSocket::NetworkError:
+      return connecting ? kSockNetUnreachable : kSockConnReset;
+    default:
+      return kSockOtherError;
+  }
+}
+
+ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {}
+
+ClientSocket::~ClientSocket() {
+  DetachEvents();
+  limit_timer_.reset();
+  if (sock_ && !pending_.isEmpty()) sock_->write(pending_);
+  DropSocket();
+}
+
+void ClientSocket::DetachEvents() {
+  OnConnect = nullptr;
+  OnDisconnect = nullptr;
+  OnRead = nullptr;
+  OnError = nullptr;
+}
+
+void ClientSocket::Open() {
+  if (state_ != State::Closed) return;
+  pending_.clear();
+  auto* s = new QTcpSocket();  // no parent: a closing socket outlives us until it is done
+  sock_ = s;
+  connect(s, &QTcpSocket::connected, this, &ClientSocket::HandleConnected);
+  connect(s, &QTcpSocket::disconnected, this, &ClientSocket::HandleDisconnected);
+  connect(s, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) { HandleError(int(e)); });
+  connect(s, &QTcpSocket::readyRead, this, [this] {
+    if (OnRead) OnRead();
+  });
+  connect(s, &QTcpSocket::bytesWritten, this, [this](qint64) { Flush(); });
+  state_ = State::Connecting;
+  if (connect_limit_ > 0) {
+    limit_timer_ = CurrentClock().CreateTimer();
+    limit_timer_->OnTimer = [this] { HandleTimeLimit(); };
+    limit_timer_->SetInterval(connect_limit_);
+    limit_timer_->SetEnabled(true);
+  }
+  s->connectToHost(QString::fromStdString(host_), port_);
+}
+
+void ClientSocket::Close() {
+  limit_timer_.reset();
+  if (state_ == State::Closed) return;
+  bool was_connected = state_ == State::Connected;
+  state_ = State::Closed;
+  if (sock_ && !pending_.isEmpty()) sock_->write(pending_);
+  pending_.clear();
+  DropSocket();
+  if (was_connected && OnDisconnect) OnDisconnect();
+}
+
+void ClientSocket::DropSocket() {
+  QTcpSocket* s = sock_.data();
+  sock_.clear();
+  if (!s) return;
+  disconnect(s, nullptr, this, nullptr);
+  if (s->state() == QAbstractSocket::UnconnectedState) {
+    s->deleteLater();
+    return;
+  }
+  // Let queued bytes go out, then the socket frees itself.
+  connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+  if (s->state() == QAbstractSocket::ConnectedState) {
+    s->disconnectFromHost();
+  } else {
+    s->abort();
+    s->deleteLater();
+  }
+}
+
+int64_t ClientSocket::BytesAvailable() const {
+  return sock_ && state_ == State::Connected ? sock_->bytesAvailable() : 0;
+}
+
+int ClientSocket::ReceiveBuf(void* buf, int max) {
+  if (!sock_ || state_ != State::Connected) return -1;
+  if (max <= 0) return 0;
+  qint64 n = sock_->read(static_cast<char*>(buf), max);
+  return n < 0 ? -1 : int(n);
+}
+
+int ClientSocket::SendBuf(const void* data, int len) {
+  if (!sock_ || state_ != State::Connected || len <= 0) return 0;
+  if (chunk_limit_ <= 0 && pending_.isEmpty()) {
+    sock_->write(static_cast<const char*>(data), len);
+  } else {
+    pending_.append(static_cast<const char*>(data), len);
+    Flush();
+  }
+  return len;
+}
+
+int64_t ClientSocket::BytesToWrite() const {
+  return pending_.size() + (sock_ ? sock_->bytesToWrite() : 0);
+}
+
+void ClientSocket::Flush() {
+  if (!sock_ || state_ != State::Connected || pending_.isEmpty()) return;
+  if (sock_->bytesToWrite() > 0) return;  // the next part waits for this one
+  qsizetype k = chunk_limit_ > 0 ? std::min<qsizetype>(chunk_limit_, pending_.size()) : pending_.size();
+  sock_->write(pending_.constData(), k);
+  pending_.remove(0, k);
+}
+
+void ClientSocket::HandleConnected() {
+  limit_timer_.reset();
+  if (state_ != State::Connecting) return;
+  state_ = State::Connected;
+  if (OnConnect) OnConnect();
+}
+
+void ClientSocket::HandleDisconnected() {
+  if (state_ != State::Connected) return;
+  state_ = State::Closed;
+  pending_.clear();
+  DropSocket();
+  if (OnDisconnect) OnDisconnect();
+}
+
+void ClientSocket::RaiseError(SocketErrorKind kind, int code) {
+  if (OnError) OnError(kind, code);
+}
+
+void ClientSocket::HandleError(int qt_error) {
+  if (state_ == State::Connecting) {
+    limit_timer_.reset();
+    state_ = State::Closed;
+    DropSocket();
+    RaiseError(SocketErrorKind::Connect, SocketErrorNumber(qt_error, true));
+    return;
+  }
+  if (state_ != State::Connected) return;
+  // An orderly close by the peer is a disconnect, not an error.
+  if (QAbstractSocket::SocketError(qt_error) == QAbstractSocket::RemoteHostClosedError) return;
+  QPointer<ClientSocket> self(this);
+  RaiseError(SocketErrorKind::General, SocketErrorNumber(qt_error, false));
+  if (self && state_ == State::Connected) Close();
+}
+
+void ClientSocket::HandleTimeLimit() {
+  if (state_ != State::Connecting) return;
+  // The timer must not be freed inside its own event; drop it on the next turn.
+  if (limit_timer_) {
+    limit_timer_->SetEnabled(false);
+    Timer* t = limit_timer_.release();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [t] { delete t; }, Qt::QueuedConnection);
+  }
+  state_ = State::Closed;
+  DropSocket();
+  RaiseError(SocketErrorKind::Connect, kSockTimedOut);
+}
+
+}  // namespace platform

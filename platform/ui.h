@@ -1,0 +1,107 @@
+// Every modal interaction goes through one small interface, so that tests can
+// answer dialogs by script. The real one runs QDialog::exec(): a nested event
+// loop in which timers and sockets go on firing.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Modal results as the forms use them: 1 OK (accept), 2 cancel (refuse, or the
+// window was closed).
+constexpr int kMrOk = 1;
+constexpr int kMrCancel = 2;
+
+// A dialog whose close box and Escape give the cancel result (2), not 0.
+class ModalForm : public QDialog {
+ public:
+  using QDialog::QDialog;
+  void reject() override { done(kMrCancel); }
+};
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+  // Shows the dialog modally and gives its result. `name` names the form
+  // ("NotifyForm", "LoginForm" ...) so that a script can tell dialogs apart.
+  virtual int Exec(QDialog& dialog, const std::string& name) = 0;
+  // File dialogs; an empty result means the user cancelled.
+  virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+  virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+  // The plain message box with an OK button.
+  virtual void ShowMessage(const QString& text) = 0;
+  // The application's error box for an error that left an event handler.
+  virtual void ShowError(const QString& text) = 0;
+};
+
+class QtUi : public Ui {
+ public:
+  int Exec(QDialog& dialog, const std::string& name) override;
+  QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
+  QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+  void ShowMessage(const QString& text) override;
+  void ShowError(const QString& text) override;
+};
+
+// Answers dialogs from a script. Exec shows the dialog (so it is visible and its
+// show handler runs), then runs the next action queued for that name; the
+// action may look at the dialog, click its buttons, advance a fake clock or call
+// other code as a handler in the nested loop would. When the dialog is still
+// showing after the action, it is closed with the action's result. Without an
+// action the dialog is closed with `default_result`.
+class ScriptedUi : public Ui {
+ public:
+  using Action = std::function<int(QDialog&)>;
+
+  void Push(const std::string& name, Action action);
+  void Push(const std::string& name, int result);
+
+  struct Shown {
+    std::string name;
+    QString title;
+    QString text;  // the dialog's "text" property when it has one
+    int result;
+  };
+  std::vector<Shown> shown;     // every Exec, in order (result filled on return)
+  std::vector<QString> messages;  // ShowMessage texts
+  std::vector<QString> errors;    // ShowError texts
+  std::deque<QString> open_files;  // answers of OpenFileName, then empty
+  std::deque<QString> save_files;  // answers of SaveFileName, then empty
+  int default_result = kMrCancel;
+
+  // How many actions are still queued (for all names).
+  size_t Pending() const;
+
+  int Exec(QDialog& dialog, const std::string& name) override;
+  QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
+  QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+  void ShowMessage(const QString& text) override;
+  void ShowError(const QString& text) override;
+
+ private:
+  std::map<std::string, std::deque<Action>> actions_;
+};
+
+// The interface the client uses: QtUi unless a test installed another.
+Ui& CurrentUi();
+void SetCurrentUi(Ui* ui);  // nullptr restores QtUi
+
+// Installs a ScriptedUi for the lifetime of the object.
+class ScopedScriptedUi {
+ public:
+  ScopedScriptedUi() { SetCurrentUi(&ui_); }
+  ~ScopedScriptedUi() { SetCurrentUi(nullptr); }
+  ScriptedUi& operator*() { return ui_; }
+  ScriptedUi* operator->() { return &ui_; }
+
+ private:
+  ScriptedUi ui_;
+};
+
+}  // namespace platform

@@ -1,0 +1,193 @@
+#include "foundation/notify.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+// The notices are made on the fake clock, so their countdowns run only when a
+// test advances it.
+class NoticeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CreateNoticeDialogs(); }
+  void TearDown() override { FreeNoticeDialogs(); }
+
+  platform::ScopedFakeClock clock_;
+  platform::ScopedScriptedUi ui_;
+};
+
+TEST_F(NoticeTest, TheFormsHaveTheirCaptionsAndStayOnTop) {
+  EXPECT_EQ(NotifyForm->windowTitle(), QString::fromUtf8("Bax 알림 창"));
+  EXPECT_EQ(CNotifyForm->windowTitle(), QString::fromUtf8("Bax 알림 창"));
+  EXPECT_EQ(ConfirmForm->windowTitle(), QString::fromUtf8("확인해 주세요"));
+  EXPECT_EQ(CNotifyForm->OkButton()->text(), QString::fromUtf8("확 인"));
+  for (QWidget* w : {static_cast<QWidget*>(NotifyForm), static_cast<QWidget*>(CNotifyForm),
+                     static_cast<QWidget*>(ConfirmForm)})
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(NotifyForm->size(), QSize(272, 28));
+  EXPECT_EQ(ConfirmForm->size(), QSize(242, 66));
+}
+
+TEST_F(NoticeTest, TheTimedNoticeClosesItselfWhenTheIntervalHasPassed) {
+  bool open_before = false, open_after = true;
+  ui_->Push("NotifyForm", [&](QDialog& d) {
+    clock_->Advance(1499);
+    open_before = d.isVisible();
+    clock_->Advance(1);
+    open_after = d.isVisible();
+    return platform::kMrCancel;  // not used: the notice closed itself
+  });
+  ShowNotify("\xB4\xEB\xB1\xB9 \xBD\xC5\xC3\xBB", 1500);  // 대국 신청
+  EXPECT_TRUE(open_before);
+  EXPECT_FALSE(open_after);
+  ASSERT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->shown[0].text, QString::fromUtf8("대국 신청"));
+  EXPECT_EQ(ui_->shown[0].result, platform::kMrOk);
+  EXPECT_FALSE(NotifyForm->TimerRunning());
+}
+
+TEST_F(NoticeTest, ASecondNoticeWhileShowingOnlyChangesTheText) {
+  struct Case {
+    int second_interval;
+    int closes_after;  // ms after the second call
+  } cases[] = {{3000, 3000}, {1500, 500}};  // another interval restarts; the same one goes on
+  for (const Case& c : cases) {
+    int still_open_at = -1;
+    bool closed = false;
+    ui_->Push("NotifyForm", [&](QDialog& d) {
+      clock_->Advance(1000);
+      ShowNotify("second", c.second_interval);  // a handler in the nested loop
+      EXPECT_EQ(NotifyForm->Text(), "second");
+      clock_->Advance(c.closes_after - 1);
+      if (d.isVisible()) still_open_at = c.closes_after - 1;
+      clock_->Advance(1);
+      closed = !d.isVisible();
+      return platform::kMrCancel;
+    });
+    ShowNotify("first", 1500);
+    EXPECT_EQ(still_open_at, c.closes_after - 1) << c.second_interval;
+    EXPECT_TRUE(closed) << c.second_interval;
+  }
+  EXPECT_EQ(ui_->shown.size(), 2u);  // one showing per case
+}
+
+TEST_F(NoticeTest, AnIntervalOfZeroWaitsForTheUser) {
+  bool open = false;
+  ui_->Push("NotifyForm", [&](QDialog& d) {
+    clock_->Advance(600'000);
+    open = d.isVisible();
+    d.reject();  // the close box
+    return 0;
+  });
+  ShowNotify("wait", 0);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(ui_->shown[0].result, platform::kMrCancel);
+}
+
+TEST_F(NoticeTest, TheOkNoticeClosesWithItsButtonAndTakesANewTextWhileShowing) {
+  ui_->Push("CNotifyForm", [&](QDialog&) {
+    ShowCNotify("\xC1\xA2\xBC\xD3 \xB2\xF7\xB1\xE8");  // 접속 끊김
+    EXPECT_EQ(CNotifyForm->Text(), QString::fromUtf8("접속 끊김"));
+    CNotifyForm->OkButton()->click();
+    return platform::kMrCancel;
+  });
+  ShowCNotify("one");
+  ASSERT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->shown[0].text, "one");
+  EXPECT_EQ(ui_->shown[0].result, platform::kMrOk);
+}
+
+TEST_F(NoticeTest, TheQuestionIsTrueExactlyForItsFirstButton) {
+  ui_->Push("ConfirmForm", [](QDialog&) {
+    EXPECT_EQ(ConfirmForm->OkButton()->text(), QString::fromUtf8("예"));
+    EXPECT_EQ(ConfirmForm->CancelBtn()->text(), QString::fromUtf8("아니오"));
+    ConfirmForm->OkButton()->click();
+    return 0;
+  });
+  ui_->Push("ConfirmForm", [](QDialog&) {
+    ConfirmForm->CancelBtn()->click();
+    return 0;
+  });
+  ui_->Push("ConfirmForm", [](QDialog& d) {
+    d.close();  // the close box
+    return 0;
+  });
+  const std::string yes = "\xBF\xB9", no = "\xBE\xC6\xB4\xCF\xBF\xC0";  // 예, 아니오
+  EXPECT_TRUE(AskConfirm("q1", yes, no));
+  EXPECT_FALSE(AskConfirm("q2", yes, no));
+  EXPECT_FALSE(AskConfirm("q3", yes, no));
+  EXPECT_EQ(ui_->shown[2].result, platform::kMrCancel);
+}
+
+TEST_F(NoticeTest, AQuestionAskedWhileOneIsShowingIsRefusedAndLeavesItAlone) {
+  bool inner = true;
+  ui_->Push("ConfirmForm", [&](QDialog&) {
+    inner = AskConfirm("inner", "a", "b");
+    EXPECT_EQ(ConfirmForm->Text(), "outer");
+    ConfirmForm->OkButton()->click();
+    return 0;
+  });
+  EXPECT_TRUE(AskConfirm("outer", "ok", "cancel"));
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(ui_->shown.size(), 1u);
+}
+
+TEST_F(NoticeTest, APlacedQuestionShowsAtItsPointOnceThenCentred) {
+  QPoint first, second;
+  ui_->Push("ConfirmForm", [&](QDialog& d) {
+    first = d.pos();
+    return platform::kMrOk;
+  });
+  ui_->Push("ConfirmForm", [&](QDialog& d) {
+    second = d.pos();
+    return platform::kMrOk;
+  });
+  ConfirmForm->PlaceAt(30, 40);
+  AskConfirm("placed", "a", "b");
+  AskConfirm("centred", "a", "b");
+  EXPECT_EQ(first, QPoint(30, 40));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(second, QPoint(screen.x() + (screen.width() - 242) / 2, screen.y() + (screen.height() - 66) / 2));
+}
+
+TEST_F(NoticeTest, NoticesAreMadeOnFirstUseWhenTheMainWindowHasNotMadeThem) {
+  FreeNoticeDialogs();
+  ShowCNotify("early");
+  ASSERT_NE(CNotifyForm, nullptr);
+  EXPECT_EQ(ui_->shown[0].name, "CNotifyForm");
+}
+
+// The real dialog runs a nested event loop: events are delivered and timers
+// fire while the notice is up.
+TEST(NoticeNestedLoop, TimersKeepFiringWhileANoticeIsUp) {
+  platform::ScopedFakeClock clock;
+  platform::SetCurrentUi(nullptr);  // the real QDialog::exec()
+  CreateNoticeDialogs();
+  auto main_timer = clock->CreateTimer();
+  int main_ticks = 0;
+  main_timer->OnTimer = [&] { ++main_ticks; };
+  main_timer->SetInterval(200);
+  main_timer->SetEnabled(true);
+  int loop_passes = 0;
+  QTimer poll;  // a zero timer: runs on every pass of the nested loop
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (++loop_passes == 3) clock->Advance(1500);  // time passes while the notice shows
+  });
+  poll.start(0);
+  ShowNotify("nested", 1500);
+  poll.stop();
+  EXPECT_GE(loop_passes, 3);
+  EXPECT_EQ(main_ticks, 7);  // 200, 400, ... 1400 ms
+  EXPECT_FALSE(NotifyForm->isVisible());
+  FreeNoticeDialogs();
+}
+
+}  // namespace
+}  // namespace bax

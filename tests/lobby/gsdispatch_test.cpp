@@ -1,0 +1,144 @@
+// The main window's reader and dispatcher fed without a socket.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "foundation/baxglobal.h"
+#include "lobby/bax4veyform.h"
+#include "lobby/gstexts.h"
+#include "platform/codec.h"
+#include "tests/servers/gswire.h"
+
+namespace bax {
+namespace {
+
+class GSDispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    Connected = true;
+    form.ConnState = stOnline;
+    form.PacketTap = [this](const uint8_t* p, size_t n) {
+      seen.emplace_back(reinterpret_cast<const char*>(p), n);
+      if (throw_on && GetU16(p) == throw_on) throw std::runtime_error("handler failed");
+    };
+  }
+  void Feed(const std::string& bytes) {
+    form.FeedGameBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+  TBax4VeyForm form;
+  std::vector<std::string> seen;
+  uint16_t throw_on = 0;
+};
+
+TEST_F(GSDispatch, IgnoredCodesKeepTheStreamInStep) {
+  std::vector<std::string> stream = {
+      testsrv::Builder(27010, 16).Done(), testsrv::Simple(11010),           testsrv::Builder(12010, 12).Done(),
+      testsrv::Builder(13000, 60).Done(), testsrv::Simple(20050),           testsrv::Builder(26030, 10).Done(),
+      testsrv::Simple(33050),             testsrv::Text(GS_CHAT, 1, "after"),
+  };
+  std::string all;
+  for (auto& s : stream) all += s;
+  Feed(all);
+  EXPECT_EQ(seen, stream);
+}
+
+TEST_F(GSDispatch, OnlyOnlineCheckAndLostStatesDispatch) {
+  for (int state : {stIdle, stStart, stAdvConnected, stClosed, stAdvConnect, stExit, stLogout}) {
+    seen.clear();
+    form.ConnState = state;
+    // Discarded, but assembled: the packet after it still lines up.
+    std::string chat = testsrv::Text(GS_CHAT, 1, "x");
+    Feed(chat.substr(0, 1));
+    Feed(chat.substr(1));
+    EXPECT_TRUE(seen.empty()) << state;
+    EXPECT_EQ(form.GameAssembly.Count(), 0u);
+  }
+  for (int state : {stOnline, stCheck, stLost}) {
+    seen.clear();
+    form.ConnState = state;
+    Feed(testsrv::Hello());
+    EXPECT_EQ(seen.size(), 1u) << state;
+  }
+}
+
+TEST_F(GSDispatch, DataDuringACheckMeansOnline) {
+  NowTick = 123456;
+  form.ConnState = stCheck;
+  Feed(testsrv::Simple(GS_USER_OUT, 2));
+  EXPECT_EQ(form.ConnState, stOnline);
+  EXPECT_EQ(form.LastDataTick, 123456);
+  // A single byte is not a sign of life.
+  NowTick = 200000;
+  form.ConnState = stCheck;
+  Feed(std::string(1, '\x50'));
+  EXPECT_EQ(form.ConnState, stCheck);
+  EXPECT_EQ(form.LastDataTick, 123456);
+}
+
+TEST_F(GSDispatch, AFailingHandlerDoesNotStopTheRead) {
+  throw_on = GS_USER_IN;
+  std::string a = testsrv::UserInfo(GS_USER_IN, {});
+  std::string b = testsrv::Simple(GS_USER_OUT, 1);
+  Feed(a + b);
+  EXPECT_EQ(seen, (std::vector<std::string>{a, b}));
+}
+
+TEST_F(GSDispatch, BadHeaderDropsTheRestOfTheRead) {
+  std::string good = testsrv::Simple(GS_USER_OUT, 1);
+  std::string bad = testsrv::Builder(GS_USER_MSG, 6).Done();
+  bad[2] = 4;
+  Feed(good + bad + good);
+  EXPECT_EQ(seen.size(), 1u);
+  Feed(good);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(GSDispatch, ServerSendsAwayTheClient) {
+  Feed(testsrv::Simple(GS_DUP_LOGIN));
+  EXPECT_TRUE(form.DupLogin);
+  Feed(testsrv::Simple(GS_KICK));
+  EXPECT_TRUE(form.LeaveRequested);
+}
+
+TEST_F(GSDispatch, HelloClearsReconnecting) {
+  form.Reconnecting = true;
+  Feed(testsrv::Hello());
+  EXPECT_FALSE(form.Reconnecting);
+}
+
+TEST_F(GSDispatch, DispatcherRefusesAPacketWhoseLengthIsWrong) {
+  std::string chat = testsrv::Text(GS_CHAT, 1, "abc");
+  form.DispatchPacket(reinterpret_cast<const uint8_t*>(chat.data()), chat.size() - 1);
+  std::string login = testsrv::UserInfo(GS_LOGIN, {});
+  form.DispatchPacket(reinterpret_cast<const uint8_t*>(login.data()), login.size());
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(GSDispatch, CheckResultOnlyOnTheCheckConnection) {
+  form.CheckResult = 2;
+  form.ConnState = stCheck;
+  Feed(testsrv::Simple(GS_CHECK_RESULT, 0));
+  EXPECT_EQ(form.CheckResult, 2);
+}
+
+TEST(GSTexts, LinesAreTheSystemsOwn) {
+  using platform::Utf8ToCp949;
+  EXPECT_EQ(SentNoticeText(11010), Utf8ToCp949("   ### 대국 초대 메시지를 보냈습니다."));
+  EXPECT_EQ(SentNoticeText(12010), Utf8ToCp949("   ### 초대 메시지를 보냈습니다."));
+  EXPECT_EQ(SentNoticeText(1), "");
+  std::string nick = Utf8ToCp949("바둑왕");
+  EXPECT_EQ(RefusalText(GS_REFUSE_ROOM, nick, ""), Utf8ToCp949("   ### 바둑왕 님이 초대에 응하지 않았습니다."));
+  EXPECT_EQ(RefusalText(GS_REFUSE_ROOM, nick, "busy"),
+            Utf8ToCp949("   ### 바둑왕 님이 초대에 응하지 않았습니다(busy)."));
+  EXPECT_EQ(RefusalText(GS_REFUSE_GAME, nick, ""),
+            Utf8ToCp949("   ### 바둑왕 님이 대국신청 초대에 응하지 않았습니다."));
+  EXPECT_EQ(RefusalText(GS_REFUSE_GAME, "%s", "%s"),
+            Utf8ToCp949("   ### %s 님이 대국신청 초대에 응하지 않았습니다(%s)."));
+  EXPECT_EQ(GameRequestText("a", "b"), Utf8ToCp949("   ### a 님이 b 님께 대국 신청 중입니다."));
+  EXPECT_EQ(RequestAnswerText(GS_REQUEST_CANCEL), Utf8ToCp949("   ### 대국신청이 취소되었습니다."));
+  EXPECT_EQ(RequestAnswerText(GS_REQUEST_REFUSE), Utf8ToCp949("   ### 대국신청이 거부되었습니다."));
+}
+
+}  // namespace
+}  // namespace bax

@@ -1,0 +1,72 @@
+#include "platform/ui.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/application.h"
+
+namespace {
+
+TEST(ScriptedUi, AnswersDialogsByNameInOrderAndCancelsTheRest) {
+  platform::ScopedScriptedUi ui;
+  platform::ModalForm a, b;
+  a.setWindowTitle("A");
+  bool seen_visible = false;
+  ui->Push("A", platform::kMrOk);
+  ui->Push("A", [&](QDialog& d) {
+    seen_visible = d.isVisible();
+    return 7;
+  });
+  EXPECT_EQ(platform::CurrentUi().Exec(a, "A"), platform::kMrOk);
+  EXPECT_FALSE(a.isVisible());
+  EXPECT_EQ(platform::CurrentUi().Exec(a, "A"), 7);
+  EXPECT_TRUE(seen_visible);
+  EXPECT_EQ(platform::CurrentUi().Exec(b, "B"), platform::kMrCancel);
+  ASSERT_EQ(ui->shown.size(), 3u);
+  EXPECT_EQ(ui->shown[0].title, "A");
+  EXPECT_EQ(ui->shown[1].result, 7);
+  EXPECT_EQ(ui->shown[2].name, "B");
+  EXPECT_EQ(ui->Pending(), 0u);
+}
+
+TEST(ScriptedUi, ADialogThatClosesItselfGivesItsOwnResult) {
+  platform::ScopedScriptedUi ui;
+  platform::ModalForm form;
+  auto* ok = new QPushButton("OK", &form);
+  QObject::connect(ok, &QPushButton::clicked, &form, [&] { form.done(platform::kMrOk); });
+  ui->Push("Form", [&](QDialog&) {
+    ok->click();
+    return platform::kMrCancel;
+  });
+  EXPECT_EQ(platform::CurrentUi().Exec(form, "Form"), platform::kMrOk);
+  // The close box (reject) gives the cancel result, as the forms expect.
+  ui->Push("Form", [&](QDialog& d) {
+    d.reject();
+    return 99;
+  });
+  EXPECT_EQ(platform::CurrentUi().Exec(form, "Form"), platform::kMrCancel);
+}
+
+TEST(ScriptedUi, FileDialogsTakeQueuedAnswersThenCancel) {
+  platform::ScopedScriptedUi ui;
+  ui->open_files.push_back("/tmp/a.bax");
+  EXPECT_EQ(platform::CurrentUi().OpenFileName("open", "/tmp", "*.bax"), "/tmp/a.bax");
+  EXPECT_TRUE(platform::CurrentUi().OpenFileName("open", "/tmp", "*.bax").isEmpty());
+  EXPECT_TRUE(platform::CurrentUi().SaveFileName("save", "/tmp", "*.bax").isEmpty());
+}
+
+TEST(ErrorBox, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
+  platform::ScopedScriptedUi ui;
+  EXPECT_FALSE(platform::DeliverGuarded([]() -> bool { throw std::runtime_error("Failed to set data for 'fpwidth'"); }));
+  EXPECT_FALSE(platform::DeliverGuarded([]() -> bool { throw 42; }));
+  EXPECT_TRUE(platform::DeliverGuarded([] { return true; }));
+  ASSERT_EQ(ui->errors.size(), 2u);
+  EXPECT_EQ(ui->errors[0], "Failed to set data for 'fpwidth'");
+  // Texts are CP949: a Korean message reaches the box intact.
+  platform::DeliverGuarded([]() -> bool { throw std::runtime_error("\xBF\xC0\xB7\xF9"); });  // 오류
+  EXPECT_EQ(ui->errors.back(), QString::fromUtf8("오류"));
+}
+
+}  // namespace
