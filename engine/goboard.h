@@ -222,6 +222,7 @@ class TGoBoard {
   bool IsKo() const;
   bool HasRoomFor(int CapturedStones) const;
   bool PlayPoint();  // the shared body of a move and a redo
+  void CollectDeadGroup(int AX, int AY);  // into group_
 
   // Work lists of the searches. A point expands at most once, so they never need
   // more than 4 * 361 + 1 entries; they are vectors so that no push is ever lost.

@@ -195,7 +195,8 @@ TEnvSetInfo FirstRunEnvSetInfo();
 TColorInfo FirstRunColorInfo();
 TFriendsInfo FirstRunFriendsInfo();
 
-// The one settings object, made at start-up before any window.
+// The one settings object, made at start-up before any window (after the
+// application object, which the store and the keychain need).
 extern TBaxStatus* BaxStatus;
 void CreateBaxStatus();
 void FreeBaxStatus();

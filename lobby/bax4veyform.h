@@ -2,6 +2,7 @@
 // the game channel. One class, its members defined in topic files:
 //   bax4veyform.cpp          creation and the two sockets
 //   bax4veyform_packets.cpp  receiving, the dispatcher, sending
+//   bax4veyform_senders.cpp  the small senders and the model's packet lines
 //   bax4veyform_stubs.cpp    handlers whose topics are not built yet
 //   bax4veyform_startup.cpp  creation, first show, closing, the main timer
 //   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
@@ -159,6 +160,9 @@ class TBax4VeyForm : public QMainWindow {
   void HandleGameRequest(uint16_t requester, uint16_t target);
   void HandleRequestAnswer(uint16_t code);  // GS_REQUEST_CANCEL / GS_REQUEST_REFUSE
   void HandleRefusal(const TGSRefusal& rec);
+  // The server returned the local user's own game request: the game channel
+  // opens the request settings for that target.
+  void GameRequestReturned(const std::string& targetId);
 
   // ---- Creation, first show, close and the main timer (bax4veyform_startup.cpp) ----
   // The form's creation: sockets, states, timers, tool buttons, status bar and

@@ -10,8 +10,8 @@ void TBax4VeyForm::InviteOrRequest(int) {}
 void TBax4VeyForm::RouteText(int, const std::string&) {}
 void TBax4VeyForm::TerminalLine(const std::string&, bool) {}
 
-void TBax4VeyForm::HandleGameRequest(uint16_t, uint16_t) {}
-void TBax4VeyForm::HandleRequestAnswer(uint16_t) {}
-void TBax4VeyForm::HandleRefusal(const TGSRefusal&) {}
+void TBax4VeyForm::RequestRoom(int) {}
+void TBax4VeyForm::InviteToMyRoom(int) {}
+void TBax4VeyForm::GameRequestReturned(const std::string&) {}
 
 }  // namespace bax

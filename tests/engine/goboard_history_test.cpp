@@ -368,3 +368,49 @@ TEST(GoBoardState, DamagedSnapshotCountsAreKeptInsideTheLists) {
 
 }  // namespace
 }  // namespace bax
+
+namespace bax {
+namespace {
+
+// Random games from a fixed seed: every undo gives back the position of that
+// move count exactly, and redo to the limit gives back that position (a pass
+// leaves the limit at the last stone move).
+TEST(GoBoardUndo, SeededRandomGamesUndoAndRedoExactly) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % 361;
+  };
+  for (int game = 0; game < 20; ++game) {
+    TGoBoard b;
+    std::vector<TPointGrid> seen{b.Points};
+    std::vector<std::pair<int, int>> counts{{0, 0}};
+    while (b.GetMoveCount() < 300) {
+      const int before = b.GetMoveCount();
+      const std::uint32_t r = next();
+      if (r < 4)
+        b.MakePass();
+      else
+        b.MakeMove(static_cast<int>(r % 19) + 1, static_cast<int>(r / 19) + 1);
+      if (b.GetMoveCount() != before) {
+        seen.push_back(b.Points);
+        counts.emplace_back(b.BlackCaptures, b.WhiteCaptures);
+      }
+    }
+    const int limit = b.GetRedoLimit();
+    for (int n = 299; n >= 0; --n) {
+      b.TakeBackMove();
+      ASSERT_EQ(b.GetMoveCount(), n);
+      ASSERT_EQ(b.Points, seen[n]) << "game " << game << " move " << n;
+      ASSERT_EQ(std::make_pair(b.BlackCaptures, b.WhiteCaptures), counts[n]);
+    }
+    EXPECT_EQ(b.Captured.Count, 0);
+    while (b.RedoMove()) {
+    }
+    EXPECT_EQ(b.GetMoveCount(), limit);
+    EXPECT_EQ(b.Points, seen[limit]);
+  }
+}
+
+}  // namespace
+}  // namespace bax
