@@ -84,6 +84,16 @@ TEST_F(GSDispatch, AFailingHandlerDoesNotStopTheRead) {
   EXPECT_EQ(seen, (std::vector<std::string>{a, b}));
 }
 
+TEST_F(GSDispatch, BadHeaderDropsTheRestOfTheRead) {
+  std::string good = testsrv::Simple(GS_USER_OUT, 1);
+  std::string bad = testsrv::Builder(GS_USER_MSG, 6).Done();
+  bad[2] = 4;
+  Feed(good + bad + good);
+  EXPECT_EQ(seen.size(), 1u);
+  Feed(good);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(GSDispatch, ServerSendsAwayTheClient) {
   Feed(testsrv::Simple(GS_DUP_LOGIN));
   EXPECT_TRUE(form.DupLogin);
