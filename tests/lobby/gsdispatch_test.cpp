@@ -7,6 +7,7 @@
 #include "lobby/bax4veyform.h"
 #include "lobby/gstexts.h"
 #include "platform/codec.h"
+#include "platform/ui.h"
 #include "tests/servers/gswire.h"
 
 namespace bax {
@@ -26,6 +27,8 @@ class GSDispatch : public ::testing::Test {
   void Feed(const std::string& bytes) {
     form.FeedGameBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
+  // The hello opens the login notice: answered by script, never on screen.
+  platform::ScopedScriptedUi ui;
   TBax4VeyForm form;
   std::vector<std::string> seen;
   uint16_t throw_on = 0;
