@@ -2,6 +2,7 @@
 // the game channel. One class, its members defined in topic files:
 //   bax4veyform.cpp          creation and the two sockets
 //   bax4veyform_packets.cpp  receiving, the dispatcher, sending
+//   bax4veyform_senders.cpp  the small senders and the model's packet lines
 //   bax4veyform_stubs.cpp    handlers whose topics are not built yet
 //
 // The dispatcher and the senders work with sockets alone: a test makes the form
@@ -150,6 +151,9 @@ class TBax4VeyForm : public QMainWindow {
   void HandleGameRequest(uint16_t requester, uint16_t target);
   void HandleRequestAnswer(uint16_t code);  // GS_REQUEST_CANCEL / GS_REQUEST_REFUSE
   void HandleRefusal(const TGSRefusal& rec);
+  // The server returned the local user's own game request: the game channel
+  // opens the request settings for that target.
+  void GameRequestReturned(const std::string& targetId);
 
  private:
   std::vector<uint8_t> game_read_;  // one read of the game connection

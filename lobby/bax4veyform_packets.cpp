@@ -254,9 +254,4 @@ void TBax4VeyForm::SendCheckPacket(std::string_view bytes) {
   CheckSocket->SendBuf(bytes.data(), int(bytes.size()));
 }
 
-void TBax4VeyForm::RefuseInvitation(const TGSInvite& invitation, uint16_t code, const std::string& reason) {
-  if (code != GS_REFUSE_ROOM && code != GS_REFUSE_GAME) return;
-  SendRecord(TGSRefusal::For(invitation, code, reason));
-}
-
 }  // namespace bax

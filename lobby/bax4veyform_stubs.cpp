@@ -44,8 +44,8 @@ void TBax4VeyForm::HandleGameEnd(uint16_t) {}
 void TBax4VeyForm::HandleReviewStart(uint16_t) {}
 void TBax4VeyForm::HandleReviewEnd(uint16_t) {}
 
-void TBax4VeyForm::HandleGameRequest(uint16_t, uint16_t) {}
-void TBax4VeyForm::HandleRequestAnswer(uint16_t) {}
-void TBax4VeyForm::HandleRefusal(const TGSRefusal&) {}
+void TBax4VeyForm::RequestRoom(int) {}
+void TBax4VeyForm::InviteToMyRoom(int) {}
+void TBax4VeyForm::GameRequestReturned(const std::string&) {}
 
 }  // namespace bax
