@@ -32,11 +32,14 @@ test: build
 run: build
 	$(BUILD)/bin/VeyBax
 
-# libFuzzer binaries, built with clang in a tree of their own.
+# libFuzzer binaries, built with clang in a tree of their own. Every library is built with
+# coverage too, so the fuzzer sees the code it drives and not only the target's own file.
 fuzz: deps
-	@command -v clang++ >/dev/null || DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y clang libclang-rt-14-dev
-	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBAX_LIBFUZZER=ON -DSANITIZE=ON
-	cmake --build build-fuzz -j $(JOBS)
+	@command -v clang++ >/dev/null && dpkg-query -W -f='$${Status}\n' libclang-rt-14-dev 2>/dev/null | grep -q '^install ok installed' || \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y clang libclang-rt-14-dev
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBAX_LIBFUZZER=ON -DSANITIZE=ON \
+	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	cmake --build build-fuzz -j $(JOBS) --target datafiles $(notdir $(basename $(wildcard fuzz/fuzz_*.cpp)))
 
 clean:
 	rm -rf $(BUILD) build-fuzz

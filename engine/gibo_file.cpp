@@ -66,10 +66,11 @@ void TGiboList::WriteFile(const std::string& path) {
   const TGoNode* n = Head;
   do {
     text += n->Kind == kMoveNode ? "PM" : n->Kind == kCommentaryNode ? "VH" : "OO";
-    text += IntToCode2(n->Seq);
     size_t from = text.size();
+    text += IntToCode2(n->Seq);
     text += n->Data;
-    // Data put in by a caller must not break the line.
+    // Data put in by a caller must not break the line; nor may the number of a
+    // line that came in with other bytes than letters there.
     for (size_t i = from; i < text.size(); ++i)
       if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
     text += "\r\n";

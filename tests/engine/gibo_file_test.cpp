@@ -156,6 +156,25 @@ TEST_F(GiboFile, DataCannotBreakTheLine) {
   EXPECT_EQ(Slurp(Path("out.bax")), "OOAAhead\r\nPMABBDDDD\r\nVHABAA\\#AA\\#two  lines :: x\r\n");
 }
 
+TEST_F(GiboFile, ADamagedLineNumberCannotBreakTheLine) {
+  // Number bytes that are no letters read as a number whose letters, written
+  // back, would hold a line feed or a carriage return.
+  TGiboList l;
+  l.AddLine("OOAAhead");
+  l.AddLine("PMABBDDDD");
+  l.AddLine(std::string("VH\x0b\x0f") + "OOAAforged");
+  l.AddLine(std::string("VH\x0e\x0d") + "text");
+  l.WriteFile(Path("out.bax"));
+  const std::vector<std::string> lines = ReadRecordLines(Path("out.bax"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "OOAAhead");
+  EXPECT_EQ(lines[1], "PMABBDDDD");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find('\r'), std::string::npos);
+    EXPECT_EQ(line.substr(0, 2) == "PM" || line.substr(0, 2) == "VH" || line.substr(0, 2) == "OO", true) << line;
+  }
+}
+
 TEST_F(GiboFile, FailedWriteKeepsTheOldRecord) {
   const std::string bytes = Fixture();
   Spill(Path("game.bax"), bytes);
