@@ -285,6 +285,11 @@ bool TCaptureReader::ReadLadder(int row, int column, const std::array<int, kMaxL
   const int chased = TCharBoard::Index(row, column);
   const char groupColour = board_.P(chased);
   const char attacker = OpponentChar(groupColour);
+  // The reading is paired moves from the attacker's first; with the defender to
+  // move, its undo pairs would reach below the start and take earlier moves.
+  const char side = side_, opponent = opponent_;
+  side_ = attacker;
+  opponent_ = groupColour;
   height_ = 0;
   nodes_ = 0;
   cutOff_ = false;
@@ -356,6 +361,8 @@ bool TCaptureReader::ReadLadder(int row, int column, const std::array<int, kMaxL
   }
   if (cutOff_) result = false;
   while (moveTop_ > start) UndoMove();
+  side_ = side;
+  opponent_ = opponent;
   return result;
 }
 

@@ -67,6 +67,8 @@ class TCaptureReader {
   // Tighter limits for a reading; values outside the stacks' room are clipped.
   void SetLimits(int nodeBudget, int depthCap);
 
+  // Can the group on (row, column) be taken, at once or in a ladder, with its
+  // opponent moving first? The position and the side to move stay as they were.
   bool IsGroupCapturable(int row, int column);
   bool IsCapturable(int row, int column, const TCharBoard& board);
 

@@ -86,9 +86,14 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes, size_t ex
     std::cerr << "fontgen: " << path << " would have " << bytes.size() << " bytes, not " << expected << "\n";
     std::exit(1);
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // Through a temporary file and a rename: a failed run leaves no half file that
+  // the build would take for a finished one.
+  const std::string tmp = path + ".new";
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
+  out.close();
+  if (!out || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
     std::cerr << "fontgen: cannot write " << path << "\n";
     std::exit(1);
   }

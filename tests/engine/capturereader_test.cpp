@@ -238,3 +238,38 @@ TEST(CaptureReader, RandomPositionsLeaveTheBoardAsItWas) {
     }
   }
 }
+
+// The reader's own side to move may be the chased group's colour (moves played
+// before the question): the reading still starts with the attacker, answers as a
+// fresh reading of that position does, and hands the position back with every
+// earlier move, and the side to move, as it was.
+TEST(CaptureReader, ReadingWithTheDefenderToMoveKeepsEarlierMoves) {
+  struct Case {
+    const char* name;
+    TCharBoard board;
+    int row, column;
+  };
+  const Case cases[] = {
+      {"corner stone", Diagram(1, 1, {"W"}), 1, 1},
+      {"working ladder", LadderStart(), 10, 10},
+      {"three liberties", Diagram(9, 9, {".W.", ".B.", "..."}), 10, 10},
+  };
+  for (const Case& c : cases) {
+    TCaptureReader reader;
+    const char group = c.board(c.row, c.column);
+    reader.SetPosition(group, c.board);
+    ASSERT_TRUE(reader.PlayMove(19, 19, group));                // far away; the attacker to move
+    ASSERT_TRUE(reader.PlayMove(19, 17, OpponentChar(group)));  // and now the group's side
+    ASSERT_EQ(reader.Side(), group) << c.name;
+    const TCharBoard before = reader.Board();
+    TCaptureReader fresh;
+    const bool want = fresh.IsCapturable(c.row, c.column, before);
+    EXPECT_EQ(reader.IsGroupCapturable(c.row, c.column), want) << c.name;
+    EXPECT_EQ(reader.MoveTop(), 2) << c.name;
+    EXPECT_EQ(reader.Board(), before) << c.name;
+    EXPECT_EQ(reader.Side(), group) << c.name;
+    reader.UndoMove();
+    reader.UndoMove();
+    EXPECT_EQ(reader.Board(), c.board) << c.name;
+  }
+}
