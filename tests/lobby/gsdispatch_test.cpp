@@ -7,6 +7,7 @@
 #include "lobby/bax4veyform.h"
 #include "lobby/gstexts.h"
 #include "platform/codec.h"
+#include "platform/ui.h"
 #include "tests/servers/gswire.h"
 
 namespace bax {
@@ -26,6 +27,8 @@ class GSDispatch : public ::testing::Test {
   void Feed(const std::string& bytes) {
     form.FeedGameBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
+  // The hello opens the login notice: answered by script, never on screen.
+  platform::ScopedScriptedUi ui;
   TBax4VeyForm form;
   std::vector<std::string> seen;
   uint16_t throw_on = 0;
@@ -84,6 +87,16 @@ TEST_F(GSDispatch, AFailingHandlerDoesNotStopTheRead) {
   EXPECT_EQ(seen, (std::vector<std::string>{a, b}));
 }
 
+TEST_F(GSDispatch, BadHeaderDropsTheRestOfTheRead) {
+  std::string good = testsrv::Simple(GS_USER_OUT, 1);
+  std::string bad = testsrv::Builder(GS_USER_MSG, 6).Done();
+  bad[2] = 4;
+  Feed(good + bad + good);
+  EXPECT_EQ(seen.size(), 1u);
+  Feed(good);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(GSDispatch, ServerSendsAwayTheClient) {
   Feed(testsrv::Simple(GS_DUP_LOGIN));
   EXPECT_TRUE(form.DupLogin);
@@ -128,6 +141,50 @@ TEST(GSTexts, LinesAreTheSystemsOwn) {
   EXPECT_EQ(GameRequestText("a", "b"), Utf8ToCp949("   ### a 님이 b 님께 대국 신청 중입니다."));
   EXPECT_EQ(RequestAnswerText(GS_REQUEST_CANCEL), Utf8ToCp949("   ### 대국신청이 취소되었습니다."));
   EXPECT_EQ(RequestAnswerText(GS_REQUEST_REFUSE), Utf8ToCp949("   ### 대국신청이 거부되었습니다."));
+}
+
+}  // namespace
+}  // namespace bax
+
+#include "lobby/gsmodellines.h"
+
+namespace bax {
+namespace {
+
+TEST(GSModelLines, NamesComeFromTheModelAndIndexesAreChecked) {
+  TCManager m(8);
+  m.ClearRooms();
+  m.OwnIndex = 7;
+  for (int i : {1, 2}) {
+    TUserData u;
+    u.Index = i;
+    u.UserId = "id" + std::to_string(i);
+    u.NickName = "nick" + std::to_string(i);
+    m.AddUser(u);
+  }
+  m.OwnIndex = 1;
+  EXPECT_EQ(GameRequestLine(m, 2, 1), GameRequestText("nick2", "nick1"));
+  EXPECT_EQ(GameRequestLine(m, 1, 2), "");    // the own request comes back: no line
+  EXPECT_EQ(GameRequestLine(m, 2, 8), "");    // outside the table
+  EXPECT_EQ(GameRequestLine(m, 65535, 1), "");
+  EXPECT_EQ(RequestAnswerLine(m, GS_REQUEST_CANCEL), RequestAnswerText(GS_REQUEST_CANCEL));
+
+  TGSRefusal r;
+  r.Code = GS_REFUSE_GAME;
+  r.InviteeIndex = 2;
+  r.Reason = "later";
+  EXPECT_EQ(RefusalLine(m, r), RefusalText(GS_REFUSE_GAME, "nick2", "later"));
+  r.InviteeIndex = 9;
+  EXPECT_EQ(RefusalLine(m, r), "");
+
+  // In a simultaneous-games room requests pass without a line.
+  m.MoveUserTo(1, 4);
+  m.Rooms[4].State = kRoomMulti;
+  EXPECT_EQ(m.OwnRoom, 4);
+  EXPECT_EQ(GameRequestLine(m, 2, 1), "");
+  EXPECT_EQ(RequestAnswerLine(m, GS_REQUEST_REFUSE), "");
+  m.Rooms[4].State = kRoomPlain;
+  EXPECT_EQ(RequestAnswerLine(m, GS_REQUEST_REFUSE), RequestAnswerText(GS_REQUEST_REFUSE));
 }
 
 }  // namespace

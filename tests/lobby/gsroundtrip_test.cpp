@@ -148,6 +148,19 @@ TEST_F(GSRoundTrip, KeepAliveCheckConnection) {
   EXPECT_FALSE(form.CheckSocket->IsOpen());
 }
 
+TEST_F(GSRoundTrip, CheckConnectionHoldsTheLongestPacket) {
+  // A packet longer than the check connection's read comes before the hello.
+  server.greet = false;
+  server.OnAccept({testsrv::SendStep(testsrv::UserMsg(2, 22, 3, 1, std::string(2048, 'x'))),
+                   testsrv::SendStep(testsrv::Hello())});
+  form.ConnState = stCheck;
+  form.CreateCheckSocket();
+  form.CheckSocket->SetPort(server.Port());
+  form.CheckSocket->Open();
+  ASSERT_TRUE(WaitUntil([&] { return server.received().size() == 1; }));
+  EXPECT_EQ(server.ReceivedCodes(), std::vector<uint16_t>{GS_CHECK_LOGIN});
+}
+
 TEST_F(GSRoundTrip, CheckConnectionAnswersOnlyDuringACheck) {
   server.OnReceive(GS_CHECK_LOGIN, {testsrv::SendStep(testsrv::Simple(GS_CHECK_RESULT, 1))});
   form.ConnState = stOnline;
@@ -184,6 +197,26 @@ TEST_F(GSRoundTrip, ASocketReplacedByAHandlerTakesNoMorePackets) {
   form.FeedGameBytes(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
   EXPECT_EQ(seen.size(), 1u);
   EXPECT_TRUE(form.DupLogin);
+}
+
+TEST(ScriptedServer, RefusesWhatTheClientMayNotSend) {
+  testsrv::ScriptedServer server;
+  ASSERT_TRUE(server.Listen());
+  platform::ClientSocket sock;
+  sock.SetPort(server.Port());
+  sock.Open();
+  ASSERT_TRUE(WaitUntil([&] { return sock.IsOpen(); }));
+  std::string bad[] = {
+      testsrv::Hello(),                                       // the server's own code
+      testsrv::Builder(GS_ROOM_JOIN, 10).Done(),              // wrong length
+      testsrv::Builder(GS_USER_MSG, 12).U8(11, 'x').Done(),   // no zero byte
+      testsrv::Builder(GS_ROOM_CREATE, 60).Text(28, 32, std::string(32, 't')).I32(16, -1).Done(),
+  };
+  std::string good = TGSHeader{GS_LOGOUT, 6, 1}.Encode();
+  for (const auto& b : bad) sock.SendBuf(b.data(), int(b.size()));
+  sock.SendBuf(good.data(), int(good.size()));
+  ASSERT_TRUE(WaitUntil([&] { return server.received().size() == 5; }));
+  EXPECT_EQ(server.violations().size(), 4u);
 }
 
 TEST_F(GSRoundTrip, SmallSenders) {
