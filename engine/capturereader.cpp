@@ -45,18 +45,6 @@ bool ValidPoint(int point) { return point >= 1 && point <= 361; }
 
 }  // namespace
 
-TCharBoard TCharBoard::FromRows(const std::array<std::string_view, 19>& rows) {
-  TCharBoard b;
-  for (int r = 1; r <= 19; ++r) {
-    const std::string_view row = rows[r - 1];
-    for (int c = 1; c <= 19; ++c) {
-      const char ch = c - 1 < static_cast<int>(row.size()) ? row[c - 1] : '-';
-      b(r, c) = (ch == 'B' || ch == 'W') ? ch : '-';
-    }
-  }
-  return b;
-}
-
 TCaptureReader::TCaptureReader() { SetPosition('B', TCharBoard()); }
 
 int TCaptureReader::CountLiberties(int point, int limit, char colour, TCharBoard board) {
@@ -341,6 +329,8 @@ bool TCaptureReader::ReadLadder(int row, int column, const std::array<int, kMaxL
         UndoMove();
         continue;
       }
+      // A depth reached afresh has no candidates of its own yet.
+      heightAt_[moveTop_] = height_;
       std::array<int, kMaxLiberties> now;
       const int n = CollectLiberties(row, column, board_, now);
       bool pushed = true;

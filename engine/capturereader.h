@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <string_view>
 #include <utility>
 
 namespace bax {
@@ -31,9 +30,6 @@ struct TCharBoard {
   char At(int row, int column) const { return OnBoard(row, column) ? (*this)(row, column) : '\0'; }
 
   bool operator==(const TCharBoard&) const = default;
-
-  // Nineteen rows of nineteen characters; anything but 'B' and 'W' becomes '-'.
-  static TCharBoard FromRows(const std::array<std::string_view, 19>& rows);
 };
 
 // "W" for "B", "B" for anything else.

@@ -195,14 +195,17 @@ TAdvDataStream::Result TAdvDataStream::Feed(const uint8_t* data, size_t n) {
   // What the server sends beyond its announced total is not ours to keep.
   const int64_t room = header_.total - received_;
   if (static_cast<int64_t>(n) > room) n = static_cast<size_t>(room);
-  const int64_t infoSize = header_.fileCount >= 1 ? header_.sizes[1] : 0;
-  if (!info_done_ && static_cast<int64_t>(info_.size()) < infoSize) {
-    size_t take = static_cast<size_t>(std::min<int64_t>(infoSize - static_cast<int64_t>(info_.size()), static_cast<int64_t>(n)));
-    info_.append(reinterpret_cast<const char*>(data), take);
-  }
-  if (!info_done_ && header_.fileCount >= 1 && static_cast<int64_t>(info_.size()) == infoSize) {
-    info_done_ = true;
-    r.infoReady = true;
+  const bool hasInfo = header_.fileCount >= 1;
+  const int64_t infoSize = hasInfo ? header_.sizes[1] : 0;
+  if (hasInfo && !info_done_) {
+    // The info text is handed over before anything after it is taken, so a
+    // broken one ends the exchange before a file is written.
+    n = static_cast<size_t>(std::min<int64_t>(infoSize - static_cast<int64_t>(info_.size()), static_cast<int64_t>(n)));
+    info_.append(reinterpret_cast<const char*>(data), n);
+    if (static_cast<int64_t>(info_.size()) == infoSize) {
+      info_done_ = true;
+      r.infoReady = true;
+    }
   }
   if (n > 0 && temp_->write(reinterpret_cast<const char*>(data), static_cast<qint64>(n)) != static_cast<qint64>(n)) {
     Abort();
@@ -210,7 +213,8 @@ TAdvDataStream::Result TAdvDataStream::Feed(const uint8_t* data, size_t n) {
     return r;
   }
   received_ += static_cast<int64_t>(n);
-  if (received_ == header_.total) {
+  r.used = n;
+  if (received_ == header_.total && !r.infoReady) {
     done_ = true;
     if (!Split()) {
       r.failed = true;

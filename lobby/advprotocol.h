@@ -74,13 +74,16 @@ bool ParseAdvInfoText(std::string_view text, const TAdvHeader& header, TAdvnHost
 // The data phase: every byte of the files goes to "ADVFile.Tmp" in the folder,
 // the front of it is kept as the info text, and once the announced total is in
 // the temporary file is split into the advertisement files. Bytes beyond the
-// total are ignored.
+// total are ignored. Feed stops right after the info text's last byte (so the
+// caller can check it before anything else is kept) and is called again with
+// the rest; the last call of an exchange may take no bytes at all.
 class TAdvDataStream {
  public:
   struct Result {
     bool infoReady = false;  // the info text became complete in this chunk
     bool complete = false;   // the total is in and the files are written
     bool failed = false;     // a file could not be made: the exchange ends
+    size_t used = 0;         // bytes taken from this chunk
   };
 
   void Begin(const QString& folder, const TAdvHeader& header);

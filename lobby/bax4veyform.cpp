@@ -46,6 +46,7 @@ void TBax4VeyForm::CreateGameSocket() {
 
 void TBax4VeyForm::CreateCheckSocket() {
   Retire(CheckSocket);
+  CheckAssembly.Reset();  // nothing of an old check carries over
   auto* s = new platform::ClientSocket(this);
   s->OnRead = [this] { CheckSocketRead(); };
   s->OnConnect = [this] { CheckSocketConnect(); };

@@ -4,6 +4,9 @@
 //   bax4veyform_packets.cpp  receiving, the dispatcher, sending
 //   bax4veyform_senders.cpp  the small senders and the model's packet lines
 //   bax4veyform_stubs.cpp    handlers whose topics are not built yet
+//   bax4veyform_startup.cpp  creation, first show, closing, the main timer
+//   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
+//   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
 //   bax4veyform_adv.cpp      the advertisement and host-list client
 //
 // The dispatcher and the senders work with sockets alone: a test makes the form
@@ -14,6 +17,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +26,10 @@
 #include "lobby/gspacket.h"
 #include "platform/clientsocket.h"
 #include "platform/clock.h"
+
+class QLabel;
+class QStatusBar;
+class QToolButton;
 
 namespace bax {
 
@@ -195,6 +203,88 @@ class TBax4VeyForm : public QMainWindow {
   // The server returned the local user's own game request: the game channel
   // opens the request settings for that target.
   void GameRequestReturned(const std::string& targetId);
+
+  // ---- Creation, first show, close and the main timer (bax4veyform_startup.cpp) ----
+  // The form's creation: sockets, states, timers, tool buttons, status bar and
+  // the notices. The program's main block runs it right after construction.
+  void FormCreate();
+  // The first show's set-up: folders, geometry, the profile dialog when no user
+  // is stored, then the command line (a record file, or the first connection).
+  void FormShow();
+  // The close box and every close: refused during a game and without an exit request.
+  bool FormClose();
+  void MainTimerTimer();
+  void ConnectionTick();  // the connection state's share of a tick
+  void ClockTick();       // the status-bar clock
+  // Command-line parameters (joined with blanks they name a record file).
+  std::vector<std::string> Params;
+  std::unique_ptr<platform::Timer> MainTimer;
+  std::unique_ptr<platform::Timer> PacketTimer;  // handed to the game channel
+  bool ShownOnce = false;  // the first show's set-up has run
+  bool Closed = false;     // the window has closed for good
+
+  // ---- Connection states, login, keep-alive, logout (bax4veyform_connection.cpp) ----
+  void ConnTBClick();
+  void LoginAndConnect();
+  void ConnectGameHost();  // the first game host of the host list
+  void StartKeepAliveCheck();
+  void ConnectionLost();
+  void sbExitClick();
+  // The identity the login records carry, adjusted as the server wants it.
+  void AdjustIdentity();
+  int64_t CheckTick = 0;
+  int64_t ReconnectTick = 0;
+  int64_t AdvConnectTick = 0;
+  int64_t LogoutTick = 0;
+  int64_t DisconnectTick = 0;
+  bool AskAdvServer = true;
+  bool FirstShow = true;
+  // A hanging connect to the game host ends by this limit.
+  int GameConnectLimit = 15000;
+
+  // ---- Lobby state this window keeps (bax4veyform_lobby.cpp) ----
+  bool LobbyComplete = false;
+  bool UndockPending = false;
+  int ChatMemoTarget = -1;
+  int SearchLevelLow = 0;
+  int SearchLevelHigh = 1;
+  int FriendsOnline = 0;
+  void UpdateButtons();
+  void UpdateCounts(int what);
+  void ProfileDialog();
+  // Status-bar panel (0..14), text in CP949.
+  void SetStatusText(int panel, const std::string& text);
+  std::string StatusText(int panel) const;
+  QToolButton* sbConn = nullptr;
+  QToolButton* sbRoom = nullptr;
+  QToolButton* sbMyRI = nullptr;
+  QToolButton* sbInfo = nullptr;
+  QToolButton* sbExit = nullptr;
+  QStatusBar* MainSB = nullptr;
+  std::vector<QLabel*> Panels;
+  QLabel* LobbyState = nullptr;  // the waiting room's state, until the lists come
+  void ShowLobbyState();
+
+  // ---- Links to parts built elsewhere; each does nothing while unset ----
+  // The game channel: is the local user playing; a lost connection ends the
+  // game window's use; its share of each main-timer tick.
+  std::function<bool()> IsPlaying;
+  std::function<void()> EndGameOnLoss;
+  std::function<void()> GameChannelTick;
+  // The record view: opens the record file named on the command line.
+  std::function<void(const std::string& path)> OpenRecordFile;
+  // The advertisement client: starts its exchange (entering state 8) and
+  // polls its socket in state 2. Unset: the login follows at once.
+  std::function<void()> ConnectAdvServer;
+  std::function<void()> AdvSocketTick;
+  // Loads the cached advertisement images (the flag: animate the wide one).
+  std::function<void(bool animate)> LoadAdvImages;
+  bool Playing() const { return IsPlaying && IsPlaying(); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
 
  private:
   std::vector<uint8_t> game_read_;  // one read of the game connection

@@ -18,44 +18,6 @@ namespace bax {
 
 namespace {
 
-// The connection logic reaches the exchange through its own hooks when it has
-// them; these bind them without either side naming the other's internals.
-template <class F>
-void BindConnectionHooks(F& f) {
-  if constexpr (requires { f.AdvSocketTick = std::function<void()>(); }) {
-    f.ConnectAdvServer = [&f] { f.AdvConnect(); };
-    f.AdvSocketTick = [&f] { f.AdvPoll(); };
-    f.LoadAdvImages = [&f](bool animate) { f.LoadAdvPictures(animate); };
-  }
-}
-
-template <class F>
-void GoOnToLogin(F& f) {
-  if constexpr (requires { f.LoginAndConnect(); }) f.LoginAndConnect();
-}
-
-template <class F>
-void AdvAccepted(F& f) {
-  if constexpr (requires { f.AskAdvServer = false; }) f.AskAdvServer = false;
-}
-
-template <class F>
-void MarkAdvStart(F& f) {
-  if constexpr (requires { f.AdvConnectTick = NowTick; }) f.AdvConnectTick = NowTick;
-}
-
-// True once: the first failed attempt of a run shows the cached pictures.
-template <class F>
-bool TakeFirstShow(F& f) {
-  if constexpr (requires { f.FirstShow = false; }) {
-    if (!f.FirstShow) return false;
-    f.FirstShow = false;
-    return true;
-  } else {
-    return false;
-  }
-}
-
 QString AdvFolder() { return QString::fromLocal8Bit(CriticalInfo.advhdir.c_str()); }
 
 // The cached picture for a name, matched without regard to letter case.
@@ -63,7 +25,11 @@ QString CachedPicture(const char* name) { return FindFileNoCase(AdvFolder(), nam
 
 }  // namespace
 
-void TBax4VeyForm::HookAdvClient() { BindConnectionHooks(*this); }
+void TBax4VeyForm::HookAdvClient() {
+  ConnectAdvServer = [this] { AdvConnect(); };
+  AdvSocketTick = [this] { AdvPoll(); };
+  LoadAdvImages = [this](bool animate) { LoadAdvPictures(animate); };
+}
 
 void TBax4VeyForm::CreateAdvSocket() {
   if (ADNetCon) {
@@ -87,7 +53,7 @@ void TBax4VeyForm::AdvConnect() {
   ADNetCon->SetHost(AdvnHostInfo.advhost);
   ADNetCon->SetPort(static_cast<uint16_t>(AdvnHostInfo.advport));
   ConnState = stAdvConnect;
-  MarkAdvStart(*this);
+  AdvConnectTick = NowTick;
   AdvHeaderText.clear();
   AdvHeader = TAdvHeader{};
   AdvDataPhase = false;
@@ -122,7 +88,7 @@ void TBax4VeyForm::AdvExchangeEnded() {
     AdvLoginDue = true;
     return;
   }
-  GoOnToLogin(*this);
+  LoginAndConnect();
 }
 
 void TBax4VeyForm::ADNetConConnect() {
@@ -133,7 +99,7 @@ void TBax4VeyForm::ADNetConConnect() {
     if (ADNetCon) ADNetCon->Close();
     return;
   }
-  AdvAccepted(*this);
+  AskAdvServer = false;
   ConnState = stAdvConnected;
   AdvSilenceTimer->SetEnabled(true);
 }
@@ -148,8 +114,10 @@ void TBax4VeyForm::ADNetConError(platform::SocketErrorKind kind, int& code) {
   code = 0;
   // A connect that fails shows the cached pictures at once; the state-8 limit
   // then leads on to the login.
-  if (kind == platform::SocketErrorKind::Connect && AdvActive && ConnState == stAdvConnect && TakeFirstShow(*this))
+  if (kind == platform::SocketErrorKind::Connect && AdvActive && ConnState == stAdvConnect && FirstShow) {
+    FirstShow = false;
     LoadAdvPictures(true);
+  }
 }
 
 void TBax4VeyForm::AdvPoll() {
@@ -177,7 +145,7 @@ void TBax4VeyForm::ADNetConRead() {
   ReadBusy = false;
   if (AdvLoginDue) {
     AdvLoginDue = false;
-    GoOnToLogin(*this);
+    LoginAndConnect();
   }
 }
 
@@ -198,16 +166,18 @@ void TBax4VeyForm::AdvReceive(const uint8_t* data, size_t count) {
     }
     return;
   }
-  TAdvDataStream::Result r = AdvStream.Feed(data, count);
-  if (r.failed) {
-    AdvExchangeEnded();
-    return;
+  size_t pos = 0;
+  for (;;) {
+    TAdvDataStream::Result r = AdvStream.Feed(data + pos, count - pos);
+    pos += r.used;
+    if (r.failed || (r.infoReady && !ParseAdvInfo())) {
+      AdvExchangeEnded();
+      return;
+    }
+    if (r.complete) break;
+    // More after the info text: this chunk's rest, or (all in) the last step.
+    if (!r.infoReady) return;
   }
-  if (r.infoReady && !ParseAdvInfo()) {
-    AdvExchangeEnded();
-    return;
-  }
-  if (!r.complete) return;
   AdvnHostInfo.nadfile = AdvHeader.fileCount;
   for (int i = 1; i <= AdvHeader.fileCount; ++i) AdvnHostInfo.adfsize[i] = static_cast<int>(AdvHeader.sizes[i]);
   SendAdvReply(false);

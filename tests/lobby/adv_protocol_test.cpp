@@ -212,18 +212,33 @@ std::string Bytes(size_t n, char seed) {
   return s;
 }
 
-// Feeds the bytes in reads of the given sizes, collecting what each read reported.
+// Feeds the bytes in reads of the given sizes as the client does (a read goes
+// on after the info text), collecting what each read reported.
 struct FeedLog {
   int infoAt = -1, completeAt = -1, reads = 0;
   bool failed = false;
 };
+TAdvDataStream::Result FeedRead(TAdvDataStream& st, const char* p, size_t k, bool& info) {
+  info = false;
+  size_t pos = 0;
+  for (;;) {
+    auto r = st.Feed(reinterpret_cast<const uint8_t*>(p + pos), k - pos);
+    pos += r.used;
+    info |= r.infoReady;
+    if (!r.infoReady || r.failed) {
+      r.infoReady = info;
+      return r;
+    }
+  }
+}
 FeedLog FeedIn(TAdvDataStream& st, const std::string& all, const std::vector<size_t>& reads) {
   FeedLog log;
   size_t pos = 0;
   auto one = [&](size_t k) {
-    auto r = st.Feed(reinterpret_cast<const uint8_t*>(all.data() + pos), k);
+    bool info = false;
+    auto r = FeedRead(st, all.data() + pos, k, info);
     pos += k;
-    if (r.infoReady) {
+    if (info) {
       EXPECT_EQ(log.infoAt, -1) << "the info text is reported once";
       log.infoAt = log.reads;
     }
@@ -264,8 +279,13 @@ TEST_F(AdvFolderTest, NoFileBeforeTheLastByteAndSurplusIgnored) {
   TAdvDataStream st;
   st.Begin(Folder(), Announce({int64_t(info.size()), 100}));
   const std::string all = info + Bytes(100, 'q');
+  // The info text is handed over first, before the rest of the read is taken.
   auto r = st.Feed(reinterpret_cast<const uint8_t*>(all.data()), all.size() - 1);
   EXPECT_TRUE(r.infoReady);
+  EXPECT_EQ(r.used, info.size());
+  EXPECT_EQ(st.InfoText(), info);
+  r = st.Feed(reinterpret_cast<const uint8_t*>(all.data() + info.size()), all.size() - 1 - info.size());
+  EXPECT_FALSE(r.infoReady);
   EXPECT_FALSE(r.complete);
   EXPECT_EQ(Get("ADVInfoA.gif"), "<missing>");
   EXPECT_TRUE(st.TempOpen());
@@ -273,6 +293,7 @@ TEST_F(AdvFolderTest, NoFileBeforeTheLastByteAndSurplusIgnored) {
   std::string last = all.substr(all.size() - 1) + "SURPLUS";
   r = st.Feed(reinterpret_cast<const uint8_t*>(last.data()), last.size());
   EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.used, 1u);
   EXPECT_EQ(st.Received(), st.Total());
   EXPECT_EQ(Get("ADVInfoB.gif"), all.substr(info.size()));
   EXPECT_EQ(Get("ADVFile.Tmp"), all);

@@ -7,6 +7,7 @@
 #include "lobby/bax4veyform.h"
 #include "lobby/gstexts.h"
 #include "platform/codec.h"
+#include "platform/ui.h"
 #include "tests/servers/gswire.h"
 
 namespace bax {
@@ -26,6 +27,8 @@ class GSDispatch : public ::testing::Test {
   void Feed(const std::string& bytes) {
     form.FeedGameBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
+  // The hello opens the login notice: answered by script, never on screen.
+  platform::ScopedScriptedUi ui;
   TBax4VeyForm form;
   std::vector<std::string> seen;
   uint16_t throw_on = 0;
@@ -82,6 +85,16 @@ TEST_F(GSDispatch, AFailingHandlerDoesNotStopTheRead) {
   std::string b = testsrv::Simple(GS_USER_OUT, 1);
   Feed(a + b);
   EXPECT_EQ(seen, (std::vector<std::string>{a, b}));
+}
+
+TEST_F(GSDispatch, BadHeaderDropsTheRestOfTheRead) {
+  std::string good = testsrv::Simple(GS_USER_OUT, 1);
+  std::string bad = testsrv::Builder(GS_USER_MSG, 6).Done();
+  bad[2] = 4;
+  Feed(good + bad + good);
+  EXPECT_EQ(seen.size(), 1u);
+  Feed(good);
+  EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST_F(GSDispatch, ServerSendsAwayTheClient) {

@@ -148,6 +148,19 @@ TEST_F(GSRoundTrip, KeepAliveCheckConnection) {
   EXPECT_FALSE(form.CheckSocket->IsOpen());
 }
 
+TEST_F(GSRoundTrip, CheckConnectionHoldsTheLongestPacket) {
+  // A packet longer than the check connection's read comes before the hello.
+  server.greet = false;
+  server.OnAccept({testsrv::SendStep(testsrv::UserMsg(2, 22, 3, 1, std::string(2048, 'x'))),
+                   testsrv::SendStep(testsrv::Hello())});
+  form.ConnState = stCheck;
+  form.CreateCheckSocket();
+  form.CheckSocket->SetPort(server.Port());
+  form.CheckSocket->Open();
+  ASSERT_TRUE(WaitUntil([&] { return server.received().size() == 1; }));
+  EXPECT_EQ(server.ReceivedCodes(), std::vector<uint16_t>{GS_CHECK_LOGIN});
+}
+
 TEST_F(GSRoundTrip, CheckConnectionAnswersOnlyDuringACheck) {
   server.OnReceive(GS_CHECK_LOGIN, {testsrv::SendStep(testsrv::Simple(GS_CHECK_RESULT, 1))});
   form.ConnState = stOnline;

@@ -58,8 +58,9 @@ std::string MakeAdvGif(int w, int h, uint8_t r, uint8_t g, uint8_t b, int frames
   return giffix::Gif("89a", w, h, palette, fs, frames > 1 ? 0 : -1);
 }
 
-std::vector<std::string> DefaultAdvFiles(uint16_t gamePort) {
+std::vector<std::string> DefaultAdvFiles(uint16_t gamePort, uint16_t advPort) {
   AdvInfo info;
+  info.advport = advPort;
   info.hosts = {{"127.0.0.1", gamePort}};
   info.links = {"https://www.example.com/veybax", "https://www.example.com/baxlogo", "https://www.example.com/vey",
                 "https://www.example.com/banner", "https://www.example.com/game"};

@@ -39,8 +39,8 @@ std::string AdvInfoText(const AdvInfo& info);
 std::string MakeAdvGif(int w, int h, uint8_t r, uint8_t g, uint8_t b, int frames = 1);
 
 // The five files a normal run serves: the info text pointing at the game
-// server on 127.0.0.1:gamePort, then four pictures.
-std::vector<std::string> DefaultAdvFiles(uint16_t gamePort);
+// server on 127.0.0.1:gamePort (and at itself on advPort), then four pictures.
+std::vector<std::string> DefaultAdvFiles(uint16_t gamePort, uint16_t advPort = 8080);
 
 class AdServer : public QObject {
  public:

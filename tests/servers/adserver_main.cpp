@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   testsrv::AdServer server;
-  server.files = testsrv::DefaultAdvFiles(static_cast<uint16_t>(game));
+  server.files = testsrv::DefaultAdvFiles(static_cast<uint16_t>(game), static_cast<uint16_t>(port));
   if (!server.Listen(static_cast<uint16_t>(port))) {
     std::fprintf(stderr, "adserver: 127.0.0.1:%d is taken\n", port);
     return 1;

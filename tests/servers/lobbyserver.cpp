@@ -257,8 +257,13 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
   uint16_t index = Get16(p, 10), conn = Get16(p, 12);
   if (relogin) {
     auto it = users_.find(index);
-    if (it != users_.end() && it->second.conn_no == conn && it->second.id == id && !it->second.online) {
+    if (it != users_.end() && it->second.conn_no == conn && it->second.id == id) {
       User& u = it->second;
+      // The old connection may not have been seen closing yet: it is replaced.
+      if (Session* old = SessionOf(u.index); old && old != s) {
+        old->user = -1;
+        old->sock->abort();
+      }
       u.online = true;
       s->user = u.index;
       std::string ok = Blank(kLoginOk, 12);
@@ -338,8 +343,7 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       users_.erase(gone);
       s->user = -1;
       Broadcast(Packet6(kUserOut, uint16_t(gone)));
-      s->sock->disconnectFromHost();
-      break;
+      break;  // the client closes the connection itself
     }
     case kChat:
     case kNotice: {

@@ -1,0 +1,235 @@
+// The main window's share of the lobby that the connection needs: the set-up on
+// the login reply, the room list's start and end, the model's packets, the
+// counts, buttons and the profile dialog.
+#include <QLabel>
+#include <QToolButton>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
+#include "lobby/lobbytext.h"
+#include "lobby/profiledialog.h"
+#include "platform/codec.h"
+
+namespace bax {
+
+namespace {
+
+// The tool buttons exist once the form is created; a form used without its
+// widgets (the dispatcher's tests) skips them.
+void Enable(QToolButton* b, bool on) {
+  if (b) b->setEnabled(on);
+}
+[[maybe_unused]] void Caption(QToolButton* b, const QString& t) {
+  if (b) b->setText(t);
+}
+
+TUserData FromRecord(const TGSUserInfo& r) {
+  TUserData d;
+  d.Index = r.UserIndex;
+  d.ConnNo = r.ConnNo;
+  d.InviteFlag = r.InviteFlag;
+  d.RecordFlag = r.RecordFlag;
+  d.Level = r.Level;
+  d.PlayState = r.PlayState;
+  d.UserId = r.UserId;
+  d.NickName = r.NickName;
+  return d;
+}
+
+TUserData FromEntry(const TGSMemberEntry& e) {
+  TUserData d;
+  d.Index = e.UserIndex;
+  d.ConnNo = e.ConnNo;
+  d.InviteFlag = e.InviteFlag;
+  d.RecordFlag = e.RecordFlag;
+  d.Level = e.Level;
+  d.PlayState = e.PlayState;
+  d.UserId = e.UserId;
+  d.NickName = e.NickName;
+  return d;
+}
+
+TRoomData FromRoom(const TGSRoomInfo& r) {
+  TRoomData d;
+  d.Room = r.Room;
+  d.State = r.State;
+  d.Player1 = r.Player1;
+  d.Player2 = r.Player2;
+  d.Owner = r.Owner;
+  d.Members = r.Members;
+  d.Title = r.Title;
+  return d;
+}
+
+}  // namespace
+
+void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
+  if (reply.Capacity == 0) {
+    // No table could hold anyone: the login is refused as if the server had
+    // sent the client away.
+    LeaveRequested = true;
+    if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
+    return;
+  }
+  if (!LobbyManager) {
+    LobbyManager = new TCManager(reply.Capacity);
+    auto changed = [this](TCManager*, int, int) {
+      UpdateCounts(1);
+      ShowLobbyState();
+    };
+    LobbyManager->OnMemberChange = [this](TCManager*, int kind, int user) {
+      if (LobbyManager && user == LobbyManager->OwnIndex && kind == 1) {
+        int r = LobbyManager->OwnRoom;
+        if (r == 0)
+          SetStatusText(11, Kr("대기실"));
+        else
+          SetStatusText(11, std::to_string(r) + Kr(" 번 방(") + std::to_string(LobbyManager->Rooms[r].Members) + Kr(" 명)"));
+        UpdateButtons();
+      }
+      ShowLobbyState();
+    };
+    LobbyManager->OnUserChange = changed;
+    LobbyManager->OnRoomChange = changed;
+  }
+  LobbyManager->OwnIndex = reply.OwnIndex;
+  LobbyManager->OwnConnNo = reply.OwnConnNo;
+  LobbyManager->OwnId = MyId;
+  LobbyManager->OwnNick = MyNick;
+  LobbyManager->OwnLevelText = MyGradeText;
+  ChatMemoTarget = 0;
+  ShowLobbyState();
+}
+
+void TBax4VeyForm::ResetRoomList() {
+  if (!LobbyManager) return;
+  Enable(sbRoom, false);
+  LobbyComplete = false;
+}
+
+void TBax4VeyForm::LobbyReady() {
+  if (!LobbyManager) return;
+  Enable(sbRoom, true);
+  LobbyComplete = true;
+  LoggedIn = true;
+  UpdateCounts(1);
+  UpdateCounts(4);
+  ChatMemoTarget = -1;
+  ShowLobbyState();
+}
+
+void TBax4VeyForm::HandleUserIn(const TGSUserInfo& rec) {
+  if (LobbyManager) LobbyManager->AddUser(FromRecord(rec));
+}
+void TBax4VeyForm::HandleUserMove(uint16_t user, uint16_t room) {
+  if (LobbyManager) LobbyManager->MoveUserTo(user, room);
+}
+void TBax4VeyForm::HandleUserOut(uint16_t user) {
+  if (LobbyManager) LobbyManager->RemoveUser(user);
+}
+void TBax4VeyForm::HandleRoomOpened(const TGSRoomInfo& rec) {
+  if (LobbyManager) LobbyManager->OpenRoom(FromRoom(rec));
+}
+void TBax4VeyForm::HandleRoomTitle(const TGSRoomInfo& rec) {
+  if (LobbyManager) LobbyManager->SetRoomTitle(FromRoom(rec));
+}
+void TBax4VeyForm::HandleRoomsBegin() {
+  if (!LobbyManager) return;
+  LobbyManager->ClearRooms();
+  ResetRoomList();
+}
+void TBax4VeyForm::HandleRoomEntry(const TGSRoomInfo& rec) {
+  if (LobbyManager) LobbyManager->LoadRoom(FromRoom(rec));
+}
+void TBax4VeyForm::HandleRoomMembers(const TGSRoomMembers& rec) {
+  if (!LobbyManager) return;
+  std::vector<TUserData> entries;
+  for (const TGSMemberEntry& e : rec.Entries) entries.push_back(FromEntry(e));
+  LobbyManager->LoadRoomMembers(rec.Room, entries);
+}
+void TBax4VeyForm::HandleProfile(const TGSProfile& rec) {
+  if (LobbyManager) LobbyManager->UpdateUser(rec.UserIndex, rec.InviteFlag, rec.RecordFlag, rec.Level);
+}
+void TBax4VeyForm::HandleInviteFlag(const TGSInviteFlag& rec) {
+  if (LobbyManager) LobbyManager->SetUserFlag(rec.UserIndex, rec.InviteFlag);
+}
+void TBax4VeyForm::HandlePairRoom(const TGSPairRoom& rec) {
+  if (LobbyManager) LobbyManager->OpenPairRoom(rec.Room, rec.UserA, rec.UserB, rec.Title);
+}
+void TBax4VeyForm::HandleGameStart(uint16_t userA, uint16_t userB) {
+  if (LobbyManager) LobbyManager->GameStarted(userA, userB);
+}
+void TBax4VeyForm::HandleGameEnd(uint16_t user) {
+  if (LobbyManager) LobbyManager->GameEnded(user);
+}
+void TBax4VeyForm::HandleReviewStart(uint16_t user) {
+  if (LobbyManager) LobbyManager->ReviewStarted(user);
+}
+void TBax4VeyForm::HandleReviewEnd(uint16_t user) {
+  if (LobbyManager) LobbyManager->ReviewEnded(user);
+}
+
+void TBax4VeyForm::UpdateButtons() {
+  if (sbMyRI) Enable(sbMyRI, Connected);
+}
+
+void TBax4VeyForm::UpdateCounts(int what) {
+  bool live = LobbyManager && Connected;
+  if (what <= 2) {
+    int rooms = 0, users = 0;
+    if (live) {
+      for (int r = 0; r < LobbyManager->RoomCount; ++r) {
+        if (LobbyManager->Rooms[r].Members <= 0) continue;
+        ++rooms;
+        users += LobbyManager->Rooms[r].Members;
+      }
+    }
+    SetStatusText(10, LobbyText::Format(Kr("방 %s 개(%s 명)"), {std::to_string(rooms), std::to_string(users)}));
+  }
+  if (what == 1) return;
+  if (!live) {
+    SetStatusText(12, Kr("친구(0/0)"));
+    return;
+  }
+  if (what >= 4) {
+    FriendsOnline = 0;
+    int n = std::clamp(FriendsInfo.nfriends, 0, kMaxFriends);
+    for (int r = 0; r < LobbyManager->RoomCount; ++r)
+      for (int u : LobbyManager->RoomMembers(r))
+        for (int f = 1; f <= n; ++f)
+          if (FriendsInfo.friends[f].id == LobbyManager->Users[u].UserId) {
+            ++FriendsOnline;
+            break;
+          }
+  }
+  SetStatusText(12, LobbyText::Format(Kr("친구(%s/%s)"), {std::to_string(FriendsOnline), std::to_string(FriendsInfo.nfriends)}));
+}
+
+void TBax4VeyForm::ProfileDialog() {
+  TMyInfoForm f(this);
+  if (platform::CurrentUi().Exec(f, "MyInfoForm") != platform::kMrOk) return;
+  if (!Connected || !LobbyManager) return;
+  TGSProfile p;
+  p.UserIndex = LobbyManager->OwnIndex;
+  p.ConnNo = LobbyManager->OwnConnNo;
+  p.InviteFlag = LoginInfo.inviteon ? 20 : 10;
+  p.RecordFlag = LoginInfo.profile ? 10 : 30;
+  p.Level = static_cast<uint8_t>(LoginInfo.golevel);
+  LobbyManager->OwnLevelText = GradeText(false, LoginInfo.golevel);
+  SendRecord(p);
+  UpdateCounts(5);
+}
+
+void TBax4VeyForm::ShowLobbyState() {
+  if (!LobbyState) return;
+  if (!LobbyManager) {
+    LobbyState->clear();
+    return;
+  }
+  const TSlotNode& lobby = LobbyManager->Rooms[0];
+  std::string text = lobby.Title + " (" + std::to_string(lobby.Members) + Kr(" 명)");
+  LobbyState->setText(platform::Cp949ToUnicode(text));
+}
+
+}  // namespace bax

@@ -1,0 +1,186 @@
+// Creation, first show, closing and the main timer of the main window.
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "lobby/bax4veyform.h"
+#include "lobby/lobbytext.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+
+namespace bax {
+
+static QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void TBax4VeyForm::FormCreate() {
+  setWindowTitle("VeyBax");
+  RecreatingSocket = false;
+  CreateGameSocket();
+  CreateCheckSocket();
+  ConnState = stIdle;
+  SendBlocked = Reconnecting = ConnDead = false;
+  LoggedIn = LeaveRequested = ExitRequested = false;
+  UndockPending = false;
+  ChatMemoTarget = -1;
+  AskAdvServer = true;
+  FirstShow = true;
+  GameMode = 6;
+  CreateNoticeDialogs();
+
+  auto* bar = addToolBar("Main");
+  bar->setMovable(false);
+  auto button = [&](const char* name, const char* caption, void (TBax4VeyForm::*click)()) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(Q(caption));
+    bar->addWidget(b);
+    if (click) connect(b, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
+    return b;
+  };
+  sbConn = button("sbConn", "접속", &TBax4VeyForm::ConnTBClick);
+  sbRoom = button("sbRoom", "방만들기", nullptr);
+  sbMyRI = button("sbMyRI", "대기실", nullptr);
+  sbInfo = button("sbInfo", "개인정보", &TBax4VeyForm::ProfileDialog);
+  sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
+  sbRoom->setEnabled(false);
+
+  MainSB = statusBar();
+  for (int i = 0; i < 15; ++i) {
+    auto* l = new QLabel(MainSB);
+    l->setObjectName(QString("Panel%1").arg(i));
+    MainSB->addWidget(l, i == 9 ? 1 : 0);
+    Panels.push_back(l);
+  }
+  auto* central = new QWidget(this);
+  auto* box = new QVBoxLayout(central);
+  LobbyState = new QLabel(central);
+  LobbyState->setObjectName("LobbyState");
+  LobbyState->setAlignment(Qt::AlignCenter);
+  box->addWidget(LobbyState);
+  setCentralWidget(central);
+
+  MainTimer = platform::CurrentClock().CreateTimer();
+  MainTimer->OnTimer = [this] { MainTimerTimer(); };
+  MainTimer->SetInterval(250);
+  MainTimer->SetEnabled(true);
+  PacketTimer = platform::CurrentClock().CreateTimer();
+  PacketTimer->SetEnabled(false);
+}
+
+void TBax4VeyForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!ShownOnce) {
+    ShownOnce = true;
+    FormShow();
+  }
+}
+
+void TBax4VeyForm::FormShow() {
+  if (!FirstShow) return;
+  int level = LoginInfo.golevel;
+  SearchLevelLow = std::max(0, level <= 26 ? level : level - 3);
+  SearchLevelHigh = std::min(SearchLevelLow + 1, 35);
+  for (const std::string& dir : {CriticalInfo.gibodir, CriticalInfo.advhdir})
+    if (!dir.empty()) QDir().mkpath(QString::fromLocal8Bit(dir.c_str()));
+  LobbyComplete = true;
+  const TMainFormInfo& g = MainFormInfo;
+  if (g.fpwidth > 0 && g.fpheight > 0) setGeometry(g.fpleft, g.fptop, g.fpwidth, g.fpheight);
+  if (NoSavedUser) ProfileDialog();
+  if (!Params.empty()) {
+    FirstShow = false;
+    if (LoadAdvImages) LoadAdvImages(true);
+    std::string path;
+    for (const std::string& p : Params) path += (path.empty() ? "" : " ") + p;
+    // The record is opened by its absolute path; the process's folder stays.
+    std::string abs = QDir(QDir::currentPath()).absoluteFilePath(QString::fromLocal8Bit(path.c_str())).toLocal8Bit().toStdString();
+    if (OpenRecordFile) OpenRecordFile(abs);
+  } else {
+    ConnState = stStart;
+  }
+  UpdateButtons();
+  UpdateCounts(2);
+  SetStatusText(13, Kr("일반 대화"));
+  SetStatusText(11, Kr("대기실"));
+  ShowLobbyState();
+}
+
+bool TBax4VeyForm::FormClose() {
+  if (Playing()) return false;
+  if (!ExitRequested) {
+    ShowNotify(Kr("'종료' 버튼을 사용하세요!"), 1500);
+    return false;
+  }
+  for (platform::ClientSocket** s : {&GameSocket, &CheckSocket}) {
+    if (!*s) continue;
+    (*s)->DetachEvents();
+    (*s)->Close();
+    (*s)->deleteLater();
+    *s = nullptr;
+  }
+  QRect r = geometry();
+  MainFormInfo.fptop = r.top();
+  MainFormInfo.fpleft = r.left();
+  MainFormInfo.fpwidth = r.width();
+  MainFormInfo.fpheight = r.height();
+  MainFormInfo.tabdock = false;  // no dock host is open
+  if (BaxStatus) {
+    BaxStatus->ReadWriteSection(kMainFormInfo, kWriteSection, false);
+    BaxStatus->ReadWriteSection(kGoMainFormInfo, kWriteSection, false);
+  }
+  FreeNoticeDialogs();
+  Closed = true;
+  if (MainTimer) MainTimer->SetEnabled(false);
+  return true;
+}
+
+void TBax4VeyForm::closeEvent(QCloseEvent* e) {
+  if (FormClose())
+    e->accept();
+  else
+    e->ignore();
+}
+
+void TBax4VeyForm::ClockTick() {
+  if (ExitRequested) return;
+  int second = static_cast<int>(NowTick / 1000);
+  if (second == ClockSecond) return;
+  ClockSecond = second;
+  int h = second / 3600;
+  if (h > 12) h -= 12;
+  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  std::string hm = two(h) + ":" + two(second / 60 % 60);
+  SetStatusText(14, hm + ":" + two(second % 60));
+}
+
+void TBax4VeyForm::MainTimerTimer() {
+  MainTimer->SetEnabled(false);
+  NowTick = platform::NowTick();
+  ConnectionTick();
+  if (GameChannelTick) GameChannelTick();
+  if (AwaitingGameAnswer && MultiHostId.empty() && platform::TickSpan(RequestTick, NowTick) > 30000) {
+    AwaitingGameAnswer = false;
+    ShowNotify(Kr("상대방이 응답하지 않습니다."), 2000);
+  }
+  ClockTick();
+  if (Closed || !MainTimer) return;
+  MainTimer->SetInterval(200);
+  MainTimer->SetEnabled(true);
+}
+
+void TBax4VeyForm::SetStatusText(int panel, const std::string& text) {
+  if (panel >= 0 && panel < static_cast<int>(Panels.size())) Panels[panel]->setText(platform::Cp949ToUnicode(text));
+}
+
+std::string TBax4VeyForm::StatusText(int panel) const {
+  if (panel < 0 || panel >= static_cast<int>(Panels.size())) return {};
+  return platform::UnicodeToCp949(Panels[panel]->text());
+}
+
+}  // namespace bax

@@ -1,0 +1,25 @@
+// Line edits for the ID (and password) and the nickname: they apply the field's
+// character rules to typed keys, and to pasted, dropped and input-method text.
+#pragma once
+
+#include <QLineEdit>
+
+namespace bax {
+
+class TFilteredEdit : public QLineEdit {
+ public:
+  enum Kind { IdField, NickField };
+  TFilteredEdit(Kind kind, QWidget* parent = nullptr);
+  Kind FieldKind() const { return kind_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void Edited(const QString& text);
+  void Refused(QChar c);
+  Kind kind_;
+  bool fixing_ = false;
+};
+
+}  // namespace bax

@@ -1,0 +1,311 @@
+// The login and profile dialogs: their key filters (typed, pasted and
+// input-method text), the ID and nickname limits, the confirmations and the
+// friend list.
+#include <QInputMethodEvent>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "lobby/lobbytext.h"
+#include "lobby/logindialog.h"
+#include "lobby/profiledialog.h"
+#include "platform/codec.h"
+#include "platform/secretstore.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+using platform::Cp949ToUnicode;
+using platform::UnicodeToCp949;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// One typed key, as the keyboard delivers it.
+void Key(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    LoginInfo = TLoginInfo{};
+    FriendsInfo = TFriendsInfo{};
+    AdvnHostInfo = TAdvnHostInfo{};
+    EnvSetInfo = TEnvSetInfo{};
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (auto& s : ui->shown) out.push_back(UnicodeToCp949(s.text));
+    return out;
+  }
+  platform::ScopedScriptedUi ui;
+};
+
+TEST_F(DialogTest, IdFieldKeys) {
+  TLoginForm f;
+  f.show();
+  f.eUser->clear();
+  f.eUser->setFocus();
+  Key(f.eUser, Qt::Key_K, "K", Qt::ShiftModifier);  // a capital K
+  Key(f.eUser, Qt::Key_7, "7");
+  EXPECT_EQ(f.eUser->text(), "k7");
+  Key(f.eUser, Qt::Key_Minus, "-");
+  EXPECT_EQ(f.eUser->text(), "k7");
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_EQ(ui->shown[0].name, "NotifyForm");
+  EXPECT_EQ(Texts()[0], Kr("아이디는 영문자와 숫자만 가능합니다"));
+  Key(f.eUser, Qt::Key_Backspace, "\b");
+  EXPECT_EQ(f.eUser->text(), "k");
+  // Enter moves on to the next control.
+  Key(f.eUser, Qt::Key_Return, "\r");
+  EXPECT_FALSE(f.eUser->hasFocus());
+}
+
+TEST_F(DialogTest, PastedAndInputMethodTextIsFiltered) {
+  TLoginForm f;
+  f.show();
+  f.eUser->clear();
+  // A paste goes through the same rules: capitals lowered, the rest dropped.
+  QApplication::clipboard()->setText(U("Ab-c가1"));
+  f.eUser->paste();
+  EXPECT_EQ(f.eUser->text(), "abc1");
+  ASSERT_FALSE(ui->shown.empty());
+  EXPECT_EQ(Texts().back(), Kr("아이디는 영문자와 숫자만 가능합니다"));
+  // The input method's commit into the nickname field.
+  ui->shown.clear();
+  f.eAlias->clear();
+  f.eAlias->setFocus();
+  QInputMethodEvent commit;
+  commit.setCommitString(U("바둑!왕"));
+  QCoreApplication::sendEvent(f.eAlias, &commit);
+  EXPECT_EQ(f.eAlias->text(), U("바둑왕"));
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_EQ(Texts()[0], "'!" + Kr("' 는 대화명에 사용할 수 없습니다."));
+}
+
+TEST_F(DialogTest, NicknameKeys) {
+  TLoginForm f;
+  f.show();
+  f.eAlias->clear();
+  f.eAlias->setFocus();
+  Key(f.eAlias, Qt::Key_G, "G", Qt::ShiftModifier);
+  Key(f.eAlias, Qt::Key_O, "o");
+  Key(f.eAlias, Qt::Key_9, "9");
+  Key(f.eAlias, Qt::Key_Exclam, "!", Qt::ShiftModifier);
+  EXPECT_EQ(f.eAlias->text(), "Go9");
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_EQ(Texts()[0], "'!" + Kr("' 는 대화명에 사용할 수 없습니다."));
+}
+
+TEST_F(DialogTest, LoginShowsStoredIdentityAndNotice) {
+  LoginInfo.userid = "baduk";
+  LoginInfo.nickname = "";
+  AdvnHostInfo.notemsg1 = "line one\\!line two";
+  TLoginForm f;
+  f.show();
+  EXPECT_EQ(f.eUser->text(), "baduk");
+  EXPECT_EQ(f.focusWidget(), f.eAlias);  // the empty nickname first
+  EXPECT_EQ(f.Memo->toPlainText(), "line one\nline two");
+}
+
+struct IdCase {
+  const char* id;
+  const char* nick;  // UTF-8
+  bool accepted;
+  const char* stored_nick;  // UTF-8
+};
+
+TEST_F(DialogTest, LoginLimits) {
+  const IdCase cases[] = {
+      {"abc", "x", false, ""},
+      {"abcdefghi", "x", false, ""},
+      {"abcd", "", true, "abcd"},              // an empty nickname becomes the ID
+      {"abcdefgh", "abcdefghijkl", true, "abcdefghij"},  // 12 bytes stored as 10
+      {"abcd", "a가나다라마", true, "a가나다라"},  // never half a character
+  };
+  for (const IdCase& c : cases) {
+    ui->shown.clear();
+    LoginInfo = TLoginInfo{};
+    TLoginForm f;
+    f.show();
+    f.eUser->setText(c.id);
+    f.eAlias->setText(U(c.nick));
+    f.result();
+    f.OkButtonClick();
+    if (c.accepted) {
+      EXPECT_EQ(f.result(), platform::kMrOk) << c.id;
+      EXPECT_EQ(LoginInfo.userid, c.id);
+      EXPECT_EQ(LoginInfo.nickname, UnicodeToCp949(U(c.stored_nick))) << c.nick;
+      EXPECT_TRUE(ui->shown.empty());
+    } else {
+      EXPECT_TRUE(f.isVisible()) << c.id;
+      ASSERT_EQ(ui->shown.size(), 1u);
+      EXPECT_EQ(ui->shown[0].name, "CNotifyForm");
+      EXPECT_EQ(Texts()[0], Kr("아이디를 4 byte ~ 8 byte 로 입력하세요"));
+      EXPECT_EQ(LoginInfo.userid, "");
+    }
+  }
+}
+
+TEST_F(DialogTest, LoginIsSavedToTheSettings) {
+  QTemporaryDir dir;
+  platform::MemorySecretStore secrets;
+  auto store = std::make_unique<platform::SettingsStore>(dir.filePath("s.conf"));
+  platform::SettingsStore* raw = store.get();
+  TBaxStatus status(std::move(store), &secrets);
+  BaxStatus = &status;
+  TLoginForm f;
+  f.show();
+  f.eUser->setText("player1");
+  f.eAlias->setText(U("기사"));
+  f.OkButtonClick();
+  BaxStatus = nullptr;
+  EXPECT_EQ(raw->ReadString(kLoginInfo, "userid", ""), "player1");
+  EXPECT_EQ(raw->ReadString(kLoginInfo, "nickname", ""), UnicodeToCp949(U("기사")));
+}
+
+TEST_F(DialogTest, ProfessionalLevels) {
+  LoginInfo.userid = "abcd";
+  LoginInfo.golevel = 33;
+  LoginInfo.totalt = 5;
+  TMyInfoForm f;
+  f.show();
+  EXPECT_EQ(f.cbGoLevel->currentIndex(), 21);
+  EXPECT_EQ(f.cbGoLevel->currentText(), "4D");
+  EXPECT_TRUE(f.cbProGo->isChecked());
+  f.OkButtonClick();
+  EXPECT_EQ(f.result(), platform::kMrOk);
+  EXPECT_EQ(LoginInfo.golevel, 33);
+  EXPECT_TRUE(ui->shown.empty());  // nothing changed: nothing asked
+  EXPECT_EQ(LoginInfo.totalt, 5);
+
+  TMyInfoForm g;
+  g.show();
+  g.cbGoLevel->setCurrentIndex(13);  // 5K
+  g.cbProGo->setChecked(true);
+  g.cbProGoClick();
+  EXPECT_EQ(g.cbGoLevel->currentIndex(), 18);  // 1D, which now means 1P
+  EXPECT_EQ(g.SelectedLevel(), 30);
+  g.cbGoLevel->setCurrentIndex(9);  // 9K
+  g.cbGoLevelChange();
+  EXPECT_FALSE(g.cbProGo->isChecked());
+}
+
+TEST_F(DialogTest, ChangesThatClearTheStatistics) {
+  LoginInfo.userid = "abcd";
+  LoginInfo.golevel = 10;
+  LoginInfo.totalt = 3;
+  LoginInfo.totala = 2;
+  // A changed ID, refused: the stored ID comes back and the dialog stays.
+  {
+    TMyInfoForm f;
+    f.show();
+    f.eUser->setText("wxyz");
+    ui->Push("ConfirmForm", platform::kMrCancel);
+    f.OkButtonClick();
+    EXPECT_EQ(f.eUser->text(), "abcd");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(LoginInfo.totalt, 3);
+    ASSERT_EQ(ui->shown.size(), 1u);
+    EXPECT_EQ(Texts()[0], Kr("아이디가 변경되면 성적이 지워집니다."));
+  }
+  // A changed level, refused: the stored level comes back.
+  ui->shown.clear();
+  {
+    TMyInfoForm f;
+    f.show();
+    f.cbGoLevel->setCurrentIndex(12);
+    ui->Push("ConfirmForm", platform::kMrCancel);
+    f.OkButtonClick();
+    EXPECT_EQ(f.cbGoLevel->currentIndex(), 10);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Texts()[0], Kr("기력이 변경되면 성적이 지워집니다."));
+  }
+  // Both changed and confirmed: the statistics go once, and nothing asks twice.
+  ui->shown.clear();
+  {
+    TMyInfoForm f;
+    f.show();
+    f.eUser->setText("wxyz");
+    f.cbGoLevel->setCurrentIndex(12);
+    ui->Push("ConfirmForm", platform::kMrOk);
+    f.OkButtonClick();
+    EXPECT_EQ(f.result(), platform::kMrOk);
+    EXPECT_EQ(ui->shown.size(), 1u);
+    EXPECT_EQ(LoginInfo.userid, "wxyz");
+    EXPECT_EQ(LoginInfo.golevel, 12);
+    EXPECT_EQ(LoginInfo.totalt, 0);
+    EXPECT_EQ(LoginInfo.totala, 0);
+  }
+  // With no games played nothing is asked.
+  ui->shown.clear();
+  {
+    TMyInfoForm f;
+    f.show();
+    f.eUser->setText("qrst");
+    f.OkButtonClick();
+    EXPECT_TRUE(ui->shown.empty());
+    EXPECT_EQ(LoginInfo.userid, "qrst");
+  }
+}
+
+TEST_F(DialogTest, ProfileFieldsAndStatistics) {
+  LoginInfo.userid = "abcd";
+  LoginInfo.nickname = "nick";
+  LoginInfo.password = "secret";
+  LoginInfo.savepass = false;
+  LoginInfo.totalt = 12;
+  LoginInfo.totala = 7;
+  LoginInfo.totalb = 4;
+  LoginInfo.totalc = 1;
+  Connected = true;
+  TMyInfoForm f;
+  f.show();
+  EXPECT_EQ(f.ePass->text(), "");  // not shown again unless kept
+  EXPECT_FALSE(f.eUser->isEnabled());
+  EXPECT_FALSE(f.cbProGo->isEnabled());
+  EXPECT_TRUE(f.cbGoLevel->isEnabled());
+  EXPECT_EQ(UnicodeToCp949(f.LabelT->text()), " 12" + Kr(" 전 ") + "  7" + Kr(" 승 ") + "  4" + Kr(" 패 ") + "  1" + Kr(" 무"));
+  f.ePass->setText("newpass");
+  f.OkButtonClick();
+  EXPECT_EQ(LoginInfo.password, "newpass");  // stored whatever the box says
+  EXPECT_FALSE(LoginInfo.savepass);
+}
+
+TEST_F(DialogTest, DeletingAFriendKeepsTheOrder) {
+  FriendsInfo.nfriends = 3;
+  const char* ids[] = {"", "one", "two", "three"};
+  for (int i = 1; i <= 3; ++i) {
+    FriendsInfo.friends[i].id = ids[i];
+    FriendsInfo.friends[i].nickname = std::string("n") + ids[i];
+    FriendsInfo.friends[i].level = " 5K";
+    FriendsInfo.friends[i].sn = i;
+    FriendsInfo.friends[i].ln = 2 * i;
+  }
+  TMyInfoForm f;
+  f.show();
+  f.PageCtrl->setCurrentWidget(f.tsFriends);
+  ASSERT_EQ(f.WaitList->topLevelItemCount(), 3);
+  EXPECT_EQ(f.WaitList->topLevelItem(0)->text(0), "none(one)");
+  EXPECT_EQ(UnicodeToCp949(f.WaitList->topLevelItem(1)->text(2)), "2" + Kr("승 ") + "4" + Kr("패"));
+  f.WaitList->setCurrentItem(f.WaitList->topLevelItem(1));
+  f.pmideleteClick();
+  EXPECT_EQ(FriendsInfo.nfriends, 2);
+  EXPECT_EQ(FriendsInfo.friends[1].id, "one");
+  EXPECT_EQ(FriendsInfo.friends[2].id, "three");
+  ASSERT_EQ(f.WaitList->topLevelItemCount(), 2);
+  EXPECT_EQ(f.WaitList->topLevelItem(1)->text(0), "nthree(three)");
+}
+
+}  // namespace
+}  // namespace bax
