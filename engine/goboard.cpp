@@ -84,22 +84,28 @@ TGoBoard::TGoBoard(const TNumbering& Numbering, const TBoardState& State) {
   WhiteCaptures = 0;
 }
 
+// The point steps are open to owners (commentary letters come from other
+// clients), so a point off the board is ignored.
 void TGoBoard::SetMark(int AX, int AY, int AMark) {
+  if (!InBoard(AX, AY)) return;
   Marks[AY - 1][AX - 1] = AMark;
   if (OnPointChange) OnPointChange(this, AX, AY, AMark, Points[AY - 1][AX - 1]);
 }
 
 void TGoBoard::SetStone(int AX, int AY, TStone S) {
+  if (!InBoard(AX, AY)) return;
   Points[AY - 1][AX - 1] = S;
   if (OnPointChange) OnPointChange(this, AX, AY, NextMark, S);
 }
 
 void TGoBoard::PlaceStone(int AX, int AY, TStone S) {
+  if (!InBoard(AX, AY)) return;
   Points[AY - 1][AX - 1] = S;
   SetMark(AX, AY, NextMark);
 }
 
 void TGoBoard::ClearPoint(int AX, int AY) {
+  if (!InBoard(AX, AY)) return;
   Marks[AY - 1][AX - 1] = 0;
   Points[AY - 1][AX - 1] = TStone::Empty;
   if (OnPointChange) OnPointChange(this, AX, AY, 0, TStone::Empty);

@@ -3,6 +3,7 @@
 #include "foundation/baxglobal.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
+#include "lobby/gsmodellines.h"
 #include "lobby/gstexts.h"
 
 namespace bax {
@@ -86,30 +87,49 @@ void TBax4VeyForm::RefuseInvitation(const TGSInvite& invitation, uint16_t code, 
   SendRecord(TGSRefusal::For(invitation, code, reason));
 }
 
+namespace {
+
+bool InMultiRoom(const TCManager& m) { return m.IsRoom(m.OwnRoom) && m.Rooms[m.OwnRoom].State == kRoomMulti; }
+
+}  // namespace
+
+std::string GameRequestLine(const TCManager& m, uint16_t requester, uint16_t target) {
+  if (!m.IsUser(requester) || !m.IsUser(target) || requester == m.OwnIndex || InMultiRoom(m)) return {};
+  return GameRequestText(m.Users[requester].NickName, m.Users[target].NickName);
+}
+
+std::string RequestAnswerLine(const TCManager& m, uint16_t code) {
+  return InMultiRoom(m) ? std::string() : RequestAnswerText(code);
+}
+
+std::string RefusalLine(const TCManager& m, const TGSRefusal& rec) {
+  // A refusal naming no user of the table has no one to name: dropped.
+  if (!m.IsUser(rec.InviteeIndex)) return {};
+  return RefusalText(rec.Code, m.Users[rec.InviteeIndex].NickName, rec.Reason);
+}
+
 void TBax4VeyForm::HandleGameRequest(uint16_t requester, uint16_t target) {
   TCManager* m = LobbyManager;
-  if (!m || !m->IsUser(requester) || !m->IsUser(target)) return;
-  if (requester == m->OwnIndex) {
+  if (!m) return;
+  if (requester == m->OwnIndex && m->IsUser(target)) {
     // The server returns the local user's own request: set up its conditions.
     GameRequestReturned(m->Users[target].UserId);
     return;
   }
-  if (m->IsRoom(m->OwnRoom) && m->Rooms[m->OwnRoom].State == kRoomMulti) return;
-  TerminalLine(GameRequestText(m->Users[requester].NickName, m->Users[target].NickName), true);
+  std::string line = GameRequestLine(*m, requester, target);
+  if (!line.empty()) TerminalLine(line, true);
 }
 
 void TBax4VeyForm::HandleRequestAnswer(uint16_t code) {
-  TCManager* m = LobbyManager;
-  if (!m) return;
-  if (m->IsRoom(m->OwnRoom) && m->Rooms[m->OwnRoom].State == kRoomMulti) return;
-  TerminalLine(RequestAnswerText(code), true);
+  if (!LobbyManager) return;
+  std::string line = RequestAnswerLine(*LobbyManager, code);
+  if (!line.empty()) TerminalLine(line, true);
 }
 
 void TBax4VeyForm::HandleRefusal(const TGSRefusal& rec) {
-  TCManager* m = LobbyManager;
-  // A refusal naming no user of the table has no one to name: dropped.
-  if (!m || !m->IsUser(rec.InviteeIndex)) return;
-  TerminalLine(RefusalText(rec.Code, m->Users[rec.InviteeIndex].NickName, rec.Reason), true);
+  if (!LobbyManager) return;
+  std::string line = RefusalLine(*LobbyManager, rec);
+  if (!line.empty()) TerminalLine(line, true);
 }
 
 }  // namespace bax

@@ -220,6 +220,20 @@ TEST(GoBoardRules, IllegalMoveStillEndsTheStoredMoves) {
   EXPECT_FALSE(b.RedoMove());
 }
 
+TEST(GoBoardRules, PointStepsIgnorePointsOffTheBoard) {
+  TGoBoard b;
+  EventLog log;
+  log.Attach(b);
+  b.SetMark(0, 5, 600);
+  b.SetMark(20, 1, 601);
+  b.SetStone(5, -1, TStone::Black);
+  b.PlaceStone(19, 20, TStone::White);
+  b.ClearPoint(-7, 3);
+  EXPECT_TRUE(log.lines.empty());
+  b.SetMark(19, 19, 625);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"P 19 19 625 E"}));
+}
+
 TEST(GoBoardStack, BoundsAndEmptyStack) {
   TStack s;
   EXPECT_EQ(s.TopX(), -1);

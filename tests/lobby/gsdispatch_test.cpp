@@ -145,3 +145,47 @@ TEST(GSTexts, LinesAreTheSystemsOwn) {
 
 }  // namespace
 }  // namespace bax
+
+#include "lobby/gsmodellines.h"
+
+namespace bax {
+namespace {
+
+TEST(GSModelLines, NamesComeFromTheModelAndIndexesAreChecked) {
+  TCManager m(8);
+  m.ClearRooms();
+  m.OwnIndex = 7;
+  for (int i : {1, 2}) {
+    TUserData u;
+    u.Index = i;
+    u.UserId = "id" + std::to_string(i);
+    u.NickName = "nick" + std::to_string(i);
+    m.AddUser(u);
+  }
+  m.OwnIndex = 1;
+  EXPECT_EQ(GameRequestLine(m, 2, 1), GameRequestText("nick2", "nick1"));
+  EXPECT_EQ(GameRequestLine(m, 1, 2), "");    // the own request comes back: no line
+  EXPECT_EQ(GameRequestLine(m, 2, 8), "");    // outside the table
+  EXPECT_EQ(GameRequestLine(m, 65535, 1), "");
+  EXPECT_EQ(RequestAnswerLine(m, GS_REQUEST_CANCEL), RequestAnswerText(GS_REQUEST_CANCEL));
+
+  TGSRefusal r;
+  r.Code = GS_REFUSE_GAME;
+  r.InviteeIndex = 2;
+  r.Reason = "later";
+  EXPECT_EQ(RefusalLine(m, r), RefusalText(GS_REFUSE_GAME, "nick2", "later"));
+  r.InviteeIndex = 9;
+  EXPECT_EQ(RefusalLine(m, r), "");
+
+  // In a simultaneous-games room requests pass without a line.
+  m.MoveUserTo(1, 4);
+  m.Rooms[4].State = kRoomMulti;
+  EXPECT_EQ(m.OwnRoom, 4);
+  EXPECT_EQ(GameRequestLine(m, 2, 1), "");
+  EXPECT_EQ(RequestAnswerLine(m, GS_REQUEST_REFUSE), "");
+  m.Rooms[4].State = kRoomPlain;
+  EXPECT_EQ(RequestAnswerLine(m, GS_REQUEST_REFUSE), RequestAnswerText(GS_REQUEST_REFUSE));
+}
+
+}  // namespace
+}  // namespace bax

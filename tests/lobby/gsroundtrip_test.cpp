@@ -199,6 +199,26 @@ TEST_F(GSRoundTrip, ASocketReplacedByAHandlerTakesNoMorePackets) {
   EXPECT_TRUE(form.DupLogin);
 }
 
+TEST(ScriptedServer, RefusesWhatTheClientMayNotSend) {
+  testsrv::ScriptedServer server;
+  ASSERT_TRUE(server.Listen());
+  platform::ClientSocket sock;
+  sock.SetPort(server.Port());
+  sock.Open();
+  ASSERT_TRUE(WaitUntil([&] { return sock.IsOpen(); }));
+  std::string bad[] = {
+      testsrv::Hello(),                                       // the server's own code
+      testsrv::Builder(GS_ROOM_JOIN, 10).Done(),              // wrong length
+      testsrv::Builder(GS_USER_MSG, 12).U8(11, 'x').Done(),   // no zero byte
+      testsrv::Builder(GS_ROOM_CREATE, 60).Text(28, 32, std::string(32, 't')).I32(16, -1).Done(),
+  };
+  std::string good = TGSHeader{GS_LOGOUT, 6, 1}.Encode();
+  for (const auto& b : bad) sock.SendBuf(b.data(), int(b.size()));
+  sock.SendBuf(good.data(), int(good.size()));
+  ASSERT_TRUE(WaitUntil([&] { return server.received().size() == 5; }));
+  EXPECT_EQ(server.violations().size(), 4u);
+}
+
 TEST_F(GSRoundTrip, SmallSenders) {
   MakeLobby(3);
   ConnectGame();

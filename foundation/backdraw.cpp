@@ -1,0 +1,229 @@
+#include "foundation/backdraw.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <fstream>
+#include <vector>
+
+#include "foundation/baxglobal.h"
+
+namespace bax {
+
+using platform::BitBlt;
+using platform::TBitmap;
+using platform::TCanvas;
+
+TFontInfo FontInfo;
+std::array<uint16_t, kConvertWords> ConvertTable{};
+TBackDraw* SharedBackDraw = nullptr;
+
+void InitFontInfo(const std::string& installFolder) {
+  QDir dir(QString::fromStdString(installFolder));
+  auto path = [&dir](const char* name) { return dir.filePath(name).toStdString(); };
+  FontInfo = {path("Convert.tbl"), path("BaxE00.Fnt"), path("BaxH00.Fnt"), path("BaxSBS.Fnt"), path("BaxKSS.Fnt")};
+}
+
+void InitFontInfo() { InitFontInfo(QCoreApplication::applicationDirPath().toStdString()); }
+
+namespace {
+
+// Exactly `count` bytes from the front of the file.
+std::vector<uint8_t> ReadExact(const std::string& path, size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInOutError("File not found: " + path);
+  std::vector<uint8_t> buf(count);
+  in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(count));
+  if (static_cast<size_t>(in.gcount()) != count)
+    throw EInOutError("Read beyond end of file: " + path + " holds " + std::to_string(in.gcount()) + " bytes, " +
+                      std::to_string(count) + " are needed");
+  return buf;
+}
+
+// Glyph columns of the Johab fields, 1-based; 0 is no piece.
+int InitialColumn(int code) { return code >= 2 && code <= 20 ? code - 1 : 0; }
+int VowelColumn(int code) {
+  if (code >= 3 && code <= 7) return code - 2;
+  if (code >= 10 && code <= 15) return code - 4;
+  if (code >= 18 && code <= 23) return code - 6;
+  if (code >= 26 && code <= 29) return code - 8;
+  return 0;
+}
+int FinalColumn(int code) {
+  if (code >= 2 && code <= 17) return code - 1;
+  if (code >= 19 && code <= 29) return code - 2;
+  return 0;
+}
+
+// Which variant row each piece takes: the shape of the vowel decides where the
+// initial and the final sit, and a final squeezes the others upwards.
+int InitialVariant(int vowel, bool withFinal) {
+  switch (vowel) {
+    case 3: case 4: case 5: case 6: case 7: case 10: case 11: case 12: case 29: return withFinal ? 5 : 0;
+    case 13: case 19: case 27: return withFinal ? 6 : 1;
+    case 20: case 26: return withFinal ? 6 : 2;
+    case 14: case 15: case 18: case 28: return withFinal ? 7 : 3;
+    case 21: case 22: case 23: return withFinal ? 7 : 4;
+    default: return 0;
+  }
+}
+int VowelVariant(int initial, bool withFinal) { return (initial == 2 || initial == 17 ? 0 : 1) + (withFinal ? 2 : 0); }
+int FinalVariant(int vowel) {
+  switch (vowel) {
+    case 7: case 11: case 18: case 21: case 23: case 28: case 29: return 1;
+    case 4: case 6: case 10: case 12: case 15: case 22: return 2;
+    case 13: case 19: case 20: case 26: case 27: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+TBackDraw::TBackDraw(const TFontInfo& files) {
+  if (files.ConvertPath.empty()) InitFontInfo();
+  const TFontInfo& f = files.ConvertPath.empty() ? FontInfo : files;
+  std::vector<uint8_t> table = ReadExact(f.ConvertPath, kConvertWords * 2);
+  for (int i = 0; i < kConvertWords; ++i) ConvertTable[i] = static_cast<uint16_t>(table[2 * i] | table[2 * i + 1] << 8);
+  for (int k = 0; k < 17; ++k) {
+    strips_[k].SetSize(kStripWidth, 16);
+    strips_[k].Image().fill(platform::ToArgb(Palette[k + 1]));
+  }
+  LoadAsciiFont(f.EngPath);
+  LoadHangulFont(f.HanPath);
+  LoadSheetFont(f.SbsPath, sbs_, 4064);
+  LoadSheetFont(f.KssPath, kss_, 35680);
+}
+
+void TBackDraw::PlotGlyphRow(TBitmap& sheet, int x, int y, uint8_t first, int second) {
+  TCanvas& c = sheet.Canvas();
+  for (int i = 0; i < 8; ++i) {
+    if (first & (0x80 >> i)) c.SetPixel(x + i, y, platform::kClBlack);
+    if (second >= 0 && (second & (0x80 >> i))) c.SetPixel(x + 8 + i, y, platform::kClBlack);
+  }
+}
+
+void TBackDraw::LoadAsciiFont(const std::string& path) {
+  std::vector<uint8_t> buf = ReadExact(path, 2048);
+  ascii_.Image().fill(platform::ToArgb(platform::kClWhite));
+  for (int n = 0; n < 128; ++n)
+    for (int r = 0; r < 16; ++r) PlotGlyphRow(ascii_, n * 8, r, buf[n * 16 + r], -1);
+}
+
+void TBackDraw::LoadHangulFont(const std::string& path) {
+  std::vector<uint8_t> buf = ReadExact(path, 11008);
+  struct Block {
+    TBitmap* sheet;
+    int jamo;
+    int variants;
+  } blocks[] = {{&initials_, 19, 8}, {&vowels_, 21, 4}, {&finals_, 27, 4}};
+  size_t at = 0;
+  for (const Block& b : blocks) {
+    b.sheet->Image().fill(platform::ToArgb(platform::kClWhite));
+    for (int n = 0; n < b.jamo * b.variants; ++n, at += 32)
+      for (int r = 0; r < 16; ++r)
+        PlotGlyphRow(*b.sheet, (n % b.jamo) * 16, (n / b.jamo) * 16 + r, buf[at + 2 * r], buf[at + 2 * r + 1]);
+  }
+}
+
+void TBackDraw::LoadSheetFont(const std::string& path, TBitmap& sheet, int bytes) {
+  std::vector<uint8_t> buf = ReadExact(path, bytes);
+  sheet.Image().fill(platform::ToArgb(platform::kClWhite));
+  for (int g = 0; g < bytes / 32; ++g)
+    for (int r = 0; r < 16; ++r)
+      PlotGlyphRow(sheet, (g % 40) * 16, (g / 40) * 16 + r, buf[g * 32 + 2 * r], buf[g * 32 + 2 * r + 1]);
+}
+
+void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int bg, std::string_view text) {
+  if (mode < 1 || mode > 4) return;
+  // The text colour picks a strip: out of range there is nothing to draw with.
+  if (mode > 1 && (fg < 1 || fg > 17)) return;
+  if (mode == 3 && (bg < 0 || bg > 18)) return;
+  mode_ = mode;
+  target_ = &canvas;
+  if (mode < 4 && bg >= 0 && bg <= 18) canvas.Brush.Color = Palette[bg];
+  const int width = static_cast<int>(text.size()) * 8;
+  if (mode == 4)
+    BitBlt(scratch_.Canvas(), x, 0, width, 16, &strips_[fg - 1].Canvas(), 0, 0, platform::kSrcCopy);
+  else if (mode > 1)
+    BitBlt(canvas, x, y, width, 16, &strips_[fg - 1].Canvas(), 0, 0, platform::kSrcCopy);
+  for (size_t i = 0; i < text.size();) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) {
+      DrawAscii(x, y, b);
+      x += 8;
+      ++i;
+    } else {
+      uint8_t trail = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
+      DrawKS(x, y, b, trail);
+      x += 16;
+      i += 2;
+    }
+  }
+}
+
+void TBackDraw::PutGlyph(const TCanvas& src, int sx, int sy, int w, int x, int y) {
+  TCanvas& t = *target_;
+  switch (mode_) {
+    case 1: BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kMergePaint); break;
+    case 2: BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kSrcPaint); break;
+    case 3:
+      BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kDSna);
+      BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kDPSao);
+      break;
+    default:
+      BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kSrcAnd);
+      BitBlt(scratch_.Canvas(), x, 0, w, 16, &src, sx, sy, platform::kDSna);
+      BitBlt(t, x, y, w, 16, &scratch_.Canvas(), x, 0, platform::kSrcPaint);
+      break;
+  }
+}
+
+void TBackDraw::DrawAscii(int x, int y, uint8_t code) { PutGlyph(ascii_.Canvas(), code * 8, 0, 8, x, y); }
+
+void TBackDraw::DrawSheetGlyph(TBitmap& sheet, int glyph, int x, int y) {
+  PutGlyph(sheet.Canvas(), (glyph % 40) * 16, (glyph / 40) * 16, 16, x, y);
+}
+
+void TBackDraw::DrawKS(int x, int y, uint8_t lead, uint8_t trail) {
+  if (lead < 0xA1 || lead > 0xFE || trail < 0xA1 || trail > 0xFE) return;
+  const uint16_t entry = ConvertTable[(lead - 0xA1) * 94 + (trail - 0xA1)];
+  const int h = entry >> 8, w = entry & 0xFF;
+  // The standard table puts the lone vowels and the compound finals at $84..$87,
+  // so syllables start there.
+  if (h >= 0x84 && h <= 0xD3) {
+    DrawHangul(x, y, entry);
+  } else if (h == 0xD4) {
+    if (w >= 0x81) DrawSheetGlyph(sbs_, w - 0x81, x, y);
+  } else if (h >= 0xD9 && h <= 0xDE) {
+    int glyph = -1;
+    if (w >= 0x31 && w <= 0x7E) glyph = (h - 0xD9) * 188 + (w - 0x31);
+    if (w >= 0x91 && w <= 0xFE) glyph = (h - 0xD9) * 188 + 78 + (w - 0x91);
+    // Past the file's glyphs the sheet holds nothing: a blank cell.
+    if (glyph >= 0 && glyph < kKssGlyphs) DrawSheetGlyph(kss_, glyph, x, y);
+  } else if (h >= 0xE0 && h <= 0xF9) {
+    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    target_->TextOut(x, y, std::string_view(bytes, 2));
+  }
+}
+
+void TBackDraw::DrawHangul(int x, int y, uint16_t code) {
+  const int ic = (code >> 10) & 31, vc = (code >> 5) & 31, fc = code & 31;
+  const int icol = InitialColumn(ic), vcol = VowelColumn(vc), fcol = FinalColumn(fc);
+  const bool withFinal = fcol != 0;
+  const int iy = InitialVariant(vc, withFinal) * 16;
+  const int vy = VowelVariant(ic, withFinal) * 16;
+  const int fy = FinalVariant(vc) * 16;
+  if (mode_ == 1) {
+    if (icol) BitBlt(*target_, x, y, 16, 16, &initials_.Canvas(), (icol - 1) * 16, iy, platform::kMergePaint);
+    if (vcol) BitBlt(*target_, x, y, 16, 16, &vowels_.Canvas(), (vcol - 1) * 16, vy, platform::kMergePaint);
+    if (fcol) BitBlt(*target_, x, y, 16, 16, &finals_.Canvas(), (fcol - 1) * 16, fy, platform::kMergePaint);
+    return;
+  }
+  TCanvas& cell = cell_.Canvas();
+  BitBlt(cell, 0, 0, 16, 16, nullptr, 0, 0, platform::kWhiteness);
+  if (icol) BitBlt(cell, 0, 0, 16, 16, &initials_.Canvas(), (icol - 1) * 16, iy, platform::kSrcCopy);
+  if (vcol) BitBlt(cell, 0, 0, 16, 16, &vowels_.Canvas(), (vcol - 1) * 16, vy, platform::kSrcAnd);
+  if (fcol) BitBlt(cell, 0, 0, 16, 16, &finals_.Canvas(), (fcol - 1) * 16, fy, platform::kSrcAnd);
+  PutGlyph(cell, 0, 0, 16, x, y);
+}
+
+}  // namespace bax

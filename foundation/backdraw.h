@@ -1,0 +1,88 @@
+// The client's own text renderer: single-byte and KS C 5601 text drawn with the
+// bitmap fonts of the install folder, in one of four raster modes. Hangul
+// syllables are composed from jamo pieces; Hanja go to the canvas's own font.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.h"
+
+namespace bax {
+
+// Paths of the conversion table and the four fonts.
+struct TFontInfo {
+  std::string ConvertPath;
+  std::string EngPath;
+  std::string HanPath;
+  std::string SbsPath;
+  std::string KssPath;
+};
+extern TFontInfo FontInfo;
+
+// Fills FontInfo from the install folder; without one, from the program's own
+// folder, where this build keeps its data files.
+void InitFontInfo(const std::string& installFolder);
+void InitFontInfo();
+
+// A data file that is missing or shorter than what is read from it.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// KS C 5601 to Johab, 94 x 94 entries at (lead - $A1) * 94 + (trail - $A1), then
+// the file's unused second block. Loaded by the renderer's constructor.
+constexpr int kConvertWords = 94 * 94 + 1419;
+extern std::array<uint16_t, kConvertWords> ConvertTable;
+
+class TBackDraw {
+ public:
+  static constexpr int kStripWidth = 640;  // 80 single-byte columns
+  static constexpr int kKssGlyphs = 1115;
+
+  // Reads every file; throws EInOutError when one is missing or short.
+  explicit TBackDraw(const TFontInfo& files = FontInfo);
+  TBackDraw(const TBackDraw&) = delete;
+  TBackDraw& operator=(const TBackDraw&) = delete;
+
+  // Draws the CP949 byte string with its top-left at (x, y). Modes: 1 white text
+  // over what is there, 2 Palette[fg] on white, 3 Palette[fg] on Palette[bg],
+  // 4 Palette[fg] over what is there. fg is 1..17, bg 0..18 (mode 3 only).
+  // Below mode 4 the canvas's brush colour becomes Palette[bg] (Hanja use it).
+  void DrawString(platform::TCanvas& canvas, int x, int y, int mode, int fg, int bg, std::string_view text);
+
+ private:
+  void DrawAscii(int x, int y, uint8_t code);
+  void DrawKS(int x, int y, uint8_t lead, uint8_t trail);
+  void DrawHangul(int x, int y, uint16_t code);
+  void DrawSheetGlyph(platform::TBitmap& sheet, int glyph, int x, int y);
+  // One black-on-white glyph of `src` onto the target by the current mode.
+  void PutGlyph(const platform::TCanvas& src, int sx, int sy, int w, int x, int y);
+
+  void LoadAsciiFont(const std::string& path);
+  void LoadHangulFont(const std::string& path);
+  void LoadSheetFont(const std::string& path, platform::TBitmap& sheet, int bytes);
+  static void PlotGlyphRow(platform::TBitmap& sheet, int x, int y, uint8_t first, int second);
+
+  int mode_ = 1;
+  platform::TCanvas* target_ = nullptr;
+  platform::TBitmap scratch_{kStripWidth, 16};
+  platform::TBitmap initials_{19 * 16, 8 * 16};
+  platform::TBitmap vowels_{21 * 16, 4 * 16};
+  platform::TBitmap finals_{27 * 16, 4 * 16};
+  platform::TBitmap ascii_{128 * 8, 16};
+  platform::TBitmap sbs_{640, (4064 / 1280 + 1) * 16};
+  platform::TBitmap kss_{640, (35680 / 1280 + 1) * 16};
+  platform::TBitmap cell_{16, 16};
+  std::array<platform::TBitmap, 17> strips_;
+};
+
+// The one renderer of a run: made by the main window before any text view
+// draws, freed when it closes.
+extern TBackDraw* SharedBackDraw;
+
+}  // namespace bax

@@ -1,0 +1,379 @@
+#include "platform/canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "platform/codec.h"
+#include "platform/fonts.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000;
+
+TColor FromArgb(uint32_t v) { return RGBColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
+
+// The pixel value of a colour; plain colours without a trip through QColor.
+inline uint32_t Argb(TColor c) {
+  if ((c >> 24) == 0) return kOpaque | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  return ToArgb(c);
+}
+
+// Blocks of fixed width, which the compiler turns into vector code.
+template <int N, class F>
+inline void Span(uint32_t* __restrict d, const uint32_t* __restrict s, F f) {
+  for (int i = 0; i < N; ++i) d[i] = f(s[i], d[i]);
+}
+template <int N, class G>
+inline void SpanD(uint32_t* __restrict d, G g) {
+  for (int i = 0; i < N; ++i) d[i] = g(d[i]) | kOpaque;
+}
+
+// A transfer; `op` combines a source and a destination pixel. Source and
+// destination never overlap here. Operations that may clear the alpha byte get
+// it set again.
+template <bool Keep = false, class F>
+void Rows(uint32_t* d, qsizetype dstride, const uint32_t* s, qsizetype sstride, int w, int h, F op) {
+  auto f = [op](uint32_t a, uint32_t b) { return Keep ? op(a, b) : op(a, b) | kOpaque; };
+  for (int row = 0; row < h; ++row) {
+    uint32_t* dr = d + row * dstride;
+    const uint32_t* sr = s + row * sstride;
+    int i = 0;
+    for (; i + 16 <= w; i += 16) Span<16>(dr + i, sr + i, f);
+    if (i + 8 <= w) Span<8>(dr + i, sr + i, f), i += 8;
+    for (; i < w; ++i) dr[i] = f(sr[i], dr[i]);
+  }
+}
+// A transfer that reads no source.
+template <class G>
+void RowsD(uint32_t* d, qsizetype dstride, int w, int h, G g) {
+  for (int row = 0; row < h; ++row) {
+    uint32_t* dr = d + row * dstride;
+    int i = 0;
+    for (; i + 16 <= w; i += 16) SpanD<16>(dr + i, g);
+    if (i + 8 <= w) SpanD<8>(dr + i, g), i += 8;
+    for (; i < w; ++i) dr[i] = g(dr[i]) | kOpaque;
+  }
+}
+
+}  // namespace
+
+int TFont::PixelSize() const { return std::max(1, PointsToPixels(Size)); }
+
+QStringList FontFamiliesFor(const std::string& faceName) {
+  QStringList families;
+  if (!faceName.empty()) families << SubstituteFace(Cp949ToUnicode(faceName));
+  // Hanja fall back to NanumGothic, which has them.
+  if (!families.contains("NanumGothic")) families << "NanumGothic";
+  return families;
+}
+
+QFont TFont::ToQFont() const {
+  QFont f;
+  f.setFamilies(FontFamiliesFor(Name));
+  f.setPixelSize(PixelSize());
+  f.setBold(Bold);
+  f.setItalic(Italic);
+  f.setUnderline(Underline);
+  f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+  f.setHintingPreference(QFont::PreferFullHinting);
+  return f;
+}
+
+TCanvas::TCanvas(QImage* image) : image_(image) {}
+
+TColor TCanvas::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return kClBlack;
+  return FromArgb(reinterpret_cast<const uint32_t*>(image_->constScanLine(y))[x]);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+  if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
+  reinterpret_cast<uint32_t*>(image_->scanLine(y))[x] = ToArgb(c);
+}
+
+void TCanvas::Plot(int x, int y, uint32_t argb) {
+  if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
+  uint32_t& px = reinterpret_cast<uint32_t*>(image_->scanLine(y))[x];
+  switch (Pen.Mode) {
+    case TPenMode::Copy: px = argb; break;
+    case TPenMode::Xor: px = (px ^ argb) | kOpaque; break;
+    case TPenMode::Not: px = ~px | kOpaque; break;
+  }
+}
+
+void TCanvas::HLine(int x0, int x1, int y, uint32_t argb) {
+  if (y < 0 || y >= image_->height()) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, image_->width());
+  if (x0 >= x1) return;
+  uint32_t* row = reinterpret_cast<uint32_t*>(image_->scanLine(y));
+  std::fill(row + x0, row + x1, argb);
+}
+
+void TCanvas::PenDot(int x, int y) {
+  uint32_t c = ToArgb(Pen.Color);
+  int w = std::max(1, Pen.Width);
+  int off = (w - 1) / 2;
+  for (int dy = 0; dy < w; ++dy)
+    for (int dx = 0; dx < w; ++dx) Plot(x - off + dx, y - off + dy, c);
+}
+
+void TCanvas::MoveTo(int x, int y) { pen_pos_ = {x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+  int x0 = pen_pos_.X, y0 = pen_pos_.Y;
+  pen_pos_ = {x, y};
+  if (Pen.Style == TPenStyle::Clear) return;
+  int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+  int stepx = x0 < x ? 1 : -1, stepy = y0 < y ? 1 : -1;
+  int err = dx + dy;
+  while (x0 != x || y0 != y) {
+    PenDot(x0, y0);
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += stepx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += stepy;
+    }
+  }
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+  if (points.empty()) return;
+  TPoint keep = pen_pos_;
+  MoveTo(points[0].X, points[0].Y);
+  for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
+  pen_pos_ = keep;
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  if (Brush.Style == TBrushStyle::Clear) return;
+  uint32_t c = ToArgb(Brush.Color);
+  for (int y = r.Top; y < r.Bottom; ++y) HLine(r.Left, r.Right, y, c);
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  uint32_t c = ToArgb(Brush.Color);
+  HLine(r.Left, r.Right, r.Top, c);
+  HLine(r.Left, r.Right, r.Bottom - 1, c);
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    HLine(r.Left, r.Left + 1, y, c);
+    HLine(r.Right - 1, r.Right, y, c);
+  }
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (Pen.Style == TPenStyle::Clear) {
+    FillRect({left, top, right, bottom});
+    return;
+  }
+  int w = std::max(1, Pen.Width);
+  FillRect({left + w, top + w, right - w, bottom - w});
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (x < left + w || x >= right - w || y < top + w || y >= bottom - w) Plot(x, y, ToArgb(Pen.Color));
+}
+
+void TCanvas::FillSpans(int top, const std::vector<std::pair<int, int>>& spans, uint32_t argb) {
+  for (size_t i = 0; i < spans.size(); ++i) HLine(spans[i].first, spans[i].second, top + static_cast<int>(i), argb);
+}
+
+void TCanvas::Ellipse(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right - left < 1 || bottom - top < 1) return;
+  // A pixel belongs to the ellipse when its centre lies inside the ellipse that
+  // touches the box's edges; the outline is what the ellipse shrunk by the pen
+  // width leaves over.
+  double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+  double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+  int w = Pen.Style == TPenStyle::Clear ? 0 : std::max(1, Pen.Width);
+  auto inside = [&](int x, int y, double ax, double ay) {
+    if (ax <= 0 || ay <= 0) return false;
+    double u = (x + 0.5 - cx) / ax, v = (y + 0.5 - cy) / ay;
+    return u * u + v * v <= 1.0 + 1e-9;
+  };
+  uint32_t brush = ToArgb(Brush.Color), pen = ToArgb(Pen.Color);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      if (!inside(x, y, rx, ry)) continue;
+      bool inner = w == 0 || inside(x, y, rx - w, ry - w);
+      if (!inner)
+        Plot(x, y, pen);
+      else if (Brush.Style == TBrushStyle::Solid && x >= 0 && y >= 0 && x < Width() && y < Height())
+        reinterpret_cast<uint32_t*>(image_->scanLine(y))[x] = brush;
+    }
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  if (points.size() < 2) return;
+  if (Brush.Style == TBrushStyle::Solid && points.size() >= 3) {
+    int ymin = points[0].Y, ymax = points[0].Y;
+    for (const auto& p : points) ymin = std::min(ymin, p.Y), ymax = std::max(ymax, p.Y);
+    uint32_t c = ToArgb(Brush.Color);
+    std::vector<double> xs;
+    for (int y = ymin; y < ymax; ++y) {
+      double yc = y + 0.5;
+      xs.clear();
+      for (size_t i = 0; i < points.size(); ++i) {
+        const TPoint& a = points[i];
+        const TPoint& b = points[(i + 1) % points.size()];
+        if ((a.Y <= yc) == (b.Y <= yc)) continue;
+        xs.push_back(a.X + (yc - a.Y) * (b.X - a.X) / static_cast<double>(b.Y - a.Y));
+      }
+      std::sort(xs.begin(), xs.end());
+      for (size_t i = 0; i + 1 < xs.size(); i += 2)
+        HLine(static_cast<int>(std::ceil(xs[i] - 0.5)), static_cast<int>(std::ceil(xs[i + 1] - 0.5)), y, c);
+    }
+  }
+  std::vector<TPoint> closed = points;
+  closed.push_back(points[0]);
+  Polyline(closed);
+}
+
+void TCanvas::DrawText(const TRect* clip, int x, int y, std::string_view text) {
+  if (text.empty()) return;
+  QString s = Cp949ToUnicode(text);
+  QFont f = Font.ToQFont();
+  QFontMetrics fm(f);
+  QPainter painter(image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  if (clip) painter.setClipRect(QRect(clip->Left, clip->Top, clip->Width(), clip->Height()));
+  if (Brush.Style == TBrushStyle::Solid)
+    painter.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(Brush.Color));
+  painter.setFont(f);
+  painter.setPen(ToQColor(Font.Color));
+  painter.drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+void TCanvas::TextOut(int x, int y, std::string_view text) {
+  DrawText(nullptr, x, y, text);
+  pen_pos_ = {x + TextWidth(text), y};
+}
+
+void TCanvas::TextRect(const TRect& clip, int x, int y, std::string_view text) { DrawText(&clip, x, y, text); }
+
+int TCanvas::TextWidth(std::string_view text) const {
+  return QFontMetrics(Font.ToQFont()).horizontalAdvance(Cp949ToUnicode(text));
+}
+
+int TCanvas::TextHeight(std::string_view) const { return QFontMetrics(Font.ToQFont()).height(); }
+
+void TCanvas::Draw(int x, int y, const QImage& src) {
+  QImage s = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+  QImage keep = s;  // holds the data while a temporary canvas reads it
+  TCanvas sc(&keep);
+  BitBlt(*this, x, y, keep.width(), keep.height(), &sc, 0, 0, kSrcCopy);
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const QImage& src) {
+  if (dest.Width() <= 0 || dest.Height() <= 0 || src.isNull()) return;
+  QImage s = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < dest.Height(); ++y) {
+    int ty = dest.Top + y;
+    if (ty < 0 || ty >= Height()) continue;
+    const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.constScanLine(static_cast<int>(int64_t(y) * s.height() / dest.Height())));
+    uint32_t* dr = reinterpret_cast<uint32_t*>(image_->scanLine(ty));
+    for (int x = 0; x < dest.Width(); ++x) {
+      int tx = dest.Left + x;
+      if (tx >= 0 && tx < Width()) dr[tx] = sr[int64_t(x) * s.width() / dest.Width()] | kOpaque;
+    }
+  }
+}
+
+TBitmap::TBitmap(int width, int height) : image_(MakeImage(width, height)), canvas_(&image_) {}
+
+void TBitmap::SetSize(int width, int height) { image_ = MakeImage(width, height); }
+
+QImage MakeImage(int width, int height, TColor fill) {
+  QImage img(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  img.fill(ToArgb(fill));
+  return img;
+}
+
+void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas* src, int sx, int sy, uint32_t rop) {
+  const uint32_t idx = (rop >> 16) & 0xFF;
+  const bool usesSrc = ((idx & 0xCC) >> 2) != (idx & 0x33);
+  if (usesSrc && !src) return;
+  QImage* di = dst.Image();
+  // Clip to the destination, then to the source.
+  auto clip = [&](int& pos, int& spos, int& len, int limit) {
+    if (pos < 0) {
+      spos -= pos;
+      len += pos;
+      pos = 0;
+    }
+    len = std::min(len, limit - pos);
+  };
+  clip(x, sx, w, di->width());
+  clip(y, sy, h, di->height());
+  std::optional<QImage> tmp;
+  const uint32_t* sbits = nullptr;
+  qsizetype sstride = 0;
+  if (usesSrc) {
+    const QImage* si = src->Image();
+    clip(sx, x, w, si->width());
+    clip(sy, y, h, si->height());
+    if (w <= 0 || h <= 0) return;
+    if (si == di) {  // same image: read from a copy, so overlapping blocks come out right
+      tmp = si->copy(sx, sy, w, h);
+      sx = sy = 0;
+      si = &*tmp;
+    }
+    sstride = si->bytesPerLine() / 4;
+    sbits = reinterpret_cast<const uint32_t*>(si->constBits()) + sy * sstride + sx;
+  }
+  if (w <= 0 || h <= 0) return;
+  const qsizetype dstride = di->bytesPerLine() / 4;
+  uint32_t* d = reinterpret_cast<uint32_t*>(di->bits()) + y * dstride + x;
+  const bool usesPat = ((idx & 0xF0) >> 4) != (idx & 0x0F);
+  const uint32_t p = usesPat ? Argb(dst.Brush.Color) : 0;
+  switch (idx) {
+    // Pixels of a canvas are opaque, so these keep the alpha byte as it is.
+    case 0xCC:
+      for (int row = 0; row < h; ++row) std::memcpy(d + row * dstride, sbits + row * sstride, w * sizeof(uint32_t));
+      return;
+    case 0x88: Rows<true>(d, dstride, sbits, sstride, w, h, [](uint32_t s, uint32_t dd) { return s & dd; }); return;
+    case 0xEE: Rows<true>(d, dstride, sbits, sstride, w, h, [](uint32_t s, uint32_t dd) { return s | dd; }); return;
+    case 0xBB: Rows(d, dstride, sbits, sstride, w, h, [](uint32_t s, uint32_t dd) { return ~s | dd; }); return;
+    case 0x22: Rows(d, dstride, sbits, sstride, w, h, [](uint32_t s, uint32_t dd) { return ~s & dd; }); return;
+    case 0x66: Rows(d, dstride, sbits, sstride, w, h, [](uint32_t s, uint32_t dd) { return s ^ dd; }); return;
+    case 0x33: Rows(d, dstride, sbits, sstride, w, h, [](uint32_t s, uint32_t) { return ~s; }); return;
+    case 0xEA: Rows(d, dstride, sbits, sstride, w, h, [p](uint32_t s, uint32_t dd) { return (p & s) | dd; }); return;
+    case 0xF0: RowsD(d, dstride, w, h, [p](uint32_t) { return p; }); return;
+    case 0x00: RowsD(d, dstride, w, h, [](uint32_t) { return 0u; }); return;
+    case 0xFF: RowsD(d, dstride, w, h, [](uint32_t) { return ~0u; }); return;
+    case 0x55: RowsD(d, dstride, w, h, [](uint32_t dd) { return ~dd; }); return;
+    case 0x5A: RowsD(d, dstride, w, h, [p](uint32_t dd) { return p ^ dd; }); return;
+    default: break;
+  }
+  // Any other operation: the OR of the minterms its index byte selects, with the
+  // brush folded in beforehand.
+  uint32_t m[4];  // by (S, D): the bits for which the minterm with that S and D is set
+  for (int sd = 0; sd < 4; ++sd) {
+    uint32_t with = ((idx >> (4 + sd)) & 1) ? p : 0;    // P = 1
+    uint32_t without = ((idx >> sd) & 1) ? ~p : 0;      // P = 0
+    m[sd] = with | without;
+  }
+  auto any = [m](uint32_t s, uint32_t dd) {
+    return (m[0] & ~s & ~dd) | (m[1] & ~s & dd) | (m[2] & s & ~dd) | (m[3] & s & dd);
+  };
+  if (usesSrc)
+    Rows(d, dstride, sbits, sstride, w, h, any);
+  else
+    RowsD(d, dstride, w, h, [any](uint32_t dd) { return any(0, dd); });
+}
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+// A small raster canvas over a 32-bit QImage, with the drawing model the
+// client's widgets are written against: solid brushes and pens, bit-block
+// transfers by ternary raster operation, text placed by its top-left corner.
+// Everything is pixel exact (no antialiasing), so drawing is testable pixel by
+// pixel. Shapes exclude their right and bottom edge, lines their end point.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/color.h"
+
+namespace platform {
+
+// Raster operation codes: bits 16..23 are the operation's truth table.
+constexpr uint32_t kBlackness = 0x00000042;
+constexpr uint32_t kNotSrcErase = 0x001100A6;
+constexpr uint32_t kNotSrcCopy = 0x00330008;
+constexpr uint32_t kSrcErase = 0x00440328;
+constexpr uint32_t kDstInvert = 0x00550009;
+constexpr uint32_t kPatInvert = 0x005A0049;
+constexpr uint32_t kSrcInvert = 0x00660046;
+constexpr uint32_t kSrcAnd = 0x008800C6;
+constexpr uint32_t kMergePaint = 0x00BB0226;
+constexpr uint32_t kMergeCopy = 0x00C000CA;
+constexpr uint32_t kSrcCopy = 0x00CC0020;
+constexpr uint32_t kSrcPaint = 0x00EE0086;
+constexpr uint32_t kPatCopy = 0x00F00021;
+constexpr uint32_t kPatPaint = 0x00FB0A09;
+constexpr uint32_t kWhiteness = 0x00FF0062;
+constexpr uint32_t kDSna = 0x00220326;  // destination AND NOT source
+constexpr uint32_t kDPSao = 0x00EA02E9;  // destination OR (brush AND source)
+
+// The result of a ternary operation on one bit: bit (P*4 + S*2 + D) of the index byte.
+constexpr bool RopBit(uint32_t rop, bool p, bool s, bool d) {
+  return (rop >> (16 + (p ? 4 : 0) + (s ? 2 : 0) + (d ? 1 : 0))) & 1;
+}
+
+struct TPoint {
+  int X = 0;
+  int Y = 0;
+};
+
+// Left/top inclusive, right/bottom exclusive.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+};
+
+enum class TBrushStyle { Solid, Clear };
+enum class TPenStyle { Solid, Clear };
+// Copy paints the pen colour, Xor combines it with what is there, Not inverts.
+enum class TPenMode { Copy, Xor, Not };
+
+struct TBrush {
+  TColor Color = kClWhite;
+  TBrushStyle Style = TBrushStyle::Solid;
+};
+
+struct TPen {
+  TColor Color = kClBlack;
+  int Width = 1;
+  TPenStyle Style = TPenStyle::Solid;
+  TPenMode Mode = TPenMode::Copy;
+};
+
+struct TFont {
+  std::string Name = "\xB1\xBC\xB8\xB2\xC3\xBC";  // "굴림체" in CP949
+  int Size = 9;  // points, at 96 dpi
+  TColor Color = kClBlack;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  int PixelSize() const;
+  QFont ToQFont() const;
+};
+
+// The desktop family names that stand in for a face name (CP949), by the face
+// substitution table, with a face that has the Hanja behind them.
+QStringList FontFamiliesFor(const std::string& faceName);
+
+class TCanvas {
+ public:
+  // Draws on `image`, which must be Format_RGB32 and outlive the canvas.
+  explicit TCanvas(QImage* image);
+
+  TBrush Brush;
+  TPen Pen;
+  TFont Font;
+
+  QImage* Image() const { return image_; }
+  void SetImage(QImage* image) { image_ = image; }
+  int Width() const { return image_->width(); }
+  int Height() const { return image_->height(); }
+
+  TColor Pixel(int x, int y) const;  // black outside the image
+  void SetPixel(int x, int y, TColor c);
+
+  // The pen position: LineTo draws from it to (x, y) without the end point.
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  TPoint PenPos() const { return pen_pos_; }
+  void Polyline(const std::vector<TPoint>& points);
+
+  // Brush only, no outline.
+  void FillRect(const TRect& r);
+  // One-pixel border in the brush colour.
+  void FrameRect(const TRect& r);
+  // Pen outline and brush interior, both inside [left, right) x [top, bottom).
+  void Rectangle(int left, int top, int right, int bottom);
+  void Ellipse(int left, int top, int right, int bottom);
+  // Filled with the brush by the even-odd rule, outlined with the pen.
+  void Polygon(const std::vector<TPoint>& points);
+
+  // CP949 text with its top-left at (x, y): the background box in the brush
+  // colour unless the brush is clear, the glyphs in the font colour.
+  void TextOut(int x, int y, std::string_view text);
+  // As TextOut, clipped to `clip`.
+  void TextRect(const TRect& clip, int x, int y, std::string_view text);
+  int TextWidth(std::string_view text) const;
+  int TextHeight(std::string_view text) const;
+
+  // Copies the whole of `src` with its top-left at (x, y).
+  void Draw(int x, int y, const QImage& src);
+  // Scales `src` to `dest` by nearest pixel.
+  void StretchDraw(const TRect& dest, const QImage& src);
+
+ private:
+  void Plot(int x, int y, uint32_t argb);
+  void HLine(int x0, int x1, int y, uint32_t argb);  // [x0, x1)
+  void PenDot(int x, int y);
+  void FillSpans(int top, const std::vector<std::pair<int, int>>& spans, uint32_t argb);
+  void DrawText(const TRect* clip, int x, int y, std::string_view text);
+
+  QImage* image_;
+  TPoint pen_pos_;
+};
+
+// An off-screen image with its canvas, white when made.
+class TBitmap {
+ public:
+  TBitmap(int width = 0, int height = 0);
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  void SetSize(int width, int height);  // contents become white
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  QImage& Image() { return image_; }
+  const QImage& Image() const { return image_; }
+  TCanvas& Canvas() { return canvas_; }
+
+ private:
+  QImage image_;
+  TCanvas canvas_;
+};
+
+// Transfers a w x h block from `src` at (sx, sy) to `dst` at (x, y), each pixel
+// bit computed from the brush colour of `dst` (P), the source (S) and the
+// destination (D) by the operation's truth table. The block is clipped to both
+// images; `src` may be null for operations that do not read it. Source and
+// destination may be the same canvas if the blocks do not overlap.
+void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas* src, int sx, int sy, uint32_t rop);
+
+// A new Format_RGB32 image filled with one colour.
+QImage MakeImage(int width, int height, TColor fill = kClWhite);
+
+}  // namespace platform

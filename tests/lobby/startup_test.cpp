@@ -1,0 +1,172 @@
+// The main window's creation, first show and closing on the fake clock.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
+#include "platform/clock.h"
+#include "platform/secretstore.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    LoginInfo = TLoginInfo{};
+    LoginInfo.userid = "alice";
+    CriticalInfo = TCriticalInfo{};
+    AdvnHostInfo = TAdvnHostInfo{};
+    MainFormInfo = TMainFormInfo{};
+    NoSavedUser = false;
+    form = std::make_unique<TBax4VeyForm>();
+    form->FormCreate();
+  }
+  void TearDown() override {
+    form.reset();
+    delete LobbyManager;
+    LobbyManager = nullptr;
+  }
+  static std::string Local(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+  platform::ScopedFakeClock clock{8 * 3600 * 1000};
+  platform::ScopedScriptedUi ui;
+  std::unique_ptr<TBax4VeyForm> form;
+};
+
+TEST_F(StartupTest, CreationState) {
+  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(GameMode, 6);
+  EXPECT_TRUE(form->AskAdvServer);
+  EXPECT_TRUE(form->FirstShow);
+  EXPECT_EQ(form->ChatMemoTarget, -1);
+  EXPECT_NE(form->GameSocket, nullptr);
+  EXPECT_NE(form->CheckSocket, nullptr);
+  EXPECT_EQ(form->Panels.size(), 15u);
+  EXPECT_FALSE(form->PacketTimer->Enabled());
+  EXPECT_NE(NotifyForm, nullptr);
+}
+
+TEST_F(StartupTest, WithoutParametersTheFirstTickStartsTheConnection) {
+  int asked = 0;
+  form->ConnectAdvServer = [&] { ++asked; };  // the advertisement exchange stands in here
+  form->show();
+  EXPECT_EQ(form->ConnState, stStart);
+  clock->Advance(249);
+  EXPECT_EQ(form->ConnState, stStart);
+  clock->Advance(1);
+  EXPECT_EQ(form->ConnState, stAdvConnect);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(form->MainTimer->Interval(), 200);
+  EXPECT_FALSE(form->sbConn->isEnabled());
+  // The advertisement server stays silent: after 15 s the login dialog.
+  ui->Push("LoginForm", platform::kMrCancel);
+  clock->Advance(14999);
+  EXPECT_EQ(form->ConnState, stAdvConnect);
+  clock->Advance(200);
+  EXPECT_EQ(form->ConnState, stIdle);
+  ASSERT_FALSE(ui->shown.empty());
+  EXPECT_EQ(ui->shown.back().name, "LoginForm");
+  EXPECT_TRUE(form->sbConn->isEnabled());
+  EXPECT_EQ(form->StatusText(14), "08:00:15");
+}
+
+TEST_F(StartupTest, ParametersNameARecordFileAndNoConnectionStarts) {
+  std::string opened;
+  form->OpenRecordFile = [&](const std::string& path) { opened = path; };
+  form->Params = {"/records/my", "first", "game.bax"};
+  form->show();
+  EXPECT_EQ(opened, "/records/my first game.bax");
+  EXPECT_FALSE(form->FirstShow);
+  EXPECT_EQ(form->ConnState, stIdle);
+  clock->Advance(1000);
+  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_TRUE(ui->shown.empty());
+}
+
+TEST_F(StartupTest, NoStoredUserOpensTheProfileDialog) {
+  NoSavedUser = true;
+  LoginInfo.userid = "";
+  ui->Push("MyInfoForm", platform::kMrCancel);
+  form->show();
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_EQ(ui->shown[0].name, "MyInfoForm");
+  EXPECT_EQ(form->ConnState, stStart);
+}
+
+TEST_F(StartupTest, SearchRangeFromTheStoredLevel) {
+  struct {
+    int level, low, high;
+  } cases[] = {{20, 20, 21}, {33, 30, 31}, {38, 35, 35}, {0, 0, 1}};
+  for (auto& c : cases) {
+    LoginInfo.golevel = c.level;
+    TBax4VeyForm f;
+    f.FormCreate();
+    f.FormShow();
+    EXPECT_EQ(f.SearchLevelLow, c.low) << c.level;
+    EXPECT_EQ(f.SearchLevelHigh, c.high) << c.level;
+  }
+}
+
+TEST_F(StartupTest, FirstLoginMovesFilesOutOfTheInstallFolder) {
+  QTemporaryDir root;
+  QDir dir(root.path());
+  dir.mkpath("install");
+  CriticalInfo.baxpath = Local(dir.filePath("install"));
+  CriticalInfo.gibodir = Local(dir.filePath("Gibo"));
+  CriticalInfo.advhdir = Local(dir.filePath("ADVH"));
+  for (const char* name : {"a.bax", "b.bax", "ad1.gif", "ad2.gif", "keep.txt"}) {
+    QFile f(dir.filePath(QString("install/") + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(name);
+  }
+  form->FormShow();  // makes the two folders
+  EXPECT_TRUE(QDir(dir.filePath("Gibo")).exists());
+  ui->Push("LoginForm", platform::kMrCancel);
+  form->LoginAndConnect();
+  EXPECT_FALSE(form->FirstShow);
+  EXPECT_TRUE(QFile::exists(dir.filePath("Gibo/a.bax")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("install/a.bax")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("install/b.bax")));  // only the first record
+  EXPECT_TRUE(QFile::exists(dir.filePath("ADVH/ad1.gif")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("ADVH/ad2.gif")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("install/keep.txt")));
+  // Only the first attempt of a run moves anything.
+  QFile more(dir.filePath("install/c.gif"));
+  ASSERT_TRUE(more.open(QIODevice::WriteOnly));
+  more.close();
+  ui->Push("LoginForm", platform::kMrCancel);
+  form->LoginAndConnect();
+  EXPECT_TRUE(QFile::exists(dir.filePath("install/c.gif")));
+}
+
+TEST_F(StartupTest, ClosingAfterAnExitSavesTheWindow) {
+  QTemporaryDir dir;
+  platform::MemorySecretStore secrets;
+  auto store = std::make_unique<platform::SettingsStore>(dir.filePath("s.conf"));
+  platform::SettingsStore* raw = store.get();
+  TBaxStatus status(std::move(store), &secrets);
+  BaxStatus = &status;
+  form->show();
+  form->setGeometry(40, 50, 700, 500);
+  form->sbExitClick();  // not connected: the window closes at once
+  BaxStatus = nullptr;
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(ExitRequested);
+  EXPECT_EQ(MainFormInfo.fpwidth, 700);
+  EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fpwidth", 0), 700);
+  EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fpleft", 0), form->geometry().left());
+  EXPECT_EQ(form->GameSocket, nullptr);
+}
+
+}  // namespace
+}  // namespace bax

@@ -1,0 +1,227 @@
+#include "platform/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <random>
+#include <set>
+
+#include "platform/codec.h"
+
+namespace platform {
+namespace {
+
+// What the canvas holds as a colour for a pixel value (alpha aside).
+uint32_t Rgb(const QImage& img, int x, int y) { return reinterpret_cast<const uint32_t*>(img.constScanLine(y))[x] & 0xFFFFFF; }
+
+QImage RandomImage(std::mt19937& rng, int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) reinterpret_cast<uint32_t*>(img.scanLine(y))[x] = 0xFF000000 | (rng() & 0xFFFFFF);
+  return img;
+}
+
+// The truth table applied bit by bit, the slow way.
+uint32_t Expected(uint32_t rop, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t out = 0;
+  for (int bit = 0; bit < 24; ++bit)
+    if (RopBit(rop, (p >> bit) & 1, (s >> bit) & 1, (d >> bit) & 1)) out |= 1u << bit;
+  return out;
+}
+
+TEST(CanvasBitBlt, EveryRasterOperationFollowsItsTruthTable) {
+  std::mt19937 rng(20261215);
+  for (uint32_t index = 0; index < 256; ++index) {
+    // The low word of a code only tells the platform how to compute it.
+    uint32_t rop = index << 16 | (rng() & 0xFFFF);
+    QImage src = RandomImage(rng, 9, 5), dst = RandomImage(rng, 9, 5);
+    const QImage before = dst.copy();
+    TCanvas sc(&src), dc(&dst);
+    dc.Brush.Color = rng() & 0xFFFFFF;
+    const uint32_t p = ToArgb(dc.Brush.Color) & 0xFFFFFF;
+    BitBlt(dc, 0, 0, 9, 5, &sc, 0, 0, rop);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 9; ++x) {
+        ASSERT_EQ(Rgb(dst, x, y), Expected(rop, p, Rgb(src, x, y), Rgb(before, x, y))) << "index " << index;
+        ASSERT_EQ(dst.pixel(x, y) >> 24, 0xFFu);
+      }
+  }
+}
+
+TEST(CanvasBitBlt, NamedOperationsAreTheUsualOnes) {
+  struct Case {
+    uint32_t rop;
+    uint32_t s, d, p, want;
+  } cases[] = {
+      {kSrcCopy, 0x123456, 0xABCDEF, 0, 0x123456},
+      {kSrcAnd, 0xF0F0F0, 0x3C3C3C, 0, 0x303030},
+      {kSrcPaint, 0xF00000, 0x000F00, 0, 0xF00F00},
+      {kMergePaint, 0x00FFFF, 0x000001, 0, 0xFF0001},
+      {kDSna, 0x0000FF, 0x1234FF, 0, 0x123400},
+      {kDPSao, 0x00FF00, 0x000001, 0x00AA00, 0x00AA01},
+      {kPatCopy, 0x111111, 0x222222, 0x808080, 0x808080},
+      {kDstInvert, 0, 0x0F0F0F, 0, 0xF0F0F0},
+      {kBlackness, 0x123456, 0x654321, 0, 0},
+      {kWhiteness, 0x123456, 0x654321, 0, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    QImage src = MakeImage(1, 1), dst = MakeImage(1, 1);
+    src.setPixel(0, 0, 0xFF000000 | c.s);
+    dst.setPixel(0, 0, 0xFF000000 | c.d);
+    TCanvas sc(&src), dc(&dst);
+    dc.Brush.Color = RGBColor(c.p >> 16, (c.p >> 8) & 0xFF, c.p & 0xFF);
+    BitBlt(dc, 0, 0, 1, 1, &sc, 0, 0, c.rop);
+    EXPECT_EQ(Rgb(dst, 0, 0), c.want) << std::hex << c.rop;
+  }
+}
+
+TEST(CanvasBitBlt, ClipsToBothImagesAndCopiesOverlapsSafely) {
+  QImage src = MakeImage(4, 4, kClBlack), dst = MakeImage(6, 6, kClWhite);
+  TCanvas sc(&src), dc(&dst);
+  // Partly left of the destination and past the source's right edge.
+  BitBlt(dc, -1, 2, 8, 2, &sc, 0, 0, kSrcCopy);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(Rgb(dst, x, y), (y >= 2 && y < 4 && x < 3) ? 0u : 0xFFFFFFu) << x << "," << y;
+  // Within one image, a block moved onto itself shifted by one.
+  QImage row = MakeImage(5, 1);
+  for (int x = 0; x < 5; ++x) row.setPixel(x, 0, 0xFF000000 | x);
+  TCanvas rc(&row);
+  BitBlt(rc, 1, 0, 4, 1, &rc, 0, 0, kSrcCopy);
+  for (int x = 1; x < 5; ++x) EXPECT_EQ(Rgb(row, x, 0), uint32_t(x - 1));
+  // An operation that needs a source does nothing without one.
+  BitBlt(dc, 0, 0, 6, 6, nullptr, 0, 0, kSrcCopy);
+  EXPECT_EQ(Rgb(dst, 0, 3), 0u);
+}
+
+std::set<std::pair<int, int>> Inked(const QImage& img, TColor background) {
+  std::set<std::pair<int, int>> out;
+  uint32_t bg = ToArgb(background) & 0xFFFFFF;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (Rgb(img, x, y) != bg) out.insert({x, y});
+  return out;
+}
+
+TEST(CanvasShapes, LinesLeaveOutTheirEndPoint) {
+  QImage img = MakeImage(10, 10);
+  TCanvas c(&img);
+  c.MoveTo(1, 1);
+  c.LineTo(5, 1);
+  EXPECT_EQ(Inked(img, kClWhite), (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+  img = MakeImage(10, 10);
+  c.MoveTo(2, 2);
+  c.LineTo(6, 6);
+  EXPECT_EQ(Inked(img, kClWhite), (std::set<std::pair<int, int>>{{2, 2}, {3, 3}, {4, 4}, {5, 5}}));
+  EXPECT_EQ(c.PenPos().X, 6);
+  // A polyline closes without drawing any point twice in Xor mode.
+  img = MakeImage(10, 10, kClBlack);
+  c.Pen.Color = kClWhite;
+  c.Pen.Mode = TPenMode::Xor;
+  c.Polyline({{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}});
+  EXPECT_EQ(Inked(img, kClBlack).size(), 12u);
+}
+
+TEST(CanvasShapes, RectanglesAndEllipsesStayInsideTheirBox) {
+  QImage img = MakeImage(12, 12, kClWhite);
+  TCanvas c(&img);
+  c.Pen.Color = RGBColor(255, 0, 0);
+  c.Brush.Color = RGBColor(0, 0, 255);
+  c.Rectangle(2, 3, 7, 9);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      bool inside = x >= 2 && x < 7 && y >= 3 && y < 9;
+      bool edge = inside && (x == 2 || x == 6 || y == 3 || y == 8);
+      uint32_t want = !inside ? 0xFFFFFF : edge ? 0xFF0000 : 0x0000FF;
+      EXPECT_EQ(Rgb(img, x, y), want) << x << "," << y;
+    }
+  img = MakeImage(12, 12, kClWhite);
+  c.Ellipse(1, 1, 11, 9);
+  auto ink = Inked(img, kClWhite);
+  for (auto [x, y] : ink) {
+    EXPECT_TRUE(x >= 1 && x < 11 && y >= 1 && y < 9) << x << "," << y;
+    // Symmetric about the box's centre.
+    EXPECT_TRUE(ink.count({11 - x, y}) && ink.count({x, 9 - y})) << x << "," << y;
+  }
+  // It touches the middle of every edge, not the corners.
+  EXPECT_TRUE(ink.count({1, 4}) && ink.count({10, 4}) && ink.count({5, 1}) && ink.count({5, 8}));
+  EXPECT_FALSE(ink.count({1, 1}) || ink.count({10, 8}));
+  EXPECT_EQ(Rgb(img, 5, 4), 0x0000FFu);
+  EXPECT_EQ(Rgb(img, 1, 4), 0xFF0000u);
+}
+
+TEST(CanvasShapes, FillsFramesAndPolygons) {
+  QImage img = MakeImage(8, 8, kClWhite);
+  TCanvas c(&img);
+  c.Brush.Color = kClBlack;
+  c.FillRect({1, 1, 3, 4});
+  EXPECT_EQ(Inked(img, kClWhite).size(), 6u);
+  img = MakeImage(8, 8, kClWhite);
+  c.FrameRect({0, 0, 4, 4});
+  EXPECT_EQ(Inked(img, kClWhite).size(), 12u);
+  c.Brush.Style = TBrushStyle::Clear;
+  img = MakeImage(8, 8, kClWhite);
+  c.FillRect({0, 0, 8, 8});
+  EXPECT_TRUE(Inked(img, kClWhite).empty());
+  c.Brush.Style = TBrushStyle::Solid;
+  c.Pen.Style = TPenStyle::Clear;
+  c.Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  EXPECT_EQ(Inked(img, kClWhite).size(), 16u);
+}
+
+TEST(CanvasText, Cp949TextWithAKoreanFont) {
+  // "굴림체" is the fixed-pitch Korean face.
+  TFont f;
+  EXPECT_EQ(f.Name, Utf8ToCp949("굴림체"));
+  EXPECT_EQ(FontFamiliesFor(f.Name).front(), "NanumGothicCoding");
+  EXPECT_EQ(QFontInfo(f.ToQFont()).family(), "NanumGothicCoding");
+  EXPECT_EQ(f.PixelSize(), 12);
+
+  QImage img = MakeImage(200, 40, kClWhite);
+  TCanvas c(&img);
+  c.Font.Size = 12;
+  c.Font.Color = RGBColor(0, 0, 200);
+  c.Brush.Color = RGBColor(255, 255, 0);
+  const std::string text = Utf8ToCp949("바둑 漢字");
+  c.TextOut(10, 5, text);
+  const int w = c.TextWidth(text), h = c.TextHeight(text);
+  EXPECT_GT(w, 40);
+  EXPECT_GE(h, 16);
+  EXPECT_EQ(c.PenPos().X, 10 + w);
+  int fore = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) {
+      uint32_t px = Rgb(img, x, y);
+      bool inBox = x >= 10 && x < 10 + w && y >= 5 && y < 5 + h;
+      if (!inBox) {
+        EXPECT_EQ(px, 0xFFFFFFu) << x << "," << y;
+      } else {
+        // No antialiasing: only the two colours inside the box.
+        EXPECT_TRUE(px == 0xFFFF00u || px == 0x0000C8u) << std::hex << px;
+      }
+      fore += px == 0x0000C8u;
+      // The Hanja at the end draw too (a fallback face has them).
+      if (inBox && x >= 10 + w - 16) fore += px == 0x0000C8u ? 1000 : 0;
+    }
+  EXPECT_GT(fore, 1000);
+  // A clear brush leaves the background alone.
+  img = MakeImage(200, 40, kClWhite);
+  c.Brush.Style = TBrushStyle::Clear;
+  c.TextOut(0, 0, text);
+  for (auto [x, y] : Inked(img, kClWhite)) EXPECT_EQ(Rgb(img, x, y), 0x0000C8u);
+}
+
+TEST(CanvasBitmap, StartsWhiteAndDrawsImages) {
+  TBitmap b(3, 2);
+  EXPECT_EQ(Rgb(b.Image(), 2, 1), 0xFFFFFFu);
+  b.SetSize(4, 4);
+  EXPECT_EQ(b.Width(), 4);
+  QImage red = MakeImage(2, 2, RGBColor(255, 0, 0));
+  b.Canvas().Draw(1, 1, red);
+  EXPECT_EQ(b.Canvas().Pixel(2, 2), RGBColor(255, 0, 0));
+  EXPECT_EQ(b.Canvas().Pixel(3, 3), kClWhite);
+  b.Canvas().StretchDraw({0, 0, 4, 4}, red);
+  EXPECT_EQ(b.Canvas().Pixel(3, 3), RGBColor(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace platform
