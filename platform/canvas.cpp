@@ -175,7 +175,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (Pen.Style == TPenStyle::Clear) {
-    FillRect({left, top, right, bottom});
+    // Without a pen the box loses its right and bottom pixel, as on Windows.
+    FillRect({left, top, right - 1, bottom - 1});
     return;
   }
   int w = std::max(1, Pen.Width);
@@ -192,6 +193,7 @@ void TCanvas::FillSpans(int top, const std::vector<std::pair<int, int>>& spans, 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
+  if (Pen.Style == TPenStyle::Clear) --right, --bottom;  // as Rectangle
   if (right - left < 1 || bottom - top < 1) return;
   // A pixel belongs to the ellipse when its centre lies inside the ellipse that
   // touches the box's edges; the outline is what the ellipse shrunk by the pen
