@@ -2,8 +2,10 @@
 # sources yet is an interface library, so dependants link either way.
 function(bax_library name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  # Headers are listed too, so that moc sees a class as soon as it arrives.
+  file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.h)
   if(_src)
-    add_library(${name} STATIC ${_src})
+    add_library(${name} STATIC ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
     target_compile_definitions(${name} PUBLIC BAX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BAX_BIN_DIR="${BAX_BIN_DIR}")

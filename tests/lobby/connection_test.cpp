@@ -64,6 +64,7 @@ class ConnectionTest : public ::testing::Test {
     AdvnHostInfo.baxport[1] = port;
     form = std::make_unique<TBax4VeyForm>();
     form->FormCreate();
+    form->ConnectAdvServer = nullptr;  // these runs have no advertisement server
   }
   // Advances the fake clock in main-timer steps, pumping the sockets between.
   void Run(int64_t ms) {

@@ -1,0 +1,243 @@
+// The lobby's text terminal: up to 80 columns of CP949 text with a subset of ANSI
+// escapes, a scroll-back of 149 lines, drawing through the shared bitmap-font
+// renderer, and clickable spots found in the text under the pointer.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/lineevent.h"
+#include "foundation/textcells.h"
+#include "platform/canvas.h"
+
+class QScrollBar;
+
+namespace bax {
+
+class TBackDraw;
+
+struct TSpot {
+  std::string SendText;  // at most 20 bytes
+  int ZoneLeft = 0, ZoneRight = 0;  // pixels of the row in which the pointer selects the spot
+  int DrawLeft = 0, DrawRight = 0;  // pixels that are highlighted
+};
+
+struct TSpotRow {
+  int SpotCount = 0;
+  bool Scanned = false;
+  std::array<TSpot, 30> Spots;
+};
+
+struct TCellPos {
+  int X = 1, Y = 1;
+  bool operator==(const TCellPos&) const = default;
+};
+
+class TTerminal : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxCols = 80;
+  static constexpr int kMaxRows = 60;
+  static constexpr int kHistorySlots = 150;
+  static constexpr int kImageW = 1000;
+  static constexpr int kImageH = 860;
+  static constexpr int kScrollBarW = 18;
+
+  explicit TTerminal(QWidget* parent = nullptr);
+  ~TTerminal() override;
+
+  TLineEvent OnLine;    // printable text since the last ESC, CR or LF
+  TLineEvent OnSend;    // a clicked spot's text, or an empty line for a plain click
+  TLineEvent OnPacket;  // the whole text of a line, at each CR or LF
+  std::function<void(void* Sender)> OnChange;  // rows scrolled or cleared
+
+  TBackDraw* Renderer = nullptr;
+  uint8_t LastChar = 0;
+
+  int CsrXPos() const { return csr_x_; }
+  void SetCsrXPos(int x);
+  int CsrYPos() const { return csr_y_; }
+  void SetCsrYPos(int y);
+  uint8_t BGColor() const { return bg_color_; }
+  void SetBGColor(uint8_t c);
+  uint8_t FGColor() const { return fg_color_; }
+  void SetFGColor(uint8_t c);
+  uint8_t EmulBGC = 10;
+  uint8_t EmulFGC = 15;
+  uint8_t IMBtnFC() const { return imbtn_fc_; }
+  void SetIMBtnFC(uint8_t c);
+  uint8_t IMBtnBC() const { return imbtn_bc_; }
+  void SetIMBtnBC(uint8_t c);
+  bool CaretOn() const { return caret_on_; }
+  void SetCaretOn(bool on);
+  bool BaseDraw = false;  // kept for the form; drawing over a picture is never used
+
+  int GetSBarMax() const;
+  int GetSBarPos() const;
+  void SetSBarPos(int p);
+
+  // The writer's operations for one chunk of text.
+  bool HandleControl(uint8_t b);
+  void PutChar(uint8_t c);
+  void PutWideChar(uint8_t lead, uint8_t trail);
+  void FlushRun(bool ApplyScroll);
+  void FlushScroll();
+  bool RunFlushed() const { return run_flushed_; }
+  void PlaceCaret();
+  void RemoveCaret();
+
+  void RecolorScreen(uint8_t f, uint8_t b);
+  void SetFontName(const std::string& face);
+  void UpdateMetrics();
+
+  // Pointer on the paint box, in its pixels.
+  void PaintBoxMouseMove(int X, int Y);
+  void PaintBoxMouseDown(Qt::MouseButton button, int X, int Y);
+  void PaintBoxMouseUp(Qt::MouseButton button);
+  void RemoveHighlight();
+
+  // Read-outs for the owner and for tests.
+  int Cols() const { return cols_; }
+  int Rows() const { return rows_; }
+  int CellW() const { return cell_w_; }
+  int CellH() const { return cell_h_; }
+  int RegionTop() const { return region_top_; }
+  int RegionBottom() const { return region_bottom_; }
+  bool Bold() const { return bold_; }
+  bool AtBottom() const { return at_bottom_; }
+  const TTermRow& ScreenRow(int r) const { return screen_[r]; }
+  const TTermRow& DisplayRow(int r) const { return display_[r]; }
+  const TSpotRow& SpotRow(int r) const { return spot_rows_[r]; }
+  bool HighlightActive() const { return highlight_active_; }
+  bool HighlightDrawn() const { return highlight_drawn_; }
+  const std::string& HighlightText() const { return highlight_text_; }
+  // What the paint box shows.
+  const QImage& View() const { return view_.Image(); }
+  int PaintBoxWidth() const;
+  int PaintBoxHeight() const;
+
+  // The user moved the scroll bar (as opposed to the program's SetSBarPos).
+  void ScrollBarScroll(int pos);
+  // Every paint of the paint box: the whole view drawn again from the cells.
+  void PaintBoxPaint();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  class PaintBox;
+  friend class PaintBox;
+
+  // Escapes.
+  static bool IsEscFinal(uint8_t c);
+  static bool IsEscParam(uint8_t c);
+  void ExecEscape(uint8_t final);
+  void ResetColors();
+
+  // Rows, history and drawing.
+  TTermRow BlankRow() const;
+  void ScrollUp(int a, int b);
+  void PushHistory(const TTermRow& row);
+  void ClearRows(bool push, int first, int last);
+  void EraseCells(int first, int last, bool clear);
+  void ClearView();
+  void RefreshDisplay();
+  void RedrawRows(int first, int last);
+  void DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text);
+  int ImageRowY(int row) const { return (pending_scroll_ + row - 1) * cell_h_; }
+  void FillImageCells(int row, int first, int last);
+  void CopyRowsToView(int first, int last);
+  void ShowBatch();
+  void RaiseWord();
+  void SetScrollBar(int max, int pos);
+  int MaxRowsForCell() const;
+  void UpdateView();
+
+  // Spots.
+  void ResetSelection();
+  TCellPos PointerCell(int X, int Y) const;
+  bool InZone(int X, int Y) const;
+  void TakeHighlightOff();
+  void ScanRow(int r);
+  void HitTest(int X, int r);
+  void DrawHighlight(int r);
+  void DrawFrame(bool raised);
+  std::string RowCellsText(int r, int firstCol, int lastCol) const;
+  bool FindNumbered(TSpotRow& row, const std::string& t);
+  bool FindDotted(TSpotRow& row, const std::string& t);
+  bool FindChoices(TSpotRow& row, const std::string& t);
+  bool FindGo(TSpotRow& row, const std::string& t);
+  bool FindCaret(TSpotRow& row, const std::string& t);
+  TSpot* AddSpot(TSpotRow& row);
+  int ViewRight() const { return PaintBoxWidth() - 1; }
+  int LineRight() const { return kMaxCols * cell_w_ - 1; }
+
+ public:
+  // Text functions of the spot finders (1-based positions into an 80-byte row).
+  static int FindChar(const std::string& t, char c, int from);
+  static int BackOverWord(const std::string& t, int p);
+  static int TrimSpaces(const std::string& t, int p);
+  static int BackToSpace(const std::string& t, int p);
+  static int TrimEnd(const std::string& t, int from, int to);
+  static std::string NormaliseChoice(const std::string& text);
+
+ private:
+  QScrollBar* sbar_;
+  PaintBox* paint_box_;
+  bool sbar_by_program_ = false;
+
+  int cols_ = 0, rows_ = 5, cell_w_ = 8, cell_h_ = 16;
+  int csr_x_ = 1, csr_y_ = 1, prev_x_ = 1, saved_x_ = 1, saved_y_ = 1;
+  uint8_t fg_color_ = 15, bg_color_ = 10;
+  uint8_t imbtn_fc_ = 2, imbtn_bc_ = 6;
+  bool caret_on_ = false, caret_shown_ = false;
+  bool bold_ = false;
+  int region_top_ = 1, region_bottom_ = 5;
+  bool region_follows_ = true;
+  int last_rows_ = 0;
+
+  bool esc_active_ = false;
+  std::string esc_buffer_;
+
+  std::string run_text_;
+  int run_start_ = 1;
+  bool run_flushed_ = true;
+  bool run_overwrites_ = false;
+  bool wrapped_ = false;
+  std::string line_text_;
+  std::string word_text_;
+
+  std::array<TTermRow, 101> screen_{};
+  std::array<TTermRow, 101> display_{};
+  TRowHistory<kHistorySlots> history_;
+
+  platform::TBitmap image_;
+  platform::TBitmap view_;
+  int pending_scroll_ = 0;
+  bool at_bottom_ = true;
+  int shown_pos_ = 0;
+
+  // Spots and the pointer.
+  std::array<TSpotRow, kMaxRows + 1> spot_rows_{};
+  std::string row_text_;
+  bool highlight_active_ = false, highlight_drawn_ = false;
+  std::string highlight_text_;
+  int zone_left_ = 0, zone_right_ = 0, zone_top_ = 0, zone_bottom_ = 0;
+  int draw_left_ = 0, draw_right_ = 0;
+  platform::TBitmap highlight_bitmap_;
+  bool mouse_held_ = false;
+  TCellPos drag_anchor_, drag_cell_;
+  bool drag_was_open_ = false;
+};
+
+// Feeds one chunk of lobby text to the terminal in the writer's order. A lead byte
+// at the end of a chunk waits in pendingLead for its trail in the next chunk.
+void WriteTerminalText(TTerminal& term, std::string_view text, uint8_t& pendingLead);
+
+}  // namespace bax

@@ -1,0 +1,390 @@
+// The terminal's widget, its off-screen picture, scrolling and the scroll-back.
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/backdraw.h"
+#include "foundation/baxglobal.h"
+#include "foundation/terminal.h"
+
+namespace bax {
+
+// The paint box shows the view picture and hands its mouse events to the terminal.
+class TTerminal::PaintBox : public QWidget {
+ public:
+  explicit PaintBox(TTerminal* term) : QWidget(term), term_(term) { setMouseTracking(true); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, term_->view_.Image());
+    if (term_->caret_shown_) {
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p.fillRect((term_->csr_x_ - 1) * term_->cell_w_, (term_->csr_y_ - 1) * term_->cell_h_, term_->cell_w_,
+                 term_->cell_h_, Qt::white);
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QPoint pt = e->position().toPoint();
+    term_->PaintBoxMouseMove(pt.x(), pt.y());
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    QPoint pt = e->position().toPoint();
+    term_->PaintBoxMouseDown(e->button(), pt.x(), pt.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override { term_->PaintBoxMouseUp(e->button()); }
+
+ private:
+  TTerminal* term_;
+};
+
+namespace {
+
+constexpr const char* kGulimChe = "\xB1\xBC\xB8\xB2\xC3\xBC";
+
+}  // namespace
+
+TTerminal::TTerminal(QWidget* parent)
+    : QWidget(parent), image_(kImageW, kImageH), view_(kImageW, kImageH), highlight_bitmap_(643, 16) {
+  sbar_ = new QScrollBar(Qt::Vertical, this);
+  sbar_->setRange(0, 0);
+  sbar_->setSingleStep(1);
+  sbar_->setFocusPolicy(Qt::NoFocus);
+  connect(sbar_, &QScrollBar::valueChanged, this, [this](int v) {
+    if (!sbar_by_program_) ScrollBarScroll(v);
+  });
+  paint_box_ = new PaintBox(this);
+  resize(100, 100);
+  for (auto& row : screen_) row = BlankRow();
+  display_ = screen_;
+  region_bottom_ = rows_;
+  image_.Canvas().Font.Name = kGulimChe;
+  highlight_bitmap_.Canvas().Font.Name = kGulimChe;
+  image_.Canvas().Brush.Color = Palette[EmulBGC];
+  image_.Canvas().FillRect({0, 0, kImageW, kImageH});
+  view_.Canvas().Brush.Color = Palette[EmulBGC];
+  view_.Canvas().FillRect({0, 0, kImageW, kImageH});
+  highlight_bitmap_.Canvas().Brush.Color = Palette[17];
+  highlight_bitmap_.Canvas().FillRect({0, 0, 643, 16});
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, platform::ToQColor(Palette[10]));
+  setPalette(pal);
+  setAutoFillBackground(true);
+}
+
+TTerminal::~TTerminal() = default;
+
+TTermRow TTerminal::BlankRow() const {
+  TTermRow row;
+  row.fill(TTermCell{0, 0, EmulFGC, EmulBGC});
+  return row;
+}
+
+void TTerminal::UpdateView() { paint_box_->update(); }
+
+int TTerminal::PaintBoxWidth() const { return paint_box_->width(); }
+int TTerminal::PaintBoxHeight() const { return paint_box_->height(); }
+
+int TTerminal::MaxRowsForCell() const {
+  // The spot table holds 60 rows; the picture must hold the live rows and one pending line.
+  return std::max(5, std::min(kMaxRows, kImageH / std::max(cell_h_, 1) - 1));
+}
+
+void TTerminal::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  UpdateMetrics();
+  PaintBoxPaint();
+}
+
+void TTerminal::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  PaintBoxPaint();
+}
+
+void TTerminal::SetScrollBar(int max, int pos) {
+  sbar_by_program_ = true;
+  sbar_->setMaximum(max);
+  sbar_->setValue(pos);
+  sbar_by_program_ = false;
+}
+
+int TTerminal::GetSBarMax() const { return sbar_->maximum(); }
+int TTerminal::GetSBarPos() const { return sbar_->value(); }
+
+void TTerminal::SetSBarPos(int p) {
+  if (p < 0 || p > sbar_->maximum()) return;
+  SetScrollBar(sbar_->maximum(), p);
+  at_bottom_ = p == sbar_->maximum();
+  shown_pos_ = p;
+  RefreshDisplay();
+  RedrawRows(1, rows_);
+  PlaceCaret();
+}
+
+void TTerminal::ScrollBarScroll(int pos) {
+  ResetSelection();
+  if (highlight_active_) RemoveHighlight();
+  at_bottom_ = pos == sbar_->maximum();
+  if (pos != shown_pos_) {
+    ShowBatch();
+    RefreshDisplay();
+    RedrawRows(1, rows_);
+    shown_pos_ = pos;
+  }
+}
+
+void TTerminal::PaintBoxPaint() {
+  RefreshDisplay();
+  RedrawRows(1, rows_);
+}
+
+void TTerminal::PushHistory(const TTermRow& row) {
+  int max = sbar_->maximum();
+  if (history_.Push(row)) ++max;
+  SetScrollBar(max, max);
+  shown_pos_ = max;
+  at_bottom_ = true;
+}
+
+void TTerminal::ScrollUp(int a, int b) {
+  if (a < 1 || b > rows_ || a > b) return;
+  PushHistory(screen_[a]);
+  for (int r = a; r < b; ++r) screen_[r] = screen_[r + 1];
+  screen_[b] = BlankRow();
+  if (a == 1 && b == rows_) {
+    // Whole-screen scrolls are shown in batches; the picture must keep room for the
+    // live rows below the pending ones.
+    if ((pending_scroll_ + 1 + rows_) * cell_h_ > kImageH) ShowBatch();
+    ++pending_scroll_;
+    FillImageCells(rows_, 1, kMaxCols);
+  } else {
+    RefreshDisplay();
+    RedrawRows(a, b);
+  }
+  if (OnChange) OnChange(this);
+}
+
+void TTerminal::FillImageCells(int row, int first, int last) {
+  platform::TCanvas& c = image_.Canvas();
+  c.Brush.Color = Palette[EmulBGC];
+  c.Brush.Style = platform::TBrushStyle::Solid;
+  c.FillRect({(first - 1) * cell_w_, ImageRowY(row), last * cell_w_, ImageRowY(row) + cell_h_});
+}
+
+void TTerminal::CopyRowsToView(int first, int last) {
+  if (first > last) return;
+  CopyImageRows(view_.Image(), (first - 1) * cell_h_, image_.Image(), ImageRowY(first), (last - first + 1) * cell_h_,
+            kMaxCols * cell_w_);
+  paint_box_->update();
+}
+
+void TTerminal::ShowBatch() {
+  if (pending_scroll_ == 0) {
+    CopyRowsToView(csr_y_, csr_y_);
+    return;
+  }
+  int from = pending_scroll_ * cell_h_;
+  CopyImageRows(view_.Image(), 0, image_.Image(), from, rows_ * cell_h_, kMaxCols * cell_w_);
+  ShiftImageUp(image_.Image(), from, rows_ * cell_h_, kMaxCols * cell_w_);
+  pending_scroll_ = 0;
+  paint_box_->update();
+}
+
+void TTerminal::FlushScroll() { ShowBatch(); }
+
+void TTerminal::ClearRows(bool push, int first, int last) {
+  if (highlight_active_) RemoveHighlight();
+  first = std::max(first, 1);
+  last = std::min(last, rows_);
+  for (int r = first; r <= last; ++r) {
+    if (push) PushHistory(screen_[r]);
+    screen_[r] = BlankRow();
+    FillImageCells(r, 1, kMaxCols);
+  }
+  if (pending_scroll_ == 0) CopyRowsToView(first, last);
+  if (OnChange) OnChange(this);
+}
+
+void TTerminal::EraseCells(int first, int last, bool clear) {
+  first = std::max(first, 1);
+  last = std::min(last, kMaxCols);
+  if (first > last) return;
+  FillImageCells(csr_y_, first, last);
+  if (clear) {
+    for (int x = first; x <= last; ++x) screen_[csr_y_][x - 1] = TTermCell{0, 0, EmulFGC, EmulBGC};
+  }
+  if (pending_scroll_ == 0) CopyRowsToView(csr_y_, csr_y_);
+}
+
+void TTerminal::ClearView() {
+  ResetSelection();
+  platform::TCanvas& ic = image_.Canvas();
+  ic.Brush.Color = Palette[EmulBGC];
+  ic.FillRect({0, 0, PaintBoxWidth(), PaintBoxHeight()});
+  platform::TCanvas& vc = view_.Canvas();
+  vc.Brush.Color = Palette[EmulBGC];
+  vc.FillRect({0, 0, kImageW, kImageH});
+  paint_box_->update();
+}
+
+void TTerminal::RefreshDisplay() {
+  int max = sbar_->maximum(), pos = sbar_->value();
+  if (pos == max) {
+    display_ = screen_;
+    return;
+  }
+  int k = std::min(max - pos, rows_);
+  for (int i = 1; i <= k; ++i) display_[i] = history_.Line(pos, i);
+  for (int i = k + 1; i <= rows_; ++i) display_[i] = screen_[i - k];
+}
+
+void TTerminal::DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text) {
+  platform::TCanvas& c = image_.Canvas();
+  if (cell_h_ >= 16 && Renderer) {
+    Renderer->DrawString(c, x, y, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
+  } else {
+    c.Font.Color = Palette[fg % Palette.size()];
+    c.Brush.Color = Palette[bg % Palette.size()];
+    c.Brush.Style = platform::TBrushStyle::Solid;
+    c.TextOut(x, y, text);
+  }
+}
+
+void TTerminal::FlushRun(bool ApplyScroll) {
+  if (highlight_active_) RemoveHighlight();
+  TTermCell& first = screen_[csr_y_][run_start_ - 1];
+  first.RunMark = 1;
+  if (!run_text_.empty()) {
+    if (run_overwrites_) {
+      int last = std::min(run_start_ - 1 + static_cast<int>(run_text_.size()), kMaxCols);
+      FillImageCells(csr_y_, run_start_, last);
+    }
+    DrawText((run_start_ - 1) * cell_w_, ImageRowY(csr_y_), first.Fg, first.Bg, run_text_);
+  }
+  if (ApplyScroll || (pending_scroll_ > 0 && pending_scroll_ % 5 == 0)) {
+    ShowBatch();
+  } else if (pending_scroll_ == 0) {
+    CopyRowsToView(csr_y_, csr_y_);
+  }
+  if (!word_text_.empty() && OnLine) OnLine(this, word_text_);
+  run_text_.clear();
+  run_flushed_ = true;
+  prev_x_ = csr_x_;
+}
+
+void TTerminal::RedrawRows(int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, rows_);
+  if (first > last) return;
+  RemoveCaret();
+  for (int r = first; r <= last; ++r) {
+    FillImageCells(r, 1, kMaxCols);
+    const TTermRow& row = display_[r];
+    ForEachPiece(row, kMaxCols, [&](int start, const std::string& text) {
+      DrawText(start * cell_w_, ImageRowY(r), row[start].Fg, row[start].Bg, text);
+    });
+  }
+  CopyRowsToView(first, last);
+  PlaceCaret();
+}
+
+void TTerminal::RecolorScreen(uint8_t f, uint8_t b) {
+  for (int r = 1; r <= rows_; ++r) {
+    for (TTermCell& c : screen_[r]) {
+      if (c.Fg == EmulFGC) c.Fg = f;
+      if (c.Bg == EmulBGC) c.Bg = b;
+    }
+  }
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, platform::ToQColor(Palette[b % Palette.size()]));
+  setPalette(pal);
+  SetFGColor(f);
+  SetBGColor(b);
+  EmulFGC = f;
+  EmulBGC = b;
+}
+
+void TTerminal::SetFontName(const std::string& face) {
+  view_.Canvas().Font.Name = face;
+  QFont font = paint_box_->font();
+  font.setFamilies(platform::FontFamiliesFor(face));
+  paint_box_->setFont(font);
+}
+
+void TTerminal::UpdateMetrics() {
+  RemoveHighlight();
+  sbar_->setGeometry(width() - kScrollBarW, 0, kScrollBarW, height());
+  paint_box_->setGeometry(0, 0, std::max(0, width() - kScrollBarW), height());
+  int box_h = PaintBoxHeight();
+  int size = 12;
+  if (box_h < 80) {
+    platform::TFont f = image_.Canvas().Font;
+    size = 2;
+    for (;;) {
+      f.Size = size;
+      if (5 * QFontMetrics(f.ToQFont()).height() >= box_h || size > 72) break;
+      ++size;
+    }
+    size = std::max(2, size - 1);
+    f.Size = size;
+    QFontMetrics m(f.ToQFont());
+    cell_h_ = std::max(1, m.height());
+    cell_w_ = std::max(1, m.horizontalAdvance('0'));
+  } else {
+    cell_w_ = 8;
+    cell_h_ = 16;
+  }
+  image_.Canvas().Font.Size = size;
+  view_.Canvas().Font.Size = size;
+  highlight_bitmap_.Canvas().Font.Size = size;
+
+  cols_ = std::min(kMaxCols, std::max(0, width() - kScrollBarW) / cell_w_);
+  rows_ = std::clamp(height() / cell_h_, 5, MaxRowsForCell());
+  if (region_follows_) region_bottom_ = rows_;
+  // A region kept from a taller screen would reach rows that no longer exist.
+  if (region_bottom_ > rows_) region_bottom_ = rows_;
+  if (region_top_ < 1 || region_top_ >= region_bottom_) {
+    region_top_ = 1;
+    region_bottom_ = rows_;
+    region_follows_ = true;
+  }
+  sbar_->setPageStep(rows_);
+  for (int r = last_rows_ + 1; r <= std::min(rows_ + 1, 100); ++r) screen_[r] = BlankRow();
+  last_rows_ = rows_;
+  if (csr_y_ > rows_) {
+    int k = csr_y_ - rows_;
+    for (int r = 1; r <= k; ++r) PushHistory(screen_[r]);
+    for (int r = 1; r + k <= 100; ++r) screen_[r] = screen_[r + k];
+    for (int r = 100 - k + 1; r <= 100; ++r) screen_[r] = BlankRow();
+    csr_y_ = rows_;
+  }
+  csr_x_ = std::clamp(csr_x_, 1, kMaxCols);
+  PlaceCaret();
+}
+
+void TTerminal::PlaceCaret() {
+  if (caret_on_ && sbar_->value() == sbar_->maximum()) {
+    caret_shown_ = true;
+    paint_box_->update();
+  }
+}
+
+void TTerminal::RemoveCaret() {
+  if (caret_on_ && caret_shown_) {
+    caret_shown_ = false;
+    paint_box_->update();
+  }
+}
+
+void TTerminal::SetCaretOn(bool on) {
+  if (caret_on_ == on) return;
+  if (caret_on_) RemoveCaret();
+  caret_on_ = on;
+  if (on) PlaceCaret();
+}
+
+}  // namespace bax
