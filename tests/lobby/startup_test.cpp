@@ -59,7 +59,12 @@ TEST_F(StartupTest, CreationState) {
   EXPECT_NE(form->CheckSocket, nullptr);
   EXPECT_EQ(form->Panels.size(), 15u);
   EXPECT_FALSE(form->PacketTimer->Enabled());
-  EXPECT_NE(NotifyForm, nullptr);
+  // With the renderer's files the notices are made too; without them the error
+  // box says why and the window is still made.
+  if (SharedBackDraw)
+    EXPECT_NE(NotifyForm, nullptr);
+  else
+    EXPECT_EQ(ui->errors.size(), 1u);
 }
 
 TEST_F(StartupTest, WithoutParametersTheFirstTickStartsTheConnection) {
