@@ -2,6 +2,7 @@
 // advertisement test server, on the fake clock: a first run stores the files and
 // the settings, a second run with a valid cache only answers, and every way the
 // server can misbehave still ends the exchange and goes on to the login.
+#include <QColor>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -153,6 +154,10 @@ TEST_F(AdvExchangeTest, FirstRunStoresFilesAndSettingsThenSecondRunOnlyAnswers) 
   EXPECT_EQ(form->AdvImage->FrameCount(), 4);
   EXPECT_TRUE(form->AdvImage->Animate());
   EXPECT_EQ(form->BaxLogo->LogicalWidth(), 180);
+  // Each picture in its own control: the colours the server gave each file.
+  EXPECT_EQ(form->BaxLogo->Picture().pixelColor(5, 20), QColor(200, 30, 30));
+  EXPECT_EQ(form->VeyLogo->Picture().pixelColor(5, 20), QColor(30, 120, 200));
+  EXPECT_EQ(form->AdvImage->Picture().pixelColor(5, 20), QColor(30, 160, 60));
   EXPECT_FALSE(form->AskAdvServer);
 
   // Second run: the cache is valid. Mark the cached files (same sizes) so that a
@@ -324,6 +329,37 @@ TEST_F(AdvExchangeTest, LateConnectAfterTheLimitIsDropped) {
   EXPECT_EQ(form->ConnState, stIdle);
   EXPECT_TRUE(form->AskAdvServer);
   EXPECT_EQ(form->AdvEndings, 0);
+}
+
+TEST_F(AdvExchangeTest, HeaderIsReadOnlyAtItsZeroByteAndCapped) {
+  MakeForm();
+  form->AdvConnect();  // no socket traffic matters here: the chunks are fed by hand
+  form->ADNetCon->Close();
+  form->AdvActive = true;
+  auto feed = [&](const std::string& bytes) {
+    form->AdvReceive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  };
+  const std::string header = testsrv::AdvHeaderFor({"abc", "defg"});
+  feed(header.substr(0, 15));
+  feed(header.substr(15, 10));
+  EXPECT_FALSE(form->AdvDataPhase);
+  EXPECT_EQ(form->AdvHeaderText, header.substr(0, 25));
+  feed(header.substr(25));
+  EXPECT_TRUE(form->AdvDataPhase);
+  EXPECT_EQ(form->AdvHeader.fileCount, 2);
+  EXPECT_EQ(form->AdvHeader.total, 7);
+  EXPECT_EQ(form->AdvEndings, 0);
+
+  // A header that never ends is given up once it is longer than any header.
+  MakeForm();
+  form->AdvConnect();
+  form->ADNetCon->Close();
+  form->AdvActive = true;
+  feed(std::string(kAdvHeaderMaxLength, '0'));
+  EXPECT_EQ(form->AdvEndings, 0);
+  feed("0");
+  EXPECT_EQ(form->AdvEndings, 1);
+  EXPECT_FALSE(form->AdvDataPhase);
 }
 
 TEST_F(AdvExchangeTest, PictureClicksOpenOnlyWebLinks) {
