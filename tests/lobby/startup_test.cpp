@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
@@ -35,6 +36,11 @@ class StartupTest : public ::testing::Test {
     form.reset();
     delete LobbyManager;
     LobbyManager = nullptr;
+    // The notices and the renderer outlive a window that never closed; their
+    // timers run on this test's fake clock, so they go with it.
+    FreeNoticeDialogs();
+    delete SharedBackDraw;
+    SharedBackDraw = nullptr;
   }
   static std::string Local(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
