@@ -1,8 +1,10 @@
 // VeyBax: the client. Start-up runs in a fixed order: the client-wide palette and
-// flags, then the settings (read before any window exists), then the main
-// window, then the message loop until the main window closes.
+// flags, then the settings (read before any window exists), then the renderer's
+// file paths from the install folder, then the main window, then the message
+// loop until the main window closes.
 #include <QStringList>
 
+#include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "lobby/bax4veyform.h"
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
   platform::Application app(argc, argv);
   app.setQuitOnLastWindowClosed(true);
   bax::CreateBaxStatus();
+  if (bax::CriticalInfo.baxpath.empty())
+    bax::InitFontInfo();
+  else
+    bax::InitFontInfo(bax::CriticalInfo.baxpath);
   int rc = 0;
   {
     bax::TBax4VeyForm form;

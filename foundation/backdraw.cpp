@@ -12,6 +12,7 @@ namespace bax {
 using platform::BitBlt;
 using platform::TBitmap;
 using platform::TCanvas;
+using platform::TSurface;
 
 TFontInfo FontInfo;
 std::array<uint16_t, kConvertWords> ConvertTable{};
@@ -91,6 +92,14 @@ TBackDraw::TBackDraw(const TFontInfo& files) {
   LoadHangulFont(f.HanPath);
   LoadSheetFont(f.SbsPath, sbs_, 4064);
   LoadSheetFont(f.KssPath, kss_, 35680);
+  initialsS_ = initials_.Canvas().Surface();
+  vowelsS_ = vowels_.Canvas().Surface();
+  finalsS_ = finals_.Canvas().Surface();
+  asciiS_ = ascii_.Canvas().Surface();
+  sbsS_ = sbs_.Canvas().Surface();
+  kssS_ = kss_.Canvas().Surface();
+  cellS_ = cell_.Canvas().Surface();
+  for (int k = 0; k < 17; ++k) stripsS_[k] = strips_[k].Canvas().Surface();
 }
 
 void TBackDraw::PlotGlyphRow(TBitmap& sheet, int x, int y, uint8_t first, int second) {
@@ -139,12 +148,15 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
   if (mode == 3 && (bg < 0 || bg > 18)) return;
   mode_ = mode;
   target_ = &canvas;
+  targetDC_ = canvas.Surface();
+  scratchDC_ = scratch_.Canvas().Surface();
   if (mode < 4 && bg >= 0 && bg <= 18) canvas.Brush.Color = Palette[bg];
+  brush_ = platform::ToArgb(canvas.Brush.Color);
   const int width = static_cast<int>(text.size()) * 8;
   if (mode == 4)
-    BitBlt(scratch_.Canvas(), x, 0, width, 16, &strips_[fg - 1].Canvas(), 0, 0, platform::kSrcCopy);
+    BitBlt(scratchDC_, x, 0, width, 16, &stripsS_[fg - 1], 0, 0, platform::kSrcCopy, 0);
   else if (mode > 1)
-    BitBlt(canvas, x, y, width, 16, &strips_[fg - 1].Canvas(), 0, 0, platform::kSrcCopy);
+    BitBlt(targetDC_, x, y, width, 16, &stripsS_[fg - 1], 0, 0, platform::kSrcCopy, 0);
   for (size_t i = 0; i < text.size();) {
     uint8_t b = static_cast<uint8_t>(text[i]);
     if (b < 0x80) {
@@ -160,27 +172,26 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
   }
 }
 
-void TBackDraw::PutGlyph(const TCanvas& src, int sx, int sy, int w, int x, int y) {
-  TCanvas& t = *target_;
+void TBackDraw::PutGlyph(const TSurface& src, int sx, int sy, int w, int x, int y) {
   switch (mode_) {
-    case 1: BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kMergePaint); break;
-    case 2: BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kSrcPaint); break;
+    case 1: BitBlt(targetDC_, x, y, w, 16, &src, sx, sy, platform::kMergePaint, 0); break;
+    case 2: BitBlt(targetDC_, x, y, w, 16, &src, sx, sy, platform::kSrcPaint, 0); break;
     case 3:
-      BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kDSna);
-      BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kDPSao);
+      BitBlt(targetDC_, x, y, w, 16, &src, sx, sy, platform::kDSna, 0);
+      BitBlt(targetDC_, x, y, w, 16, &src, sx, sy, platform::kDPSao, brush_);
       break;
     default:
-      BitBlt(t, x, y, w, 16, &src, sx, sy, platform::kSrcAnd);
-      BitBlt(scratch_.Canvas(), x, 0, w, 16, &src, sx, sy, platform::kDSna);
-      BitBlt(t, x, y, w, 16, &scratch_.Canvas(), x, 0, platform::kSrcPaint);
+      BitBlt(targetDC_, x, y, w, 16, &src, sx, sy, platform::kSrcAnd, 0);
+      BitBlt(scratchDC_, x, 0, w, 16, &src, sx, sy, platform::kDSna, 0);
+      BitBlt(targetDC_, x, y, w, 16, &scratchDC_, x, 0, platform::kSrcPaint, 0);
       break;
   }
 }
 
-void TBackDraw::DrawAscii(int x, int y, uint8_t code) { PutGlyph(ascii_.Canvas(), code * 8, 0, 8, x, y); }
+void TBackDraw::DrawAscii(int x, int y, uint8_t code) { PutGlyph(asciiS_, code * 8, 0, 8, x, y); }
 
-void TBackDraw::DrawSheetGlyph(TBitmap& sheet, int glyph, int x, int y) {
-  PutGlyph(sheet.Canvas(), (glyph % 40) * 16, (glyph / 40) * 16, 16, x, y);
+void TBackDraw::DrawSheetGlyph(const TSurface& sheet, int glyph, int x, int y) {
+  PutGlyph(sheet, (glyph % 40) * 16, (glyph / 40) * 16, 16, x, y);
 }
 
 void TBackDraw::DrawKS(int x, int y, uint8_t lead, uint8_t trail) {
@@ -192,16 +203,17 @@ void TBackDraw::DrawKS(int x, int y, uint8_t lead, uint8_t trail) {
   if (h >= 0x84 && h <= 0xD3) {
     DrawHangul(x, y, entry);
   } else if (h == 0xD4) {
-    if (w >= 0x81) DrawSheetGlyph(sbs_, w - 0x81, x, y);
+    if (w >= 0x81) DrawSheetGlyph(sbsS_, w - 0x81, x, y);
   } else if (h >= 0xD9 && h <= 0xDE) {
     int glyph = -1;
     if (w >= 0x31 && w <= 0x7E) glyph = (h - 0xD9) * 188 + (w - 0x31);
     if (w >= 0x91 && w <= 0xFE) glyph = (h - 0xD9) * 188 + 78 + (w - 0x91);
     // Past the file's glyphs the sheet holds nothing: a blank cell.
-    if (glyph >= 0 && glyph < kKssGlyphs) DrawSheetGlyph(kss_, glyph, x, y);
+    if (glyph >= 0 && glyph < kKssGlyphs) DrawSheetGlyph(kssS_, glyph, x, y);
   } else if (h >= 0xE0 && h <= 0xF9) {
     const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     target_->TextOut(x, y, std::string_view(bytes, 2));
+    targetDC_ = target_->Surface();  // the text output may have moved the pixels
   }
 }
 
@@ -213,17 +225,16 @@ void TBackDraw::DrawHangul(int x, int y, uint16_t code) {
   const int vy = VowelVariant(ic, withFinal) * 16;
   const int fy = FinalVariant(vc) * 16;
   if (mode_ == 1) {
-    if (icol) BitBlt(*target_, x, y, 16, 16, &initials_.Canvas(), (icol - 1) * 16, iy, platform::kMergePaint);
-    if (vcol) BitBlt(*target_, x, y, 16, 16, &vowels_.Canvas(), (vcol - 1) * 16, vy, platform::kMergePaint);
-    if (fcol) BitBlt(*target_, x, y, 16, 16, &finals_.Canvas(), (fcol - 1) * 16, fy, platform::kMergePaint);
+    if (icol) BitBlt(targetDC_, x, y, 16, 16, &initialsS_, (icol - 1) * 16, iy, platform::kMergePaint, 0);
+    if (vcol) BitBlt(targetDC_, x, y, 16, 16, &vowelsS_, (vcol - 1) * 16, vy, platform::kMergePaint, 0);
+    if (fcol) BitBlt(targetDC_, x, y, 16, 16, &finalsS_, (fcol - 1) * 16, fy, platform::kMergePaint, 0);
     return;
   }
-  TCanvas& cell = cell_.Canvas();
-  BitBlt(cell, 0, 0, 16, 16, nullptr, 0, 0, platform::kWhiteness);
-  if (icol) BitBlt(cell, 0, 0, 16, 16, &initials_.Canvas(), (icol - 1) * 16, iy, platform::kSrcCopy);
-  if (vcol) BitBlt(cell, 0, 0, 16, 16, &vowels_.Canvas(), (vcol - 1) * 16, vy, platform::kSrcAnd);
-  if (fcol) BitBlt(cell, 0, 0, 16, 16, &finals_.Canvas(), (fcol - 1) * 16, fy, platform::kSrcAnd);
-  PutGlyph(cell, 0, 0, 16, x, y);
+  BitBlt(cellS_, 0, 0, 16, 16, nullptr, 0, 0, platform::kWhiteness, 0);
+  if (icol) BitBlt(cellS_, 0, 0, 16, 16, &initialsS_, (icol - 1) * 16, iy, platform::kSrcCopy, 0);
+  if (vcol) BitBlt(cellS_, 0, 0, 16, 16, &vowelsS_, (vcol - 1) * 16, vy, platform::kSrcAnd, 0);
+  if (fcol) BitBlt(cellS_, 0, 0, 16, 16, &finalsS_, (fcol - 1) * 16, fy, platform::kSrcAnd, 0);
+  PutGlyph(cellS_, 0, 0, 16, x, y);
 }
 
 }  // namespace bax

@@ -59,9 +59,9 @@ class TBackDraw {
   void DrawAscii(int x, int y, uint8_t code);
   void DrawKS(int x, int y, uint8_t lead, uint8_t trail);
   void DrawHangul(int x, int y, uint16_t code);
-  void DrawSheetGlyph(platform::TBitmap& sheet, int glyph, int x, int y);
+  void DrawSheetGlyph(const platform::TSurface& sheet, int glyph, int x, int y);
   // One black-on-white glyph of `src` onto the target by the current mode.
-  void PutGlyph(const platform::TCanvas& src, int sx, int sy, int w, int x, int y);
+  void PutGlyph(const platform::TSurface& src, int sx, int sy, int w, int x, int y);
 
   void LoadAsciiFont(const std::string& path);
   void LoadHangulFont(const std::string& path);
@@ -70,6 +70,11 @@ class TBackDraw {
 
   int mode_ = 1;
   platform::TCanvas* target_ = nullptr;
+  // The pixels of the target and the scratch row for the current call, and the
+  // target's brush as a pixel.
+  platform::TSurface targetDC_;
+  platform::TSurface scratchDC_;
+  uint32_t brush_ = 0;
   platform::TBitmap scratch_{kStripWidth, 16};
   platform::TBitmap initials_{19 * 16, 8 * 16};
   platform::TBitmap vowels_{21 * 16, 4 * 16};
@@ -79,6 +84,9 @@ class TBackDraw {
   platform::TBitmap kss_{640, (35680 / 1280 + 1) * 16};
   platform::TBitmap cell_{16, 16};
   std::array<platform::TBitmap, 17> strips_;
+  // The sheets' and strips' pixels, taken once they are loaded; they never change.
+  platform::TSurface initialsS_, vowelsS_, finalsS_, asciiS_, sbsS_, kssS_, cellS_;
+  std::array<platform::TSurface, 17> stripsS_;
 };
 
 // The one renderer of a run: made by the main window before any text view

@@ -131,12 +131,19 @@ class Lzw {
         } else {
           break;  // a code that is not in the table yet
         }
-        // Forward, byte by byte: only the case just above overlaps, and there this
-        // repeats the first byte as it should.
-        const size_t n = std::min(len, out_size - op);
-        for (size_t k = 0; k < n; ++k) out[op + k] = out[src + k];
-        op += n;
-        if (n < len) break;  // the frame is full
+        if (len <= 16 && op - src >= 16 && out_size - op >= 16) {
+          // Most strings are short: copy a fixed 16 bytes; what lands past the
+          // string is overwritten by the next code, or cleared at the end.
+          std::memcpy(out + op, out + src, 16);
+          op += len;
+        } else {
+          // Forward, byte by byte: only the case just above overlaps, and there
+          // this repeats the first byte as it should.
+          const size_t n = std::min(len, out_size - op);
+          for (size_t k = 0; k < n; ++k) out[op + k] = out[src + k];
+          op += n;
+          if (n < len) break;  // the frame is full
+        }
       }
 
       if (have_prev && next < 4096) {
@@ -154,6 +161,8 @@ class Lzw {
         if (!on_progress(op, ip)) return false;
       }
     }
+    // Pixels the data never reached stay at index 0.
+    std::memset(out + op, 0, std::min<size_t>(16, out_size - op));
     if (on_progress && !on_progress(out_size, in_size)) return false;
     return true;
   }

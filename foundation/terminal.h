@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "foundation/lineevent.h"
+#include "foundation/textcells.h"
 #include "platform/canvas.h"
 
 class QScrollBar;
@@ -18,15 +19,6 @@ class QScrollBar;
 namespace bax {
 
 class TBackDraw;
-
-struct TTermCell {
-  uint8_t Char = 0;  // 0 empty; a double-byte character: lead here, trail in the cell to the right
-  uint8_t RunMark = 0;  // 1 where a drawn run of text begins
-  uint8_t Fg = 15;
-  uint8_t Bg = 10;
-  bool operator==(const TTermCell&) const = default;
-};
-using TTermRow = std::array<TTermCell, 80>;
 
 struct TSpot {
   std::string SendText;  // at most 20 bytes
@@ -223,8 +215,7 @@ class TTerminal : public QWidget {
 
   std::array<TTermRow, 101> screen_{};
   std::array<TTermRow, 101> display_{};
-  std::array<TTermRow, kHistorySlots> history_{};
-  int history_first_ = 0, history_last_ = 0;
+  TRowHistory<kHistorySlots> history_;
 
   platform::TBitmap image_;
   platform::TBitmap view_;

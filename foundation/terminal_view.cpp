@@ -46,26 +46,6 @@ namespace {
 
 constexpr const char* kGulimChe = "\xB1\xBC\xB8\xB2\xC3\xBC";
 
-// Moves the rows [from, from + height) of `img` up to row 0, `width` pixels of each.
-// Plain memory moves: this runs once per batch of scrolled lines.
-void ShiftUp(QImage& img, int from, int height, int width) {
-  if (from <= 0) return;
-  height = std::min(height, img.height() - from);
-  width = std::min(width, img.width());
-  for (int i = 0; i < height; ++i) {
-    std::memmove(img.scanLine(i), img.constScanLine(from + i), static_cast<size_t>(width) * 4);
-  }
-}
-
-void CopyBlock(QImage& dst, int dy, const QImage& src, int sy, int height, int width) {
-  height = std::min({height, src.height() - sy, dst.height() - dy});
-  width = std::min({width, src.width(), dst.width()});
-  if (height <= 0 || width <= 0 || sy < 0 || dy < 0) return;
-  for (int i = 0; i < height; ++i) {
-    std::memcpy(dst.scanLine(dy + i), src.constScanLine(sy + i), static_cast<size_t>(width) * 4);
-  }
-}
-
 }  // namespace
 
 TTerminal::TTerminal(QWidget* parent)
@@ -163,17 +143,11 @@ void TTerminal::PaintBoxPaint() {
 }
 
 void TTerminal::PushHistory(const TTermRow& row) {
-  history_last_ = (history_last_ + 1) % kHistorySlots;
   int max = sbar_->maximum();
-  if (history_last_ == history_first_) {
-    history_first_ = (history_first_ + 1) % kHistorySlots;
-  } else {
-    ++max;
-  }
+  if (history_.Push(row)) ++max;
   SetScrollBar(max, max);
   shown_pos_ = max;
   at_bottom_ = true;
-  history_[history_last_] = row;
 }
 
 void TTerminal::ScrollUp(int a, int b) {
@@ -203,7 +177,7 @@ void TTerminal::FillImageCells(int row, int first, int last) {
 
 void TTerminal::CopyRowsToView(int first, int last) {
   if (first > last) return;
-  CopyBlock(view_.Image(), (first - 1) * cell_h_, image_.Image(), ImageRowY(first), (last - first + 1) * cell_h_,
+  CopyImageRows(view_.Image(), (first - 1) * cell_h_, image_.Image(), ImageRowY(first), (last - first + 1) * cell_h_,
             kMaxCols * cell_w_);
   paint_box_->update();
 }
@@ -214,8 +188,8 @@ void TTerminal::ShowBatch() {
     return;
   }
   int from = pending_scroll_ * cell_h_;
-  CopyBlock(view_.Image(), 0, image_.Image(), from, rows_ * cell_h_, kMaxCols * cell_w_);
-  ShiftUp(image_.Image(), from, rows_ * cell_h_, kMaxCols * cell_w_);
+  CopyImageRows(view_.Image(), 0, image_.Image(), from, rows_ * cell_h_, kMaxCols * cell_w_);
+  ShiftImageUp(image_.Image(), from, rows_ * cell_h_, kMaxCols * cell_w_);
   pending_scroll_ = 0;
   paint_box_->update();
 }
@@ -264,15 +238,14 @@ void TTerminal::RefreshDisplay() {
     return;
   }
   int k = std::min(max - pos, rows_);
-  for (int i = 1; i <= k; ++i) display_[i] = history_[((pos + history_first_) % kHistorySlots + i) % kHistorySlots];
+  for (int i = 1; i <= k; ++i) display_[i] = history_.Line(pos, i);
   for (int i = k + 1; i <= rows_; ++i) display_[i] = screen_[i - k];
 }
 
 void TTerminal::DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text) {
   platform::TCanvas& c = image_.Canvas();
   if (cell_h_ >= 16 && Renderer) {
-    int mode = (bg == EmulBGC && fg == EmulFGC) ? 1 : (fg == EmulBGC && bg == EmulFGC) ? 2 : 3;
-    Renderer->DrawString(c, x, y, mode, fg, bg, text);
+    Renderer->DrawString(c, x, y, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
   } else {
     c.Font.Color = Palette[fg % Palette.size()];
     c.Brush.Color = Palette[bg % Palette.size()];
@@ -311,21 +284,9 @@ void TTerminal::RedrawRows(int first, int last) {
   for (int r = first; r <= last; ++r) {
     FillImageCells(r, 1, kMaxCols);
     const TTermRow& row = display_[r];
-    int x = 0;
-    while (x < kMaxCols) {
-      if (row[x].Char == 0) {
-        ++x;
-        continue;
-      }
-      // A piece runs from here to the next run mark or empty cell.
-      int start = x;
-      std::string text;
-      do {
-        text += static_cast<char>(row[x].Char);
-        ++x;
-      } while (x < kMaxCols && row[x].Char != 0 && row[x].RunMark == 0);
+    ForEachPiece(row, kMaxCols, [&](int start, const std::string& text) {
       DrawText(start * cell_w_, ImageRowY(r), row[start].Fg, row[start].Bg, text);
-    }
+    });
   }
   CopyRowsToView(first, last);
   PlaceCaret();

@@ -6,12 +6,14 @@ TBax4VeyForm* Bax4VeyForm = nullptr;
 
 TBax4VeyForm::TBax4VeyForm(QWidget* parent) : QMainWindow(parent), game_read_(kGameReadSize) {
   Bax4VeyForm = this;
+  HookAdvClient();
 }
 
 TBax4VeyForm::~TBax4VeyForm() {
   // The sockets are children; unhook them first so closing raises nothing here.
   if (GameSocket) GameSocket->DetachEvents();
   if (CheckSocket) CheckSocket->DetachEvents();
+  if (ADNetCon) ADNetCon->DetachEvents();
   if (Bax4VeyForm == this) Bax4VeyForm = nullptr;
 }
 

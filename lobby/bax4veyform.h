@@ -7,6 +7,7 @@
 //   bax4veyform_startup.cpp  creation, first show, closing, the main timer
 //   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
 //   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
+//   bax4veyform_adv.cpp      the advertisement and host-list client
 //
 // The dispatcher and the senders work with sockets alone: a test makes the form
 // (never shown), gives it sockets and drives it through the event loop.
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lobby/advprotocol.h"
 #include "lobby/gspacket.h"
 #include "platform/clientsocket.h"
 #include "platform/clock.h"
@@ -30,6 +32,8 @@ class QStatusBar;
 class QToolButton;
 
 namespace bax {
+
+class TGIFImage;
 
 // Connection states.
 constexpr int stIdle = 0;
@@ -68,6 +72,42 @@ class TBax4VeyForm : public QMainWindow {
   void GameSocketError(platform::SocketErrorKind kind, int& code);
   void CheckSocketConnect();
   void CheckSocketError(platform::SocketErrorKind kind, int& code);
+
+  // ---- Advertisement and host-list client (bax4veyform_adv.cpp) ----
+  // AdvConnect starts the exchange (state 8); every ending runs through
+  // AdvExchangeEnded, which closes the socket and goes on to the login.
+  platform::ClientSocket* ADNetCon = nullptr;
+  void AdvConnect();
+  void AdvExchangeEnded();
+  void ADNetConConnect();
+  void ADNetConDisconnect();
+  void ADNetConRead();
+  void ADNetConError(platform::SocketErrorKind kind, int& code);
+  void AdvPoll();  // the main timer's read in state 2
+  void AdvReceive(const uint8_t* data, size_t count);
+  void ParseAdvHeader();
+  void CheckAdvCache();
+  void SendAdvReply(bool sendFiles);
+  bool ParseAdvInfo();
+  // The cached pictures of the main window (and through the hook the game
+  // window's); `animate` starts the wide one.
+  void LoadAdvPictures(bool animate);
+  void GoWWWClick(TGIFImage* sender);
+  std::string AdvHeaderText;
+  bool AdvDataPhase = false;
+  TAdvHeader AdvHeader;      // file count, sizes and their total
+  TAdvDataStream AdvStream;  // bytes received, the info text, the temporary file
+  bool AdvActive = false;    // an exchange runs and has not ended
+  int AdvEndings = 0;        // exchanges ended (tests)
+  std::unique_ptr<platform::Timer> AdvSilenceTimer;
+  TGIFImage* BaxLogo = nullptr;
+  TGIFImage* VeyLogo = nullptr;
+  TGIFImage* AdvImage = nullptr;
+  std::function<void(const QString& veyLogo, const QString& advImage)> GameWindowAdvImages;
+  bool AdvInRead = false;    // the ending waits for the read to return
+  bool AdvLoginDue = false;
+  void CreateAdvSocket();
+  void HookAdvClient();      // binds the connection logic's calls to this client
 
   // ---- Connection state the protocol reads and writes ----
   int ConnState = stIdle;

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
@@ -14,6 +15,7 @@
 #include "lobby/lobbytext.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/ui.h"
 
 namespace bax {
 
@@ -32,7 +34,15 @@ void TBax4VeyForm::FormCreate() {
   AskAdvServer = true;
   FirstShow = true;
   GameMode = 6;
-  CreateNoticeDialogs();
+  // The renderer reads the conversion table and the four fonts. Without them
+  // the error box tells why; the window is still made, and the notices are
+  // then made on their first use.
+  try {
+    if (!SharedBackDraw) SharedBackDraw = new TBackDraw(FontInfo);
+    CreateNoticeDialogs();
+  } catch (const EInOutError& e) {
+    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+  }
 
   auto* bar = addToolBar("Main");
   bar->setMovable(false);
@@ -134,6 +144,8 @@ bool TBax4VeyForm::FormClose() {
     BaxStatus->ReadWriteSection(kMainFormInfo, kWriteSection, false);
     BaxStatus->ReadWriteSection(kGoMainFormInfo, kWriteSection, false);
   }
+  delete SharedBackDraw;
+  SharedBackDraw = nullptr;
   FreeNoticeDialogs();
   Closed = true;
   if (MainTimer) MainTimer->SetEnabled(false);

@@ -175,7 +175,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (Pen.Style == TPenStyle::Clear) {
-    FillRect({left, top, right, bottom});
+    // Without a pen the box loses its right and bottom pixel, as on Windows.
+    FillRect({left, top, right - 1, bottom - 1});
     return;
   }
   int w = std::max(1, Pen.Width);
@@ -192,6 +193,7 @@ void TCanvas::FillSpans(int top, const std::vector<std::pair<int, int>>& spans, 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
+  if (Pen.Style == TPenStyle::Clear) --right, --bottom;  // as Rectangle
   if (right - left < 1 || bottom - top < 1) return;
   // A pixel belongs to the ellipse when its centre lies inside the ellipse that
   // touches the box's edges; the outline is what the ellipse shrunk by the pen
@@ -303,43 +305,73 @@ QImage MakeImage(int width, int height, TColor fill) {
   return img;
 }
 
+TSurface TCanvas::Surface() {
+  TSurface s;
+  s.Bits = reinterpret_cast<uint32_t*>(image_->bits());
+  s.Stride = image_->bytesPerLine() / 4;
+  s.Width = image_->width();
+  s.Height = image_->height();
+  return s;
+}
+
+namespace {
+constexpr bool UsesSource(uint32_t idx) { return ((idx & 0xCC) >> 2) != (idx & 0x33); }
+constexpr bool UsesPattern(uint32_t idx) { return ((idx & 0xF0) >> 4) != (idx & 0x0F); }
+// Clips one axis of a block to [0, limit), moving the other side's start along.
+inline void Clip(int& pos, int& other, int& len, int limit) {
+  if (pos < 0) {
+    other -= pos;
+    len += pos;
+    pos = 0;
+  }
+  len = std::min(len, limit - pos);
+}
+}  // namespace
+
 void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas* src, int sx, int sy, uint32_t rop) {
   const uint32_t idx = (rop >> 16) & 0xFF;
-  const bool usesSrc = ((idx & 0xCC) >> 2) != (idx & 0x33);
+  if (UsesSource(idx) && !src) return;
+  const uint32_t brush = UsesPattern(idx) ? Argb(dst.Brush.Color) : 0;
+  TSurface d = dst.Surface();
+  if (!UsesSource(idx)) {
+    BitBlt(d, x, y, w, h, nullptr, sx, sy, rop, brush);
+    return;
+  }
+  if (src->Image() == dst.Image()) {
+    // Same image: read from a copy, so overlapping blocks come out right.
+    Clip(sx, x, w, d.Width);
+    Clip(sy, y, h, d.Height);
+    if (w <= 0 || h <= 0) return;
+    QImage tmp = src->Image()->copy(sx, sy, w, h);
+    TSurface t{reinterpret_cast<uint32_t*>(tmp.bits()), tmp.bytesPerLine() / 4, tmp.width(), tmp.height()};
+    BitBlt(d, x, y, w, h, &t, 0, 0, rop, brush);
+    return;
+  }
+  const QImage* si = src->Image();
+  TSurface s{const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(si->constBits())), si->bytesPerLine() / 4,
+             si->width(), si->height()};
+  BitBlt(d, x, y, w, h, &s, sx, sy, rop, brush);
+}
+
+void BitBlt(const TSurface& dst, int x, int y, int w, int h, const TSurface* src, int sx, int sy, uint32_t rop,
+            uint32_t brush) {
+  const uint32_t idx = (rop >> 16) & 0xFF;
+  const bool usesSrc = UsesSource(idx);
   if (usesSrc && !src) return;
-  QImage* di = dst.Image();
-  // Clip to the destination, then to the source.
-  auto clip = [&](int& pos, int& spos, int& len, int limit) {
-    if (pos < 0) {
-      spos -= pos;
-      len += pos;
-      pos = 0;
-    }
-    len = std::min(len, limit - pos);
-  };
-  clip(x, sx, w, di->width());
-  clip(y, sy, h, di->height());
-  std::optional<QImage> tmp;
+  Clip(x, sx, w, dst.Width);
+  Clip(y, sy, h, dst.Height);
   const uint32_t* sbits = nullptr;
   qsizetype sstride = 0;
   if (usesSrc) {
-    const QImage* si = src->Image();
-    clip(sx, x, w, si->width());
-    clip(sy, y, h, si->height());
-    if (w <= 0 || h <= 0) return;
-    if (si == di) {  // same image: read from a copy, so overlapping blocks come out right
-      tmp = si->copy(sx, sy, w, h);
-      sx = sy = 0;
-      si = &*tmp;
-    }
-    sstride = si->bytesPerLine() / 4;
-    sbits = reinterpret_cast<const uint32_t*>(si->constBits()) + sy * sstride + sx;
+    Clip(sx, x, w, src->Width);
+    Clip(sy, y, h, src->Height);
+    sstride = src->Stride;
+    if (w > 0 && h > 0) sbits = src->Bits + sy * sstride + sx;
   }
   if (w <= 0 || h <= 0) return;
-  const qsizetype dstride = di->bytesPerLine() / 4;
-  uint32_t* d = reinterpret_cast<uint32_t*>(di->bits()) + y * dstride + x;
-  const bool usesPat = ((idx & 0xF0) >> 4) != (idx & 0x0F);
-  const uint32_t p = usesPat ? Argb(dst.Brush.Color) : 0;
+  const qsizetype dstride = dst.Stride;
+  uint32_t* d = dst.Bits + y * dstride + x;
+  const uint32_t p = brush | kOpaque;
   switch (idx) {
     // Pixels of a canvas are opaque, so these keep the alpha byte as it is.
     case 0xCC:

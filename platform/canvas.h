@@ -61,6 +61,15 @@ enum class TPenStyle { Solid, Clear };
 // Copy paints the pen colour, Xor combines it with what is there, Not inverts.
 enum class TPenMode { Copy, Xor, Not };
 
+// The raw pixels of an image, as the drawing calls see them: taken once for a
+// run of transfers, valid while the image is neither resized nor copied from.
+struct TSurface {
+  uint32_t* Bits = nullptr;
+  qsizetype Stride = 0;  // pixels from one row to the next
+  int Width = 0;
+  int Height = 0;
+};
+
 struct TBrush {
   TColor Color = kClWhite;
   TBrushStyle Style = TBrushStyle::Solid;
@@ -98,6 +107,7 @@ class TCanvas {
   TFont Font;
 
   QImage* Image() const { return image_; }
+  TSurface Surface();
   void SetImage(QImage* image) { image_ = image; }
   int Width() const { return image_->width(); }
   int Height() const { return image_->height(); }
@@ -170,6 +180,11 @@ class TBitmap {
 // images; `src` may be null for operations that do not read it. Source and
 // destination may be the same canvas if the blocks do not overlap.
 void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas* src, int sx, int sy, uint32_t rop);
+
+// The same between raw surfaces, with the brush given as a pixel value. The
+// blocks must not overlap.
+void BitBlt(const TSurface& dst, int x, int y, int w, int h, const TSurface* src, int sx, int sy, uint32_t rop,
+            uint32_t brush);
 
 // A new Format_RGB32 image filled with one colour.
 QImage MakeImage(int width, int height, TColor fill = kClWhite);

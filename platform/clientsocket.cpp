@@ -2,11 +2,53 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QList>
+#include <QPointer>
 #include <QTcpSocket>
 
 #include "platform/clock.h"
 
 namespace platform {
+
+namespace {
+
+// A handler may run a modal dialog, whose nested event loop would free a socket
+// retired meanwhile while that socket's own signal is still on the stack below.
+// Sockets retired while any socket event is being handled are freed once the
+// outermost handler has returned.
+int g_event_depth = 0;
+QList<QPointer<QTcpSocket>>& Retired() {
+  static QList<QPointer<QTcpSocket>> list;
+  return list;
+}
+
+void Retire(QTcpSocket* s) {
+  if (g_event_depth > 0) {
+    Retired().append(s);
+  } else {
+    s->deleteLater();
+  }
+}
+
+// Runs one socket event; the retired sockets go once the outermost one is done.
+template <typename F>
+void Guarded(F&& f) {
+  ++g_event_depth;
+  struct Leave {
+    ~Leave() {
+      if (--g_event_depth == 0) {
+        auto list = std::move(Retired());
+        Retired().clear();
+        for (const auto& s : list) {
+          if (s) s->deleteLater();
+        }
+      }
+    }
+  } leave;
+  f();
+}
+
+}  // namespace
 
 int SocketErrorNumber(int qt_error, bool connecting) {
   switch (QAbstractSocket::SocketError(qt_error)) {
@@ -47,11 +89,14 @@ void ClientSocket::Open() {
   pending_.clear();
   auto* s = new QTcpSocket();  // no parent: a closing socket outlives us until it is done
   sock_ = s;
-  connect(s, &QTcpSocket::connected, this, &ClientSocket::HandleConnected);
-  connect(s, &QTcpSocket::disconnected, this, &ClientSocket::HandleDisconnected);
-  connect(s, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) { HandleError(int(e)); });
+  connect(s, &QTcpSocket::connected, this, [this] { Guarded([this] { HandleConnected(); }); });
+  connect(s, &QTcpSocket::disconnected, this, [this] { Guarded([this] { HandleDisconnected(); }); });
+  connect(s, &QTcpSocket::errorOccurred, this,
+          [this](QAbstractSocket::SocketError e) { Guarded([this, e] { HandleError(int(e)); }); });
   connect(s, &QTcpSocket::readyRead, this, [this] {
-    if (OnRead) OnRead();
+    Guarded([this] {
+      if (OnRead) OnRead();
+    });
   });
   connect(s, &QTcpSocket::bytesWritten, this, [this](qint64) { Flush(); });
   state_ = State::Connecting;
@@ -81,16 +126,16 @@ void ClientSocket::DropSocket() {
   if (!s) return;
   disconnect(s, nullptr, this, nullptr);
   if (s->state() == QAbstractSocket::UnconnectedState) {
-    s->deleteLater();
+    Retire(s);
     return;
   }
   // Let queued bytes go out, then the socket frees itself.
-  connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+  connect(s, &QTcpSocket::disconnected, s, [s] { Guarded([s] { Retire(s); }); });
   if (s->state() == QAbstractSocket::ConnectedState) {
     s->disconnectFromHost();
   } else {
     s->abort();
-    s->deleteLater();
+    Retire(s);
   }
 }
 

@@ -6,10 +6,14 @@
 // Unifont's 11,172 precomposed syllables as closely as they can.
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
+#include <bitset>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -204,6 +208,71 @@ std::vector<uint8_t> MakeHangul(const std::unordered_map<uint32_t, Glyph>& font,
     long total = 0;
     for (int s = 0; s < kSyl; ++s) total += weight[s] * error(pc, s);
     if (best < 0 || total < best) best = total, piece = pc;
+  }
+  // Pixel counts favour pieces that mix two placements (a bar drawn both where
+  // one set of syllables has it and a row below, where others do), which reads
+  // worse than one bar a row off. So go on with a cost that forgives ink one
+  // pixel away from where it belongs but counts ink that is too much or too
+  // little, and let a piece also jump to the whole shape it has in one syllable.
+  {
+    using Bits = std::bitset<256>;
+    auto bits = [](const Cell& c) {
+      Bits b;
+      for (int p = 0; p < 256; ++p) b[p] = c[p];
+      return b;
+    };
+    Bits notLeft, notRight;  // columns that may take ink from their right or left neighbour
+    for (int p = 0; p < 256; ++p) notLeft[p] = p % 16 != 15, notRight[p] = p % 16 != 0;
+    auto near = [&](const Bits& b) { return b | b << 16 | b >> 16 | ((b << 1) & notRight) | ((b >> 1) & notLeft); };
+    std::vector<Bits> tb(kSyl), tn(kSyl), pb(piece.size());
+    for (int s = 0; s < kSyl; ++s) tb[s] = bits(target[s]), tn[s] = near(tb[s]);
+    for (size_t k = 0; k < piece.size(); ++k) pb[k] = bits(piece[k]);
+    auto sylCost = [&](const Bits& c, int s) {
+      const int tc = static_cast<int>(tb[s].count()), cc = static_cast<int>(c.count());
+      return 0.25 * (c ^ tb[s]).count() + (c & ~tn[s]).count() + (tb[s] & ~near(c)).count() + std::abs(cc - tc);
+    };
+    auto othersOf = [&](int s, size_t k) {
+      Bits o;
+      size_t a = pi[s], b = kInit + pv[s];
+      if (a != k) o |= pb[a];
+      if (b != k) o |= pb[b];
+      if (pf[s] >= 0 && static_cast<size_t>(kInit + kVow + pf[s]) != k) o |= pb[kInit + kVow + pf[s]];
+      return o;
+    };
+    for (int round = 0; round < 4; ++round) {
+      for (size_t k = 0; k < pb.size(); ++k) {
+        const auto& us = users[k];
+        std::vector<Bits> oth(us.size());
+        for (size_t j = 0; j < us.size(); ++j) oth[j] = othersOf(us[j], k);
+        auto cost = [&](const Bits& shape) {
+          double c = 0;
+          for (size_t j = 0; j < us.size(); ++j) c += weight[us[j]] * sylCost(shape | oth[j], us[j]);
+          return c;
+        };
+        double current = cost(pb[k]);
+        const size_t step = std::max<size_t>(1, us.size() / 64);
+        for (size_t j = 0; j < us.size(); j += step) {
+          Bits cand = tb[us[j]] & ~oth[j];
+          double c = cost(cand);
+          if (c + 1e-9 < current) current = c, pb[k] = cand;
+        }
+        std::vector<double> cur(us.size());
+        for (size_t j = 0; j < us.size(); ++j) cur[j] = sylCost(pb[k] | oth[j], us[j]);
+        for (int p = 0; p < 256; ++p) {
+          Bits flipped = pb[k];
+          flipped.flip(p);
+          double delta = 0;
+          std::vector<double> next(us.size());
+          for (size_t j = 0; j < us.size(); ++j) {
+            next[j] = oth[j][p] ? cur[j] : sylCost(flipped | oth[j], us[j]);
+            delta += weight[us[j]] * (next[j] - cur[j]);
+          }
+          if (delta < -1e-9) pb[k] = flipped, cur = next;
+        }
+      }
+    }
+    for (size_t k = 0; k < piece.size(); ++k)
+      for (int p = 0; p < 256; ++p) piece[k][p] = pb[k][p];
   }
   long wrong = 0, wrongKs = 0, worst = 0, ks = 0;
   int worstAt = 0;

@@ -219,6 +219,15 @@ TEST(GifDecoder, ShortImageDataLeavesIndexZero) {
   EXPECT_EQ(std::count(px.begin(), px.begin() + 37, 3), 37);
   EXPECT_EQ(std::count(px.begin() + 37, px.end(), 0), 63);
 
+  // The same with mixed pixels, so the data ends on short strings.
+  Frame m = giffix::Solid(0, 0, 40, 40, 0);
+  m.pixels.clear();
+  for (int i = 0; i < 500; ++i) m.pixels.push_back(static_cast<uint8_t>((i * 7 + i / 3) % 4));
+  ASSERT_TRUE(Decode(Gif("89a", 40, 40, giffix::Rgbk(), {m}), pic));
+  ASSERT_EQ(pic.frames[0].pixels.size(), 1600u);
+  EXPECT_TRUE(std::equal(m.pixels.begin(), m.pixels.end(), pic.frames[0].pixels.begin()));
+  EXPECT_EQ(std::count(pic.frames[0].pixels.begin() + 500, pic.frames[0].pixels.end(), 0), 1100);
+
   // The file itself ends inside the image data: the frame is kept, the rest is 0.
   const std::string whole = Gif("89a", 10, 10, giffix::Rgbk(), {giffix::Solid(0, 0, 10, 10, 3)}, -1, "", false);
   ASSERT_TRUE(Decode(whole.substr(0, whole.size() - 6), pic));

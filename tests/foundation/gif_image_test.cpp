@@ -334,6 +334,28 @@ TEST(GifImage, PaintingModes) {
   EXPECT_EQ(bitmap.pixel(0, 0), kRed);
 }
 
+TEST(GifImage, RealAnimationLoopsAtItsOwnPace) {
+  // 31 frames of 9/100 s each that loop forever, transparent around the spinner.
+  platform::ScopedFakeClock clock;
+  TGIFImage g;
+  ASSERT_TRUE(g.LoadFromFile(QString(BAX_TEST_DATA) + "/gif/colorbox-loading.gif"));
+  ASSERT_EQ(g.FrameCount(), 31);
+  EXPECT_EQ(g.LoopCount(), 0);
+  EXPECT_TRUE(g.Animated());
+  const int delay = g.Frame(2).delay;
+  ASSERT_GE(delay, 50);
+  std::vector<int64_t> ticks;
+  int wraps = 0;
+  g.OnChange = [&](TGIFImage*) { ticks.push_back(platform::NowTick()); };
+  g.OnWrapAnimation = [&](TGIFImage*) { ++wraps; };
+  g.SetAnimate(true);
+  clock->Advance(int64_t{3} * 31 * delay + delay / 2);
+  EXPECT_EQ(wraps, 3);
+  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], delay) << i;
+  // Around the spinner the control lets its parent show through.
+  EXPECT_EQ(qAlpha(g.Canvas().pixel(0, 0)), 0);
+}
+
 TEST(GifImage, ClickAfterPressAndReleaseInside) {
   platform::ScopedFakeClock clock;
   TGIFImage g;

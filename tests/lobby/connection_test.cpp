@@ -6,8 +6,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "foundation/notify.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "lobby/lobbytext.h"
@@ -51,12 +53,18 @@ class ConnectionTest : public ::testing::Test {
     form.reset();
     delete LobbyManager;
     LobbyManager = nullptr;
+    // The notices and the renderer outlive a window that never closed; their
+    // timers run on this test's fake clock, so they go with it.
+    FreeNoticeDialogs();
+    delete SharedBackDraw;
+    SharedBackDraw = nullptr;
   }
   void MakeForm(uint16_t port) {
     AdvnHostInfo.baxhost[1] = "127.0.0.1";
     AdvnHostInfo.baxport[1] = port;
     form = std::make_unique<TBax4VeyForm>();
     form->FormCreate();
+    form->ConnectAdvServer = nullptr;  // these runs have no advertisement server
   }
   // Advances the fake clock in main-timer steps, pumping the sockets between.
   void Run(int64_t ms) {

@@ -9,7 +9,6 @@
 
 namespace {
 
-using testsrv::Field;
 using testsrv::LobbyServer;
 
 // Runs the event loop until the condition holds; the bound only ends a test
@@ -20,6 +19,12 @@ bool PumpUntil(F cond, int rounds = 500) {
   wake.start(10);
   for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return cond();
+}
+
+std::string Field(const std::string& text, size_t width) {
+  std::string f = text.substr(0, width);
+  f.resize(width, '\0');
+  return f;
 }
 
 uint16_t Get16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | (uint8_t(s[at + 1]) << 8)); }

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
@@ -35,6 +36,11 @@ class StartupTest : public ::testing::Test {
     form.reset();
     delete LobbyManager;
     LobbyManager = nullptr;
+    // The notices and the renderer outlive a window that never closed; their
+    // timers run on this test's fake clock, so they go with it.
+    FreeNoticeDialogs();
+    delete SharedBackDraw;
+    SharedBackDraw = nullptr;
   }
   static std::string Local(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
@@ -53,7 +59,12 @@ TEST_F(StartupTest, CreationState) {
   EXPECT_NE(form->CheckSocket, nullptr);
   EXPECT_EQ(form->Panels.size(), 15u);
   EXPECT_FALSE(form->PacketTimer->Enabled());
-  EXPECT_NE(NotifyForm, nullptr);
+  // With the renderer's files the notices are made too; without them the error
+  // box says why and the window is still made.
+  if (SharedBackDraw)
+    EXPECT_NE(NotifyForm, nullptr);
+  else
+    EXPECT_EQ(ui->errors.size(), 1u);
 }
 
 TEST_F(StartupTest, WithoutParametersTheFirstTickStartsTheConnection) {

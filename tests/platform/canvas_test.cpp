@@ -147,6 +147,13 @@ TEST(CanvasShapes, RectanglesAndEllipsesStayInsideTheirBox) {
   EXPECT_FALSE(ink.count({1, 1}) || ink.count({10, 8}));
   EXPECT_EQ(Rgb(img, 5, 4), 0x0000FFu);
   EXPECT_EQ(Rgb(img, 1, 4), 0xFF0000u);
+  // Without a pen the filled box is one pixel smaller to the right and below.
+  img = MakeImage(12, 12, kClWhite);
+  c.Pen.Style = TPenStyle::Clear;
+  c.Rectangle(2, 3, 7, 9);
+  EXPECT_EQ(Inked(img, kClWhite).size(), 4u * 5u);
+  EXPECT_EQ(Rgb(img, 6, 3), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(img, 5, 7), 0x0000FFu);
 }
 
 TEST(CanvasShapes, FillsFramesAndPolygons) {

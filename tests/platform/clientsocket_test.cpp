@@ -88,6 +88,36 @@ TEST(ClientSocket, ConnectSendReceiveAndPeerClose) {
   EXPECT_EQ(s.ReceiveBuf(buf, 8), -1);
 }
 
+// A read handler that shows a modal dialog: the peer closes meanwhile, and the
+// socket whose signal is still below on the stack must not be freed under it.
+TEST(ClientSocket, PeerCloseWhileAReadHandlerRunsANestedLoop) {
+  Peer peer;
+  ClientSocket s;
+  bool closed = false, in_dialog = false, back = false;
+  s.OnDisconnect = [&] { closed = true; };
+  s.OnRead = [&] {
+    if (in_dialog) return;
+    in_dialog = true;
+    char buf[8];
+    s.ReceiveBuf(buf, 8);
+    peer.conn->disconnectFromHost();
+    Until([&] { return closed; });
+    // The dialog's loop goes on a little, as one would while the user reads it.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    back = true;
+  };
+  s.SetPort(peer.server.serverPort());
+  s.Open();
+  ASSERT_TRUE(Until([&] { return s.IsOpen() && peer.conn; }));
+  peer.conn->write("x", 1);
+  ASSERT_TRUE(Until([&] { return back; }));
+  EXPECT_TRUE(closed);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(s.IsOpen());
+}
+
 TEST(ClientSocket, LocalCloseReportsOnceAndStillDeliversQueuedBytes) {
   Peer peer;
   ClientSocket s;

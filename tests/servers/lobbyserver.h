@@ -3,7 +3,8 @@
 // their own), sends the login reply and the room list with the client itself in
 // the waiting room, relays chat to the sender's room (the sender included), memos
 // to their target, room joins and new rooms to everyone, and answers keep-alive
-// checks on a second connection. It writes its packets with its own encoder.
+// checks on a second connection. It writes its packets with the servers' wire
+// helpers, apart from the client's codec.
 #pragma once
 
 #include <QObject>
@@ -19,10 +20,7 @@
 
 namespace testsrv {
 
-// Little-endian writer of the server's packets.
-std::string Packet6(uint16_t code, uint16_t param);
-std::string PacketPair(uint16_t code, uint16_t a, uint16_t b);
-std::string Field(const std::string& text, size_t width);
+struct User;
 
 class LobbyServer : public QObject {
  public:
@@ -91,7 +89,7 @@ class LobbyServer : public QObject {
   void ToRoom(int room, const std::string& bytes);
   void Write(Session* s, const std::string& bytes);
   Session* SessionOf(int user);
-  std::string UserRecord(uint16_t code, const User& u) const;
+  static testsrv::User Wire(const User& u);
   std::string RoomRecord(uint16_t code, int room) const;
   int Members(int room) const;
 
