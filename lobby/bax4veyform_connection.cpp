@@ -170,6 +170,13 @@ void TBax4VeyForm::GameSocketDisconnect() {
   DisconnectTick = NowTick;
   ConnState = stIdle;
   if (DupLogin) {
+    // A model of this connection must not outlive it: the next login would
+    // find a lobby it never received.
+    if (LobbyManager) {
+      delete LobbyManager;
+      LobbyManager = nullptr;
+      ShowLobbyState();
+    }
     ShowCNotify(Kr("같은 아이디가 이미 접속해 있습니다!"));
     Caption(sbConn, QString::fromUtf8("접속"));
     Connected = false;

@@ -201,7 +201,7 @@ TEST_F(ConnectionTest, DisconnectHandlingByCase) {
       EXPECT_TRUE(form->SendBlocked);
       EXPECT_NE(LobbyManager, nullptr);  // the lobby is kept for the relogin
     }
-    if (r.dead || r.leave || r.exit || r.reconnecting) EXPECT_EQ(LobbyManager, nullptr);
+    if (r.dup || r.dead || r.leave || r.exit || r.reconnecting) EXPECT_EQ(LobbyManager, nullptr);
   }
 }
 
@@ -499,6 +499,32 @@ TEST_F(ConnectionTest, ChatReachesTheSendersRoom) {
   form->SendRecord(chat);
   ASSERT_TRUE(PumpUntil([&] { return texts.size() == 1; }));
   EXPECT_EQ(texts[0], "hello");
+}
+
+// A game between two clients of the server shows in both models.
+TEST_F(ConnectionTest, GameStartReachesTheModel) {
+  LogIn();
+  QTcpSocket other;
+  other.connectToHost("127.0.0.1", server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return other.bytesAvailable() >= 6; }));
+  testsrv::User bob;
+  bob.id = "bob";
+  bob.nick = "bob";
+  std::string login = testsrv::UserInfo(GS_LOGIN, bob);
+  other.write(login.data(), qint64(login.size()));
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->Users[2].Room == 0; }));
+  EXPECT_EQ(LobbyManager->Users[2].UserId, "bob");
+  EXPECT_EQ(form->StatusText(10), Kr("방 1 개(2 명)"));
+  std::string start = testsrv::Pair(GS_GAME_START, 1, 2);
+  other.write(start.data(), qint64(start.size()));
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->Users[1].PlayState == 190; }));
+  EXPECT_EQ(LobbyManager->Users[2].PlayState, 190);
+  EXPECT_EQ(LobbyManager->Rooms[0].State, 110);  // the waiting room stays what it is
+  std::string end = testsrv::Simple(GS_GAME_END, 2);
+  other.write(end.data(), qint64(end.size()));
+  std::string out = testsrv::Simple(GS_LOGOUT, 2);
+  other.write(out.data(), qint64(out.size()));
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->Users[2].Room == -1; }));
 }
 
 }  // namespace

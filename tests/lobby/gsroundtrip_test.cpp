@@ -7,6 +7,7 @@
 #include "foundation/baxglobal.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
+#include "platform/ui.h"
 #include "tests/servers/gswire.h"
 #include "tests/servers/scriptedserver.h"
 
@@ -67,6 +68,8 @@ class GSRoundTrip : public ::testing::Test {
     return n;
   }
 
+  // The server's hello opens the login notice: scripted, so nothing waits on a real dialog.
+  platform::ScopedScriptedUi ui;
   testsrv::ScriptedServer server;
   TBax4VeyForm form;
   std::vector<std::string> seen;
@@ -112,9 +115,16 @@ TEST_F(GSRoundTrip, SendsArriveExactlyEvenInParts) {
   memo.Text = "memo";
   form.SendRecord(chat);
   form.SendRecord(memo);
-  ASSERT_TRUE(WaitUntil([&] { return server.received().size() == 2; }));
-  EXPECT_EQ(server.received()[0].packet, chat.Encode());
-  EXPECT_EQ(server.received()[1].packet, memo.Encode());
+  // The login that answers the hello may come first; the two sends follow whole, in order.
+  auto sent = [&] {
+    std::vector<std::string> v;
+    for (const auto& r : server.received())
+      if (GetU16(reinterpret_cast<const uint8_t*>(r.packet.data())) != GS_LOGIN) v.push_back(r.packet);
+    return v;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return sent().size() == 2; }));
+  EXPECT_EQ(sent()[0], chat.Encode());
+  EXPECT_EQ(sent()[1], memo.Encode());
 }
 
 TEST_F(GSRoundTrip, NothingIsSentWhileBlockedReconnectingOrOffline) {

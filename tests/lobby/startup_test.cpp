@@ -91,6 +91,28 @@ TEST_F(StartupTest, WithoutParametersTheFirstTickStartsTheConnection) {
   EXPECT_EQ(form->StatusText(14), "08:00:15");
 }
 
+// The login dialog opened from a tick: while it is up the main timer stands
+// still (its tick is not re-entered), however long the user takes.
+TEST_F(StartupTest, MainTimerStandsStillWhileItsDialogIsUp) {
+  form->ConnectAdvServer = nullptr;  // straight to the login
+  form->show();
+  std::string clockBefore;
+  ui->Push("LoginForm", [&](QDialog&) {
+    clockBefore = form->StatusText(14);
+    clock->Advance(20000);
+    EXPECT_EQ(form->StatusText(14), clockBefore);
+    EXPECT_FALSE(form->MainTimer->Enabled());
+    return platform::kMrCancel;
+  });
+  EXPECT_EQ(form->ConnState, stStart);
+  clock->Advance(250);
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_TRUE(form->MainTimer->Enabled());
+  clock->Advance(1000);
+  EXPECT_NE(form->StatusText(14), clockBefore);
+  EXPECT_EQ(form->ConnState, stIdle);
+}
+
 TEST_F(StartupTest, ParametersNameARecordFileAndNoConnectionStarts) {
   std::string opened;
   form->OpenRecordFile = [&](const std::string& path) { opened = path; };

@@ -30,6 +30,12 @@ enum : uint16_t {
   kRoomsEnd = 25020,
   kRoomEntry = 25030,
   kRoomMembers = 25040,
+  kProfile = 26010,
+  kRoomTitle = 24050,
+  kGameEnd = 33040,
+  kGameStart = 33060,
+  kReviewStart = 34010,
+  kReviewEnd = 34020,
   kUserOut = 50000,
 };
 
@@ -301,6 +307,40 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       Broadcast(Pair(kUserMove, uint16_t(me.index), uint16_t(room)));
       break;
     }
+    case kProfile: {
+      if (p.size() != 14) break;
+      View v(p);
+      me.invite = v.U8(8);
+      me.record = v.U8(9);
+      me.level = v.U8(10);
+      Broadcast(Profile(uint16_t(me.index), me.conn_no, me.invite, me.record, me.level));
+      break;
+    }
+    case kRoomTitle: {
+      // Only the owner of the room the user is in may rename it.
+      if (p.size() != 60 || me.room == 0 || !rooms_.count(me.room) || rooms_[me.room].owner != me.index) break;
+      rooms_[me.room].title = View(p).Text(28, 31);
+      Broadcast(RoomRecord(kRoomTitle, me.room));
+      break;
+    }
+    case kGameStart: {
+      if (p.size() != 8) break;
+      View v(p);
+      auto a = users_.find(v.U16(4)), b = users_.find(v.U16(6));
+      // Both players must be in the sender's room, and the sender one of them.
+      if (a == users_.end() || b == users_.end() || a->second.room != me.room || b->second.room != me.room) break;
+      if (a->first != me.index && b->first != me.index) break;
+      a->second.play = b->second.play = 190;
+      Broadcast(Pair(kGameStart, uint16_t(a->first), uint16_t(b->first)));
+      break;
+    }
+    case kGameEnd:
+    case kReviewStart:
+    case kReviewEnd:
+      if (p.size() != 6) break;
+      me.play = code == kReviewStart ? 180 : 10;
+      Broadcast(Simple(code, uint16_t(me.index)));  // always about the sender
+      break;
     case kRoomCreate: {
       if (p.size() != 60) break;
       int r = 1;

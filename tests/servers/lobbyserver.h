@@ -3,8 +3,9 @@
 // their own), sends the login reply and the room list with the client itself in
 // the waiting room, relays chat to the sender's room (the sender included), memos
 // to their target, room joins and new rooms to everyone, and answers keep-alive
-// checks on a second connection. It writes its packets with the servers' wire
-// helpers, apart from the client's codec.
+// checks on a second connection. Profiles, room titles and the start and end
+// of games and reviews are passed on to everyone, always about the sender. It
+// writes its packets with the servers' wire helpers, apart from the client's codec.
 #pragma once
 
 #include <QObject>
