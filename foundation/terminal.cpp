@@ -219,10 +219,13 @@ void TTerminal::ExecEscape(uint8_t final) {
   }
 }
 
-void TTerminal::PutChar(uint8_t c) {
-  line_text_ += static_cast<char>(c);
-  if (word_text_.size() < 255) word_text_ += static_cast<char>(c);
-  if (csr_x_ >= cols_) {  // the last column is never written
+// Takes the bytes of one character into the line texts, moves to the next row when
+// it would not fit before the last column, starts a run when none is pending, and
+// gives the cell under the cursor.
+TTermCell& TTerminal::BeginChar(std::string_view bytes, bool wrap) {
+  line_text_ += bytes;
+  if (word_text_.size() + bytes.size() <= 255) word_text_ += bytes;
+  if (wrap) {
     if (!run_flushed_) FlushRun(false);
     wrapped_ = true;
     prev_x_ = csr_x_;
@@ -236,40 +239,23 @@ void TTerminal::PutChar(uint8_t c) {
     run_start_ = csr_x_;
     run_overwrites_ = cell.Char != 0;
   }
-  cell.Char = c;
   cell.Fg = fg_color_;
   cell.Bg = bg_color_;
-  run_text_ += static_cast<char>(c);
+  run_text_ += bytes;
+  return cell;
+}
+
+void TTerminal::PutChar(uint8_t c) {
+  const char bytes[] = {static_cast<char>(c)};
+  // The last column is never written.
+  BeginChar({bytes, 1}, csr_x_ >= cols_).Char = c;
   ++csr_x_;
 }
 
 void TTerminal::PutWideChar(uint8_t lead, uint8_t trail) {
-  line_text_ += static_cast<char>(lead);
-  line_text_ += static_cast<char>(trail);
-  if (word_text_.size() + 2 <= 255) {
-    word_text_ += static_cast<char>(lead);
-    word_text_ += static_cast<char>(trail);
-  }
-  if (csr_x_ + 1 >= cols_) {
-    if (!run_flushed_) FlushRun(false);
-    wrapped_ = true;
-    prev_x_ = csr_x_;
-    csr_x_ = 1;
-    SetCsrYPos(csr_y_ + 1);
-  }
-  TTermCell& cell = screen_[csr_y_][csr_x_ - 1];
-  if (run_flushed_) {
-    run_text_.clear();
-    run_flushed_ = false;
-    run_start_ = csr_x_;
-    run_overwrites_ = cell.Char != 0;
-  }
-  cell.Char = lead;
-  cell.Fg = fg_color_;
-  cell.Bg = bg_color_;
+  const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
+  BeginChar({bytes, 2}, csr_x_ + 1 >= cols_).Char = lead;
   if (csr_x_ < kMaxCols) screen_[csr_y_][csr_x_].Char = trail;
-  run_text_ += static_cast<char>(lead);
-  run_text_ += static_cast<char>(trail);
   csr_x_ += 2;
 }
 

@@ -138,6 +138,7 @@ class TTerminal : public QWidget {
   static bool IsEscFinal(uint8_t c);
   static bool IsEscParam(uint8_t c);
   void ExecEscape(uint8_t final);
+  TTermCell& BeginChar(std::string_view bytes, bool wrap);
   void ResetColors();
 
   // Rows, history and drawing.
