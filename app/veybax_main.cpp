@@ -9,6 +9,7 @@
 #include "foundation/baxstatus.h"
 #include "lobby/bax4veyform.h"
 #include "platform/application.h"
+#include "platform/codec.h"
 
 int main(int argc, char** argv) {
   bax::InitBaxGlobal();
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   if (bax::CriticalInfo.baxpath.empty())
     bax::InitFontInfo();
   else
-    bax::InitFontInfo(bax::CriticalInfo.baxpath);
+    bax::InitFontInfo(platform::Cp949ToLocalPath(bax::CriticalInfo.baxpath));
   int rc = 0;
   {
     bax::TBax4VeyForm form;

@@ -10,13 +10,14 @@
 
 #include "engine/codes.h"
 #include "engine/cp949.h"
+#include "platform/codec.h"
 
 namespace bax {
 
 namespace {
 
 QString Path(const QString& folder, const std::string& name) {
-  return QDir(folder).filePath(QString::fromLocal8Bit(name.data(), static_cast<int>(name.size())));
+  return QDir(folder).filePath(platform::Cp949ToUnicode(name));
 }
 
 // Takes one "\#"-ended field; false when the text holds no more separators.
@@ -45,7 +46,7 @@ std::optional<int64_t> ReadDecimal(std::string_view s) {
 // One name in one case: a copy in other case would shadow the new file.
 void RemoveCaseVariants(const QString& folder, const std::string& name) {
   QDir dir(folder);
-  const QString exact = QString::fromLocal8Bit(name.data(), static_cast<int>(name.size()));
+  const QString exact = platform::Cp949ToUnicode(name);
   for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
     if (e != exact && e.compare(exact, Qt::CaseInsensitive) == 0) QFile::remove(dir.filePath(e));
 }
@@ -121,7 +122,7 @@ std::string AdvFileName(int index) { return "ADVInfo" + std::string(1, static_ca
 
 QString FindFileNoCase(const QString& folder, const std::string& name) {
   if (!IsBareFileName(name) || folder.isEmpty()) return {};
-  const QString want = QString::fromLocal8Bit(name.data(), static_cast<int>(name.size()));
+  const QString want = platform::Cp949ToUnicode(name);
   QDir dir(folder);
   if (QFileInfo(dir.filePath(want)).isFile()) return dir.filePath(want);
   const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);

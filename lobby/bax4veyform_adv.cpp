@@ -13,12 +13,13 @@
 #include "lobby/bax4veyform.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "platform/codec.h"
 
 namespace bax {
 
 namespace {
 
-QString AdvFolder() { return QString::fromLocal8Bit(CriticalInfo.advhdir.c_str()); }
+QString AdvFolder() { return platform::Cp949ToUnicode(CriticalInfo.advhdir); }
 
 // The cached picture for a name, matched without regard to letter case.
 QString CachedPicture(const char* name) { return FindFileNoCase(AdvFolder(), name); }

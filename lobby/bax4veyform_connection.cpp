@@ -12,6 +12,7 @@
 #include "lobby/cmanager.h"
 #include "lobby/lobbytext.h"
 #include "lobby/logindialog.h"
+#include "platform/codec.h"
 
 namespace bax {
 
@@ -72,9 +73,9 @@ void TBax4VeyForm::LoginAndConnect() {
     FirstShow = false;
     // Files left in the install folder by an update: the first record goes to the
     // record folder, every picture to the advertisement cache.
-    QDir install(QString::fromLocal8Bit(CriticalInfo.baxpath.c_str()));
-    QString gibo = QString::fromLocal8Bit(CriticalInfo.gibodir.c_str());
-    QString advh = QString::fromLocal8Bit(CriticalInfo.advhdir.c_str());
+    QDir install(platform::Cp949ToUnicode(CriticalInfo.baxpath));
+    QString gibo = platform::Cp949ToUnicode(CriticalInfo.gibodir);
+    QString advh = platform::Cp949ToUnicode(CriticalInfo.advhdir);
     if (install.exists() && !CriticalInfo.baxpath.empty()) {
       QStringList records = install.entryList({"*.bax"}, QDir::Files, QDir::Name);
       if (!records.isEmpty() && !gibo.isEmpty()) MoveFileInto(install.filePath(records.first()), gibo);

@@ -98,7 +98,7 @@ void TBax4VeyForm::FormShow() {
   SearchLevelLow = std::max(0, level <= 26 ? level : level - 3);
   SearchLevelHigh = std::min(SearchLevelLow + 1, 35);
   for (const std::string& dir : {CriticalInfo.gibodir, CriticalInfo.advhdir})
-    if (!dir.empty()) QDir().mkpath(QString::fromLocal8Bit(dir.c_str()));
+    if (!dir.empty()) QDir().mkpath(platform::Cp949ToUnicode(dir));
   LobbyComplete = true;
   const TMainFormInfo& g = MainFormInfo;
   if (g.fpwidth > 0 && g.fpheight > 0) setGeometry(g.fpleft, g.fptop, g.fpwidth, g.fpheight);

@@ -79,6 +79,8 @@ std::string Utf8ToCp949(std::string_view utf8) {
   return UnicodeToCp949(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
+std::string Cp949ToLocalPath(std::string_view path) { return Cp949ToUnicode(path).toLocal8Bit().toStdString(); }
+
 QString Cp949Decoder::Feed(std::string_view chunk) {
   pending_.append(chunk);
   // Find where the last complete character ends: walk lead/trail pairs.

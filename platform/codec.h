@@ -15,6 +15,9 @@ QString Cp949ToUnicode(std::string_view bytes);
 std::string UnicodeToCp949(const QString& text);
 // UTF-8 source text (Korean literals in code) to CP949 bytes.
 std::string Utf8ToCp949(std::string_view utf8);
+// A folder or file path kept as CP949 text (the settings hold them so) as the bytes
+// the file system takes.
+std::string Cp949ToLocalPath(std::string_view path);
 
 // For text that arrives in pieces: a lead byte at the end of a chunk waits for
 // its trail byte in the next chunk.

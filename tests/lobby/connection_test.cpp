@@ -201,7 +201,9 @@ TEST_F(ConnectionTest, DisconnectHandlingByCase) {
       EXPECT_TRUE(form->SendBlocked);
       EXPECT_NE(LobbyManager, nullptr);  // the lobby is kept for the relogin
     }
-    if (r.dup || r.dead || r.leave || r.exit || r.reconnecting) EXPECT_EQ(LobbyManager, nullptr);
+    if (r.dup || r.dead || r.leave || r.exit || r.reconnecting) {
+      EXPECT_EQ(LobbyManager, nullptr);
+    }
   }
 }
 

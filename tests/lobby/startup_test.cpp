@@ -15,6 +15,7 @@
 #include "platform/secretstore.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "platform/codec.h"
 
 namespace bax {
 namespace {
@@ -155,7 +156,8 @@ TEST_F(StartupTest, FirstLoginMovesFilesOutOfTheInstallFolder) {
   QDir dir(root.path());
   dir.mkpath("install");
   CriticalInfo.baxpath = Local(dir.filePath("install"));
-  CriticalInfo.gibodir = Local(dir.filePath("Gibo"));
+  // The settings hold folders as CP949 text: a Korean folder name must come out whole.
+  CriticalInfo.gibodir = platform::UnicodeToCp949(dir.filePath(QString::fromUtf8("기보")));
   CriticalInfo.advhdir = Local(dir.filePath("ADVH"));
   for (const char* name : {"a.bax", "b.bax", "ad1.gif", "ad2.gif", "keep.txt"}) {
     QFile f(dir.filePath(QString("install/") + name));
@@ -163,11 +165,11 @@ TEST_F(StartupTest, FirstLoginMovesFilesOutOfTheInstallFolder) {
     f.write(name);
   }
   form->FormShow();  // makes the two folders
-  EXPECT_TRUE(QDir(dir.filePath("Gibo")).exists());
+  EXPECT_TRUE(QDir(dir.filePath(QString::fromUtf8("기보"))).exists());
   ui->Push("LoginForm", platform::kMrCancel);
   form->LoginAndConnect();
   EXPECT_FALSE(form->FirstShow);
-  EXPECT_TRUE(QFile::exists(dir.filePath("Gibo/a.bax")));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromUtf8("기보/a.bax"))));
   EXPECT_FALSE(QFile::exists(dir.filePath("install/a.bax")));
   EXPECT_TRUE(QFile::exists(dir.filePath("install/b.bax")));  // only the first record
   EXPECT_TRUE(QFile::exists(dir.filePath("ADVH/ad1.gif")));
