@@ -43,16 +43,13 @@ int CaptureNeighbours(int point, int out[4]) {
 
 bool ValidPoint(int point) { return point >= 1 && point <= 361; }
 
-}  // namespace
-
-TCaptureReader::TCaptureReader() { SetPosition('B', TCharBoard()); }
-
-int TCaptureReader::CountLiberties(int point, int limit, char colour, TCharBoard board) {
-  if (!ValidPoint(point) || board.P(point) == OpponentChar(colour)) return 0;
+// Floods the group of `colour` from `start` over the (copied) board and hands each
+// liberty it reaches to `liberty`, stopping after `limit` of them. Gives the count.
+template <typename F>
+int FloodLiberties(int start, char colour, TCharBoard& board, int limit, F&& liberty) {
   const char opp = OpponentChar(colour);
-  board.P(point) = colour;
   SearchStack stack;
-  stack.Push(point);
+  stack.Push(start);
   int count = 0;
   while (!stack.Empty() && count < limit) {
     const int p = stack.Pop();
@@ -67,11 +64,20 @@ int TCaptureReader::CountLiberties(int point, int limit, char colour, TCharBoard
       }
     } else if (ch == '-') {
       board.P(p) = 'C';
-      ++count;
-      lastLiberty_ = p;
+      liberty(count++, p);
     }
   }
   return count;
+}
+
+}  // namespace
+
+TCaptureReader::TCaptureReader() { SetPosition('B', TCharBoard()); }
+
+int TCaptureReader::CountLiberties(int point, int limit, char colour, TCharBoard board) {
+  if (!ValidPoint(point) || board.P(point) == OpponentChar(colour)) return 0;
+  board.P(point) = colour;
+  return FloodLiberties(point, colour, board, limit, [this](int, int p) { lastLiberty_ = p; });
 }
 
 int TCaptureReader::CollectLiberties(int row, int column, TCharBoard board,
@@ -79,27 +85,8 @@ int TCaptureReader::CollectLiberties(int row, int column, TCharBoard board,
   if (!TCharBoard::OnBoard(row, column)) return 0;
   const char colour = board(row, column);
   if (colour != 'B' && colour != 'W') return 0;
-  const char opp = OpponentChar(colour);
-  SearchStack stack;
-  stack.Push(TCharBoard::Index(row, column));
-  int count = 0;
-  while (!stack.Empty() && count < kMaxLiberties) {
-    const int p = stack.Pop();
-    const char ch = board.P(p);
-    if (ch == colour) {
-      board.P(p) = 'C';
-      int nb[4];
-      const int n = SearchNeighbours(p, nb);
-      for (int i = 0; i < n; ++i) {
-        const char t = board.P(nb[i]);
-        if (t != opp && t != 'C') stack.Push(nb[i]);
-      }
-    } else if (ch == '-') {
-      board.P(p) = 'C';
-      list[count++] = p;
-    }
-  }
-  return count;
+  return FloodLiberties(TCharBoard::Index(row, column), colour, board, kMaxLiberties,
+                        [&list](int i, int p) { list[i] = p; });
 }
 
 int TCaptureReader::CollectAdjacentGroups(int row, int column, TCharBoard board,
