@@ -25,7 +25,9 @@ void Enable(QToolButton* b, bool on) {
   if (b) b->setText(t);
 }
 
-TUserData FromRecord(const TGSUserInfo& r) {
+// A user record and a member-list entry carry the same fields.
+template <typename R>
+TUserData FromUser(const R& r) {
   TUserData d;
   d.Index = r.UserIndex;
   d.ConnNo = r.ConnNo;
@@ -35,19 +37,6 @@ TUserData FromRecord(const TGSUserInfo& r) {
   d.PlayState = r.PlayState;
   d.UserId = r.UserId;
   d.NickName = r.NickName;
-  return d;
-}
-
-TUserData FromEntry(const TGSMemberEntry& e) {
-  TUserData d;
-  d.Index = e.UserIndex;
-  d.ConnNo = e.ConnNo;
-  d.InviteFlag = e.InviteFlag;
-  d.RecordFlag = e.RecordFlag;
-  d.Level = e.Level;
-  d.PlayState = e.PlayState;
-  d.UserId = e.UserId;
-  d.NickName = e.NickName;
   return d;
 }
 
@@ -120,7 +109,7 @@ void TBax4VeyForm::LobbyReady() {
 }
 
 void TBax4VeyForm::HandleUserIn(const TGSUserInfo& rec) {
-  if (LobbyManager) LobbyManager->AddUser(FromRecord(rec));
+  if (LobbyManager) LobbyManager->AddUser(FromUser(rec));
 }
 void TBax4VeyForm::HandleUserMove(uint16_t user, uint16_t room) {
   if (LobbyManager) LobbyManager->MoveUserTo(user, room);
@@ -145,7 +134,7 @@ void TBax4VeyForm::HandleRoomEntry(const TGSRoomInfo& rec) {
 void TBax4VeyForm::HandleRoomMembers(const TGSRoomMembers& rec) {
   if (!LobbyManager) return;
   std::vector<TUserData> entries;
-  for (const TGSMemberEntry& e : rec.Entries) entries.push_back(FromEntry(e));
+  for (const TGSMemberEntry& e : rec.Entries) entries.push_back(FromUser(e));
   LobbyManager->LoadRoomMembers(rec.Room, entries);
 }
 void TBax4VeyForm::HandleProfile(const TGSProfile& rec) {
