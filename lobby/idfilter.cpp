@@ -1,5 +1,7 @@
 #include "lobby/idfilter.h"
 
+#include "engine/cp949.h"
+#include "foundation/notify.h"
 #include "lobby/lobbytext.h"
 #include "platform/codec.h"
 
@@ -61,6 +63,18 @@ std::string IdRefusedNotice() { return Kr("아이디는 영문자와 숫자만 �
 
 std::string NickRefusedNotice(QChar c) {
   return "'" + platform::UnicodeToCp949(QString(c)) + Kr("' 는 대화명에 사용할 수 없습니다.");
+}
+
+bool TakeIdAndNick(const QString& idText, const QString& nickText, std::string& id, std::string& nick) {
+  id = platform::UnicodeToCp949(idText);
+  if (id.size() < 4 || id.size() > 8) {
+    ShowCNotify(Kr("아이디를 4 byte ~ 8 byte 로 입력하세요"));
+    return false;
+  }
+  nick = platform::UnicodeToCp949(nickText);
+  if (nick.empty()) nick = id;
+  nick = std::string(CutCp949(nick, 10));
+  return true;
 }
 
 }  // namespace bax

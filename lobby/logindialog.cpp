@@ -8,6 +8,7 @@
 #include "engine/cp949.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
+#include "lobby/idfilter.h"
 #include "lobby/lobbytext.h"
 #include "platform/codec.h"
 
@@ -95,14 +96,9 @@ void TLoginForm::FormShow() {
 }
 
 void TLoginForm::OkButtonClick() {
-  std::string id = UnicodeToCp949(eUser->text());
-  if (id.size() < 4 || id.size() > 8) {
-    ShowCNotify(Kr("아이디를 4 byte ~ 8 byte 로 입력하세요"));
-    return;
-  }
-  std::string nick = UnicodeToCp949(eAlias->text());
-  if (nick.empty()) nick = id;
-  LoginInfo.nickname = std::string(CutCp949(nick, 10));
+  std::string id, nick;
+  if (!TakeIdAndNick(eUser->text(), eAlias->text(), id, nick)) return;
+  LoginInfo.nickname = nick;
   LoginInfo.userid = id;
   if (BaxStatus) BaxStatus->ReadWriteSection(kLoginInfo, kWriteSection, false);
   done(platform::kMrOk);

@@ -13,6 +13,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
+#include "lobby/idfilter.h"
 #include "lobby/lobbytext.h"
 #include "platform/codec.h"
 
@@ -220,14 +221,8 @@ void TMyInfoForm::pmideleteClick() {
 }
 
 void TMyInfoForm::OkButtonClick() {
-  std::string id = UnicodeToCp949(eUser->text());
-  if (id.size() < 4 || id.size() > 8) {
-    ShowCNotify(Kr("아이디를 4 byte ~ 8 byte 로 입력하세요"));
-    return;
-  }
-  std::string nick = UnicodeToCp949(eAlias->text());
-  if (nick.empty()) nick = id;
-  nick = std::string(CutCp949(nick, 10));
+  std::string id, nick;
+  if (!TakeIdAndNick(eUser->text(), eAlias->text(), id, nick)) return;
   if (!LoginInfo.userid.empty() && id != LoginInfo.userid && LoginInfo.totalt > 0) {
     if (!AskConfirm(Kr("아이디가 변경되면 성적이 지워집니다."), Kr("확 인"), Kr("취 소"))) {
       eUser->setText(Cp949ToUnicode(LoginInfo.userid));
