@@ -1,3 +1,9 @@
+# Where the tree and its built data files are. Only tests, benchmarks and fuzz targets
+# need them; keeping them off the libraries lets two checkouts share compiler-cache hits.
+add_library(baxpaths INTERFACE)
+target_compile_definitions(baxpaths INTERFACE BAX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  BAX_BIN_DIR="${BAX_BIN_DIR}" BAX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+
 # One static library per folder, made of every source in it. A folder with no
 # sources yet is an interface library, so dependants link either way.
 function(bax_library name)
@@ -8,12 +14,10 @@ function(bax_library name)
     add_library(${name} STATIC ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
-    target_compile_definitions(${name} PUBLIC BAX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BAX_BIN_DIR="${BAX_BIN_DIR}")
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
-    target_compile_definitions(${name} INTERFACE BAX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BAX_BIN_DIR="${BAX_BIN_DIR}")
   endif()
 endfunction()
 
@@ -25,13 +29,12 @@ function(bax_tests folder)
     return()
   endif()
   add_executable(test_${folder} ${_src})
-  target_link_libraries(test_${folder} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_link_libraries(test_${folder} PRIVATE ${ARGN} baxpaths GTest::gtest GTest::gmock)
   if(folder STREQUAL "engine")
     target_link_libraries(test_${folder} PRIVATE GTest::gtest_main)
   else()
     target_link_libraries(test_${folder} PRIVATE testmain)
   endif()
-  target_compile_definitions(test_${folder} PRIVATE BAX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   gtest_discover_tests(test_${folder}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
