@@ -14,6 +14,7 @@
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/terminal.h"
+#include "platform/codec.h"
 
 namespace bax {
 namespace {
@@ -158,6 +159,29 @@ TEST_F(PixelsTest, TheTerminalShowsExactlyTheReferencePixels) {
     if (PrintHashes()) std::printf("      {%u, {%d, %d}, 0x%016llXull},\n", c.seed, c.g.cols, c.g.rows,
                                    static_cast<unsigned long long>(got));
     EXPECT_EQ(got, c.hash) << "seed " << c.seed << " " << c.g.cols << "x" << c.g.rows;
+  }
+}
+
+// Hanja are drawn with a desktop font whose boxes reach past their cells. Wherever
+// the terminal keeps its rows, the same text after a clear shows the same pixels.
+TEST_F(PixelsTest, HanjaShowTheSameWhereverTheRowsAreKept) {
+  TBackDraw renderer;
+  const std::string hanja = platform::Utf8ToCp949("漢字 바둑 ") + "\x1b[1;33m" + platform::Utf8ToCp949("棋院") + "\x1b[0m go";
+  uint64_t first = 0;
+  for (int lines = 0; lines < 70; lines += 3) {
+    TTerminal term;
+    term.Renderer = &renderer;
+    term.resize(TTerminal::kScrollBarW + 640, 20 * 16);
+    term.show();
+    uint8_t lead = 0;
+    WriteTerminalText(term, std::string(lines, '\n') + "x\r\n", lead);
+    std::string text = "\x1b[2J";
+    for (int r = 0; r < 26; ++r) text += hanja + "\r\n";
+    text += "\x1b[5;1H" + hanja + "\x1b[20;1H" + hanja;
+    WriteTerminalText(term, text, lead);
+    const uint64_t h = HashImage(0xCBF29CE484222325ull, term.View(), 640, 20 * 16);
+    if (lines == 0) first = h;
+    EXPECT_EQ(h, first) << lines << " lines before";
   }
 }
 
