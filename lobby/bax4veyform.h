@@ -8,6 +8,7 @@
 //   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
 //   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
 //   bax4veyform_adv.cpp      the advertisement and host-list client
+//   bax4veyform_statusbar.cpp  the status bar's texts, widths and mouse
 //
 // The dispatcher and the senders work with sockets alone: a test makes the form
 // (never shown), gives it sockets and drives it through the event loop.
@@ -28,12 +29,12 @@
 #include "platform/clock.h"
 
 class QLabel;
-class QStatusBar;
 class QToolButton;
 
 namespace bax {
 
 class TGIFImage;
+class TBaxStatusBar;
 
 // Connection states.
 constexpr int stIdle = 0;
@@ -118,6 +119,7 @@ class TBax4VeyForm : public QMainWindow {
   bool DupLogin = false;
   bool LeaveRequested = false;    // logout or kick: no reconnect
   bool ConnDead = false;
+  bool HelloAnswered = false;     // this connection's hello got its login
   int64_t LastDataTick = 0;
   int CheckResult = 2;
 
@@ -137,6 +139,23 @@ class TBax4VeyForm : public QMainWindow {
   bool FeedCheckBytes(const uint8_t* data, size_t n);
   // Sees every packet handed to the dispatcher (tests, diagnostics).
   std::function<void(const uint8_t* packet, size_t length)> PacketTap;
+  // One call of the game reader handles at most this many bytes, then hands
+  // back to the event loop and goes on from a queued call, in order.
+  static constexpr size_t kReadSlice = 64 * 1024;
+  struct TReadStats {
+    int slices = 0;
+    size_t maxBytes = 0;    // most bytes one slice handled
+    size_t maxPackets = 0;  // most packets one slice dispatched
+  } ReadStats;
+  // What the model's events leave for the window to redraw; drawn once at the
+  // end of a read slice (at once outside one), never once per packet.
+  enum : unsigned { kViewCounts = 1, kViewFriends = 2, kViewPlace = 4, kViewLobby = 8, kViewLists = 16 };
+  void ViewsChanged(unsigned what);
+  void DrawViews();
+  unsigned ViewsDue = 0;
+  int ViewDraws = 0;
+  // The room and user lists' redraw (kViewLists); nothing while unset.
+  std::function<void()> DrawLists;
 
   // ---- Sending (bax4veyform_packets.cpp) ----
   // Writes one whole packet to the game socket; dropped while blocked,
@@ -180,6 +199,11 @@ class TBax4VeyForm : public QMainWindow {
   // Chat and terminal output.
   void RouteText(int sender, const std::string& text);
   void TerminalLine(const std::string& text, bool lineBreak);
+  // A typed (or macro) line: a slash command or chat; the flood check counts lines.
+  void ProcessLine(const std::string& line);
+  void FloodCheck(const std::string& line);
+  // Memo windows: pick a member of the own room and open a memo to it.
+  void PickRoomMemo();
   // Waiting-room model: each ignored while the model does not exist.
   void HandleUserIn(const TGSUserInfo& rec);
   void HandleUserMove(uint16_t user, uint16_t room);
@@ -252,16 +276,22 @@ class TBax4VeyForm : public QMainWindow {
   void UpdateButtons();
   void UpdateCounts(int what);
   void ProfileDialog();
-  // Status-bar panel (0..14), text in CP949.
+  // Status-bar panel (0..14), text in CP949, mirrored on the game window's bar
+  // while that window is open (bax4veyform_statusbar.cpp).
   void SetStatusText(int panel, const std::string& text);
   std::string StatusText(int panel) const;
+  void MainSBResize();
+  void MainSBMouseDown(int panel);
+  void MainSBMouseUp(int panel);
+  void MainSBMouseMove(int panel);
+  // The game window's bar while it is open, else null.
+  std::function<TBaxStatusBar*()> GameWindowBar;
   QToolButton* sbConn = nullptr;
   QToolButton* sbRoom = nullptr;
   QToolButton* sbMyRI = nullptr;
   QToolButton* sbInfo = nullptr;
   QToolButton* sbExit = nullptr;
-  QStatusBar* MainSB = nullptr;
-  std::vector<QLabel*> Panels;
+  TBaxStatusBar* MainSB = nullptr;
   QLabel* LobbyState = nullptr;  // the waiting room's state, until the lists come
   void ShowLobbyState();
 
@@ -287,7 +317,16 @@ class TBax4VeyForm : public QMainWindow {
 
 
  private:
+  // Returns false when the socket went or changed under a handler; `badHeader`
+  // tells that the rest of this read is to be dropped.
+  bool FeedSlice(const uint8_t* data, size_t n, bool& badHeader);
+  void QueueRead();
   std::vector<uint8_t> game_read_;  // one read of the game connection
+  size_t read_pos_ = 0, read_len_ = 0;            // what of it is still to handle
+  QPointer<platform::ClientSocket> read_socket_;  // whose bytes they are
+  bool read_queued_ = false;
+  int feed_depth_ = 0;            // handling packets: views wait for the slice's end
+  size_t slice_packets_ = 0;
 };
 
 // The main window, set when it is made.

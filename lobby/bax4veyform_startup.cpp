@@ -2,7 +2,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -11,6 +10,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
+#include "foundation/statusbar.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/lobbytext.h"
 #include "platform/clock.h"
@@ -61,19 +61,21 @@ void TBax4VeyForm::FormCreate() {
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
 
-  MainSB = statusBar();
-  for (int i = 0; i < 15; ++i) {
-    auto* l = new QLabel(MainSB);
-    l->setObjectName(QString("Panel%1").arg(i));
-    MainSB->addWidget(l, i == 9 ? 1 : 0);
-    Panels.push_back(l);
-  }
   auto* central = new QWidget(this);
   auto* box = new QVBoxLayout(central);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  MainSB = new TBaxStatusBar(central);
+  MainSB->setObjectName("MainSB");
+  MainSB->OnResize = [this] { MainSBResize(); };
+  MainSB->OnMouseDown = [this](int panel, int, int) { MainSBMouseDown(panel); };
+  MainSB->OnMouseUp = [this](int panel, int, int) { MainSBMouseUp(panel); };
+  MainSB->OnMouseMove = [this](int panel, int, int) { MainSBMouseMove(panel); };
   LobbyState = new QLabel(central);
   LobbyState->setObjectName("LobbyState");
   LobbyState->setAlignment(Qt::AlignCenter);
-  box->addWidget(LobbyState);
+  box->addWidget(LobbyState, 1);
+  box->addWidget(MainSB);
   setCentralWidget(central);
 
   MainTimer = platform::CurrentClock().CreateTimer();
@@ -184,15 +186,6 @@ void TBax4VeyForm::MainTimerTimer() {
   if (Closed || !MainTimer) return;
   MainTimer->SetInterval(200);
   MainTimer->SetEnabled(true);
-}
-
-void TBax4VeyForm::SetStatusText(int panel, const std::string& text) {
-  if (panel >= 0 && panel < static_cast<int>(Panels.size())) Panels[panel]->setText(platform::Cp949ToUnicode(text));
-}
-
-std::string TBax4VeyForm::StatusText(int panel) const {
-  if (panel < 0 || panel >= static_cast<int>(Panels.size())) return {};
-  return platform::UnicodeToCp949(Panels[panel]->text());
 }
 
 }  // namespace bax

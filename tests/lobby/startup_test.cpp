@@ -9,6 +9,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
+#include "foundation/statusbar.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "platform/clock.h"
@@ -58,7 +59,7 @@ TEST_F(StartupTest, CreationState) {
   EXPECT_EQ(form->ChatMemoTarget, -1);
   EXPECT_NE(form->GameSocket, nullptr);
   EXPECT_NE(form->CheckSocket, nullptr);
-  EXPECT_EQ(form->Panels.size(), 15u);
+  EXPECT_EQ(form->MainSB->PanelCount(), 15);
   EXPECT_FALSE(form->PacketTimer->Enabled());
   // With the renderer's files the notices are made too; without them the error
   // box says why and the window is still made.

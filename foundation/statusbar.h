@@ -1,0 +1,94 @@
+// The status bar of the main window and the game window: a row of panels, each
+// with its width, a raised or lowered bevel and a CP949 text drawn centred. The
+// owner sets the widths (a filler panel takes what is left) and hears mouse
+// presses, releases and moves with the panel under the mouse.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace bax {
+
+enum class TStatusBevel { Lowered, Raised };
+
+struct TStatusPanel {
+  std::string Text;  // CP949
+  int Width = 50;
+  TStatusBevel Bevel = TStatusBevel::Lowered;
+};
+
+class TBaxStatusBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPanelCount = 15;
+  static constexpr int kBarHeight = 23;
+  static constexpr int kMacroPanels = 9;  // panels 0..8 carry the chat macros "1".."9"
+  static constexpr int kFillerPanel = 9;
+
+  // Fifteen panels: nine macro keys of 21 showing "1".."9", the filler of 30,
+  // three of 50 and two of `lastWidth` (76 on the main window, 64 on the game window).
+  explicit TBaxStatusBar(QWidget* parent = nullptr, int lastWidth = 76);
+
+  int PanelCount() const { return static_cast<int>(panels_.size()); }
+  const TStatusPanel& Panel(int i) const { return panels_.at(i); }
+  // Out-of-range panels are ignored (and read as empty).
+  void SetText(int panel, const std::string& text);
+  std::string Text(int panel) const;
+  void SetPanelWidth(int panel, int width);
+  int PanelWidth(int panel) const;
+  void SetBevel(int panel, TStatusBevel bevel);
+  TStatusBevel Bevel(int panel) const;
+  // The left edge of a panel in the bar's coordinates.
+  int PanelLeft(int panel) const;
+  // The panel that x hits: with L the sum of the widths before panel i and w its
+  // width, L + 3 <= x <= L + w - 1; -1 when no panel is hit.
+  int PanelAt(int x) const;
+
+  // Widths on the bar's font: the plain text width, and the width walked one
+  // character at a time (a byte with the high bit set takes the next byte with
+  // it), each character's width plus 1.
+  int TextWidth(std::string_view text) const;
+  int CharWidthSum(std::string_view text) const;
+  // Gives the filler panel the bar's width less every other panel's.
+  void FitFiller();
+
+  // The tooltip (CP949); empty clears it.
+  void SetHint(const std::string& hint);
+  const std::string& Hint() const { return hint_; }
+  int Tag = 0;
+
+  platform::TFont Font;  // "굴림체", 12 pixels
+  // What the bar shows, at its size.
+  const QImage& View() const { return view_; }
+  void Redraw();
+
+  // Mouse hooks, with the hit panel (-1 for none) and the point.
+  std::function<void(int panel, int x, int y)> OnMouseDown;
+  std::function<void(int panel, int x, int y)> OnMouseUp;
+  std::function<void(int panel, int x, int y)> OnMouseMove;
+  std::function<void()> OnResize;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+
+ private:
+  void DrawPanel(platform::TCanvas& c, int panel, int left);
+  std::vector<TStatusPanel> panels_;
+  std::string hint_;
+  QImage view_;
+};
+
+}  // namespace bax
