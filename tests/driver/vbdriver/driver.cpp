@@ -49,6 +49,28 @@ bool GameSocketBusy(const bax::TBax4VeyForm& f) {
   return f.GameSocket && (f.GameSocket->IsOpen() || f.GameSocket->IsConnecting());
 }
 
+// Counts the deliveries of work queued for the next round of the event loop
+// (queued calls, deferred deletes, posted events of the program's own), so
+// that a round that delivered none of it and left every socket idle is known
+// to be quiet.
+class QueuedWork : public QObject {
+ public:
+  QueuedWork() { QCoreApplication::instance()->installEventFilter(this); }
+  int delivered = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    const int t = e->type();
+    if (t == QEvent::MetaCall || t == QEvent::DeferredDelete || t >= QEvent::User) ++delivered;
+    return false;
+  }
+};
+
+QueuedWork& Queued() {
+  static QueuedWork* w = new QueuedWork;  // lives as long as the application
+  return *w;
+}
+
 }  // namespace
 
 Driver::Driver(bax::TBax4VeyForm& form, platform::FakeClock& clock, DriverUi& ui)
@@ -61,11 +83,12 @@ bool Driver::Settle(const std::function<bool()>& until, int bound_ms) {
   QTimer wake;  // keeps a wait for more events from blocking past the bound
   int quiet = 0;
   for (;;) {
+    const int before = Queued().delivered;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (until && until()) return true;
-    if (platform::SocketsIdle()) {
-      // Twice in a row, so that work posted by the last round has run too.
+    if (platform::SocketsIdle() && Queued().delivered == before) {
+      // Twice in a row: the last round posted nothing that is still to run.
       if (!until && ++quiet >= 2) return true;
     } else {
       quiet = 0;
