@@ -8,6 +8,7 @@
 //   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
 //   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
 //   bax4veyform_adv.cpp      the advertisement and host-list client
+//   bax4veyform_gamechannel.cpp  the game channel's creation and links
 //   bax4veyform_statusbar.cpp  the status bar's texts, widths and mouse
 //
 // The dispatcher and the senders work with sockets alone: a test makes the form
@@ -34,6 +35,7 @@ class QToolButton;
 namespace bax {
 
 class TGIFImage;
+class TBBS2Bax;
 class TBaxStatusBar;
 
 // Connection states.
@@ -310,6 +312,12 @@ class TBax4VeyForm : public QMainWindow {
   // Loads the cached advertisement images (the flag: animate the wide one).
   std::function<void(bool animate)> LoadAdvImages;
   bool Playing() const { return IsPlaying && IsPlaying(); }
+
+  // ---- The game channel (bax4veyform_gamechannel.cpp) ----
+  // Made at the first show; declared after PacketTimer, which it borrows, so it
+  // goes first when the window is freed.
+  std::shared_ptr<TBBS2Bax> GameChannel;
+  void CreateGameChannel();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
