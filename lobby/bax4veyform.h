@@ -103,6 +103,8 @@ class TBax4VeyForm : public QMainWindow {
   bool AdvActive = false;    // an exchange runs and has not ended
   int AdvEndings = 0;        // exchanges ended (tests)
   std::unique_ptr<platform::Timer> AdvSilenceTimer;
+  std::unique_ptr<platform::Timer> AdvExchangeTimer;  // the whole exchange's limit
+  bool AdvReadQueued = false;
   TGIFImage* BaxLogo = nullptr;
   TGIFImage* VeyLogo = nullptr;
   TGIFImage* AdvImage = nullptr;
