@@ -37,7 +37,7 @@ void DecodeAll(const uint8_t* p, size_t n) {
   if (TGSInviteFlag::Decode(p, n, fl)) fl.Encode();
   if (TGSInvite::Decode(p, n, inv)) inv.Encode();
   if (TGSRefusal::Decode(p, n, ref)) {
-    if (ref.Reason.size() > 31) __builtin_trap();
+    if (ref.Reason.size() > 32) __builtin_trap();
     ref.Encode();
   }
   if (TGSPairRoom::Decode(p, n, pairRoom)) pairRoom.Encode();

@@ -119,6 +119,7 @@ class TBax4VeyForm : public QMainWindow {
   bool DupLogin = false;
   bool LeaveRequested = false;    // logout or kick: no reconnect
   bool ConnDead = false;
+  bool HelloAnswered = false;     // this connection's hello got its login
   int64_t LastDataTick = 0;
   int CheckResult = 2;
 

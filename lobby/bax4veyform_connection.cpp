@@ -22,7 +22,7 @@ namespace {
 void Enable(QToolButton* b, bool on) {
   if (b) b->setEnabled(on);
 }
-[[maybe_unused]] void Caption(QToolButton* b, const QString& t) {
+void Caption(QToolButton* b, const QString& t) {
   if (b) b->setText(t);
 }
 bool Elapsed(int64_t since, int64_t limit) { return std::llabs(NowTick - since) >= limit; }
@@ -148,6 +148,7 @@ void TBax4VeyForm::ReTryBaxProcess() {
 
 void TBax4VeyForm::GameSocketConnect() {
   LastDataTick = NowTick;
+  HelloAnswered = false;
   ConnState = stOnline;
   Connected = true;
   LeaveRequested = false;
@@ -200,6 +201,11 @@ void TBax4VeyForm::GameSocketDisconnect() {
   } else if (LobbyManager) {
     SendBlocked = true;
     ConnState = stLost;
+  } else {
+    // Closed before any login reply: nothing to reconnect to. The user hears of
+    // it and gets the connect button back.
+    ConnectionLost();
+    ConnState = stClosed;
   }
 }
 
@@ -253,7 +259,9 @@ void TBax4VeyForm::KeepAliveDone() {
 void TBax4VeyForm::ConnectionLost() {
   LoggedIn = false;
   Connected = false;
+  HelloAnswered = false;
   Enable(sbConn, true);
+  Enable(sbRoom, false);
   Caption(sbConn, QString::fromUtf8("접속"));
   if (!ExitRequested && GameWindowOpen && EndGameOnLoss) EndGameOnLoss();
   UpdateCounts(2);
@@ -295,8 +303,14 @@ void TBax4VeyForm::ConnectionTick() {
       if (AdvSocketTick && !ReadBusy) AdvSocketTick();
       break;
     case stOnline:
-      if (GameSocket && GameSocket->IsOpen() && LoggedIn && Elapsed(LastDataTick, 15000))
+      if (GameSocket && GameSocket->IsOpen() && LoggedIn && Elapsed(LastDataTick, 15000)) {
         StartKeepAliveCheck();
+      } else if (GameSocket && GameSocket->IsOpen() && !LoggedIn && Elapsed(LastDataTick, 15000)) {
+        // A server that never finishes the login (no hello, no reply, no room
+        // list) gets the same silence limit; there is nothing to check yet.
+        ConnDead = true;
+        GameSocket->Close();
+      }
       else if (!ReadBusy && GameSocket && GameSocket->IsOpen() && GameSocket->BytesAvailable() > 0)
         GameSocketRead();
       break;

@@ -124,6 +124,9 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
       if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
       break;
     case GS_HELLO:
+      // One login per connection: a server repeating its hello gets no more.
+      if (HelloAnswered) break;
+      HelloAnswered = true;
       if (Reconnecting)
         ReTryBaxProcess();
       else

@@ -28,7 +28,9 @@ const std::vector<TGSCodeInfo> kTable = {
     {GS_USER_REQUEST, 8, 8, false, true},
     {GS_USER_IN, 38, 38, true, false},
     {GS_USER_MOVE, 8, 8, true, false},
-    // Text packets are bounded; shorter than their fixed part they are refused.
+    // Bounded codes: the minimum is what the client sends; on receipt anything
+    // from a bare header up passes (the handlers skip a packet too short for its
+    // fields), so the stream stays in step.
     {GS_USER_MSG, 12, 2060, true, true},
     {GS_CHAT, 6, 2054, true, true},
     {GS_NOTICE, 6, 2054, true, true},
@@ -119,7 +121,8 @@ std::string TGSHeader::Encode() const {
 bool CheckPacketHeader(const TGSHeader& h) {
   const TGSCodeInfo* e = FindGSCode(h.Code);
   if (!e || !e->Received) return false;
-  return h.Length >= e->MinLength && h.Length <= e->MaxLength;
+  if (e->MinLength != e->MaxLength) return h.Length >= kGSHeaderSize && h.Length <= e->MaxLength;
+  return h.Length == e->MaxLength;
 }
 
 bool TGSPair::Decode(const uint8_t* p, size_t n, TGSPair& out) {
@@ -369,7 +372,10 @@ bool TGSRefusal::Decode(const uint8_t* p, size_t n, TGSRefusal& out) {
   out.InviteeIndex = GetU16(p + 4);
   out.InviterIndex = GetU16(p + 6);
   out.InviterConnNo = GetU16(p + 8);
-  out.Reason = ReadZField(p + 10, 32);
+  // The whole field may hold text: the zero byte is not counted on. A lead
+  // byte left without its trail is dropped (the zero stands for what is past it).
+  std::string reason = ReadField(p + 10, 32);
+  out.Reason = std::string(CutCp949(reason + '\0', reason.size()));
   return true;
 }
 

@@ -74,8 +74,9 @@ constexpr size_t kGSMaxText = 2048;
 constexpr size_t kGSMaxMembers = 50;
 constexpr size_t kGSMemberEntrySize = 34;
 
-// One code of the length table. A bounded code accepts MinLength..MaxLength;
-// a fixed one exactly MaxLength (== MinLength).
+// One code of the length table. A fixed code has MinLength == MaxLength. A
+// bounded one is sent with MinLength..MaxLength and received with anything from
+// the header's 6 bytes up to MaxLength.
 struct TGSCodeInfo {
   uint16_t Code;
   uint16_t MinLength;
@@ -280,7 +281,7 @@ struct TGSRefusal {
   uint16_t InviteeIndex = 0;   // the refusing user
   uint16_t InviterIndex = 0;
   uint16_t InviterConnNo = 0;
-  std::string Reason;  // 32-byte field, at most 31 bytes and a zero
+  std::string Reason;  // 32-byte field: sent with at most 31 bytes and a zero, read up to 32
   // The answer to an invitation: the indexes taken from it.
   static TGSRefusal For(const TGSInvite& invitation, uint16_t code, std::string_view reason);
   static bool Decode(const uint8_t* p, size_t n, TGSRefusal& out);

@@ -176,7 +176,8 @@ TEST_F(ConnectionTest, DisconnectHandlingByCase) {
       {false, false, false, true, false, true, stExit, "접속이 끊겼습니다."},
       {false, false, false, false, true, true, stClosed, "접속이 끊겼습니다."},
       {false, false, false, false, false, true, stLost, nullptr},
-      {false, false, false, false, false, false, stIdle, nullptr},
+      // Closed before any login reply: nothing to reconnect, so it ends here.
+      {false, false, false, false, false, false, stClosed, "연결이 되지 않았습니다. 잠시후에..."},
   };
   for (const LossRow& r : rows) {
     ui->shown.clear();

@@ -46,6 +46,19 @@ TEST_F(GSDispatch, IgnoredCodesKeepTheStreamInStep) {
   EXPECT_EQ(seen, stream);
 }
 
+// Bounded packets too short for their fields pass the header check, so what
+// follows them in the same read is not lost; their handlers skip them.
+TEST_F(GSDispatch, ShortBoundedPacketsKeepWhatFollows) {
+  const std::string shortMsg = testsrv::Builder(GS_USER_MSG, 6).Done();
+  const std::string elevenMsg = testsrv::Builder(GS_USER_MSG, 11).Done();
+  const std::string shortMembers = testsrv::Builder(GS_ROOM_MEMBERS, 7).Done();
+  Feed(shortMsg + elevenMsg + shortMembers + testsrv::Hello());
+  EXPECT_EQ(seen, (std::vector<std::string>{shortMsg, elevenMsg, shortMembers, testsrv::Hello()}));
+  // The hello got its login notice.
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_EQ(form.GameAssembly.Count(), 0u);
+}
+
 TEST_F(GSDispatch, OnlyOnlineCheckAndLostStatesDispatch) {
   for (int state : {stIdle, stStart, stAdvConnected, stClosed, stAdvConnect, stExit, stLogout}) {
     seen.clear();

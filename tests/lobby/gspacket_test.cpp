@@ -19,9 +19,13 @@ TEST(GSHeaderCheck, LengthsOfTheTable) {
     bool ok;
   } cases[] = {
       {GS_USER_IN, 37, false},      {GS_USER_IN, 38, true},       {GS_USER_IN, 39, false},
-      {GS_ROOM_MEMBERS, 7, false},  {GS_ROOM_MEMBERS, 8, true},   {GS_ROOM_MEMBERS, 1708, true},
-      {GS_ROOM_MEMBERS, 1709, false}, {GS_USER_MSG, 4, false},    {GS_USER_MSG, 11, false},
-      {GS_USER_MSG, 12, true},      {GS_USER_MSG, 2060, true},    {GS_USER_MSG, 2061, false},
+      // The four bounded codes pass from a bare header up to their bound.
+      {GS_ROOM_MEMBERS, 5, false},  {GS_ROOM_MEMBERS, 6, true},   {GS_ROOM_MEMBERS, 7, true},
+      {GS_ROOM_MEMBERS, 8, true},   {GS_ROOM_MEMBERS, 1708, true}, {GS_ROOM_MEMBERS, 1709, false},
+      {GS_USER_MSG, 0, false},      {GS_USER_MSG, 4, false},      {GS_USER_MSG, 5, false},
+      {GS_USER_MSG, 6, true},       {GS_USER_MSG, 11, true},      {GS_USER_MSG, 12, true},
+      {GS_USER_MSG, 2060, true},    {GS_USER_MSG, 2061, false},   {GS_NOTICE, 5, false},
+      {GS_NOTICE, 6, true},         {GS_NOTICE, 2055, false},
       {GS_CHAT, 0, false},          {GS_CHAT, 5, false},          {GS_CHAT, 6, true},
       {GS_CHAT, 2054, true},        {GS_CHAT, 2055, false},       {GS_NOTICE, 2054, true},
       {GS_HELLO, 6, true},          {GS_HELLO, 0, false},         {GS_LOGIN_OK, 12, true},
@@ -275,8 +279,13 @@ TEST(GSRecords, SmallRecords) {
   TGSRefusal back;
   ASSERT_TRUE(TGSRefusal::Decode(U(sent), sent.size(), back));
   EXPECT_EQ(back.Reason, "busy");
+  // A reason that fills its field is read whole; one cut before a lead byte
+  // keeps its characters whole.
   std::string full = testsrv::Refusal(GS_REFUSE_GAME, 3, 1, 2, std::string(32, 'r'));
   ASSERT_TRUE(TGSRefusal::Decode(U(full), full.size(), back));
+  EXPECT_EQ(back.Reason, std::string(32, 'r'));
+  std::string halfChar = testsrv::Refusal(GS_REFUSE_GAME, 3, 1, 2, std::string(31, 'r') + "\xB0\xA1");
+  ASSERT_TRUE(TGSRefusal::Decode(U(halfChar), halfChar.size(), back));
   EXPECT_EQ(back.Reason, std::string(31, 'r'));
 
   TGSPairRoom pair;

@@ -1,0 +1,277 @@
+#include "gamechannel/packetq.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/codes.h"
+
+namespace bax {
+namespace {
+
+struct Sent {
+  int64_t at;
+  std::string line;
+};
+struct Got {
+  int64_t at;
+  int sender;
+  std::string packet;
+};
+
+// A queue on a fake clock whose lines and deliveries are recorded.
+struct Fixture {
+  platform::ScopedFakeClock clock{1'000'000};
+  int next_key = 0;
+  TPacketQ q{[this](int) { return next_key; }};
+  std::vector<Sent> sent;
+  std::vector<Got> got;
+  Fixture() {
+    q.OnSend = [this](const std::string& l) { sent.push_back({clock->Elapsed(), l}); };
+    q.OnReceive = [this](int s, const std::string& p) { got.push_back({clock->Elapsed(), s, p}); };
+  }
+  void Frame(const std::string& body, int sender) { Line("Kim [5K] : >O<" + body + ">E<", sender); }
+  void Line(const std::string& line, int sender) {
+    size_t o, e;
+    if (FindPacketFrame(line, o, e)) q.Receive(o, e, line, sender);
+  }
+};
+
+std::string Packet(size_t total, size_t leadAt = 0) {
+  std::string p = "XAABCDEFGPM";
+  while (p.size() < total) p += char('a' + p.size() % 26);
+  if (leadAt) {
+    p[leadAt - 1] = char(0xB0);
+    p[leadAt] = char(0xA1);
+  }
+  return p;
+}
+
+std::string Body(const std::string& frame) { return frame.substr(3, frame.size() - 6); }
+
+// Lengths are of the wire body: the packet and its two key letters.
+TEST(PacketQTest, PostsGoOutWholeOrInPiecesOnePerTick) {
+  struct Case {
+    size_t body;
+    size_t leadAt;  // 1-based position in the body of a two-byte character's lead byte
+    std::vector<std::pair<std::string, size_t>> lines;  // piece number and slice length
+  } cases[] = {
+      {700, 0, {{"", 700}}},
+      {701, 0, {{"AB", 650}, {"DW", 51}}},
+      {1400, 0, {{"AB", 650}, {"AC", 650}, {"DW", 100}}},
+      {1400, 650, {{"AB", 651}, {"AC", 650}, {"DW", 99}}},
+      {1301, 0, {{"AB", 650}, {"AC", 650}, {"DW", 1}}},
+      {1301, 1300, {{"AB", 650}, {"DW", 651}}},  // a last 651 only to keep a character whole
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    // The body is the packet with the key after its first two letters.
+    std::string p = Packet(c.body - 2, c.leadAt ? c.leadAt - 2 : 0);
+    ASSERT_TRUE(f.q.Post(p));
+    f.clock->Advance(2000);
+    ASSERT_EQ(f.sent.size(), c.lines.size()) << c.body;
+    std::string whole;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      std::string b = Body(f.sent[i].line);
+      EXPECT_EQ(f.sent[i].at, int64_t(200 * (i + 1))) << c.body << " line " << i;
+      if (c.lines[i].first.empty()) {
+        EXPECT_EQ(b.size(), c.lines[i].second);
+        whole = b;
+      } else {
+        EXPECT_EQ(b.substr(0, 2), c.lines[i].first) << c.body;
+        EXPECT_EQ(b.size() - 7, c.lines[i].second) << c.body << " line " << i;
+        whole += b.substr(7);
+      }
+    }
+    EXPECT_EQ(whole.size(), c.body);
+    EXPECT_FALSE(f.q.SendTimer().Enabled());
+  }
+}
+
+TEST(PacketQTest, ScrambleFixedVectorAndRoundTrip) {
+  Fixture a, b;
+  a.next_key = 0;  // key "AA"
+  ASSERT_TRUE(a.q.Post("XAABCDEFGPMxyz"));
+  a.clock->Advance(200);
+  ASSERT_EQ(a.sent.size(), 1u);
+  // (key xor letter) + 65, key letter "A" for both halves.
+  EXPECT_EQ(a.sent[0].line, ">O<XAAAADCFEHGPMxyz>E<");
+
+  for (int key : {0, 27, 674}) {
+    Fixture s, r;
+    s.next_key = key;
+    std::string p = Packet(1500, 800);
+    ASSERT_TRUE(s.q.Post(p));
+    s.clock->Advance(1000);
+    for (const auto& l : s.sent) r.Line("Lee [1D] : " + l.line, 42);
+    r.clock->Advance(200);
+    ASSERT_EQ(r.got.size(), 1u) << key;
+    std::string k = IntToCode2(key);
+    EXPECT_EQ(r.got[0].packet, p.substr(0, 2) + k + p.substr(2));
+    EXPECT_EQ(r.got[0].sender, 42);
+    // The header letters never travel plain.
+    EXPECT_EQ(s.sent[0].line.find("ABCDEF"), std::string::npos);
+  }
+}
+
+TEST(PacketQTest, OwnEchoesAreDropped) {
+  Fixture f;
+  ASSERT_TRUE(f.q.Post(Packet(30)));
+  ASSERT_TRUE(f.q.Post(Packet(900)));
+  f.clock->Advance(1000);
+  ASSERT_EQ(f.sent.size(), 3u);
+  for (const auto& l : f.sent) f.Line(l.line, 1);
+  f.clock->Advance(1000);
+  EXPECT_TRUE(f.got.empty());
+}
+
+// Pieces "AB", "AC", "DW" of one packet in the order given.
+std::vector<std::string> Pieces(int key, size_t size = 1500) {
+  Fixture s;
+  s.next_key = key;
+  s.q.Post(Packet(size));
+  s.clock->Advance(1000);
+  std::vector<std::string> out;
+  for (const auto& l : s.sent) out.push_back(Body(l.line));
+  return out;
+}
+
+TEST(PacketQTest, ReassemblyGapsSendersAndSlotAge) {
+  auto p1 = Pieces(5);
+  auto p2 = Pieces(9);
+  ASSERT_EQ(p1.size(), 3u);
+  {  // A missing middle piece noticed by the next middle piece frees the slot.
+    Fixture f;
+    auto p = Pieces(5, 2100);  // AB AC AD DW
+    ASSERT_EQ(p.size(), 4u);
+    f.Frame(p[0], 3);
+    f.Frame(p[2], 3);
+    f.Frame(p[3], 3);
+    f.clock->Advance(1000);
+    EXPECT_TRUE(f.got.empty());
+  }
+  {  // A lost middle piece followed by the last: delivered without it.
+    Fixture f;
+    f.Frame(p1[0], 3);
+    f.Frame(p1[2], 3);
+    f.clock->Advance(200);
+    ASSERT_EQ(f.got.size(), 1u);
+    EXPECT_EQ(f.got[0].packet.size(), 1502u - 650);
+  }
+  {  // Interleaved packets with different headers, and one header from two senders.
+    Fixture f;
+    f.Frame(p1[0], 3);
+    f.Frame(p2[0], 3);
+    f.Frame(p1[0], 4);
+    f.Frame(p1[1], 3);
+    f.Frame(p2[1], 3);
+    f.Frame(p1[1], 4);
+    f.Frame(p2[2], 3);
+    f.Frame(p1[2], 4);
+    f.Frame(p1[2], 3);
+    f.clock->Advance(1000);
+    ASSERT_EQ(f.got.size(), 3u);
+    EXPECT_EQ(f.got[0].sender, 3);
+    EXPECT_EQ(f.got[1].sender, 4);
+    EXPECT_EQ(f.got[2].sender, 3);
+    for (const auto& g : f.got) EXPECT_EQ(g.packet.size(), 1502u);
+    EXPECT_EQ(f.got[0].packet.substr(2, 2), "AJ");  // key 9
+    EXPECT_EQ(f.got[1].packet.substr(2, 2), "AF");  // key 5
+  }
+  {  // A piece from another sender never completes someone else's packet.
+    Fixture f;
+    f.Frame(p1[0], 3);
+    f.Frame(p1[1], 8);
+    f.Frame(p1[2], 8);
+    f.clock->Advance(1000);
+    EXPECT_TRUE(f.got.empty());
+  }
+  for (int64_t idle : {30'000, 30'999, 31'000}) {
+    Fixture f;
+    f.Frame(p1[0], 3);
+    f.Frame(p1[1], 3);
+    f.clock->Advance(idle);
+    f.Frame(p2[0], 3);  // any frame frees stale slots
+    f.Frame(p1[2], 3);
+    f.clock->Advance(200);
+    EXPECT_EQ(f.got.size(), idle < 31'000 ? 1u : 0u) << idle;
+  }
+  {  // Two pieces in one millisecond stay in one slot.
+    Fixture f;
+    for (const auto& b : p1) f.Frame(b, 3);
+    f.clock->Advance(200);
+    EXPECT_EQ(f.got.size(), 1u);
+  }
+}
+
+TEST(PacketQTest, MalformedFramesAreDropped) {
+  Fixture f;
+  const char* lines[] = {
+      ">O<>E<", ">O<XA>E<", ">O<XAAAAD>E<", ">O<XAAAADCFE>E<",  // shorter than their headers
+      ">E<XAAAADCFEHGPM>O<",                                     // end before start
+      ">O<DWAAADC>E<", ">O<DW>E<", ">O<ACAAADCxx>E<",            // last or middle without a first
+      ">O<AAAAADCxxxxx>E<",                                      // piece number 0
+  };
+  for (const char* l : lines) f.Line(l, 2);
+  f.clock->Advance(1000);
+  EXPECT_TRUE(f.got.empty());
+  // A last piece that completes less than a header.
+  f.Frame("ABAAADCx", 2);
+  f.Frame("DWAAADC", 2);
+  f.clock->Advance(1000);
+  EXPECT_TRUE(f.got.empty());
+  size_t o = 0, e = 0;
+  EXPECT_FALSE(FindPacketFrame("a >E< b >O< c >E<", o, e));
+  EXPECT_TRUE(FindPacketFrame("x>O<ab>E<", o, e));
+  EXPECT_EQ(o, 1u);
+  EXPECT_EQ(e, 6u);
+}
+
+TEST(PacketQTest, FullRingsAndOversizedPacketsRefuseTheNewOne) {
+  Fixture f;
+  for (int i = 0; i < 49; ++i) ASSERT_TRUE(f.q.Post(Packet(20 + i))) << i;
+  EXPECT_FALSE(f.q.Post(Packet(90)));
+  EXPECT_EQ(f.q.SendWaiting(), 49);
+  f.clock->Advance(200 * 49);
+  ASSERT_EQ(f.sent.size(), 49u);
+  EXPECT_EQ(Body(f.sent[48].line).size(), 20u + 48 + 2);  // the 49th went out, in order
+
+  EXPECT_FALSE(f.q.Post("XAABCDE"));  // shorter than its header
+  // 99 numbered pieces and a last one is the most a packet can take.
+  EXPECT_TRUE(f.q.Post(Packet(100 * 650 - 2)));
+  EXPECT_FALSE(f.q.Post(Packet(100 * 650 - 1)));
+
+  Fixture r;
+  for (int i = 0; i < 60; ++i) r.Frame(Body(f.sent[i % 49].line), 5);
+  EXPECT_EQ(r.q.DeliveryWaiting(), 49);
+  r.clock->Advance(200 * 60);
+  ASSERT_EQ(r.got.size(), 49u);
+  EXPECT_EQ(r.got[0].packet.size(), 22u);  // the oldest were kept
+}
+
+TEST(PacketQTest, DeliveryPacing) {
+  {  // Two whole packets 100 ms apart: 200 and 400 ms after the second.
+    Fixture f;
+    f.Frame("XAAAADCFEHGPMone", 1);
+    f.clock->Advance(100);
+    f.Frame("XAAAADCFEHGPMtwo", 1);
+    f.clock->Advance(1000);
+    ASSERT_EQ(f.got.size(), 2u);
+    EXPECT_EQ(f.got[0].at, 300);
+    EXPECT_EQ(f.got[1].at, 500);
+    EXPECT_EQ(f.got[0].packet, "XAAAABCDEFGPMone");
+  }
+  {  // A steady stream of frames cannot hold back a waiting packet.
+    Fixture f;
+    for (int i = 0; i < 20; ++i) {
+      f.Frame("XAAAADCFEHGPM" + std::to_string(i), 1);
+      f.clock->Advance(150);
+    }
+    ASSERT_FALSE(f.got.empty());
+    EXPECT_LE(f.got[0].at, 600);
+  }
+}
+
+}  // namespace
+}  // namespace bax
