@@ -16,6 +16,7 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "gamechannel/bbs2bax.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "platform/application.h"
@@ -134,7 +135,17 @@ void Driver::Advance(int64_t ms) {
 void Driver::EnsureShown() {
   if (form_.ShownOnce) return;
   form_.show();
+  HookChannel();
   Settle();
+}
+
+void Driver::HookChannel() {
+  if (!form_.GameChannel) return;
+  form_.GameChannel->HandlerTap = [this](const char* name) {
+    ++handlers_total_;
+    handlers_.push_back(name);
+    if (handlers_.size() > 50) handlers_.erase(handlers_.begin());
+  };
 }
 
 int Driver::Run() {

@@ -64,6 +64,11 @@ class Driver {
   platform::ClientSocket* Awaited() const;
   void AwaitPeer();
 
+  // The game channel's handlers that ran, the latest last (the last 50).
+  std::vector<std::string> handlers_;
+  int handlers_total_ = 0;
+  void HookChannel();
+
   bool quit_ = false;
   QPointer<platform::ClientSocket> silent_;  // a server that did not answer
   std::map<std::string, Command> commands_;

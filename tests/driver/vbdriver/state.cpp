@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "foundation/baxglobal.h"
+#include "gamechannel/bbs2bax.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "platform/clock.h"
@@ -45,6 +46,40 @@ QJsonArray Rooms(const bax::TCManager& m) {
   return list;
 }
 
+// The board as 19 rows of 19 letters, top row first: "." empty, "B", "W".
+QJsonArray BoardRows(const bax::TGoBoard& b) {
+  QJsonArray rows;
+  for (int y = 1; y <= bax::kBoardSize; ++y) {
+    QString row;
+    for (int x = 1; x <= bax::kBoardSize; ++x) {
+      bax::TStone s = b.Stone(x, y);
+      row += s == bax::TStone::Black ? 'B' : s == bax::TStone::White ? 'W' : '.';
+    }
+    rows.append(row);
+  }
+  return rows;
+}
+
+QJsonObject Game(const bax::TBBS2Bax& ch) {
+  QJsonObject g;
+  g["client_id"] = U(ch.ClientId);
+  g["playing"] = ch.IsPlaying();
+  g["game_id"] = U(ch.NowInfo.GameId);
+  g["black"] = U(ch.NowInfo.BlackId);
+  g["white"] = U(ch.NowInfo.WhiteId);
+  g["input"] = ch.InputEnabled;
+  g["waiting"] = ch.Waiting;
+  g["pending"] = U(ch.Pending);
+  g["scoring"] = ch.ScoringPhase;
+  if (ch.Board) {
+    g["moves"] = ch.Board->GetMoveCount();
+    g["to_move"] = ch.Board->GetTurn() == bax::TStone::White ? "W" : "B";
+    g["captures"] = QJsonArray{ch.Board->BlackCaptures, ch.Board->WhiteCaptures};
+    g["board"] = BoardRows(*ch.Board);
+  }
+  return g;
+}
+
 }  // namespace
 
 QJsonObject Driver::State() const {
@@ -66,6 +101,14 @@ QJsonObject Driver::State() const {
     o["room"] = -1;
     o["users"] = QJsonArray();
     o["rooms"] = QJsonArray();
+  }
+  if (form_.GameChannel) {
+    QJsonObject g = Game(*form_.GameChannel);
+    QJsonArray ran;
+    for (const std::string& h : handlers_) ran.append(QString::fromStdString(h));
+    g["handlers"] = ran;
+    g["handlers_total"] = handlers_total_;
+    o["game"] = g;
   }
   QJsonArray dialogs;
   for (const DriverUi::Shown& s : ui_.shown)
