@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/gibo.h"
@@ -212,12 +213,17 @@ class TBaxGoMainForm : public QWidget {
   void LayoutFrame();
   void LayoutInfoPanel();
   void PlayRecordMove(int Col, int Row);
+  void PlayRecordNode(const TGoNode* Node, int Col, int Row);
+  void LeaveMoveNode(const TGoNode* Node);
   void TakeBackTo(int Count);
   void EndRecordUse(bool Review);
   void SetCaptionText(const char* utf8);
   bool Playing() const { return IsPlaying && IsPlaying(); }
   void FocusChat();
 
+  // The record's move lines that the board took (a refused move was never
+  // played, so stepping back over it takes nothing back).
+  std::set<const TGoNode*> played_;
   bool first_show_ = true;
   bool created_ = false;
 };

@@ -174,6 +174,7 @@ void TBaxGoMainForm::EndRecordUse(bool Review) {
   GameMode = 0;
   SetCaptionText("Bax 바둑");
   RecordList.reset();
+  played_.clear();
   if (Review) {
     if (ReviewLeader && SendReviewEnd) SendReviewEnd();
     if (OnSendText) OnSendText(this, 5, "");
@@ -264,7 +265,7 @@ void TBaxGoMainForm::GPMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers S
 
 void TBaxGoMainForm::aTimerTimer() {
   if (Mode == 3) {
-    if (RecordList && RecordList->NextMove()) PlayRecordMove(RecordList->Col, RecordList->Row);
+    if (RecordList && RecordList->NextMove()) PlayRecordNode(RecordList->Current, RecordList->Col, RecordList->Row);
   } else if (Mode == 8) {
     Navigate(13);
   } else {

@@ -48,6 +48,20 @@ void TBaxGoMainForm::PlayRecordMove(int Col, int Row) {
     Board.MakeMove(Col, Row);
 }
 
+void TBaxGoMainForm::PlayRecordNode(const TGoNode* Node, int Col, int Row) {
+  const int before = Board.GetMoveCount();
+  PlayRecordMove(Col, Row);
+  if (Board.GetMoveCount() > before)
+    played_.insert(Node);
+  else
+    played_.erase(Node);
+}
+
+void TBaxGoMainForm::LeaveMoveNode(const TGoNode* Node) {
+  if (!Node || Node->Kind != kMoveNode || played_.erase(Node) == 0) return;
+  Board.TakeBackMove();
+}
+
 // Takes moves back until the board shows Count moves. A record move the board
 // refused was never played, so nothing is taken back for it.
 void TBaxGoMainForm::TakeBackTo(int Count) {
@@ -60,6 +74,7 @@ void TBaxGoMainForm::TakeBackTo(int Count) {
 
 void TBaxGoMainForm::LoadRecordFile(const std::string& PlayerText, bool ViewOnly) {
   RecordList = std::make_unique<TGiboList>();
+  played_.clear();
   RecordChanged = false;
   if (!ViewOnly) {
     // Peers see the name: only the bare file name goes out.
@@ -130,11 +145,11 @@ void TBaxGoMainForm::ReviewGoTo(int N) {
   while (CursorNumber() < N && r.Current->Next != r.Head) {
     r.Current = r.Current->Next;
     if (r.Current->Kind == kMoveNode && r.Current->Data.size() >= 3)
-      PlayRecordMove(r.Current->Data[1] - 'A', r.Current->Data[2] - 'A');
+      PlayRecordNode(r.Current, r.Current->Data[1] - 'A', r.Current->Data[2] - 'A');
   }
   while (r.Current != r.Head->Next && r.Current != r.Head &&
          (CursorNumber() > N || (r.Current->Kind == kCommentaryNode && CursorNumber() == N))) {
-    if (r.Current->Kind == kMoveNode) TakeBackTo(CursorNumber() - 1);
+    LeaveMoveNode(r.Current);
     r.Current = r.Current->Prev;
   }
 }
@@ -142,7 +157,7 @@ void TBaxGoMainForm::ReviewGoTo(int N) {
 void TBaxGoMainForm::StepForward() {
   if (!RecordList || !RecordList->StepForward()) return;
   if (RecordList->StepKind == kMoveNode) {
-    PlayRecordMove(RecordList->Col, RecordList->Row);
+    PlayRecordNode(RecordList->Current, RecordList->Col, RecordList->Row);
   } else {
     TBoardState now;
     Board.SaveState(now);
@@ -152,9 +167,11 @@ void TBaxGoMainForm::StepForward() {
 }
 
 void TBaxGoMainForm::StepBack() {
-  if (!RecordList || !RecordList->StepBack()) return;
+  if (!RecordList) return;
+  const TGoNode* left = RecordList->Current;
+  if (!RecordList->StepBack()) return;
   if (RecordList->StepKind == kMoveNode) {
-    TakeBackTo(CursorNumber());
+    LeaveMoveNode(left);
   } else {
     TBoardState now;
     Board.SaveState(now);
@@ -164,12 +181,21 @@ void TBaxGoMainForm::StepBack() {
 }
 
 void TBaxGoMainForm::ForwardMoves(int N) {
-  for (int i = 0; i < N && RecordList && RecordList->NextMove(); ++i) PlayRecordMove(RecordList->Col, RecordList->Row);
+  for (int i = 0; i < N && RecordList && RecordList->NextMove(); ++i)
+    PlayRecordNode(RecordList->Current, RecordList->Col, RecordList->Row);
 }
 
 void TBaxGoMainForm::BackMoves(int N) {
-  // The board keeps to the cursor: n moves on move n or on a commentary numbered n.
-  for (int i = 0; i < N && RecordList && RecordList->PrevMove(); ++i) TakeBackTo(CursorNumber());
+  // Only the move the cursor leaves is taken back: from a commentary numbered n
+  // the cursor lands on move n, which stays on the board.
+  for (int i = 0; i < N && RecordList; ++i) {
+    TGoNode* left = RecordList->Current;
+    if (!RecordList->PrevMove()) {
+      RecordList->Current = left;  // no earlier move: the cursor stays
+      return;
+    }
+    LeaveMoveNode(left);
+  }
 }
 
 void TBaxGoMainForm::Navigate(int Code) {
