@@ -3,6 +3,7 @@
 // counts, buttons and the profile dialog.
 #include <QLabel>
 #include <QToolButton>
+#include <unordered_set>
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
@@ -64,20 +65,11 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
   }
   if (!LobbyManager) {
     LobbyManager = new TCManager(reply.Capacity);
-    auto changed = [this](TCManager*, int, int) {
-      UpdateCounts(1);
-      ShowLobbyState();
-    };
+    auto changed = [this](TCManager*, int, int) { ViewsChanged(kViewCounts | kViewLobby | kViewLists); };
     LobbyManager->OnMemberChange = [this](TCManager*, int kind, int user) {
-      if (LobbyManager && user == LobbyManager->OwnIndex && kind == 1) {
-        int r = LobbyManager->OwnRoom;
-        if (r == 0)
-          SetStatusText(11, Kr("대기실"));
-        else
-          SetStatusText(11, std::to_string(r) + Kr(" 번 방(") + std::to_string(LobbyManager->Rooms[r].Members) + Kr(" 명)"));
-        UpdateButtons();
-      }
-      ShowLobbyState();
+      unsigned what = kViewLobby | kViewLists;
+      if (LobbyManager && user == LobbyManager->OwnIndex && kind == 1) what |= kViewPlace;
+      ViewsChanged(what);
     };
     LobbyManager->OnUserChange = changed;
     LobbyManager->OnRoomChange = changed;
@@ -102,10 +94,32 @@ void TBax4VeyForm::LobbyReady() {
   Enable(sbRoom, true);
   LobbyComplete = true;
   LoggedIn = true;
-  UpdateCounts(1);
-  UpdateCounts(4);
   ChatMemoTarget = -1;
-  ShowLobbyState();
+  ViewsChanged(kViewCounts | kViewFriends | kViewLobby | kViewLists);
+}
+
+void TBax4VeyForm::ViewsChanged(unsigned what) {
+  ViewsDue |= what;
+  if (feed_depth_ == 0) DrawViews();
+}
+
+void TBax4VeyForm::DrawViews() {
+  const unsigned due = ViewsDue;
+  if (!due) return;
+  ViewsDue = 0;
+  ++ViewDraws;
+  if ((due & kViewPlace) && LobbyManager) {
+    int r = LobbyManager->OwnRoom;
+    if (r == 0)
+      SetStatusText(11, Kr("대기실"));
+    else if (LobbyManager->IsRoom(r))
+      SetStatusText(11, std::to_string(r) + Kr(" 번 방(") + std::to_string(LobbyManager->Rooms[r].Members) + Kr(" 명)"));
+    UpdateButtons();
+  }
+  if (due & kViewCounts) UpdateCounts(1);
+  if (due & kViewFriends) UpdateCounts(4);
+  if (due & kViewLobby) ShowLobbyState();
+  if ((due & kViewLists) && DrawLists) DrawLists();
 }
 
 void TBax4VeyForm::HandleUserIn(const TGSUserInfo& rec) {
@@ -166,13 +180,11 @@ void TBax4VeyForm::UpdateButtons() {
 void TBax4VeyForm::UpdateCounts(int what) {
   bool live = LobbyManager && Connected;
   if (what <= 2) {
-    int rooms = 0, users = 0;
+    int rooms = 0;
+    int64_t users = 0;
     if (live) {
-      for (int r = 0; r < LobbyManager->RoomCount; ++r) {
-        if (LobbyManager->Rooms[r].Members <= 0) continue;
-        ++rooms;
-        users += LobbyManager->Rooms[r].Members;
-      }
+      rooms = LobbyManager->OccupiedRooms();
+      users = LobbyManager->MemberTotal();
     }
     SetStatusText(10, LobbyText::Format(Kr("방 %s 개(%s 명)"), {std::to_string(rooms), std::to_string(users)}));
   }
@@ -184,13 +196,12 @@ void TBax4VeyForm::UpdateCounts(int what) {
   if (what >= 4) {
     FriendsOnline = 0;
     int n = std::clamp(FriendsInfo.nfriends, 0, kMaxFriends);
-    for (int r = 0; r < LobbyManager->RoomCount; ++r)
-      for (int u : LobbyManager->RoomMembers(r))
-        for (int f = 1; f <= n; ++f)
-          if (FriendsInfo.friends[f].id == LobbyManager->Users[u].UserId) {
-            ++FriendsOnline;
-            break;
-          }
+    std::unordered_set<std::string> friends;
+    for (int f = 1; f <= n; ++f) friends.insert(FriendsInfo.friends[f].id);
+    // One walk over the rooms' members, each looked up once.
+    if (!friends.empty())
+      for (int r = 0; r < LobbyManager->RoomCount; ++r)
+        for (int u : LobbyManager->RoomMembers(r)) FriendsOnline += friends.count(LobbyManager->Users[u].UserId) ? 1 : 0;
   }
   SetStatusText(12, LobbyText::Format(Kr("친구(%s/%s)"), {std::to_string(FriendsOnline), std::to_string(FriendsInfo.nfriends)}));
 }

@@ -1,6 +1,9 @@
 #include "tests/servers/lobbyserver.h"
 
 #include <QHostAddress>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 
 #include "platform/codec.h"
 #include "tests/servers/gswire.h"
@@ -87,6 +90,7 @@ void LobbyServer::Accept() {
   while (QTcpSocket* sock = server_.nextPendingConnection()) {
     auto s = std::make_unique<Session>();
     s->sock = sock;
+    sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);  // small packets leave at once
     Session* raw = s.get();
     sessions_.push_back(std::move(s));
     connect(sock, &QTcpSocket::readyRead, this, [this, raw] { Read(raw); });
@@ -114,6 +118,40 @@ void LobbyServer::DropUser(int user) {
     s->user = -1;
     s->sock->disconnectFromHost();
   }
+}
+
+void LobbyServer::ExpireLost() {
+  std::vector<int> lost;
+  for (auto& [i, u] : users_)
+    if (!u.online) lost.push_back(i);
+  for (int i : lost) {
+    users_.erase(i);
+    Broadcast(Simple(kUserOut, uint16_t(i)));
+  }
+}
+
+namespace {
+// The system holds something to read on the descriptor: data, a connection or a close.
+bool Readable(qintptr fd) {
+  if (fd < 0) return false;
+  pollfd p{static_cast<int>(fd), POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+// Bytes written but not yet sent by the system.
+bool Unsent(qintptr fd) {
+  int n = 0;
+  return fd >= 0 && ioctl(static_cast<int>(fd), SIOCOUTQNSD, &n) == 0 && n > 0;
+}
+}  // namespace
+
+bool LobbyServer::Idle() const {
+  if (server_.hasPendingConnections() || Readable(server_.socketDescriptor())) return false;
+  for (auto& s : sessions_) {
+    if (!s->sock) continue;
+    const qintptr fd = s->sock->socketDescriptor();
+    if (s->sock->bytesAvailable() > 0 || s->sock->bytesToWrite() > 0 || Readable(fd) || Unsent(fd)) return false;
+  }
+  return true;
 }
 
 void LobbyServer::Gone(Session* s) {

@@ -68,6 +68,12 @@ class LobbyServer : public QObject {
   void SendTo(int user, const std::string& bytes);
   // Closes a user's game connection from the server's side (keeps the user).
   void DropUser(int user);
+  // The server stops waiting for lost connections to log in again: each such
+  // user leaves, and the others hear it.
+  void ExpireLost();
+  // Nothing under way: no connection waiting to be accepted, nothing unread on
+  // any connection (data or a close), nothing left to write.
+  bool Idle() const;
 
   const std::map<int, User>& Users() const { return users_; }
   // The user with this ID, or nullptr.
