@@ -1,7 +1,10 @@
-// BaxSetup: the installer.
-#include <cstdio>
+// BaxSetup: the installer. It takes no arguments; its window does the rest.
+#include "platform/application.h"
+#include "setup/setupform.h"
 
-int main() {
-  std::printf("BaxSetup 000308A\n");
+int main(int argc, char** argv) {
+  platform::Application app(argc, argv);
+  bax::setup::TSetUpForm form;
+  form.exec();
   return 0;
 }

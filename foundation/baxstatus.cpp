@@ -174,8 +174,11 @@ void TBaxStatus::Load() {
     }
   };
   NoSavedUser = false;
+  loading_ = true;
   const std::string version = store_->ReadString(kCompileInfo, "version", "");
   if (version.empty()) {
+    // Nothing stored yet: the empty password of the first-run values holds.
+    password_known_ = true;
     step([&] {
       store_->WriteString(kCompileInfo, "version", kVeyBaxVersion);
       store_->Flush(kCompileInfo);
@@ -201,6 +204,7 @@ void TBaxStatus::Load() {
       step([&] { ReadWriteSection(name, kReadSection, false); });
   }
   NoSavedUser = LoginInfo.userid.empty();
+  loading_ = false;
   if (failure) throw *failure;
 }
 
@@ -290,6 +294,7 @@ void TBaxStatus::ReadPassword() {
   // A password this run could not secure is newer than anything stored.
   if (!run_password_.empty()) {
     LoginInfo.password = run_password_;
+    password_known_ = true;
     return;
   }
   if (store_->ValueExists(kLoginInfo, "password")) {
@@ -298,6 +303,7 @@ void TBaxStatus::ReadPassword() {
     const std::string clear = store_->ReadString(kLoginInfo, "password", "");
     if (!clear.empty()) {
       LoginInfo.password = clear;
+      password_known_ = true;
       if (!secrets_->Write(kPasswordKey, clear)) {
         run_password_ = clear;
         return;
@@ -311,18 +317,43 @@ void TBaxStatus::ReadPassword() {
     }
     if (!clear.empty()) return;
   }
+  // Fetched when first needed (LoadPassword).
+  LoginInfo.password.clear();
+  password_known_ = false;
+}
+
+void TBaxStatus::LoadPassword() {
+  if (remove_pending_) {
+    secrets_->Remove(kPasswordKey);
+    remove_pending_ = false;
+  }
+  // A password set since the load is newer than the stored one.
+  if (password_known_ || !LoginInfo.password.empty()) {
+    password_known_ = true;
+    return;
+  }
   std::optional<std::string> p = secrets_->Read(kPasswordKey);
   LoginInfo.password = p ? *p : std::string();
+  password_known_ = true;
 }
 
 void TBaxStatus::SavePassword() {
   const std::string& p = LoginInfo.password;
   if (p.empty()) {
-    secrets_->Remove(kPasswordKey);
     run_password_.clear();
     store_->DeleteKey(kLoginInfo, "password");
+    // Never fetched and never set: the stored password stays as it is.
+    if (!password_known_) return;
+    if (loading_) {
+      remove_pending_ = true;
+      return;
+    }
+    secrets_->Remove(kPasswordKey);
+    remove_pending_ = false;
     return;
   }
+  password_known_ = true;
+  remove_pending_ = false;
   if (secrets_->Write(kPasswordKey, p)) {
     run_password_.clear();
     store_->DeleteKey(kLoginInfo, "password");

@@ -163,6 +163,12 @@ class TBaxStatus {
 
   platform::SettingsStore& Store() { return *store_; }
 
+  // Fetches the saved password from the protected store into LoginInfo.password
+  // when this run has not yet done so. Start-up leaves the store alone (it is a
+  // desktop service, slow to reach); the first place that shows the password
+  // calls this.
+  void LoadPassword();
+
  private:
   void Load();
   void Critical(bool read);
@@ -181,6 +187,13 @@ class TBaxStatus {
   platform::SecretStore* secrets_;
   // The password when no secure store took it: kept for this run only.
   std::string run_password_;
+  // LoginInfo.password stands for what the protected store holds (fetched,
+  // set, or the first run's empty value).
+  bool password_known_ = false;
+  // The first run found no settings: an old password left in the protected
+  // store goes when the password is first needed.
+  bool remove_pending_ = false;
+  bool loading_ = false;
 };
 
 // The first-run values of each record (those of "Critical Info" take the

@@ -1,6 +1,8 @@
 #include "lobby/bax4veyform.h"
 #include "lobby/lobbylists.h"
 
+#include "gamewindow/baxgomainform.h"
+
 namespace bax {
 
 TBax4VeyForm* Bax4VeyForm = nullptr;

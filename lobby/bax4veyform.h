@@ -8,6 +8,7 @@
 //   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
 //   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
 //   bax4veyform_adv.cpp      the advertisement and host-list client
+//   bax4veyform_gamechannel.cpp  the game channel's creation and links
 //   bax4veyform_statusbar.cpp  the status bar's texts, widths and mouse
 //
 // The dispatcher and the senders work with sockets alone: a test makes the form
@@ -39,7 +40,9 @@ class QToolButton;
 namespace bax {
 
 class TGIFImage;
+class TBBS2Bax;
 class TBaxStatusBar;
+class TBaxGoMainForm;
 class TEditPanel;
 class TOwnerListBox;
 class TSlotView;
@@ -153,6 +156,8 @@ class TBax4VeyForm : public QMainWindow {
   bool AdvActive = false;    // an exchange runs and has not ended
   int AdvEndings = 0;        // exchanges ended (tests)
   std::unique_ptr<platform::Timer> AdvSilenceTimer;
+  std::unique_ptr<platform::Timer> AdvExchangeTimer;  // the whole exchange's limit
+  bool AdvReadQueued = false;
   TGIFImage* BaxLogo = nullptr;
   TGIFImage* VeyLogo = nullptr;
   TGIFImage* AdvImage = nullptr;
@@ -191,6 +196,23 @@ class TBax4VeyForm : public QMainWindow {
   bool FeedCheckBytes(const uint8_t* data, size_t n);
   // Sees every packet handed to the dispatcher (tests, diagnostics).
   std::function<void(const uint8_t* packet, size_t length)> PacketTap;
+  // One call of the game reader handles at most this many bytes, then hands
+  // back to the event loop and goes on from a queued call, in order.
+  static constexpr size_t kReadSlice = 64 * 1024;
+  struct TReadStats {
+    int slices = 0;
+    size_t maxBytes = 0;    // most bytes one slice handled
+    size_t maxPackets = 0;  // most packets one slice dispatched
+  } ReadStats;
+  // What the model's events leave for the window to redraw; drawn once at the
+  // end of a read slice (at once outside one), never once per packet.
+  enum : unsigned { kViewCounts = 1, kViewFriends = 2, kViewPlace = 4, kViewLobby = 8, kViewLists = 16 };
+  void ViewsChanged(unsigned what);
+  void DrawViews();
+  unsigned ViewsDue = 0;
+  int ViewDraws = 0;
+  // The room and user lists' redraw (kViewLists); nothing while unset.
+  std::function<void()> DrawLists;
 
   // ---- Sending (bax4veyform_packets.cpp) ----
   // Writes one whole packet to the game socket; dropped while blocked,
@@ -416,6 +438,10 @@ class TBax4VeyForm : public QMainWindow {
   std::function<void()> GameChannelTick;
   // The record view: opens the record file named on the command line.
   std::function<void(const std::string& path)> OpenRecordFile;
+  // The game window, made at the first show (bax4veyform_gamewindow.cpp), which
+  // also binds the hooks above that it serves.
+  std::unique_ptr<TBaxGoMainForm> GoForm;
+  void MakeGameWindow();
   // The advertisement client: starts its exchange (entering state 8) and
   // polls its socket in state 2. Unset: the login follows at once.
   std::function<void()> ConnectAdvServer;
@@ -424,13 +450,30 @@ class TBax4VeyForm : public QMainWindow {
   std::function<void(bool animate)> LoadAdvImages;
   bool Playing() const { return IsPlaying && IsPlaying(); }
 
+  // ---- The game channel (bax4veyform_gamechannel.cpp) ----
+  // Made at the first show; declared after PacketTimer, which it borrows, so it
+  // goes first when the window is freed.
+  std::shared_ptr<TBBS2Bax> GameChannel;
+  void CreateGameChannel();
+  // The channel's random numbers (client id, packet keys); unset, its own.
+  std::function<int(int n)> GameChannelRandom;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
 
  private:
+  // Returns false when the socket went or changed under a handler; `badHeader`
+  // tells that the rest of this read is to be dropped.
+  bool FeedSlice(const uint8_t* data, size_t n, bool& badHeader);
+  void QueueRead();
   std::vector<uint8_t> game_read_;  // one read of the game connection
+  size_t read_pos_ = 0, read_len_ = 0;            // what of it is still to handle
+  QPointer<platform::ClientSocket> read_socket_;  // whose bytes they are
+  bool read_queued_ = false;
+  int feed_depth_ = 0;            // handling packets: views wait for the slice's end
+  size_t slice_packets_ = 0;
 };
 
 // The main window, set when it is made.

@@ -3,6 +3,7 @@
 // counts, buttons and the profile dialog.
 #include <QLabel>
 #include <QToolButton>
+#include <unordered_set>
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
@@ -107,6 +108,7 @@ void TBax4VeyForm::LobbyReady() {
   LoggedIn = true;
   if (SlotView) SlotView->RebuildRooms();
   if (UserView) UserView->ShowMembers(-1);
+  // Drawn at once, not at the slice's end: the partner line below needs the recount.
   UpdateCounts(1);
   UpdateCounts(4);
   const std::string& partner = FriendsInfo.lpartner;
@@ -128,6 +130,30 @@ void TBax4VeyForm::LobbyReady() {
   }
   RoomUsersShown = false;
   ChatMemoTarget = -1;
+  ViewsChanged(kViewLists);
+}
+
+void TBax4VeyForm::ViewsChanged(unsigned what) {
+  ViewsDue |= what;
+  if (feed_depth_ == 0) DrawViews();
+}
+
+void TBax4VeyForm::DrawViews() {
+  const unsigned due = ViewsDue;
+  if (!due) return;
+  ViewsDue = 0;
+  ++ViewDraws;
+  if ((due & kViewPlace) && LobbyManager) {
+    int r = LobbyManager->OwnRoom;
+    if (r == 0)
+      SetStatusText(11, Kr("대기실"));
+    else if (LobbyManager->IsRoom(r))
+      SetStatusText(11, std::to_string(r) + Kr(" 번 방(") + std::to_string(LobbyManager->Rooms[r].Members) + Kr(" 명)"));
+    UpdateButtons();
+  }
+  if (due & kViewCounts) UpdateCounts(1);
+  if (due & kViewFriends) UpdateCounts(4);
+  if ((due & kViewLists) && DrawLists) DrawLists();
 }
 
 void TBax4VeyForm::HandleUserIn(const TGSUserInfo& rec) {
@@ -201,11 +227,11 @@ void TBax4VeyForm::UpdateCounts(int what) {
   TCManager* m = LobbyManager;
   bool live = m && Connected;
   if (what <= 2) {
-    int rooms = 0, users = 0;
-    if (live && SlotView) {
-      rooms = SlotView->RowCount;
-      for (int i = 0; i < SlotView->RowCount; ++i)
-        if (m->IsRoom(SlotView->RowRooms[i])) users += m->Rooms[SlotView->RowRooms[i]].Members;
+    int rooms = 0;
+    int64_t users = 0;
+    if (live) {
+      rooms = LobbyManager->OccupiedRooms();
+      users = LobbyManager->MemberTotal();
     }
     SetStatusText(10, LobbyText::Format(Kr("방 %s 개(%s 명)"), {std::to_string(rooms), std::to_string(users)}));
   }
@@ -217,22 +243,26 @@ void TBax4VeyForm::UpdateCounts(int what) {
   if (what >= 4) {
     LastPartnerIndex = -1;
     FriendsOnline = 0;
-    int rows = SlotView ? SlotView->RowCount : 0;
-    for (int i = 0; i < rows; ++i) {
-      int r = SlotView->RowRooms[i];
-      if (!m->IsRoom(r)) continue;
-      for (int u : m->RoomMembers(r)) {
-        const TUserNode& n = m->Users[u];
-        if (IsFriend(n.UserId)) {
-          ++FriendsOnline;
-          if (what == 4)
-            TerminalLine("   ### " + LobbyText::Format(Kr("친구정보 :: %s%s %s 님 >> %s"),
-                                                        {Pad(n.NickName, 8), Pad("(" + n.UserId + ")", 10), n.LevelText, Place(r)}),
-                         false);
+    int n = std::clamp(FriendsInfo.nfriends, 0, kMaxFriends);
+    std::unordered_set<std::string> friends;
+    for (int f = 1; f <= n; ++f) friends.insert(FriendsInfo.friends[f].id);
+    const std::string& partner = FriendsInfo.lpartner;
+    // One walk over the rooms' members, each looked up once.
+    if (!friends.empty() || !partner.empty())
+      for (int r = 0; r < m->RoomCount; ++r) {
+        if (m->Rooms[r].Members <= 0) continue;
+        for (int u : m->RoomMembers(r)) {
+          const TUserNode& nd = m->Users[u];
+          if (friends.count(nd.UserId)) {
+            ++FriendsOnline;
+            if (what == 4)
+              TerminalLine("   ### " + LobbyText::Format(Kr("친구정보 :: %s%s %s 님 >> %s"),
+                                                          {Pad(nd.NickName, 8), Pad("(" + nd.UserId + ")", 10), nd.LevelText, Place(r)}),
+                           false);
+          }
+          if (!partner.empty() && nd.UserId == partner) LastPartnerIndex = u;
         }
-        if (!FriendsInfo.lpartner.empty() && n.UserId == FriendsInfo.lpartner) LastPartnerIndex = u;
       }
-    }
   }
   SetStatusText(12, LobbyText::Format(Kr("친구(%s/%s)"), {std::to_string(FriendsOnline), std::to_string(FriendsInfo.nfriends)}));
 }

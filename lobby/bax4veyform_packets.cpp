@@ -1,4 +1,6 @@
 // Receiving, dispatching and sending game-server packets.
+#include <QMetaObject>
+#include <QPointer>
 #include <algorithm>
 #include <exception>
 
@@ -19,12 +21,60 @@ void TBax4VeyForm::GameSocketRead() {
   if (SendBlocked || !Connected || !GameSocket || !GameSocket->IsOpen() || ReadBusy) return;
   ReadBusy = true;
   QPointer<platform::ClientSocket> sock = GameSocket;
+  // Bytes left from a slice of another connection are not this one's.
+  if (read_socket_ != sock) read_pos_ = read_len_ = 0;
+  size_t budget = kReadSlice;
+  size_t handled = 0;
+  slice_packets_ = 0;
+  ++feed_depth_;
   for (;;) {
-    int n = sock->ReceiveBuf(game_read_.data(), kGameReadSize);
-    if (n > 0 && !FeedGameBytes(game_read_.data(), size_t(n))) break;
-    if (!Connected || !sock || sock != GameSocket || !sock->IsOpen() || sock->BytesAvailable() <= 0) break;
+    if (read_pos_ == read_len_) {
+      read_pos_ = read_len_ = 0;
+      int n = sock->ReceiveBuf(game_read_.data(), kGameReadSize);
+      if (n <= 0) break;
+      read_len_ = size_t(n);
+      read_socket_ = sock;
+      if (n > 1) {
+        LastDataTick = NowTick;
+        if (ConnState == stCheck || ConnState == stLost || ConnState == stReconnect) ConnState = stOnline;
+      }
+    }
+    size_t take = std::min(read_len_ - read_pos_, budget);
+    bool badHeader = false;
+    bool ours = FeedSlice(game_read_.data() + read_pos_, take, badHeader);
+    read_pos_ += take;
+    budget -= take;
+    handled += take;
+    if (badHeader) read_pos_ = read_len_;  // the rest of this read is dropped
+    if (!ours || !Connected || !sock || sock != GameSocket || !sock->IsOpen()) {
+      read_pos_ = read_len_ = 0;
+      break;
+    }
+    if (budget == 0) {
+      // The rest waits for a queued call, behind whatever the event loop has.
+      if (read_pos_ < read_len_ || sock->BytesAvailable() > 0) QueueRead();
+      break;
+    }
+    if (read_pos_ == read_len_ && sock->BytesAvailable() <= 0) break;
   }
+  --feed_depth_;
+  ++ReadStats.slices;
+  ReadStats.maxBytes = std::max(ReadStats.maxBytes, handled);
+  ReadStats.maxPackets = std::max(ReadStats.maxPackets, slice_packets_);
   ReadBusy = false;
+  DrawViews();
+}
+
+void TBax4VeyForm::QueueRead() {
+  if (read_queued_) return;
+  read_queued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        read_queued_ = false;
+        GameSocketRead();
+      },
+      Qt::QueuedConnection);
 }
 
 bool TBax4VeyForm::FeedGameBytes(const uint8_t* data, size_t n) {
@@ -32,15 +82,28 @@ bool TBax4VeyForm::FeedGameBytes(const uint8_t* data, size_t n) {
     LastDataTick = NowTick;
     if (ConnState == stCheck || ConnState == stLost || ConnState == stReconnect) ConnState = stOnline;
   }
+  bool badHeader = false;
+  ++feed_depth_;
+  bool ours = FeedSlice(data, n, badHeader);
+  --feed_depth_;
+  DrawViews();
+  return ours;
+}
+
+bool TBax4VeyForm::FeedSlice(const uint8_t* data, size_t n, bool& badHeader) {
   QPointer<platform::ClientSocket> sock = GameSocket;
   size_t pos = 0;
   while (pos < n) {
     size_t used = 0;
     auto r = GameAssembly.Take(data + pos, n - pos, used);
     pos += used;
-    if (r == TGSAssembler::Result::BadHeader) return true;  // the rest of this read is dropped
+    if (r == TGSAssembler::Result::BadHeader) {
+      badHeader = true;
+      return true;
+    }
     if (r != TGSAssembler::Result::Packet) continue;
     if (Dispatching(ConnState)) {
+      ++slice_packets_;
       try {
         DispatchPacket(GameAssembly.Packet(), GameAssembly.PacketLength());
       } catch (const std::exception&) {
@@ -110,6 +173,12 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
   TGSHeader h = TGSHeader::Read(p);
   if (h.Length != n || !CheckPacketHeader(h)) return;
   if (PacketTap) PacketTap(p, n);
+  // Called alone (not from a read), the window is redrawn right after.
+  ++feed_depth_;
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{feed_depth_};
   switch (h.Code) {
     case GS_SENT_NOTICE: {
       std::string line = SentNoticeText(h.Param);
@@ -248,6 +317,7 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
       // the game connection: nothing to do.
       break;
   }
+  if (feed_depth_ == 1) DrawViews();
 }
 
 void TBax4VeyForm::SendPacket(std::string_view bytes) {

@@ -102,11 +102,13 @@ void TBax4VeyForm::FormShow() {
   SearchLevelHigh = std::min(SearchLevelLow + 1, 35);
   for (const std::string& dir : {CriticalInfo.gibodir, CriticalInfo.advhdir})
     if (!dir.empty()) QDir().mkpath(platform::Cp949ToUnicode(dir));
+  CreateGameChannel();
   LobbyComplete = true;
   SetUpTerminal();
   const TMainFormInfo& g = MainFormInfo;
   if (g.fpwidth > 0 && g.fpheight > 0) setGeometry(g.fpleft, g.fptop, g.fpwidth, g.fpheight);
   if (NoSavedUser) ProfileDialog();
+  MakeGameWindow();
   if (!Params.empty()) {
     FirstShow = false;
     if (LoadAdvImages) LoadAdvImages(true);

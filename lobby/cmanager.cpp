@@ -49,15 +49,42 @@ TCManager::TCManager(int N) {
   Users.resize(N);
   Rooms.resize(N);
   Links.resize(2 * N);
+  room_touched_.assign(N, 0);
+  user_touched_.assign(N, 0);
   ClearRooms();
 }
 
 TCManager::~TCManager() = default;
 
+void TCManager::SetMembers(int room, int32_t members) {
+  TSlotNode& s = Rooms[room];
+  if (s.Members > 0) {
+    --occupied_rooms_;
+    member_total_ -= s.Members;
+  }
+  s.Members = members;
+  if (members > 0) {
+    ++occupied_rooms_;
+    member_total_ += members;
+  }
+}
+
+void TCManager::Touch(int room) {
+  if (all_touched_ || !IsRoom(room) || room_touched_[room]) return;
+  room_touched_[room] = 1;
+  touched_rooms_.push_back(room);
+}
+
+void TCManager::TouchUser(int user) {
+  if (all_touched_ || !IsUser(user) || user_touched_[user]) return;
+  user_touched_[user] = 1;
+  touched_users_.push_back(user);
+}
+
 void TCManager::ResetRoom(int r) {
   if (!IsRoom(r)) return;
   TSlotNode& s = Rooms[r];
-  s.Members = 0;
+  SetMembers(r, 0);
   s.Owner = -1;
   s.State = kRoomPlain;
   Links[Head(r)] = {Head(r), Head(r)};
@@ -68,11 +95,25 @@ void TCManager::ResetRoom(int r) {
 }
 
 void TCManager::ClearRooms() {
-  for (int u = 0; u < UserCount; ++u) {
+  // Only what changed since the last reset needs undoing: a server repeating
+  // the start of its room list costs nothing per repeat, whatever the capacity.
+  auto clearUser = [this](int u) {
     Links[u] = {-1, -1};
     Users[u].Room = -1;
+  };
+  if (all_touched_) {
+    for (int u = 0; u < UserCount; ++u) clearUser(u);
+    for (int r = 0; r < RoomCount; ++r) ResetRoom(r);
+  } else {
+    for (int u : touched_users_) clearUser(u);
+    for (int r : touched_rooms_) ResetRoom(r);
   }
-  for (int r = 0; r < RoomCount; ++r) ResetRoom(r);
+  for (int u : touched_users_) user_touched_[u] = 0;
+  for (int r : touched_rooms_) room_touched_[r] = 0;
+  touched_users_.clear();
+  touched_rooms_.clear();
+  all_touched_ = false;
+  ResetRoom(0);
   Rooms[0].Owner = -1;
   Rooms[0].Title = LobbyText::LobbyTitle();
 }
@@ -128,6 +169,8 @@ int TCManager::Unlink(int user) {
 }
 
 void TCManager::LinkAtTail(int user, int room) {
+  TouchUser(user);
+  Touch(room);
   int head = Head(room);
   int tail = Links[head].Prev;
   Links[user] = {tail, head};
@@ -179,14 +222,17 @@ void TCManager::MoveUser(int user, int from, int to) {
   if (!IsUser(user) || from == to) return;
   if (to < -1 || to >= RoomCount) return;
   if (from >= 0 && !IsRoom(from)) return;
+  TouchUser(user);
+  Touch(from);
+  Touch(to);
   if (from >= 0) {
     int next = Unlink(user);
     TSlotNode& s = Rooms[from];
-    if (s.Members > 0) --s.Members;
+    if (s.Members > 0) SetMembers(from, s.Members - 1);
     // The chain, not the server's count, tells whether the room is empty: a reset
     // of a room that still has members would cut them off their head.
     bool empty = !IsUser(Links[Head(from)].Next);
-    if (empty) s.Members = 0;
+    if (empty) SetMembers(from, 0);
     if (from > 0) {
       if (empty) {
         ResetRoom(from);
@@ -228,7 +274,7 @@ void TCManager::MoveUser(int user, int from, int to) {
   }
   LinkAtTail(user, to);
   u.Room = to;
-  ++t.Members;
+  SetMembers(to, t.Members + 1);
   Raise(OnRoomChange, t.Members == 1 ? 1 : 3, to);
   Raise(OnMemberChange, 1, user);
   Raise(OnUserChange, 3, user);
@@ -305,6 +351,7 @@ static int UserOrNone(const TCManager& m, int i) { return m.IsUser(i) ? i : -1; 
 void TCManager::OpenRoom(const TRoomData& d) {
   int r = d.Room;
   if (!IsRoom(r)) return;
+  Touch(r);
   EvictMembers(r);
   ResetRoom(r);
   TSlotNode& s = Rooms[r];
@@ -320,10 +367,11 @@ void TCManager::OpenRoom(const TRoomData& d) {
 void TCManager::LoadRoom(const TRoomData& d) {
   int r = d.Room;
   if (!IsRoom(r)) return;
+  Touch(r);
   EvictMembers(r);
   ResetRoom(r);
   TSlotNode& s = Rooms[r];
-  s.Members = std::max(0, d.Members);
+  SetMembers(r, std::max(0, d.Members));
   s.Owner = UserOrNone(*this, d.Owner);
   s.Title = TitleText(d.Title);
   s.State = d.State;
@@ -334,6 +382,7 @@ void TCManager::LoadRoom(const TRoomData& d) {
 
 void TCManager::SetRoomTitle(const TRoomData& d) {
   if (!IsRoom(d.Room)) return;
+  Touch(d.Room);
   Rooms[d.Room].Title = TitleText(d.Title);
   UpdateRoomInfo(d.Room);
 }
@@ -349,7 +398,7 @@ void TCManager::LoadRoomMembers(int room, const std::vector<TUserData>& entries)
       // Already in a chain (a list the server sent twice): take it out first.
       int old = Users[i].Room;
       Unlink(i);
-      if (IsRoom(old) && old != room && Rooms[old].Members > 0) --Rooms[old].Members;
+      if (IsRoom(old) && old != room && Rooms[old].Members > 0) SetMembers(old, Rooms[old].Members - 1);
     }
     Users[i].Room = room;
     StoreUser(i, d);
@@ -359,6 +408,7 @@ void TCManager::LoadRoomMembers(int room, const std::vector<TUserData>& entries)
 
 void TCManager::OpenPairRoom(int room, int userA, int userB, std::string_view title) {
   if (!IsRoom(room)) return;
+  Touch(room);
   EvictMembers(room);
   ResetRoom(room);
   Rooms[room].Owner = UserOrNone(*this, userA);
@@ -371,6 +421,7 @@ void TCManager::GameStarted(int userA, int userB) {
   if (!IsUser(userA) || !IsUser(userB)) return;
   int r = Users[userA].Room;
   if (!IsRoom(r)) return;
+  Touch(r);
   TSlotNode& s = Rooms[r];
   if (s.State < kRoomGame && r != 0) {
     s.State = kRoomGame;
@@ -391,6 +442,7 @@ void TCManager::GameEnded(int user) {
   if (!IsUser(user)) return;
   int r = Users[user].Room;
   if (!IsRoom(r)) return;
+  Touch(r);
   TSlotNode& s = Rooms[r];
   if (s.State == kRoomMulti) {
     PlayerIdle(user);
@@ -410,6 +462,7 @@ void TCManager::ReviewStarted(int user) {
   if (!IsUser(user)) return;
   int r = Users[user].Room;
   if (!IsRoom(r)) return;
+  Touch(r);
   Rooms[r].State = kRoomReview;
   Rooms[r].Player1 = user;
   Users[user].PlayState = 180;
@@ -422,6 +475,7 @@ void TCManager::ReviewEnded(int user) {
   if (!IsUser(user)) return;
   int r = Users[user].Room;
   if (!IsRoom(r)) return;
+  Touch(r);
   Rooms[r].State = kRoomPlain;
   Users[user].PlayState = 10;
   UpdateRoomInfo(r);

@@ -113,9 +113,16 @@ class TCManager {
   int LinkCount = 0;
   int WalkLimit = 0;
 
+  // Written only by the handlers below: the counts and the room-list reset
+  // follow what they change.
   std::vector<TUserNode> Users;
   std::vector<TSlotNode> Rooms;
   std::vector<TLinkPair> Links;
+
+  // Rooms with members, and the members of all rooms, kept as the handlers
+  // change them (the status bar reads them on every change).
+  int OccupiedRooms() const { return occupied_rooms_; }
+  int64_t MemberTotal() const { return member_total_; }
 
   // Packet handlers.
   void ClearRooms();
@@ -162,6 +169,16 @@ class TCManager {
   void StoreUser(int index, const TUserData& u);
   void PlayerIdle(int player);
   std::string Who(int user) const;
+  void SetMembers(int room, int32_t members);
+  // What a reset of the room list must undo: rooms and users changed since the last.
+  void Touch(int room);
+  void TouchUser(int user);
+
+  int occupied_rooms_ = 0;
+  int64_t member_total_ = 0;
+  bool all_touched_ = true;
+  std::vector<int> touched_rooms_, touched_users_;
+  std::vector<uint8_t> room_touched_, user_touched_;
 };
 
 // The one waiting-room model, nil while logged out.

@@ -60,6 +60,13 @@ void RowsD(uint32_t* d, qsizetype dstride, int w, int h, G g) {
   }
 }
 
+// Plain ASCII needs no trip through iconv (numbers and letters on the board).
+QString ToText(std::string_view bytes) {
+  for (unsigned char c : bytes)
+    if (c >= 0x80) return Cp949ToUnicode(bytes);
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 }  // namespace
 
 int TFont::PixelSize() const { return std::max(1, PointsToPixels(Size)); }
@@ -85,6 +92,32 @@ QFont TFont::ToQFont() const {
 }
 
 TCanvas::TCanvas(QImage* image) : image_(image) {}
+TCanvas::TCanvas(const TCanvas& o) : Brush(o.Brush), Pen(o.Pen), Font(o.Font), image_(o.image_), pen_pos_(o.pen_pos_) {}
+TCanvas& TCanvas::operator=(const TCanvas& o) {
+  Brush = o.Brush;
+  Pen = o.Pen;
+  Font = o.Font;
+  image_ = o.image_;
+  pen_pos_ = o.pen_pos_;
+  cached_valid_ = false;
+  return *this;
+}
+TCanvas::~TCanvas() = default;
+
+const QFont& TCanvas::CachedFont() const {
+  if (!cached_valid_ || !cached_key_.SameShape(Font)) {
+    cached_key_ = Font;
+    cached_font_ = Font.ToQFont();
+    cached_metrics_ = std::make_unique<QFontMetrics>(cached_font_);
+    cached_valid_ = true;
+  }
+  return cached_font_;
+}
+
+const QFontMetrics& TCanvas::CachedMetrics() const {
+  CachedFont();
+  return *cached_metrics_;
+}
 
 TColor TCanvas::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return kClBlack;
@@ -244,11 +277,63 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
   Polyline(closed);
 }
 
+void TCanvas::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  if (x1 == x2 && y1 == y2) return;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (Pen.Style == TPenStyle::Clear) --right, --bottom;  // as Ellipse
+  if (right - left < 1 || bottom - top < 1) return;
+  const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+  const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+  const int w = Pen.Style == TPenStyle::Clear ? 0 : std::max(1, Pen.Width);
+  constexpr double kTwoPi = 6.283185307179586;
+  // Angles counter-clockwise on the screen (y grows downwards), from 0 to 2 pi.
+  auto angle = [&](double x, double y) {
+    double a = std::atan2(-(y - cy), x - cx);
+    return a < 0 ? a + kTwoPi : a;
+  };
+  const double a1 = angle(x1, y1);
+  double sweep = angle(x2, y2) - a1;
+  if (sweep <= 0) sweep += kTwoPi;
+  auto inSweep = [&](double x, double y) {
+    double d = angle(x, y) - a1;
+    if (d < 0) d += kTwoPi;
+    return d <= sweep + 1e-9;
+  };
+  auto inside = [&](int x, int y, double ax, double ay) {
+    if (ax <= 0 || ay <= 0) return false;
+    double u = (x + 0.5 - cx) / ax, v = (y + 0.5 - cy) / ay;
+    return u * u + v * v <= 1.0 + 1e-9;
+  };
+  uint32_t brush = ToArgb(Brush.Color), pen = ToArgb(Pen.Color);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      if (!inside(x, y, rx, ry) || !inSweep(x + 0.5, y + 0.5)) continue;
+      bool inner = w == 0 || inside(x, y, rx - w, ry - w);
+      if (!inner)
+        Plot(x, y, pen);
+      else if (Brush.Style == TBrushStyle::Solid && x >= 0 && y >= 0 && x < Width() && y < Height())
+        reinterpret_cast<uint32_t*>(image_->scanLine(y))[x] = brush;
+    }
+  if (w == 0) return;
+  // The two radials, from the centre to where each meets the ellipse.
+  TPoint keep = pen_pos_;
+  for (auto [px, py] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
+    double a = angle(px, py);
+    int ex = std::clamp(static_cast<int>(std::floor(cx + std::cos(a) * (rx - 0.5))), left, right - 1);
+    int ey = std::clamp(static_cast<int>(std::floor(cy - std::sin(a) * (ry - 0.5))), top, bottom - 1);
+    MoveTo(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy)));
+    LineTo(ex, ey);
+    PenDot(ex, ey);
+  }
+  pen_pos_ = keep;
+}
+
 void TCanvas::DrawText(const TRect* clip, int x, int y, std::string_view text) {
   if (text.empty()) return;
-  QString s = Cp949ToUnicode(text);
-  QFont f = Font.ToQFont();
-  QFontMetrics fm(f);
+  QString s = ToText(text);
+  const QFont& f = CachedFont();
+  const QFontMetrics& fm = CachedMetrics();
   QPainter painter(image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -267,11 +352,9 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 
 void TCanvas::TextRect(const TRect& clip, int x, int y, std::string_view text) { DrawText(&clip, x, y, text); }
 
-int TCanvas::TextWidth(std::string_view text) const {
-  return QFontMetrics(Font.ToQFont()).horizontalAdvance(Cp949ToUnicode(text));
-}
+int TCanvas::TextWidth(std::string_view text) const { return CachedMetrics().horizontalAdvance(ToText(text)); }
 
-int TCanvas::TextHeight(std::string_view) const { return QFontMetrics(Font.ToQFont()).height(); }
+int TCanvas::TextHeight(std::string_view) const { return CachedMetrics().height(); }
 
 void TCanvas::Draw(int x, int y, const QImage& src) {
   QImage s = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);

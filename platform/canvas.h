@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <cstdint>
 #include <memory>
@@ -91,6 +92,10 @@ struct TFont {
   bool Underline = false;
   int PixelSize() const;
   QFont ToQFont() const;
+  // Same face, size and style (the colour aside).
+  bool SameShape(const TFont& o) const {
+    return Name == o.Name && Size == o.Size && Bold == o.Bold && Italic == o.Italic && Underline == o.Underline;
+  }
 };
 
 // The desktop family names that stand in for a face name (CP949), by the face
@@ -101,6 +106,9 @@ class TCanvas {
  public:
   // Draws on `image`, which must be Format_RGB32 and outlive the canvas.
   explicit TCanvas(QImage* image);
+  TCanvas(const TCanvas& o);
+  TCanvas& operator=(const TCanvas& o);
+  ~TCanvas();
 
   TBrush Brush;
   TPen Pen;
@@ -130,6 +138,10 @@ class TCanvas {
   void Ellipse(int left, int top, int right, int bottom);
   // Filled with the brush by the even-odd rule, outlined with the pen.
   void Polygon(const std::vector<TPoint>& points);
+  // The wedge of the ellipse in the box that runs counter-clockwise from the radial
+  // through (x1, y1) to the radial through (x2, y2): brush inside, pen on its arc and
+  // both radials. Equal start and end points give no wedge.
+  void Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
 
   // CP949 text with its top-left at (x, y): the background box in the brush
   // colour unless the brush is clear, the glyphs in the font colour.
@@ -151,8 +163,16 @@ class TCanvas {
   void FillSpans(int top, const std::vector<std::pair<int, int>>& spans, uint32_t argb);
   void DrawText(const TRect* clip, int x, int y, std::string_view text);
 
+  const QFont& CachedFont() const;
+  const QFontMetrics& CachedMetrics() const;
+
   QImage* image_;
   TPoint pen_pos_;
+  // The Qt font of the last TFont used, since making one costs more than a glyph.
+  mutable TFont cached_key_;
+  mutable QFont cached_font_;
+  mutable std::unique_ptr<QFontMetrics> cached_metrics_;
+  mutable bool cached_valid_ = false;
 };
 
 // An off-screen image with its canvas, white when made.

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,8 @@ const std::vector<Substitute>& Table() {
       {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans"}},
       {"Times New Roman", {"Liberation Serif", "DejaVu Serif"}},
       {"Courier New", {"Liberation Mono", "DejaVu Sans Mono"}},
+      {"MS Serif", {"Liberation Serif", "DejaVu Serif"}},
+      {"Impact", {"Liberation Sans Narrow", "DejaVu Sans Condensed"}},
   };
   return table;
 }
@@ -37,10 +40,19 @@ const Substitute* Find(const QString& face) {
 QString SubstituteFace(const QString& face) {
   const Substitute* s = Find(face);
   if (!s) return face;
+  // The font list is read once per face: widgets ask for every text they draw.
+  static std::map<const Substitute*, QString> chosen;
+  auto it = chosen.find(s);
+  if (it != chosen.end()) return it->second;
+  QString pick = s->candidates.front();
   const QStringList installed = QFontDatabase::families();
   for (const QString& c : s->candidates)
-    if (installed.contains(c, Qt::CaseInsensitive)) return c;
-  return s->candidates.front();
+    if (installed.contains(c, Qt::CaseInsensitive)) {
+      pick = c;
+      break;
+    }
+  chosen.emplace(s, pick);
+  return pick;
 }
 
 int PointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }

@@ -52,6 +52,7 @@ bool KeychainStore::Remove(const std::string& key) {
 }
 
 bool MemorySecretStore::Write(const std::string& key, const std::string& secret) {
+  ++calls;
   if (fail) return false;
   ++writes;
   items[key] = secret;
@@ -59,6 +60,7 @@ bool MemorySecretStore::Write(const std::string& key, const std::string& secret)
 }
 
 std::optional<std::string> MemorySecretStore::Read(const std::string& key) {
+  ++calls;
   if (fail) return std::nullopt;
   auto it = items.find(key);
   if (it == items.end()) return std::nullopt;
@@ -66,6 +68,7 @@ std::optional<std::string> MemorySecretStore::Read(const std::string& key) {
 }
 
 bool MemorySecretStore::Remove(const std::string& key) {
+  ++calls;
   if (fail) return false;
   items.erase(key);
   return true;

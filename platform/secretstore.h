@@ -43,6 +43,7 @@ class MemorySecretStore : public SecretStore {
 
   bool fail = false;
   int writes = 0;
+  int calls = 0;  // every Read, Write and Remove, answered or not
   std::map<std::string, std::string> items;
 };
 

@@ -327,10 +327,62 @@ TEST_F(BaxStatusTest, AClearPasswordMovesIntoTheProtectedStore) {
   EXPECT_EQ(secrets_.items["password"], "s3cret");
   EXPECT_FALSE(Peek().ValueExists(kLoginInfo, "password"));
   EXPECT_FALSE(RawFile().contains("s3cret"));
-  // The next run finds it in the protected store.
+  // The next run finds it in the protected store, when it is first needed.
   ResetRecords();
-  Start();
+  auto status = Start();
+  EXPECT_EQ(LoginInfo.password, "");
+  status->LoadPassword();
   EXPECT_EQ(LoginInfo.password, "s3cret");
+}
+
+// The protected store is a desktop service: start-up does not wait for it.
+TEST_F(BaxStatusTest, StartUpLeavesTheProtectedStoreAlone) {
+  Start().reset();
+  Seed(kLoginInfo, "userid", "kim");
+  secrets_.items["password"] = "s3cret";
+  ResetRecords();
+  secrets_.calls = 0;
+  auto status = Start();
+  EXPECT_EQ(secrets_.calls, 0);
+  EXPECT_EQ(LoginInfo.userid, "kim");
+  // Saving the section before anyone asked for the password keeps it stored.
+  LoginInfo.totalt = 3;
+  status->ReadWriteSection(kLoginInfo, kWriteSection, false);
+  EXPECT_EQ(secrets_.calls, 0);
+  EXPECT_EQ(secrets_.items["password"], "s3cret");
+  status->LoadPassword();
+  status->LoadPassword();
+  EXPECT_EQ(LoginInfo.password, "s3cret");
+  EXPECT_EQ(secrets_.calls, 1);
+  // Once fetched, an emptied password is removed as before.
+  LoginInfo.password.clear();
+  status->ReadWriteSection(kLoginInfo, kWriteSection, false);
+  EXPECT_EQ(secrets_.items.count("password"), 0u);
+}
+
+// A password set before it was ever fetched wins over the stored one.
+TEST_F(BaxStatusTest, APasswordSetBeforeItIsFetchedIsKept) {
+  Start().reset();
+  secrets_.items["password"] = "old";
+  ResetRecords();
+  auto status = Start();
+  LoginInfo.password = "new";
+  status->LoadPassword();
+  EXPECT_EQ(LoginInfo.password, "new");
+  status->ReadWriteSection(kLoginInfo, kWriteSection, false);
+  EXPECT_EQ(secrets_.items["password"], "new");
+}
+
+// The first run writes an empty password; an old one left in the protected store
+// goes when the password is first needed, not during start-up.
+TEST_F(BaxStatusTest, TheFirstRunRemovesAnOldPasswordAtFirstNeed) {
+  secrets_.items["password"] = "stale";
+  auto status = Start();
+  EXPECT_EQ(secrets_.calls, 0);
+  EXPECT_TRUE(NoSavedUser);
+  status->LoadPassword();
+  EXPECT_EQ(LoginInfo.password, "");
+  EXPECT_EQ(secrets_.items.count("password"), 0u);
 }
 
 TEST_F(BaxStatusTest, AClearPasswordStaysWhenTheProtectedStoreFails) {

@@ -289,7 +289,10 @@ TEST(CManagerTest, SeededRandomPacketsKeepChainsSound) {
     for (int step = 0; step < 20000; ++step) {
       int op = static_cast<int>(rng() % 16);
       switch (op) {
-        case 0: t.m.ClearRooms(); break;
+        case 0:
+          t.m.ClearRooms();
+          ASSERT_TRUE(RoomsCleared(t.m)) << "seed " << seed << " step " << step;
+          break;
         case 1:
         case 2: t.m.AddUser(t.User(idx(), static_cast<uint8_t>(rng() % 39))); break;
         case 3:

@@ -174,6 +174,28 @@ TEST_F(DialogTest, LoginIsSavedToTheSettings) {
   EXPECT_EQ(raw->ReadString(kLoginInfo, "nickname", ""), UnicodeToCp949(U("기사")));
 }
 
+// The profile dialog is where the saved password is first needed: it fetches it.
+TEST_F(DialogTest, TheProfileDialogFetchesTheSavedPassword) {
+  QTemporaryDir dir;
+  platform::MemorySecretStore secrets;
+  {
+    platform::SettingsStore seed(dir.filePath("s.conf"));
+    seed.WriteString(kCompileInfo, "version", kVeyBaxVersion);
+    seed.WriteString(kLoginInfo, "userid", "abcd");
+    seed.Flush(kLoginInfo);
+  }
+  secrets.items["password"] = "s3cret";
+  TBaxStatus status(std::make_unique<platform::SettingsStore>(dir.filePath("s.conf")), &secrets);
+  EXPECT_EQ(secrets.calls, 0);
+  BaxStatus = &status;
+  LoginInfo.savepass = true;
+  TMyInfoForm f;
+  f.show();
+  BaxStatus = nullptr;
+  EXPECT_EQ(f.ePass->text(), "s3cret");
+  EXPECT_EQ(secrets.calls, 1);
+}
+
 TEST_F(DialogTest, ProfessionalLevels) {
   LoginInfo.userid = "abcd";
   LoginInfo.golevel = 33;

@@ -232,3 +232,59 @@ TEST(CanvasBitmap, StartsWhiteAndDrawsImages) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Counts the pixels of one colour in a box.
+int CountColor(const QImage& img, uint32_t rgb, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += Rgb(img, x, y) == rgb;
+  return n;
+}
+
+TEST(CanvasShapes, PieRunsCounterClockwiseFromStartToEnd) {
+  struct Case {
+    int x1, y1, x2, y2;  // start and end radials on a 40 x 40 box
+    bool topRight, topLeft, bottomLeft, bottomRight;  // quarters that hold the wedge
+  };
+  const Case cases[] = {
+      {40, 20, 20, 0, true, false, false, false},   // three o'clock to twelve
+      {20, 0, 40, 20, false, true, true, true},     // twelve round to three
+      {20, 40, 20, 0, true, false, false, true},    // six to twelve: the right half
+      {20, 0, 20, 40, false, true, true, false},    // twelve to six: the left half
+  };
+  for (const Case& c : cases) {
+    QImage img = MakeImage(40, 40, kClWhite);
+    TCanvas cv(&img);
+    cv.Pen.Color = RGBColor(255, 0, 0);
+    cv.Brush.Color = RGBColor(0, 0, 255);
+    cv.Pie(0, 0, 40, 40, c.x1, c.y1, c.x2, c.y2);
+    const uint32_t blue = 0x0000FF;
+    // The middle of each quarter.
+    EXPECT_EQ(Rgb(img, 28, 12) == blue, c.topRight) << c.x1 << "," << c.y1;
+    EXPECT_EQ(Rgb(img, 12, 12) == blue, c.topLeft) << c.x1 << "," << c.y1;
+    EXPECT_EQ(Rgb(img, 12, 28) == blue, c.bottomLeft) << c.x1 << "," << c.y1;
+    EXPECT_EQ(Rgb(img, 28, 28) == blue, c.bottomRight) << c.x1 << "," << c.y1;
+    // Nothing outside the box's right and bottom edge, nothing outside the ellipse.
+    EXPECT_EQ(Rgb(img, 1, 1), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(img, 38, 38), 0xFFFFFFu);
+  }
+}
+
+TEST(CanvasShapes, PieWithEqualEndsDrawsNothingAndKeepsItsBox) {
+  QImage img = MakeImage(20, 20, kClWhite);
+  TCanvas cv(&img);
+  cv.Brush.Color = kClBlack;
+  cv.Pie(0, 0, 10, 10, 5, 0, 5, 0);
+  EXPECT_EQ(CountColor(img, 0xFFFFFF, 0, 0, 20, 20), 400);
+  // A half disc stays inside [0, 10): column 10 and row 10 are never touched.
+  cv.Pie(0, 0, 10, 10, 5, 10, 5, 0);
+  EXPECT_GT(CountColor(img, 0x000000, 0, 0, 10, 10), 20);
+  EXPECT_EQ(CountColor(img, 0xFFFFFF, 10, 0, 20, 20), 200);
+  EXPECT_EQ(CountColor(img, 0xFFFFFF, 0, 10, 10, 20), 100);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/fonts.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +12,15 @@ TEST(Fonts, FormFacesBecomeDebianFaces) {
   EXPECT_EQ(platform::SubstituteFace("Arial"), "Liberation Sans");
   EXPECT_EQ(platform::SubstituteFace("MS Sans Serif"), "Liberation Sans");
   EXPECT_EQ(platform::SubstituteFace("NanumGothic"), "NanumGothic");
+  EXPECT_EQ(platform::SubstituteFace("MS Serif"), "Liberation Serif");
+  EXPECT_EQ(platform::SubstituteFace("Impact"), "Liberation Sans Narrow");
+}
+
+TEST(Fonts, TheNarrowFaceIsNarrowerThanTheSerifFace) {
+  // The board's three-digit numbers are fitted with the narrow face.
+  QFont narrow = platform::MakeFont("Impact", 20), serif = platform::MakeFont("MS Serif", 20);
+  EXPECT_EQ(QFontInfo(narrow).family(), "Liberation Sans Narrow");
+  EXPECT_LT(QFontMetrics(narrow).horizontalAdvance("000"), QFontMetrics(serif).horizontalAdvance("000"));
 }
 
 TEST(Fonts, PointsBecomePixelsAt96Dpi) {

@@ -1,0 +1,262 @@
+// The game channel: the client's half of the game protocol that two clients
+// (and their watchers) run through the room chat. It owns the packet queue, its
+// own board of the live game and the dead-stone stack, drives the game window
+// through its port, sends game messages (held ones resent until answered),
+// filters repeats, works off received packets one per tick and dispatches them
+// by command, after checking who sent them. One class, its members in topic files:
+//   bbs2bax.cpp           creation, wiring, role predicates, turn state
+//   bbs2bax_send.cpp      sending, the resend timer, the main-timer share
+//   bbs2bax_receive.cpp   arrival, the ring, both parsers, the duplicate test
+//   bbs2bax_dispatch.cpp  who may send what, the dispatcher
+//   bbs2bax_terminal.cpp  the lobby terminal's lines and text
+//   bbs2bax_handlers.cpp  the command handlers
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "engine/goboard.h"
+#include "foundation/lineevent.h"
+#include "gamechannel/gamewindowport.h"
+#include "gamechannel/packetq.h"
+#include "platform/clock.h"
+
+namespace bax {
+
+class TTerminal;
+
+constexpr int kRingSize = 300;
+constexpr int kMaxSlots = 20;
+constexpr int kResendDefault = 30'000;
+constexpr int kResendVsHost = 60'000;
+constexpr int kResendGrowLimit = 100'000;
+constexpr int kClickLockTime = 300;
+
+struct TNowInfo {
+  uint8_t Filled = 0;
+  std::string FileBase;
+  std::string GameId;       // 3
+  std::string PeerClient;   // 3
+  std::string RequesterId;  // 3
+  std::string RequestNumber;  // 2
+  std::string BlackId;      // 30
+  std::string WhiteId;      // 30
+  std::string BlackText;    // 30
+  std::string WhiteText;    // 30
+  std::string Handicap;     // 1
+  std::string KomiSide;     // 1
+  std::string Komi;         // 2
+  std::string TimeMode;     // 1
+  std::string MainMinutes;  // 2
+  std::string ByoSeconds;   // 2
+  std::string ByoPeriods;   // 2
+  std::string RuleText;
+};
+
+struct TNowPacket {
+  std::string GameId;  // letters 1-3
+  std::string Sender;  // 4-6, the sender's client id
+  std::string Cmd;     // 7-9
+  std::string Payload; // 10 on, sequence letter included
+  int From = -1;       // the user index the server stamped on its line
+};
+
+struct TMultiPlay {
+  uint8_t Active = 0;
+  int Phase = 0;
+  std::string Marker;
+  TBoardState BoardState;
+  TNowInfo Info;
+  std::string Pending;
+  std::string LastPayload;
+};
+
+struct TGPInfo {
+  std::string Name;
+  int Cur = 100;
+  int Total = 0;
+  std::string Data;
+};
+
+// One received packet (game id + client id + command + payload) and its sender.
+struct TRingEntry {
+  std::string P;
+  int From = -1;
+};
+
+class TBBS2Bax {
+ public:
+  // Random numbers 0 .. n-1; unset, a generator seeded from the clock. The
+  // queue's keys draw from the same source.
+  using TRandom = std::function<int(int n)>;
+  TBBS2Bax(TTerminal* Terminal, std::unique_ptr<TGameWindowPort> window, TRandom random = {});
+  ~TBBS2Bax();
+  TBBS2Bax(const TBBS2Bax&) = delete;
+  TBBS2Bax& operator=(const TBBS2Bax&) = delete;
+
+  // ---- Owned parts ----
+  std::unique_ptr<TGameWindowPort> GoForm;
+  std::unique_ptr<TGoBoard> Board;
+  std::unique_ptr<TPacketQ> PacketQ;
+  std::unique_ptr<TStack> DeadStones;
+  TTerminal* Terminal = nullptr;
+  platform::Timer* PacketTimer = nullptr;  // the main window's, lent
+
+  // A line to send as room chat or a slash command; a complete packet and its sender.
+  TLineEvent OnSend;
+  std::function<void(int Sender, const std::string& Packet)> OnPacket;
+
+  // Services of the main window; each does nothing while unset.
+  std::function<void(int kind, const std::string& id, const std::string& text)> SendUserMessageTo;
+  std::function<void(bool on)> SetWatchEnabled;
+  std::function<void(int tab)> ShowTab;
+
+  // ---- State ----
+  std::string ClientId;
+  int Seq = 0;
+  std::string Pending;
+  std::string LastAccepted;
+  std::string LastPacket;
+  std::array<TRingEntry, kRingSize> Ring{};
+  int RingHead = 0;
+  int RingTail = 0;
+  bool Processing = false;
+  bool InputEnabled = false;
+  bool Waiting = false;
+  bool ResendArmed = false;
+  int64_t ResendStart = 0;
+  int ResendInterval = kResendDefault;
+  int ScoringPhase = 0;
+  std::string Marker;
+  bool Replaying = false;
+  std::array<TMultiPlay, kMaxSlots + 1> Slots{};  // 1 .. 20
+  int SlotCount = 0;
+  int CurrentSlot = 0;
+  TNowInfo NowInfo;
+  TNowPacket NowPacket;
+  bool ClickLocked = false;
+  int64_t ClickTime = 0;
+  int ClickLockTime = kClickLockTime;
+  TGPInfo Transfer;
+  uint8_t PendingLead = 0;
+  // Login id of the user whose request filled NowInfo (the requester).
+  std::string RequestSender;
+
+  // ---- Wiring (bbs2bax.cpp) ----
+  void SendFramedLine(const std::string& Line);
+  void PacketDelivered(int Sender, const std::string& Packet);
+  void ForwardBoardMark(int X, int Y, int Mark, TStone Stone);
+
+  // ---- Role predicates and turn state (bbs2bax.cpp) ----
+  bool IsMultiHost() const;
+  bool IsPlaying() const;
+  bool IsPlayerId(const std::string& Id) const;
+  bool IsBlackPlayer() const;
+  bool IsBlackVsHost() const;
+  bool HostToMove() const;
+  bool IsMyTurn() const;
+  bool IsMyMove(TStone SideToMove) const;
+  bool IsGameSpeaker(const std::string& Line) const;
+  bool IsRequestPacket() const;
+  bool PacketAllowed(int Kind) const;
+  void UpdateTurnState();
+  void SetWaiting(bool W);
+  void SetInputState(bool Input, bool W);
+  void RefreshBoardInput();
+  bool CanAct();
+
+  // ---- Sending (bbs2bax_send.cpp) ----
+  void SendGame(bool Store, int StateMode, const std::string& Msg);
+  void ArmResend(bool Armed, int Interval);
+  void ResendPending();
+  // The main timer's share: the resend when due, the click lock's release.
+  void MainTimerTick();
+  // The next sequence letter ("A".."Z"), advancing the counter.
+  std::string NextSeqLetter();
+  void PostPacket(const std::string& Packet);
+  void ResendDoubled();  // a received GPT
+
+  // ---- Receiving (bbs2bax_receive.cpp) ----
+  void PacketArrived(int Sender, const std::string& P);
+  void ProcessNextPacket();
+  void ParseGamePacket(const TRingEntry& E);
+  void ParseReviewPacket(const TRingEntry& E);
+  bool CheckDuplicate(bool Accept);
+  void ClearRing() { RingHead = RingTail = 0; }
+  int RingCount() const { return (RingTail - RingHead + kRingSize) % kRingSize; }
+
+  // ---- Who may send what, and the dispatcher (bbs2bax_dispatch.cpp) ----
+  // The sender facts of the packet in NowPacket, for its command.
+  uint32_t PacketFacts() const;
+  // The facts about Sender that only the channel knows (a player of the local
+  // game, its Black, the opponent), for a control marker the router found.
+  uint32_t MarkerFacts(int Sender, std::string_view Marker, const std::string& Text) const;
+  // The login id of a present user, or empty.
+  std::string SenderId(int From) const;
+  bool IsRoomMemberId(const std::string& Id) const;
+  uint32_t BaseFacts(int From, const TNowInfo& Game, bool SameGame) const;
+  // True when a player's client drops P from Sender on arrival: a packet of the
+  // local game from anyone but the opponent (commentaries aside).
+  bool DropOnArrival(int Sender, const std::string& P) const;
+  void DispatchGame();
+
+  // ---- The lobby terminal (bbs2bax_terminal.cpp) ----
+  void HandleTerminalLine(const std::string& Line);
+  void WriteTerminal(const char* Buffer, int Count);
+
+  // ---- Command handlers (bbs2bax_handlers.cpp) ----
+  void GameRequestArrived();
+  void GameAccepted();
+  void GameDeclined();
+  void MoveArrived();
+  void RestoreRequested();
+  void RestoreDone();
+  void PlayerNameArrived();
+  void RequestRestore();
+  void CommentaryArrived();
+  void UndoRequested();
+  void UndoAccepted();
+  void UndoDeclined();
+  void SuspendRequested();
+  void SuspendAccepted();
+  void SuspendDeclined();
+  void EndRequest();
+  void EndAccepted();
+  void EndDeclined();
+  void DeadStonesProposed();
+  void DeadStonesAccepted();
+  void DeadStonesRefused();
+  void ResignArrived();
+  void TimeLoss();
+  void JoinReview(const std::string& Name);
+  void ReviewCommentaryArrived();
+  void ReviewParticipant();
+  void ReviewMoveArrived();
+  void ReviewConfirm();
+  void BoardMoveMade(TMoveInfo& Info, bool Forward);
+  void BoardClick(bool Left, int X, int Y);
+  void LiveCommand(int Slot, int Command);
+  void NavigateCommand(int Code);
+  void SendTextCommand(int Kind, const std::string& Text);
+  void ClockEvent(const TTimeEvent& E);
+  void CloseGame();
+  void UpdateInfoPanel();
+
+  // Handlers a test watches: the name of every handler that ran, in order.
+  std::function<void(const char* handler)> HandlerTap;
+
+ private:
+  void Ran(const char* handler) {
+    if (HandlerTap) HandlerTap(handler);
+  }
+  int Draw(int n);
+  TRandom random_;
+  std::mt19937 rng_;
+};
+
+}  // namespace bax

@@ -1,0 +1,197 @@
+#include "gamechannel/bbs2bax.h"
+
+#include "engine/codes.h"
+#include "foundation/baxglobal.h"
+#include "gamechannel/senderrules.h"
+#include "lobby/cmanager.h"
+#include "lobby/lobbytext.h"
+
+namespace bax {
+namespace {
+
+bool IsGameIdText(std::string_view s) {
+  if (s.size() != 3) return false;
+  for (char c : s)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
+}  // namespace
+
+void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
+  // Game id, client id and command at least; the game id three capitals.
+  if (P.size() < 9 || !IsGameIdText(std::string_view(P).substr(0, 3))) return;
+  if (DropOnArrival(Sender, P)) return;
+  auto answerRepeat = [&] {
+    if (IsPlaying()) PostPacket("XA" + P.substr(0, 3) + ClientId + "GPT" + NextSeqLetter());
+  };
+  if (P == LastPacket) {
+    answerRepeat();
+    return;
+  }
+  auto hostNotice = [&] {
+    if (!IsMultiHost() || P.compare(6, 3, "GSR") != 0 || !SendUserMessageTo) return;
+    std::string payload = P.substr(9), requester;
+    SplitField(payload, requester);
+    // Only to the one who sent the request.
+    if (LobbyManager && LobbyManager->IsUser(Sender) && LobbyManager->Users[Sender].Room >= 0 &&
+        LobbyManager->Users[Sender].UserId == requester)
+      SendUserMessageTo(0, requester, Kr("   ### 대국 신청을 처리 중입니다. 잠시 기다려 주세요.") + "\r\n");
+  };
+  if (RingHead == RingTail) {
+    if (PacketTimer) PacketTimer->OnTimer = [this] { ProcessNextPacket(); };
+    RingTail = (RingTail + 1) % kRingSize;
+    Ring[RingTail] = TRingEntry{P, Sender};
+    hostNotice();
+    if (PacketTimer) {
+      PacketTimer->SetInterval(200);
+      PacketTimer->SetEnabled(true);
+    }
+    return;
+  }
+  bool leaderStep = P.find("XXXXXXGBS") != std::string::npos;
+  for (int i = RingHead; i != RingTail;) {
+    i = (i + 1) % kRingSize;
+    TRingEntry& e = Ring[i];
+    if (e.P == P) {
+      answerRepeat();
+      return;
+    }
+    // A newer position of the review leader supersedes its queued one (never
+    // someone else's).
+    if (GameMode == 5 && leaderStep && e.From == Sender && e.P.find("XXXXXXGBS") != std::string::npos) {
+      e.P = P;
+      return;
+    }
+  }
+  int tail = (RingTail + 1) % kRingSize;
+  if (tail == RingHead) return;  // full: the sender resends what it holds
+  RingTail = tail;
+  Ring[RingTail] = TRingEntry{P, Sender};
+  hostNotice();
+}
+
+void TBBS2Bax::ProcessNextPacket() {
+  if (RingHead == RingTail) {
+    if (PacketTimer) PacketTimer->SetEnabled(false);
+    return;
+  }
+  if (GoForm->Mode() == 5) {
+    Processing = true;
+    if (PacketTimer) PacketTimer->SetInterval(100);
+    RingHead = (RingHead + 1) % kRingSize;
+    TRingEntry e = Ring[RingHead];
+    ParseReviewPacket(e);
+    Processing = false;
+    return;
+  }
+  if (Processing) return;
+  if (IsPlaying() && InputEnabled) return;  // the local player is on the move
+  if (GoForm->Mode() != 0 && GameMode != 6) return;
+  Processing = true;
+  if (PacketTimer) PacketTimer->SetInterval(150);
+  RingHead = (RingHead + 1) % kRingSize;
+  TRingEntry e = Ring[RingHead];
+  ParseGamePacket(e);
+  Processing = false;
+}
+
+static void SplitPacket(const TRingEntry& E, TNowPacket& N) {
+  N.GameId = E.P.substr(0, 3);
+  N.Sender = E.P.substr(3, 3);
+  N.Cmd = E.P.substr(6, 3);
+  N.Payload = E.P.size() > 9 ? E.P.substr(9) : std::string();
+  N.From = E.From;
+}
+
+void TBBS2Bax::ParseGamePacket(const TRingEntry& E) {
+  SplitPacket(E, NowPacket);
+  if (NowPacket.Cmd.compare(1, 2, "PT") != 0) LastPacket = E.P;
+  CurrentSlot = 0;
+  if (IsMultiHost() && !IsRequestPacket()) {
+    for (int i = SlotCount; i >= 1; --i) {
+      if (Slots[i].Active && Slots[i].Info.GameId == NowPacket.GameId) {
+        CurrentSlot = i;
+        break;
+      }
+    }
+    if (CurrentSlot == 0) return;
+    NowInfo = Slots[CurrentSlot].Info;
+    ScoringPhase = Slots[CurrentSlot].Phase;
+    Marker = Slots[CurrentSlot].Marker;
+  }
+  if (NowPacket.Cmd[0] == 'G') DispatchGame();
+}
+
+void TBBS2Bax::ParseReviewPacket(const TRingEntry& E) {
+  LastPacket = E.P;
+  SplitPacket(E, NowPacket);
+  if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, PacketFacts())) return;
+  std::string c = NowPacket.Cmd.substr(1, 2);
+  if (c == "BH") {
+    ReviewCommentaryArrived();
+  } else if (c == "BP") {
+    ReviewParticipant();
+  } else if (c == "BR") {
+    std::string rest = NowPacket.Payload, name;
+    SplitField(rest, name);
+    JoinReview(name);
+  } else if (c == "BS") {
+    ReviewMoveArrived();
+  } else if (c == "BY") {
+    ReviewConfirm();
+  }
+}
+
+bool TBBS2Bax::CheckDuplicate(bool Accept) {
+  if (!IsMultiHost()) {
+    if (NowPacket.Payload == LastAccepted) {
+      if (PacketAllowed(3) && Waiting) {
+        if (!Pending.empty()) {
+          std::string msg = Pending;
+          SendGame(false, 4, msg);
+        } else {
+          RequestRestore();
+        }
+      }
+      return true;
+    }
+    if (PacketAllowed(3)) {
+      SetWaiting(false);
+      ArmResend(false, kResendDefault);
+      if (Accept) {
+        Pending.clear();
+        LastAccepted = NowPacket.Payload;
+      }
+    }
+    return false;
+  }
+  std::string letter = NextSeqLetter();
+  if (CurrentSlot < 1 || CurrentSlot > kMaxSlots) return false;
+  TMultiPlay& s = Slots[CurrentSlot];
+  if (NowPacket.Payload == s.LastPayload) {
+    const std::string head = "XA" + s.Info.GameId + ClientId;
+    if (InputEnabled)
+      PostPacket(head + "GPT" + letter);
+    else if (!s.Pending.empty())
+      SendGame(false, 4, std::string(s.Pending));
+    else
+      PostPacket(head + "GPE");
+    return true;
+  }
+  Board->LoadState(s.BoardState);
+  GoForm->SetStones(*Board);
+  GoForm->SetCommand(8, s.Phase == 0 ? 11 : 25);
+  UpdateInfoPanel();
+  if (PacketAllowed(3)) {
+    SetWaiting(false);
+    ArmResend(false, kResendDefault);
+    if (Accept) {
+      s.Pending.clear();
+      s.LastPayload = NowPacket.Payload;
+    }
+  }
+  return false;
+}
+
+}  // namespace bax

@@ -1,0 +1,93 @@
+// What the game channel needs of the game window: the window's operations it
+// calls (modes, layout, command slots, the board view, the information panel
+// with its clocks, the chat view) and the window's events towards the channel.
+// The real window is reached through an adapter; tests use a fake.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/goboard.h"
+
+namespace bax {
+
+// The information panel's clock report: LTime seconds left in the period, the
+// period length at a new period, or -(P) - 1 at a period's end with P left.
+struct TTimeEvent {
+  TStone Stone = TStone::Black;
+  int LTime = 0;
+  int TUnit = 0;
+};
+
+class TGameWindowPort {
+ public:
+  virtual ~TGameWindowPort() = default;
+
+  // ---- The window ----
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  // 0 live game, 1 writing a commentary, 2 viewing one, 3 record view, 5 shared review, 8 study.
+  virtual int Mode() const = 0;
+  virtual void SetLayout(int layout) = 0;
+  virtual void SetCommand(int slot, int command) = 0;
+  virtual void SetStatusText(int panel, const std::string& text) = 0;
+
+  // ---- Board view ----
+  virtual void PutStone(int x, int y, int mark, TStone stone) = 0;
+  virtual void SetStones(const TGoBoard& board) = 0;
+  virtual void ClearStones() = 0;
+  virtual void SetHoverMode(bool on) = 0;
+
+  // ---- Information panel and clocks ----
+  virtual void EnableTimer(bool on) = 0;
+  virtual void SetClock(int side, int mainSeconds, int byoSeconds, int periods) = 0;
+  virtual void SetPlayers(const std::string& black, const std::string& white) = 0;
+  virtual void SetMethod(const std::string& text) = 0;
+  virtual void SetMoveNumber(const std::string& text) = 0;
+  virtual void SetNowStone(TStone side) = 0;
+  virtual void SetPlayMode(bool play) = 0;  // InfoMode Play and TmEnabled
+  virtual std::string ClockCode() = 0;      // 10 letters
+  virtual std::string ClocksCode() = 0;
+  virtual std::string MainTimeCode() = 0;
+
+  // ---- Chat view ----
+  virtual void WriteChat(const std::string& line) = 0;  // one line, ended
+  virtual void ClearChat() = 0;
+
+  // ---- Events towards the channel; the window calls them only when set ----
+  std::function<void(int kind, const std::string& text)> OnSendText;
+  std::function<void(int code)> OnNavigate;
+  std::function<void(int slot, int command)> OnLiveCommand;
+  std::function<void(bool left, int x, int y)> OnBoardClick;
+  std::function<void(const TTimeEvent& e)> TimeOver;
+};
+
+// A window that does nothing: the channel runs without one until the real
+// window is attached.
+class TNullGameWindow : public TGameWindowPort {
+ public:
+  void Show() override {}
+  void Hide() override {}
+  int Mode() const override { return 0; }
+  void SetLayout(int) override {}
+  void SetCommand(int, int) override {}
+  void SetStatusText(int, const std::string&) override {}
+  void PutStone(int, int, int, TStone) override {}
+  void SetStones(const TGoBoard&) override {}
+  void ClearStones() override {}
+  void SetHoverMode(bool) override {}
+  void EnableTimer(bool) override {}
+  void SetClock(int, int, int, int) override {}
+  void SetPlayers(const std::string&, const std::string&) override {}
+  void SetMethod(const std::string&) override {}
+  void SetMoveNumber(const std::string&) override {}
+  void SetNowStone(TStone) override {}
+  void SetPlayMode(bool) override {}
+  std::string ClockCode() override { return std::string(10, 'A'); }
+  std::string ClocksCode() override { return {}; }
+  std::string MainTimeCode() override { return {}; }
+  void WriteChat(const std::string&) override {}
+  void ClearChat() override {}
+};
+
+}  // namespace bax

@@ -1,0 +1,35 @@
+#include "gamewindow/boardpictures.h"
+
+#include <QDir>
+
+#include "foundation/backdraw.h"
+#include "gamewindow/gopaintbox.h"
+#include "platform/codec.h"
+
+namespace bax {
+
+std::string BoardPicturePath(const std::string& folder, const char* name) {
+  return platform::UnicodeToCp949(QDir(platform::Cp949ToUnicode(folder)).filePath(name));
+}
+
+QImage LoadBoardPicture(const std::string& folder, const char* name) {
+  const std::string path = BoardPicturePath(folder, name);
+  QImage img(platform::Cp949ToUnicode(path));
+  if (img.isNull()) throw EInOutError("File not found: " + path);
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
+void LoadBoardPictures(TGoPaintBox& view, const std::string& folder) {
+  view.SetBoardImage(LoadBoardPicture(folder, "GoBoard.bmp"));
+  view.SetStoneMask(LoadBoardPicture(folder, "StoneMask.bmp"));
+  view.SetBlackStone(LoadBoardPicture(folder, "BlackStone.bmp"));
+  view.SetWhiteStone(LoadBoardPicture(folder, "WhiteStone.bmp"));
+}
+
+QImage LoadBoardTexture(const std::string& folder, int n) {
+  if (n < 1 || n > 4) return {};
+  const std::string name = "Board" + std::to_string(n) + ".bmp";
+  return LoadBoardPicture(folder, name.c_str());
+}
+
+}  // namespace bax

@@ -1,0 +1,21 @@
+#include "gamewindow/imagebox.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace bax {
+
+TImageBox::TImageBox(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void TImageBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, bitmap_.Image());
+}
+
+void TImageBox::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Sync();
+  if (OnResize) OnResize();
+}
+
+}  // namespace bax

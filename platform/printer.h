@@ -1,0 +1,63 @@
+// Printing over QPrinter: the system's default printer with no dialog, or a PDF
+// file at a chosen resolution (tests, review). Pages are drawn in device pixels.
+// The document starts with the first page drawn, so a job that draws nothing
+// prints nothing.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class QPainter;
+class QPrinter;
+
+namespace platform {
+
+// A printer that is missing or failed; its text is the one the user sees.
+class PrinterError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Printer {
+ public:
+  // The system's default printer. Throws PrinterError when none is installed.
+  Printer();
+  // A PDF file of A4 pages at `dpi` dots per inch.
+  Printer(const QString& pdf_file, int dpi);
+  virtual ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  // Resolution and the printable area, in device pixels.
+  int DpiX() const;
+  int DpiY() const;
+  int PageWidth() const;
+  int PageHeight() const;
+
+  virtual void BeginDoc(const QString& title);
+  // The painter of the page being drawn; the first call of a job starts the
+  // document. Throws PrinterError when the printer refuses.
+  virtual QPainter& Canvas();
+  virtual void NewPage();
+  // Ends the document (nothing is printed when no page was drawn). Safe to call
+  // when no job is open. Throws PrinterError when the document did not end well.
+  virtual void EndDoc();
+  bool InDoc() const { return in_doc_; }
+  // Pages of the current or last job.
+  int Pages() const { return pages_; }
+  QPrinter& Device() { return *printer_; }
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+  bool in_doc_ = false;
+  int pages_ = 0;
+};
+
+// The printer the client prints on: the default printer unless a test installed
+// another. Throws PrinterError when none is installed.
+Printer& CurrentPrinter();
+void SetCurrentPrinter(Printer* printer);  // nullptr restores the default printer
+
+}  // namespace platform

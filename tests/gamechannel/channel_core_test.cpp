@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "engine/codes.h"
+#include "foundation/terminal.h"
+#include "platform/ui.h"
+#include "tests/gamechannel/channel_fixture.h"
+
+namespace bax {
+namespace {
+
+using namespace bax::testing;
+
+const std::string kMove = "GAMQQQGPMABBDDDDAAAAAAAAAAC";  // a White move from "opp"
+
+TEST(ChannelCoreTest, ClientIdAndSequenceLetters) {
+  World w;
+  EXPECT_EQ(w.ch->ClientId.size(), 3u);
+  EXPECT_NE(w.ch->ClientId, "ZZZ");
+  std::string letters;
+  for (int i = 0; i < 27; ++i) letters += w.ch->NextSeqLetter();
+  EXPECT_EQ(letters, "BCDEFGHIJKLMNOPQRSTUVWXYZAB");
+}
+
+TEST(ChannelCoreTest, HeldMessageIsResentWithAGrowingIntervalUntilAnswered) {
+  World w;
+  w.PlayAsBlack();
+  w.ch->SendGame(true, 2, "GPMABWDDDDAAAAAAAAAAC");
+  EXPECT_TRUE(w.ch->Waiting);
+  EXPECT_TRUE(w.ch->ResendArmed);
+  EXPECT_EQ(w.ch->ResendInterval, 30'000);
+  std::string held = "GAM" + w.ch->ClientId + "GPMABWDDDDAAAAAAAAAAC";
+  EXPECT_EQ(w.Sent(), std::vector<std::string>{held});
+
+  // The main timer resends once 30 s have passed, unchanged.
+  auto tickFor = [&](int64_t ms) {
+    for (int64_t t = 0; t < ms; t += 200) {
+      w.clock->Advance(200);
+      w.ch->MainTimerTick();
+    }
+  };
+  tickFor(30'000 - 200 * 60);
+  EXPECT_EQ(w.Sent(), std::vector<std::string>{held});
+  // Two GPTs from the opponent double it to 60 s and 120 s; then it stays.
+  for (int i = 0; i < 3; ++i) w.Arrive(kOpp, std::string("GAMQQQGPT") + char('A' + i));
+  EXPECT_EQ(w.ch->ResendInterval, 120'000);
+  w.Arrive(kOpp, "GAMQQQGPTZ");
+  EXPECT_EQ(w.ch->ResendInterval, 120'000);
+  w.lines.clear();
+  int64_t since = platform::TickSpan(w.ch->ResendStart, w.clock->NowTick());
+  tickFor(120'000 - since - 400);
+  EXPECT_TRUE(w.lines.empty());
+  tickFor(800);
+  ASSERT_EQ(w.lines.size(), 1u);
+  EXPECT_EQ(Unframe(w.lines[0]), held);
+
+  // The answer disarms; a disarm leaves 30 s, so a later unheld message arms at 30 s.
+  w.Arrive(kOpp, kMove);
+  EXPECT_FALSE(w.ch->ResendArmed);
+  EXPECT_FALSE(w.ch->Waiting);
+  EXPECT_TRUE(w.ch->Pending.empty());
+  EXPECT_EQ(w.ch->ResendInterval, 30'000);
+  w.ch->SendGame(false, 2, "GPRAAC");
+  EXPECT_TRUE(w.ch->ResendArmed);
+  EXPECT_EQ(w.ch->ResendInterval, 30'000);
+}
+
+TEST(ChannelCoreTest, RepeatsAreDroppedAndAnsweredWithGpt) {
+  World w;
+  w.PlayAsBlack();
+  w.Arrive(kOpp, kMove);
+  ASSERT_EQ(w.handlers.size(), 1u);
+  w.Sent();
+  // The same packet again: dropped, answered with GPT.
+  w.Arrive(kOpp, kMove);
+  EXPECT_EQ(w.handlers.size(), 1u);
+  auto sent = w.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(0, 3), "GAM");
+  EXPECT_EQ(sent[0].substr(6, 3), "GPT");
+  // The same command with another sequence letter is a new one.
+  w.Arrive(kOpp, "GAMQQQGGRopp\\#C");
+  w.Arrive(kOpp, "GAMQQQGGRopp\\#D");
+  EXPECT_EQ(w.handlers, (std::vector<std::string>{"MoveArrived", "ResignArrived", "ResignArrived"}));
+}
+
+TEST(ChannelCoreTest, RepeatOfTheAcceptedPayloadHelpsTheOtherSideCatchUp) {
+  World w;
+  w.PlayAsBlack();
+  w.Arrive(kOpp, kMove);
+  // The opponent sends the same payload again in a packet with another header: a
+  // repeat of the accepted command. Waiting with a held message: it is resent.
+  w.ch->SendGame(true, 2, "GPMACWEEEEAAAAAAAAAAD");
+  std::string held = "GAM" + w.ch->ClientId + "GPMACWEEEEAAAAAAAAAAD";
+  w.Sent();
+  w.Arrive(kOpp, "GAMRRRGPMABBDDDDAAAAAAAAAAC");
+  EXPECT_EQ(w.Sent(), std::vector<std::string>{held});
+  // Waiting with nothing held: a restore is asked for.
+  w.ch->Pending.clear();
+  w.Arrive(kOpp, "GAMSSSGPMABBDDDDAAAAAAAAAAC");
+  EXPECT_EQ(w.handlers.back(), "RequestRestore");
+}
+
+TEST(ChannelCoreTest, QueuedPacketsWaitWhileTheLocalPlayerIsOnTheMove) {
+  World w;
+  w.PlayAsBlack();
+  w.ch->InputEnabled = true;
+  w.Arrive(kOpp, "GAMQQQGPTA");
+  w.Arrive(kOpp, "GAMQQQGGRopp\\#C");
+  // An equal packet still queued is a repeat.
+  w.Arrive(kOpp, "GAMQQQGGRopp\\#C");
+  EXPECT_TRUE(w.handlers.empty());
+  EXPECT_EQ(w.ch->RingCount(), 2);
+  w.ch->InputEnabled = false;
+  w.clock->Advance(1000);
+  EXPECT_EQ(w.handlers, std::vector<std::string>{"ResignArrived"});
+  EXPECT_EQ(w.ch->RingCount(), 0);
+  // A GPT is never remembered as the last packet, so two in a row both count.
+  EXPECT_NE(w.ch->LastPacket.substr(6, 3), "GPT");
+}
+
+TEST(ChannelCoreTest, AFullRingDropsTheNewPacket) {
+  World w;
+  w.Watch();
+  w.ch->Processing = true;  // a handler still runs: nothing is taken off
+  for (int i = 0; i < 320; ++i) w.ch->PacketArrived(kOpp, "GAMQQQGPV" + std::to_string(i));
+  EXPECT_EQ(w.ch->RingCount(), kRingSize - 1);
+  EXPECT_EQ(w.ch->Ring[w.ch->RingTail].P, "GAMQQQGPV298");
+  w.ch->Processing = false;
+  w.clock->Advance(150 * 300);
+  ASSERT_EQ(w.handlers.size(), 299u);
+}
+
+TEST(ChannelCoreTest, AReviewLeaderStepReplacesOnlyItsOwnQueuedStep) {
+  World w;
+  GameMode = 5;
+  w.model->Users[kEve].PlayState = 180;
+  w.ch->Processing = true;
+  w.ch->PacketArrived(kEve, "XXXXXXGBPx");
+  w.ch->PacketArrived(kEve, "XXXXXXGBSrec\\#AB");
+  w.ch->PacketArrived(kEve, "XXXXXXGBSrec\\#AC");
+  w.ch->PacketArrived(kKim, "XXXXXXGBSrec\\#AZ");
+  ASSERT_EQ(w.ch->RingCount(), 3);
+  EXPECT_EQ(w.ch->Ring[2].P, "XXXXXXGBSrec\\#AC");
+  EXPECT_EQ(w.ch->Ring[3].From, kKim);
+}
+
+TEST(ChannelCoreTest, TheHostKeepsNothingInSlotZeroAndNeverResends) {
+  World w;
+  MultiHostId = "me";
+  w.ch->NowInfo.GameId = "GAM";
+  w.ch->NowInfo.WhiteId = "me";
+  w.ch->NowInfo.BlackId = "opp";
+  GameMode = 0;
+  w.ch->CurrentSlot = 0;
+  w.ch->SendGame(true, 2, "GPMABWDDDDC");
+  EXPECT_TRUE(w.ch->Slots[0].Pending.empty());
+  EXPECT_TRUE(w.ch->Pending.empty());
+  EXPECT_FALSE(w.ch->ResendArmed);
+  w.ch->Slots[1].Active = 1;
+  w.ch->Slots[1].Info = w.ch->NowInfo;
+  w.ch->SlotCount = 1;
+  w.ch->CurrentSlot = 1;
+  w.ch->SendGame(true, 2, "GPMACWDDDDD");
+  EXPECT_EQ(w.ch->Slots[1].Pending, "GPMACWDDDDD");
+  // Only the slot's Black is heard.
+  w.Arrive(kEve, "GAMQQQGPMADBEEEEE");
+  EXPECT_TRUE(w.handlers.empty());
+  w.Arrive(kOpp, "GAMQQQGPMADWEEEEE");
+  EXPECT_EQ(w.handlers, std::vector<std::string>{"MoveArrived"});
+}
+
+TEST(ChannelCoreTest, CanActRefusals) {
+  platform::ScopedScriptedUi ui;
+  World w;
+  EXPECT_FALSE(w.ch->CanAct());  // not playing
+  w.PlayAsBlack();
+  w.ch->ScoringPhase = 1;
+  EXPECT_FALSE(w.ch->CanAct());
+  w.ch->ScoringPhase = 0;
+  w.ch->Waiting = true;
+  EXPECT_FALSE(w.ch->CanAct());
+  w.ch->Waiting = false;
+  EXPECT_TRUE(w.ch->CanAct());
+  w.ch->Board->MakeMove(4, 4);  // now White's turn
+  EXPECT_FALSE(w.ch->CanAct());
+  ASSERT_EQ(ui->shown.size(), 3u);
+  for (const auto& s : ui->shown) EXPECT_EQ(s.name, "NotifyForm");
+}
+
+class TerminalWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    term.resize(TTerminal::kScrollBarW + 80 * 8, 20 * 16);
+    term.show();
+    w = std::make_unique<World>();
+    auto win = std::make_unique<FakeWindow>();
+    fw = win.get();
+    w->ch.reset();
+    w->ch = std::make_unique<TBBS2Bax>(&term, std::move(win));
+  }
+  void Write(const std::string& s) { w->ch->WriteTerminal(s.data(), int(s.size())); }
+  TTerminal term;
+  std::unique_ptr<World> w;
+  FakeWindow* fw = nullptr;
+};
+
+TEST_F(TerminalWriterTest, TabsSplitCharactersAndLongTexts) {
+  Write("1234567\tx");
+  EXPECT_EQ(term.ScreenRow(1)[8].Char, 'x');  // column 9
+  // A two-byte character whose lead byte ends one text.
+  Write("\r\n\xB0");
+  Write("\xA1!");
+  EXPECT_EQ(term.CsrXPos(), 4);
+  // A text far longer than the main window's buffer is written whole.
+  std::string longText;
+  for (int i = 0; i < 1500; ++i) longText += "line " + std::to_string(i) + "\r\n";
+  ASSERT_GT(longText.size(), 10'241u);
+  Write(longText + "end");
+  std::string last;
+  for (const auto& c : term.ScreenRow(term.CsrYPos())) last += c.Char ? char(c.Char) : ' ';
+  EXPECT_EQ(last.substr(0, 3), "end");
+}
+
+TEST_F(TerminalWriterTest, TerminalLinesNeverReachThePacketQueue) {
+  GameWindowOpen = true;
+  std::vector<std::string> got;
+  w->ch->PacketQ->OnReceive = [&](int, const std::string& p) { got.push_back(p); };
+  Write("opp [5K] : >O<XAAAADCFEHGPMxyz>E<\r\nhello\r\n");
+  w->clock->Advance(1000);
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(fw->chat, std::vector<std::string>{"hello"});
+}
+
+}  // namespace
+}  // namespace bax

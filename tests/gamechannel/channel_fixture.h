@@ -1,0 +1,148 @@
+// A game channel on a fake clock with a fake game window, in a waiting-room
+// model of a few users. User 1 is the local user "me"; room 5 holds "opp" (2),
+// "eve" (3) and "kim" (5); "far" (4) sits in room 6; index 7 is nobody.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/baxglobal.h"
+#include "gamechannel/bbs2bax.h"
+#include "lobby/cmanager.h"
+#include "platform/clock.h"
+
+namespace bax::testing {
+
+class FakeWindow : public TGameWindowPort {
+ public:
+  std::vector<std::string> calls;
+  int mode = 0;
+  bool hover = false, timer = false, shown = false;
+  std::vector<std::string> chat;
+  void Show() override { shown = true; }
+  void Hide() override { shown = false; }
+  int Mode() const override { return mode; }
+  void SetLayout(int l) override { calls.push_back("layout " + std::to_string(l)); }
+  void SetCommand(int s, int c) override { calls.push_back("command " + std::to_string(s) + " " + std::to_string(c)); }
+  void SetStatusText(int, const std::string&) override {}
+  void PutStone(int, int, int, TStone) override {}
+  void SetStones(const TGoBoard&) override { calls.push_back("stones"); }
+  void ClearStones() override { calls.push_back("clear stones"); }
+  void SetHoverMode(bool on) override { hover = on; }
+  void EnableTimer(bool on) override { timer = on; }
+  void SetClock(int, int, int, int) override {}
+  void SetPlayers(const std::string&, const std::string&) override {}
+  void SetMethod(const std::string&) override {}
+  void SetMoveNumber(const std::string&) override {}
+  void SetNowStone(TStone) override {}
+  void SetPlayMode(bool) override {}
+  std::string ClockCode() override { return "AAAAAAAAAA"; }
+  std::string ClocksCode() override { return {}; }
+  std::string MainTimeCode() override { return {}; }
+  void WriteChat(const std::string& line) override { chat.push_back(line); }
+  void ClearChat() override {}
+};
+
+constexpr int kMe = 1, kOpp = 2, kEve = 3, kFar = 4, kKim = 5, kNobody = 7;
+constexpr int kOwnRoom = 5;
+
+// The packet a framed line carries, without its type and key letters (as the
+// main window hands it on), or empty when the line holds no whole packet.
+inline std::string Unframe(const std::string& line) {
+  size_t o, e;
+  if (!FindPacketFrame(line, o, e)) return {};
+  std::string b = line.substr(o + 3, e - o - 3);
+  if (b.size() < 10 || b[0] != 'X') return {};
+  for (size_t i = 4; i < 10; ++i) b[i] = RestoreLetter(b[i % 2 == 0 ? 2 : 3], b[i]);
+  return b.substr(4);
+}
+
+struct World {
+  platform::ScopedFakeClock clock{36'000'000};
+  std::unique_ptr<TCManager> model;
+  std::unique_ptr<platform::Timer> packet_timer;
+  FakeWindow* win = nullptr;
+  std::unique_ptr<TBBS2Bax> ch;
+  std::vector<std::string> handlers;
+  std::vector<std::string> lines;  // framed lines the channel sent
+
+  World() {
+    InitBaxGlobal();
+    GameMode = 6;
+    MyId = "me";
+    MyNick = "menick";
+    model = std::make_unique<TCManager>(10);
+    model->OwnIndex = 9;
+    for (int r : {0, kOwnRoom, 6}) {
+      TRoomData d;
+      d.Room = r;
+      d.Owner = -1;
+      d.Title = "room";
+      model->OpenRoom(d);
+    }
+    struct {
+      int i;
+      const char* id;
+      int room;
+    } users[] = {{kMe, "me", kOwnRoom}, {kOpp, "opp", kOwnRoom}, {kEve, "eve", kOwnRoom},
+                 {kFar, "far", 6},      {kKim, "kim", kOwnRoom}};
+    for (auto& u : users) {
+      TUserData d;
+      d.Index = u.i;
+      d.UserId = u.id;
+      d.NickName = std::string(u.id) + "nick";
+      model->AddUser(d);
+      model->MoveUserTo(u.i, u.room);
+    }
+    model->OwnIndex = kMe;
+    model->OwnRoom = kOwnRoom;
+    LobbyManager = model.get();
+    auto w = std::make_unique<FakeWindow>();
+    win = w.get();
+    int draws = 0;
+    ch = std::make_unique<TBBS2Bax>(nullptr, std::move(w), [draws](int n) mutable { return (draws++ * 7) % n; });
+    packet_timer = platform::CurrentClock().CreateTimer();
+    ch->PacketTimer = packet_timer.get();
+    ch->HandlerTap = [this](const char* h) { handlers.push_back(h); };
+    ch->OnSend = [this](void*, const std::string& l) { lines.push_back(l); };
+  }
+  ~World() {
+    ch.reset();
+    LobbyManager = nullptr;
+  }
+
+  // The local user plays "me" (Black) against "opp" (White) in game "GAM".
+  void PlayAsBlack() {
+    ch->NowInfo.GameId = "GAM";
+    ch->NowInfo.BlackId = "me";
+    ch->NowInfo.WhiteId = "opp";
+    ch->RequestSender = "me";
+    GameMode = 0;
+    GameWindowOpen = true;
+  }
+  // The local user watches "opp" (Black) against "kim" (White).
+  void Watch() {
+    ch->NowInfo.GameId = "GAM";
+    ch->NowInfo.BlackId = "opp";
+    ch->NowInfo.WhiteId = "kim";
+    ch->RequestSender = "opp";
+    GameMode = 0;
+    GameWindowOpen = true;
+  }
+  // A packet from user `from`, as the main window hands it on, then worked off.
+  void Arrive(int from, const std::string& p, int64_t ms = 400) {
+    ch->PacketArrived(from, p);
+    clock->Advance(ms);
+  }
+  // The packets the channel has sent, after letting its queue run.
+  std::vector<std::string> Sent() {
+    clock->Advance(200 * 60);
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.push_back(Unframe(l));
+    lines.clear();
+    return out;
+  }
+};
+
+}  // namespace bax::testing

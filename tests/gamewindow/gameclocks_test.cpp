@@ -1,0 +1,249 @@
+// The clocks on the fake clock, without a window; and their letter codes.
+#include "gamewindow/gameclocks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace bax {
+namespace {
+
+struct Event {
+  TStone stone;
+  int ltime;
+  int tunit;
+  bool operator==(const Event&) const = default;
+};
+
+class Clocks : public ::testing::Test {
+ protected:
+  platform::ScopedFakeClock clock{10'000'000};
+  std::unique_ptr<TGameClocks> c = std::make_unique<TGameClocks>();
+  std::vector<Event> events;
+
+  void SetUp() override {
+    c->TimeOver = [this](TGameClocks*, TStone s, int l, int u) { events.push_back({s, l, u}); };
+  }
+  // A game as the game channel starts one, Black to move.
+  void Start(int main, int period, int periods) {
+    c->SetClock(TStone::Black, main, period, periods);
+    c->SetClock(TStone::White, main, period, periods);
+    c->SetTmEnabled(true);
+    c->EnableTimer(true);
+    c->SetNowStone(TStone::Black);
+  }
+};
+
+// One tick at a given distance from the stamp, by hand (the timer is stopped).
+TEST_F(Clocks, ElapsedSecondsRoundHalvesToEvenAndCrossMidnight) {
+  struct Case {
+    int64_t stamp, now;
+    int used;  // expected, with TurnStart 0
+  } cases[] = {
+      {1000, 2499, 1}, {1000, 2500, 2}, {1000, 3500, 2}, {1000, 4500, 4}, {1000, 1400, 0},
+      {86'399'900, 100, 0}, {86'399'900, 1100, 1}, {86'399'000, 59'000, 60},
+  };
+  for (const Case& k : cases) {
+    c->SetClock(TStone::Black, 600, 30, 3);
+    c->SetStamp(k.stamp);
+    clock->Set(k.now);
+    c->ClockTick();
+    EXPECT_EQ(c->Side(TStone::Black).Used, k.used) << k.stamp << " -> " << k.now;
+  }
+}
+
+TEST_F(Clocks, ATickAtTheStampDoesNothing) {
+  c->SetClock(TStone::Black, 600, 30, 3);
+  c->Side(TStone::Black).TurnStart = 7;
+  c->SetStamp(clock->NowTick());
+  int ticked = 0;
+  c->OnTicked = [&](TStone) { ++ticked; };
+  c->ClockTick();
+  EXPECT_EQ(c->Side(TStone::Black).Used, 0);
+  EXPECT_EQ(ticked, 0);
+}
+
+TEST_F(Clocks, ByoYomiEventsFromMainTimeToTheLastPeriod) {
+  struct Case {
+    int main, period, periods;
+    int64_t run_ms;               // Black's clock runs this long
+    std::vector<int> ltimes;      // the events, in order (unique runs of equal values folded)
+    int periods_after;
+    bool in_byo;
+  } cases[] = {
+      // Main time runs out: -(P) - 1 then the period, and Periods stays.
+      {60, 30, 3, 60'000, {-4, 30}, 3, true},
+      // No periods at all: out of time at once (the tick at 59.5 s counts 60; the
+      // next one starts the count of a period again).
+      {60, 30, 0, 60'000, {-1, 30}, 0, true},
+      // The countdown of the first period, then its end with two periods left.
+      {60, 30, 3, 89'500, {-4, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, -3, 30}, 2, true},
+      // The last period runs out: -1 only, and the period is timed again.
+      {60, 30, 1, 89'500, {-2, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, -1, 30}, 0, true},
+      // A main time of 0 never enters byo-yomi.
+      {0, 30, 3, 300'000, {}, 3, false},
+      // A main time below one period: the side enters its first period, no extra one.
+      {20, 30, 3, 20'000, {10, 30}, 3, true},
+  };
+  for (const Case& k : cases) {
+    events.clear();
+    c = std::make_unique<TGameClocks>();
+    SetUp();
+    Start(k.main, k.period, k.periods);
+    clock->Advance(k.run_ms);
+    // Two ticks fall in each second, so a countdown value may come twice: fold repeats.
+    std::vector<int> folded;
+    for (const Event& e : events) {
+      EXPECT_EQ(e.stone, TStone::Black);
+      EXPECT_EQ(e.tunit, k.period);
+      if (folded.empty() || folded.back() != e.ltime) folded.push_back(e.ltime);
+    }
+    EXPECT_EQ(folded, k.ltimes) << k.main << "/" << k.period << "/" << k.periods << " for " << k.run_ms;
+    EXPECT_EQ(c->Side(TStone::Black).Periods, k.periods_after) << k.main << "/" << k.periods;
+    EXPECT_EQ(c->Side(TStone::Black).InByoYomi, k.in_byo);
+    EXPECT_EQ(c->Side(TStone::White).Used, 0);  // the side not to move is not charged
+  }
+}
+
+TEST_F(Clocks, AShortMainTimeGivesNoExtraPeriod) {
+  // 20 s of main time and 3 periods of 30 s: three full periods, then time is up.
+  Start(20, 30, 3);
+  clock->Advance(20'000 + 3 * 30'000 + 1'000);
+  std::vector<int> ends;
+  for (const Event& e : events)
+    if (e.ltime < 0) ends.push_back(e.ltime);
+  EXPECT_EQ(ends, (std::vector<int>{-3, -2, -1}));
+}
+
+TEST_F(Clocks, SwitchingSidesStartsAFreshPeriodAndKeepsTheStoppedSide) {
+  Start(60, 30, 3);
+  clock->Advance(70'000);  // Black in byo-yomi, 10 s into a period
+  EXPECT_EQ(c->Side(TStone::Black).Used, 10);
+  c->SetNowStone(TStone::White);
+  EXPECT_EQ(c->Side(TStone::Black).TurnStart, 10);
+  clock->Advance(5'000);
+  EXPECT_EQ(c->Side(TStone::White).Used, 5);
+  EXPECT_EQ(c->Side(TStone::Black).Used, 10);
+  // Black again: a fresh period; the same side again drops its running turn.
+  c->SetNowStone(TStone::Black);
+  EXPECT_EQ(c->Side(TStone::Black).TurnStart, 0);
+  clock->Advance(3'000);
+  EXPECT_EQ(c->Side(TStone::Black).Used, 3);
+  c->SetNowStone(TStone::Black);
+  clock->Advance(2'000);
+  EXPECT_EQ(c->Side(TStone::Black).Used, 2);
+}
+
+TEST_F(Clocks, NowStoneIsIgnoredInTitleModeOrWithTheTimerStopped) {
+  Start(600, 30, 3);
+  c->EnableTimer(false);
+  c->SetNowStone(TStone::White);
+  EXPECT_EQ(c->NowStone(), TStone::Black);
+  c->EnableTimer(true);
+  c->SetInfoMode(TInfoMode::Title);
+  c->SetNowStone(TStone::White);
+  EXPECT_EQ(c->NowStone(), TStone::Black);
+  EXPECT_TRUE(c->TimerRunning());
+}
+
+TEST_F(Clocks, SwitchingOnClearsByoYomiAndSetUpStopsTheTimer) {
+  Start(600, 30, 3);
+  EXPECT_TRUE(c->TimerRunning());
+  c->SetClock(TStone::White, 600, 30, 3);
+  EXPECT_FALSE(c->TimerRunning());
+  c->SetTmEnabled(false);
+  c->Side(TStone::Black).InByoYomi = true;
+  c->SetTmEnabled(true);
+  EXPECT_FALSE(c->Side(TStone::Black).InByoYomi);
+  EXPECT_TRUE(c->TimerRunning());
+}
+
+TEST_F(Clocks, CodesOfOneSideAndBoth) {
+  TSideClock s;
+  s.Used = 7 * 60 + 5;
+  s.Period = 30;
+  s.Periods = 3;
+  EXPECT_EQ(SideClockCode(s), "AHAFBEADBB");
+  s.InByoYomi = true;
+  EXPECT_EQ(SideClockCode(s), "AHAFBEADAA");
+
+  c->SetClock(TStone::Black, 600, 30, 3);
+  c->SetClock(TStone::White, 1200, 40, 5);
+  c->Side(TStone::Black).Used = 7 * 60 + 5;
+  EXPECT_EQ(c->ClockCode(TStone::White), "AHAFBEADBB");  // Black's clock
+  EXPECT_EQ(c->ClockCode(TStone::Black), "AAAABOAFBB");  // White's clock
+  EXPECT_EQ(c->ClockCode(TStone::Empty), "AAAABOAFBB");
+  EXPECT_EQ(c->MainTimeCode(), "AKAU");
+  EXPECT_EQ(c->ClocksCode(), "AHAFBEADBBAAAABOAFBB");
+}
+
+TEST_F(Clocks, SyncClockCopiesThePeriodsOnlyWhileBothAreInMainTime) {
+  c->SetClock(TStone::Black, 600, 30, 3);
+  c->SetClock(TStone::White, 600, 30, 3);
+  ASSERT_TRUE(c->SyncClock(TStone::White, "ABACBOAFBB"));  // 1:02 used, 40 s x 5
+  EXPECT_EQ(c->Side(TStone::White).Used, 62);
+  EXPECT_EQ(c->Side(TStone::White).Limit, 600);  // untouched
+  EXPECT_EQ(c->Side(TStone::Black).Period, 40);
+  EXPECT_EQ(c->Side(TStone::Black).Periods, 5);
+  // With Black in byo-yomi only White changes.
+  c->Side(TStone::Black).InByoYomi = true;
+  ASSERT_TRUE(c->SyncClock(TStone::White, "AAAABEADBB"));
+  EXPECT_EQ(c->Side(TStone::White).Period, 30);
+  EXPECT_EQ(c->Side(TStone::Black).Period, 40);
+  // Marked in byo-yomi by the letter 9.
+  ASSERT_TRUE(c->SyncClock(TStone::White, "AAAABEADAB"));
+  EXPECT_TRUE(c->Side(TStone::White).InByoYomi);
+}
+
+TEST_F(Clocks, DamagedCodesAreIgnored) {
+  c->SetClock(TStone::Black, 600, 30, 3);
+  c->SetClock(TStone::White, 600, 30, 3);
+  const std::string before = c->ClocksCode();
+  for (const char* bad : {"", "AHAF", "AHAFBEAD", "AHaFBEADBB", "AH{FBEADBB", "AHAFBEAD\x80" "B"})
+    EXPECT_FALSE(c->SyncClock(TStone::Black, bad)) << bad;
+  EXPECT_EQ(c->ClocksCode(), before);
+  for (const char* bad : {"AAAD", "AA", "aAAD", "AAA@", "BEAA"}) EXPECT_FALSE(c->SetPeriodFromCode(bad)) << bad;
+  EXPECT_EQ(c->ClocksCode(), before);
+  EXPECT_TRUE(c->SetPeriodFromCode("BOAF"));
+  EXPECT_EQ(c->Side(TStone::White).Period, 40);
+  EXPECT_EQ(c->Side(TStone::Black).Periods, 5);
+}
+
+TEST_F(Clocks, LoadClocksNeedsTwentyGoodLetters) {
+  Start(600, 30, 3);
+  const std::string code = "AHAFBEADAAABACBOAFBB";
+  EXPECT_FALSE(c->LoadClocks(code.substr(0, 19)));
+  EXPECT_TRUE(c->TimerRunning());
+  EXPECT_FALSE(c->LoadClocks("AHAFBEADAAAB#CBOAFBB"));
+  EXPECT_TRUE(c->TimerRunning());
+  ASSERT_TRUE(c->LoadClocks(code));
+  EXPECT_FALSE(c->TimerRunning());
+  EXPECT_EQ(c->Side(TStone::Black).Used, 425);
+  EXPECT_EQ(c->Side(TStone::Black).TurnStart, 425);
+  EXPECT_TRUE(c->Side(TStone::Black).InByoYomi);
+  EXPECT_EQ(c->Side(TStone::White).Used, 62);
+  EXPECT_EQ(c->Side(TStone::White).Periods, 5);
+  EXPECT_EQ(c->Side(TStone::Black).Periods, 3);  // no copying between the sides
+  // Round trip.
+  TGameClocks other;
+  ASSERT_TRUE(other.LoadClocks(c->ClocksCode()));
+  EXPECT_EQ(other.ClocksCode(), code);
+}
+
+TEST_F(Clocks, LastPeriodSeconds) {
+  c->SetClock(TStone::Black, 600, 30, 1);
+  c->SetClock(TStone::White, 600, 40, 2);
+  EXPECT_EQ(c->LastPeriodSeconds(1), 0);
+  c->Side(TStone::Black).InByoYomi = true;
+  c->Side(TStone::White).InByoYomi = true;
+  EXPECT_EQ(c->LastPeriodSeconds(1), 30);
+  EXPECT_EQ(c->LastPeriodSeconds(2), 0);
+  c->Side(TStone::White).Periods = 1;
+  EXPECT_EQ(c->LastPeriodSeconds(2), 40);
+  EXPECT_EQ(c->LastPeriodSeconds(3), 0);
+}
+
+}  // namespace
+}  // namespace bax

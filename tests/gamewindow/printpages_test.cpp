@@ -1,0 +1,325 @@
+// Printed pages on a 600 dpi PDF printer, read back with poppler.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPrinterInfo>
+#include <set>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "gamewindow/kervform.h"
+#include "gamewindow/printrecord.h"
+#include "platform/printer.h"
+#include "printtest_util.h"
+
+namespace bax {
+namespace {
+using namespace printtest;
+
+class PrintPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    PrintOptionInfo = FirstRunPrintOptionInfo();
+    RecordFileName = "/home/player/gibo/game.bax";
+  }
+  void TearDown() override {
+    platform::SetCurrentPrinter(nullptr);
+    PrintOptionInfo = FirstRunPrintOptionInfo();
+    InitBaxGlobal();
+  }
+  // Prints with the dialog answered by `choose`, then OK.
+  void Print(platform::Printer& printer, const TGiboList* list, int handicap,
+             std::function<void(TKervForm&)> choose) {
+    platform::SetCurrentPrinter(&printer);
+    ui->Push("KervForm", [choose](QDialog& d) {
+      auto& f = static_cast<TKervForm&>(d);
+      f.Now = FixedNow;
+      choose(f);
+      f.OkBtnClick();
+      return platform::kMrOk;
+    });
+    TPrintSource src;
+    src.Handicap = handicap;
+    src.List = list;
+    src.SetStatusText = [this](const std::string& t) { status.push_back(t); };
+    PrintRecord(src);
+  }
+  platform::ScopedScriptedUi ui;
+  std::vector<std::string> status;
+};
+
+
+// The scene page's board: below the frame and the five information lines.
+QRect SceneBoard(const platform::Printer& p, int grid) {
+  const int ht = 20 * 600 / 72, hx = 12 * 600 / 72;
+  const int hb = 2 * ht + 6 * (hx + hx / 2);
+  const int L = 400, T = 500;
+  return QRect(L + (p.PageWidth() - 2 * L - 19 * grid) / 2, T + 100 + hb + 50, 19 * grid + 2, 19 * grid);
+}
+
+std::multiset<int> GridNumbers(const LDispGGrid& g, int cols) {
+  std::multiset<int> out;
+  for (int r = 0; r < 19; ++r)
+    for (int c = 0; c < cols; ++c)
+      if (g.GetColor(r, c) != 2 && g.GetLetter(r, c) == 0 && g.GetNumber(r, c) >= 0) out.insert(g.GetNumber(r, c));
+  return out;
+}
+
+TEST_F(PrintPagesTest, WholeRecordPage) {
+  const QString pdf = PdfPath("whole300");
+  platform::Printer printer(pdf, 600);
+  const auto moves = RandomGame(300, 7);
+  auto list = RecordOf(moves, "\xC8\xE6\xB5\xB9\xC0\xCC\\#White\\#AAAG\\#2026-12-15\\#Vey Bax\xB4\xEB\xB1\xB9\\#"
+                              "\xB9\xE9 \xBD\xC2\\#");
+  Print(printer, list.get(), 0, [](TKervForm& f) { f.rbTotal->click(); });
+  EXPECT_FALSE(Printing);
+  EXPECT_EQ(status, (std::vector<std::string>{"\xB1\xE2\xBA\xB8 \xC0\xCE\xBC\xE2\xC1\xDF...", ""}));
+  ASSERT_EQ(PdfPages(pdf), 1);
+  const QString text = PdfText(pdf, 1);
+  for (const char* want : {"Vey Bax대국", "흑돌이", "White", "호선(흑 6집 반 공제)", "백 승", "2026-12-15",
+                           "총보 : 1 ~ 300", "game.bax", "VeyBax"})
+    EXPECT_TRUE(Shows(text, QString::fromUtf8(want))) << want;
+  EXPECT_FALSE(Shows(text, "/home/player"));  // the bare file name
+
+  const TPrintMoves pm = GetPrintMoves(list.get());
+  LDispGGrid board, notes;
+  BuildFigure(28, 1, 300, 0, 0, pm, board, notes);
+  const QRect at = SceneBoard(printer, 185);
+  // Every number on the board, read back from the board's box.
+  std::vector<int> read = Numbers(PdfText(pdf, 1, at));
+  EXPECT_EQ(std::multiset<int>(read.begin(), read.end()), GridNumbers(board, 19));
+  // The notes below it.
+  const QRect notesAt(at.x() + 92, at.y() + 19 * 185 + 123, 28 * 123, 19 * 123);
+  read = Numbers(PdfText(pdf, 1, notesAt));
+  EXPECT_EQ(std::multiset<int>(read.begin(), read.end()), GridNumbers(notes, 28));
+  EXPECT_FALSE(GridNumbers(notes, 28).empty());
+
+  const QImage got = PdfRaster(pdf, 1, at, QString::fromUtf8(BAX_BIN_DIR "/print_whole300_board"));
+  EXPECT_EQ(Mismatches(ReferenceBoard(board, 185), got), 0);
+  // The comparison sees a figure that is not this one.
+  EXPECT_GT(Mismatches(ReferenceBoard(notes, 185), got), 10000);
+}
+
+TEST_F(PrintPagesTest, RangeKeepsRecordNumbersAndLabelsEarlierStones) {
+  const QString pdf = PdfPath("range");
+  platform::Printer printer(pdf, 600);
+  // Move 3 takes the stone of move 2; move 5 plays where move 2 stood.
+  auto list = RecordOf({{2, 1}, {1, 1}, {1, 2}, {10, 10}, {1, 1}, {12, 12}});
+  Print(printer, list.get(), 0, [](TKervForm& f) {
+    f.rbRange->click();
+    f.edSPos->setText("3");
+    f.edEPos->setText("5");
+  });
+  ASSERT_EQ(PdfPages(pdf), 1);
+  const QString text = PdfText(pdf, 1);
+  EXPECT_TRUE(Shows(text, QStringLiteral("부분보 : 3 ~ 5"))) << text.toStdString();
+  const QRect at = SceneBoard(printer, 185);
+  const std::vector<int> read = Numbers(PdfText(pdf, 1, at));
+  EXPECT_EQ(std::multiset<int>(read.begin(), read.end()), (std::multiset<int>{3, 4}));
+  const QString notes = PdfText(pdf, 1, QRect(at.x(), at.bottom(), at.width(), 800));
+  EXPECT_TRUE(Shows(notes, QStringLiteral("가-5"))) << notes.toStdString();
+  // The same label on the board.
+  EXPECT_TRUE(Shows(PdfText(pdf, 1, QRect(at.x(), at.y(), 185, 185)), QStringLiteral("가")));
+}
+
+TEST_F(PrintPagesTest, SplitPrintsOneFigurePerPage) {
+  struct {
+    int moves;
+    std::vector<std::string> captions;
+  } cases[] = {
+      {120, {"[부분보 : 1 수 ~ 50 수]", "[부분보 : 51 수 ~ 100 수]", "[부분보 : 101 수 ~ 120 수]"}},
+      {101, {"[부분보 : 1 수 ~ 50 수]", "[부분보 : 51 수 ~ 100 수]", "[부분보 : 101 수 ~ 101 수]"}},
+  };
+  for (const auto& t : cases) {
+    const QString pdf = PdfPath("split" + std::to_string(t.moves) + "_50");
+    platform::Printer printer(pdf, 600);
+    auto list = RecordOf(RandomGame(t.moves, 3));
+    Print(printer, list.get(), 0, [](TKervForm& f) {
+      f.rbSplit->click();
+      f.edDNum->setText("50");
+      f.cbNDiv->setCurrentIndex(0);
+    });
+    ASSERT_EQ(PdfPages(pdf), 3) << t.moves;
+    for (int page = 1; page <= 3; ++page) {
+      const QString text = PdfText(pdf, page);
+      EXPECT_TRUE(Shows(text, QString::fromStdString(t.captions[page - 1]))) << text.toStdString();
+      EXPECT_FALSE(Shows(text, QStringLiteral("총보")));
+    }
+    // The board of the last page holds the moves from 101 on and nothing else.
+    const int grid = 185, c = 92;
+    const QRect at(400 + (printer.PageWidth() - 800 - 19 * grid) / 2 + c, 500 + 800, 19 * grid, 19 * grid);
+    const std::vector<int> read = Numbers(PdfText(pdf, 3, at));
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(*std::min_element(read.begin(), read.end()), 101);
+    EXPECT_EQ(*std::max_element(read.begin(), read.end()), t.moves);
+  }
+}
+
+TEST_F(PrintPagesTest, FourFiguresAPageLeaveTheLastQuarterEmpty) {
+  const QString pdf = PdfPath("split4");
+  platform::Printer printer(pdf, 600);
+  auto list = RecordOf(RandomGame(70, 5));  // figures of 10: four, then three
+  Print(printer, list.get(), 0, [](TKervForm& f) {
+    f.rbSplit->click();
+    f.edDNum->setText("10");
+    f.cbNDiv->setCurrentIndex(2);
+  });
+  ASSERT_EQ(PdfPages(pdf), 2);
+  const QString text = PdfText(pdf, 2);
+  for (const char* want : {"[부분보 : 41 수 ~ 50 수]", "[부분보 : 51 수 ~ 60 수]", "[부분보 : 61 수 ~ 70 수]"})
+    EXPECT_TRUE(Shows(text, QString::fromUtf8(want))) << want;
+  EXPECT_FALSE(Shows(text, QStringLiteral("71 수")));
+  const int W = printer.PageWidth(), H = printer.PageHeight(), T = 500;
+  const int x0 = (W - 44 * 105) / 2, xl = x0 + 2 * 105 + 52, xr = x0 + 23 * 105 + 52;
+  const int y1 = T + 400, y2 = T + (H - 2 * T) / 2 + 300;
+  // The third figure shows its own moves.
+  const std::vector<int> third = Numbers(PdfText(pdf, 2, QRect(xl, y2, 19 * 105, 19 * 105)));
+  ASSERT_FALSE(third.empty());
+  EXPECT_GE(*std::min_element(third.begin(), third.end()), 61);
+  EXPECT_LE(*std::max_element(third.begin(), third.end()), 70);
+  // The fourth quarter is white.
+  const QImage empty = PdfRaster(pdf, 2, QRect(xr - 60, y2 - 200, 19 * 105 + 60, H - T - y2), QString::fromUtf8(BAX_BIN_DIR "/print_split4_q4"));
+  ASSERT_FALSE(empty.isNull());
+  int dark = 0;
+  for (int y = 0; y < empty.height(); ++y)
+    for (int x = 0; x < empty.width(); ++x) dark += empty.constScanLine(y)[x] < 128;
+  EXPECT_EQ(dark, 0);
+  // The first page's top-left figure against its reference.
+  const TPrintMoves pm = GetPrintMoves(list.get());
+  LDispGGrid board, notes;
+  BuildFigure(25, 1, 10, 0, 0, pm, board, notes);
+  const QImage got = PdfRaster(pdf, 1, QRect(xl, y1, 19 * 105 + 2, 19 * 105), QString::fromUtf8(BAX_BIN_DIR "/print_split4_q1"));
+  EXPECT_EQ(Mismatches(ReferenceBoard(board, 105), got), 0);
+}
+
+// Three commentaries: on move 2 (a variation of two moves and the letters "B"
+// on its first stone and "A" off the board), on move 3, on move 4.
+std::unique_ptr<TGiboList> CommentedRecord() {
+  auto list = RecordOf({{4, 4}, {16, 16}, {16, 4}, {4, 16}});
+  const std::string heading = "<< \xC7\xD8 \xBC\xB3 >>  \\!";
+  list->AddLine("VHAC" + std::string("AD") + "DDKKLL\\#AC" + "KK" + IntToCode2(601) + "TA" + IntToCode2(600) +
+                "\\#" + heading + "first note\\!:: writer");
+  list->AddLine("VHAD" + std::string("AB") + "PP\\#AA\\#" + heading + "second note\\!:: writer");
+  list->AddLine("VHAE" + std::string("AC") + "PDCC\\#AA\\#third note without heading\\!:: writer");
+  list->AddLine("VHAF" + std::string("AC") + "PDC\\#AA\\#a malformed one\\!");
+  return list;
+}
+
+TEST_F(PrintPagesTest, CommentariesPrintTwoAPage) {
+  const QString pdf = PdfPath("commentaries");
+  platform::Printer printer(pdf, 600);
+  auto list = CommentedRecord();
+  Print(printer, list.get(), 0, [](TKervForm& f) { f.rbAHelp->click(); });
+  ASSERT_EQ(PdfPages(pdf), 2);
+  const QString p1 = PdfText(pdf, 1), p2 = PdfText(pdf, 2);
+  for (const char* want : {"[2 번째 수에 대한 참고도]", "[3 번째 수에 대한 참고도]", "<< 해설 >>", "first note",
+                           "second note", ":: writer"})
+    EXPECT_TRUE(Shows(p1, QString::fromUtf8(want))) << want;
+  EXPECT_TRUE(Shows(p2, QStringLiteral("[4 번째 수에 대한 참고도]")));
+  // Only the editor's heading is dropped, not the start of a text without it.
+  EXPECT_TRUE(Shows(p2, QStringLiteral("third note without heading")));
+  EXPECT_EQ(Squeezed(p1).count(QStringLiteral("<<해설>>")), 2);  // the editor's heading went
+  EXPECT_FALSE(Shows(p2, QStringLiteral("malformed")));
+  EXPECT_FALSE(Shows(p2, QStringLiteral("[5 번째")));
+  // The first diagram: move 1 of the record stands unnumbered, the variation is
+  // numbered from 1, and its first stone shows the letter "B" instead.
+  const int T = 500;
+  const std::vector<int> read = Numbers(PdfText(pdf, 1, QRect(400, T + 400, 19 * 115, 19 * 115)));
+  EXPECT_EQ(read, std::vector<int>{2});
+  EXPECT_TRUE(Shows(PdfText(pdf, 1, QRect(400, T + 400, 19 * 115, 19 * 115)), "B"));
+}
+
+TEST_F(PrintPagesTest, EmptyRecordsAndJobsWithoutPages) {
+  {
+    const QString pdf = PdfPath("empty_handicap");
+    platform::Printer printer(pdf, 600);
+    Print(printer, nullptr, 4, [](TKervForm& f) { f.rbTotal->click(); });
+    ASSERT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(Shows(PdfText(pdf, 1), QStringLiteral("Vey Bax대국")));
+    LDispGGrid board, notes;
+    BuildFigure(28, 1, 0, 0, 4, TPrintMoves(), board, notes);
+    const QImage got = PdfRaster(pdf, 1, SceneBoard(printer, 185), QString::fromUtf8(BAX_BIN_DIR "/print_empty_board"));
+    EXPECT_EQ(Mismatches(ReferenceBoard(board, 185), got), 0);
+  }
+  // No commentary, and a split of no moves: nothing is printed at all.
+  for (int kind : {kPrintAllHelp, kPrintSplit}) {
+    const QString pdf = PdfPath("nothing");
+    platform::Printer printer(pdf, 600);
+    auto list = RecordOf({});
+    Print(printer, list.get(), 0, [kind](TKervForm& f) { (kind == kPrintSplit ? f.rbSplit : f.rbAHelp)->click(); });
+    EXPECT_FALSE(QFile::exists(pdf)) << kind;
+    EXPECT_FALSE(Printing);
+  }
+}
+
+// A printer that fails when asked for page 2, or runs a handler there.
+class TroublePrinter : public platform::Printer {
+ public:
+  using platform::Printer::Printer;
+  std::function<void()> onNewPage;
+  void NewPage() override {
+    if (onNewPage) onNewPage();
+    platform::Printer::NewPage();
+  }
+};
+
+TEST_F(PrintPagesTest, PrinterFailureEndsTheJobAndResetsTheState) {
+  const QString pdf = PdfPath("fails_on_page2");
+  TroublePrinter printer(pdf, 600);
+  printer.onNewPage = [] { throw platform::PrinterError("paper jam"); };
+  auto list = RecordOf(RandomGame(120, 3));
+  EXPECT_THROW(Print(printer, list.get(), 0,
+                     [](TKervForm& f) {
+                       f.rbSplit->click();
+                       f.edDNum->setText("50");
+                       f.cbNDiv->setCurrentIndex(0);
+                     }),
+               platform::PrinterError);
+  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(printer.InDoc());
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "");
+  EXPECT_EQ(PdfPages(pdf), 1);  // the page done before the failure
+}
+
+TEST_F(PrintPagesTest, APrintWhilePrintingIsRefused) {
+  const QString pdf = PdfPath("print_while_printing");
+  TroublePrinter printer(pdf, 600);
+  auto list = RecordOf(RandomGame(120, 3));
+  int nested = 0;
+  printer.onNewPage = [&] {
+    ++nested;
+    TPrintSource again;
+    again.List = list.get();
+    PrintRecord(again);
+  };
+  Print(printer, list.get(), 0, [](TKervForm& f) {
+    f.rbSplit->click();
+    f.edDNum->setText("50");
+    f.cbNDiv->setCurrentIndex(0);
+  });
+  EXPECT_EQ(nested, 2);
+  int notices = 0, dialogs = 0;
+  for (const auto& s : ui->shown) {
+    notices += s.name == "NotifyForm" && s.text.contains(QStringLiteral("인쇄중... 잠시후에 다시 시도하세요"));
+    dialogs += s.name == "KervForm";
+  }
+  EXPECT_EQ(notices, 2);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(PdfPages(pdf), 3);
+  EXPECT_FALSE(Printing);
+}
+
+TEST_F(PrintPagesTest, NoPrinterRaisesBeforeTheDialog) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+  TPrintSource src;
+  EXPECT_THROW(PrintRecord(src), platform::PrinterError);
+  EXPECT_TRUE(ui->shown.empty());
+  EXPECT_FALSE(Printing);
+}
+
+}  // namespace
+}  // namespace bax

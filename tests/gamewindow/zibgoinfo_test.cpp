@@ -1,0 +1,167 @@
+// The information panel: its rows, its height and its clock area.
+#include "gamewindow/zibgoinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "engine/cp949.h"
+#include "foundation/baxglobal.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+
+namespace bax {
+namespace {
+
+std::string K(const char* utf8) { return platform::Utf8ToCp949(utf8); }
+std::string Trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+class Panel : public ::testing::Test {
+ protected:
+  platform::ScopedFakeClock clock{36'000'000};
+  std::unique_ptr<TZibGoInfo> p;
+  void SetUp() override {
+    InitBaxGlobal();
+    p = std::make_unique<TZibGoInfo>();
+    p->resize(273, 100);
+    p->SetFonts(K("굴림체"), K("굴림체"), 9, true);  // as the game window's first show
+  }
+};
+
+TEST_F(Panel, RowTexts) {
+  struct Case {
+    std::function<void(TZibGoInfo&)> set;
+    int row;
+    const char* text;  // UTF-8, blanks at the end aside
+  } cases[] = {
+      {[](TZibGoInfo& q) {
+         q.SetNowSeq("57");
+         q.SetNowPut("16 D");
+         q.SetNowTurn(K("백"));
+       },
+       4, "57수 (16 D) 백차례"},
+      {[](TZibGoInfo& q) { q.SetNowPut(""); }, 4, "0수   "},
+      {[](TZibGoInfo& q) {
+         q.SetNowPut("3 C");
+         q.SetNowPut("3 C");  // the plain text again: wrapped once, row rebuilt
+       },
+       4, "0수 (3 C)"},
+      {[](TZibGoInfo& q) {
+         q.SetnBSDied("12");
+         q.SetnWSDied("3");
+       },
+       5, "흑(3) / 백(12)"},
+      {[](TZibGoInfo&) {}, 3, "호선(흑 5호반 공제)"},
+      {[](TZibGoInfo&) {}, 4, "0수 (0, 0)"},
+      {[](TZibGoInfo& q) { q.SetBPlayer(K("가나다(abc) 5K")); }, 1, "가나다(abc) 5K"},
+  };
+  for (const Case& k : cases) {
+    p->ResetRows(5);
+    k.set(*p);
+    EXPECT_EQ(Trim(p->RowText(k.row)), Trim(K(k.text))) << k.text;
+  }
+  EXPECT_EQ(BSDiedCount, 0);  // the last ResetRows wrote " 0"
+  p->SetnBSDied("12");
+  EXPECT_EQ(BSDiedCount, 12);
+  p->SetnWSDied(K("없음"));
+  EXPECT_EQ(WSDiedCount, 0);
+}
+
+TEST_F(Panel, RowsBeyondTheCountAreKeptButNotShown) {
+  p->ResetRows(5);
+  EXPECT_EQ(p->Caption(6), "      ");
+  p->SetPlayName("Title");
+  EXPECT_EQ(p->PlayName(), "Title");
+  EXPECT_EQ(p->RowText(8), "Title");  // not padded: never shown
+  TGoInfo info;
+  info.BPlayer = "B";
+  info.WPlayer = "W";
+  info.PResult = "R";
+  info.PlayDate = "D";
+  info.PlayName = "N";
+  info.NowSeq = "0";
+  info.RowCount = 8;
+  p->SetGoInfo(info);
+  EXPECT_EQ(p->RowCount(), 8);
+  EXPECT_EQ(p->Caption(6), K("결  과"));
+  EXPECT_EQ(p->Caption(8), K("명  칭"));
+  EXPECT_EQ(p->Caption(9), "      ");
+  EXPECT_EQ(Trim(p->RowText(6)), "R");
+  EXPECT_EQ(Trim(p->RowText(8)), "N");
+  EXPECT_EQ(p->RowText(8).size(), 31u);
+  p->ResetRows(8);
+  EXPECT_EQ(p->PlayName(), "");
+}
+
+TEST_F(Panel, ALongHangulRowIsCutWithoutSplittingACharacter) {
+  // 15 Hangul syllables and one more byte: 31 bytes; a 30-byte cut keeps 15 whole.
+  std::string name = "x";
+  for (int i = 0; i < 15; ++i) name += K("가");
+  p->SetBPlayer(name);
+  EXPECT_EQ(p->RowText(1), name);
+  // What was drawn: the row's first 29 bytes (x and 14 syllables), never half of the 15th.
+  // Drawing the cut as text must not produce a replacement character.
+  EXPECT_EQ(CutCp949(name, 30).size(), 29u);
+  EXPECT_FALSE(platform::Cp949ToUnicode(CutCp949(name, 30)).contains(QChar(0xFFFD)));
+}
+
+TEST_F(Panel, HeightFollowsRowsAndClocks) {
+  p->ResetRows(5);
+  EXPECT_EQ(p->RowStep(), 18);
+  EXPECT_EQ(p->height(), 111);
+  EXPECT_EQ(p->RowY(1), 9);
+  EXPECT_EQ(p->RowY(3), 54);
+  p->SetClock(TStone::Black, 600, 30, 3);
+  p->SetClock(TStone::White, 600, 30, 3);
+  p->SetTmEnabled(true);
+  EXPECT_EQ(p->FaceSize(), 34);
+  EXPECT_EQ(p->height(), 163);
+  EXPECT_EQ(p->RowY(1), 61);
+  EXPECT_EQ(p->RowY(3), 106);
+  EXPECT_EQ(p->ClockArea()->y(), 9);
+  EXPECT_EQ(p->ClockArea()->width(), 214);
+  EXPECT_EQ(p->ClockArea()->x(), (273 - 214) / 2);
+  p->ResetRows(5);
+  EXPECT_FALSE(p->TmEnabled());
+  EXPECT_EQ(p->height(), 111);
+}
+
+TEST_F(Panel, ClocksDrawAFaceAndTheWedgeInByoYomi) {
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 60, 30, 3);
+  p->SetClock(TStone::White, 600, 30, 3);
+  p->SetClockColors(0, 0x00FFFF, 0xFFFFFF, 0xFF0000);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
+  clock->Advance(45'000);
+  EXPECT_TRUE(p->Snapshot().save(QDir(BAX_BIN_DIR).filePath("screenshots/panel_maintime.png")));
+  // In main time the black face holds only hands: no yellow wedge near the top right.
+  const QImage& area = p->ClockImage();
+  auto yellow = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += (area.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+    return n;
+  };
+  const int mainYellow = yellow(0, 0, 34, 34);
+  clock->Advance(15'000 + 10'000);  // into byo-yomi, 10 s of the first period
+  EXPECT_TRUE(p->Clocks().Side(TStone::Black).InByoYomi);
+  EXPECT_TRUE(p->Snapshot().save(QDir(BAX_BIN_DIR).filePath("screenshots/panel_byoyomi.png")));
+  EXPECT_GT(yellow(17, 0, 17, 17), 60);   // the wedge from twelve to two o'clock
+  EXPECT_LT(yellow(0, 17, 17, 17), 5);    // nothing on the lower left
+  EXPECT_LT(mainYellow, 40);
+  // A fresh period shows an empty face.
+  p->SetNowStone(TStone::White);
+  p->SetNowStone(TStone::Black);
+  clock->Advance(500);  // 0.5 s rounds to 0
+  EXPECT_LT(yellow(0, 0, 34, 34), 10);
+}
+
+}  // namespace
+}  // namespace bax
