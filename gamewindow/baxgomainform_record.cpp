@@ -199,6 +199,14 @@ void TBaxGoMainForm::BackMoves(int N) {
 }
 
 void TBaxGoMainForm::Navigate(int Code) {
+  GameInfo->BeginUpdate();
+  NavigateSteps(Code);
+  GameInfo->EndUpdate();
+  if (Mode == 8 && Board.GetMoveCount() >= Board.GetRedoLimit()) StudyCommand(5, 33);
+  ReviewSync();
+}
+
+void TBaxGoMainForm::NavigateSteps(int Code) {
   const int n = StepCount;
   if ((Mode == 3 || Mode == 5) && RecordList) {
     TGiboList& r = *RecordList;
@@ -249,8 +257,6 @@ void TBaxGoMainForm::Navigate(int Code) {
       default: break;
     }
   }
-  if (Mode == 8 && Board.GetMoveCount() >= Board.GetRedoLimit()) StudyCommand(5, 33);
-  ReviewSync();
 }
 
 void TBaxGoMainForm::BoardPointChanged(TGoBoard*, int X, int Y, int Mark, TStone Stone) {
