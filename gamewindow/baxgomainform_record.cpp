@@ -170,9 +170,10 @@ void TBaxGoMainForm::StepBack() {
   if (!RecordList) return;
   const TGoNode* left = RecordList->Current;
   if (!RecordList->StepBack()) return;
-  if (RecordList->StepKind == kMoveNode) {
-    LeaveMoveNode(left);
-  } else {
+  // The move the cursor leaves goes, also onto a commentary: one numbered n
+  // shows the position of n moves.
+  LeaveMoveNode(left);
+  if (RecordList->StepKind != kMoveNode) {
     TBoardState now;
     Board.SaveState(now);
     EnterMode(2, now);
