@@ -325,6 +325,8 @@ class TBax4VeyForm : public QMainWindow {
   // goes first when the window is freed.
   std::shared_ptr<TBBS2Bax> GameChannel;
   void CreateGameChannel();
+  // The channel's random numbers (client id, packet keys); unset, its own.
+  std::function<int(int n)> GameChannelRandom;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
