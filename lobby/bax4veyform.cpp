@@ -1,5 +1,7 @@
 #include "lobby/bax4veyform.h"
 
+#include "gamewindow/baxgomainform.h"
+
 namespace bax {
 
 TBax4VeyForm* Bax4VeyForm = nullptr;

@@ -37,6 +37,7 @@ namespace bax {
 class TGIFImage;
 class TBBS2Bax;
 class TBaxStatusBar;
+class TBaxGoMainForm;
 
 // Connection states.
 constexpr int stIdle = 0;
@@ -103,6 +104,8 @@ class TBax4VeyForm : public QMainWindow {
   bool AdvActive = false;    // an exchange runs and has not ended
   int AdvEndings = 0;        // exchanges ended (tests)
   std::unique_ptr<platform::Timer> AdvSilenceTimer;
+  std::unique_ptr<platform::Timer> AdvExchangeTimer;  // the whole exchange's limit
+  bool AdvReadQueued = false;
   TGIFImage* BaxLogo = nullptr;
   TGIFImage* VeyLogo = nullptr;
   TGIFImage* AdvImage = nullptr;
@@ -305,6 +308,10 @@ class TBax4VeyForm : public QMainWindow {
   std::function<void()> GameChannelTick;
   // The record view: opens the record file named on the command line.
   std::function<void(const std::string& path)> OpenRecordFile;
+  // The game window, made at the first show (bax4veyform_gamewindow.cpp), which
+  // also binds the hooks above that it serves.
+  std::unique_ptr<TBaxGoMainForm> GoForm;
+  void MakeGameWindow();
   // The advertisement client: starts its exchange (entering state 8) and
   // polls its socket in state 2. Unset: the login follows at once.
   std::function<void()> ConnectAdvServer;
@@ -318,6 +325,8 @@ class TBax4VeyForm : public QMainWindow {
   // goes first when the window is freed.
   std::shared_ptr<TBBS2Bax> GameChannel;
   void CreateGameChannel();
+  // The channel's random numbers (client id, packet keys); unset, its own.
+  std::function<int(int n)> GameChannelRandom;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -106,6 +106,7 @@ void TBax4VeyForm::FormShow() {
   const TMainFormInfo& g = MainFormInfo;
   if (g.fpwidth > 0 && g.fpheight > 0) setGeometry(g.fpleft, g.fptop, g.fpwidth, g.fpheight);
   if (NoSavedUser) ProfileDialog();
+  MakeGameWindow();
   if (!Params.empty()) {
     FirstShow = false;
     if (LoadAdvImages) LoadAdvImages(true);
