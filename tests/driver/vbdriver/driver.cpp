@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -16,7 +17,9 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "gamechannel/bbs2bax.h"
+#include "foundation/editpanel.h"
+#include "gamewindow/baxgomainform.h"
+#include "gamewindow/gopaintbox.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "platform/application.h"
@@ -139,15 +142,6 @@ void Driver::EnsureShown() {
   Settle();
 }
 
-void Driver::HookChannel() {
-  if (!form_.GameChannel) return;
-  form_.GameChannel->HandlerTap = [this](const char* name) {
-    ++handlers_total_;
-    handlers_.push_back(name);
-    if (handlers_.size() > 50) handlers_.erase(handlers_.begin());
-  };
-}
-
 int Driver::Run() {
   std::string line;
   while (!quit_ && std::getline(std::cin, line)) {
@@ -214,9 +208,63 @@ void Driver::AddCommands() {
     return Menu(a[0]);
   };
   commands_["answer"] = [this](const Args& a, const std::string& rest) { return Answer(a, rest); };
-  // Parts of the client that are not there yet.
-  for (const char* n : {"type", "board", "command"})
-    commands_[n] = [](const Args&, const std::string&) { return NotAvailable(); };
+  commands_["type"] = [this](const Args& a, const std::string& rest) {
+    if (a.empty()) return Error("type takes a line");
+    return Type(rest);
+  };
+  commands_["board"] = [this](const Args& a, const std::string&) { return Board(a); };
+  commands_["command"] = [this](const Args& a, const std::string&) { return GameCommand(a); };
+}
+
+QJsonObject Driver::Type(const std::string& text) {
+  // The chat line of the window that is active: the game window's while it
+  // is showing, the main window's otherwise.
+  bax::TEditPanel* box = nullptr;
+  if (form_.GoForm && form_.GoForm->isVisible()) box = form_.GoForm->ChatBox;
+  if (!box) box = form_.findChild<bax::TEditPanel*>();
+  if (!box || !box->InputEdit) return NotAvailable();
+  box->InputEdit->setText(QString::fromUtf8(text.c_str()));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(box->InputEdit, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(box->InputEdit, &release);
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::Board(const Args& a) {
+  int64_t x = 0, y = 0;
+  if (a.size() < 2 || a.size() > 3 || !ParseInt(a[0], x) || !ParseInt(a[1], y) || x < 1 || x > 19 || y < 1 || y > 19)
+    return Error("board takes a column and a row, 1 to 19, and optionally right");
+  Qt::MouseButton button = Qt::LeftButton;
+  if (a.size() == 3) {
+    if (a[2] != "right") return Error("board takes a column and a row, 1 to 19, and optionally right");
+    button = Qt::RightButton;
+  }
+  if (!form_.GoForm || !form_.GoForm->isVisible() || !form_.GoForm->GoPaintBox) return Error("no game window");
+  bax::TGoPaintBox* box = form_.GoForm->GoPaintBox;
+  const int c = box->Cell();
+  const int px = int(x - 1) * c + c / 2, py = int(y - 1) * c + c / 2;
+  // Down and up over the same point, as a click.
+  box->MouseDown(button, Qt::NoModifier, px, py);
+  box->MouseUp(button, Qt::NoModifier, px, py);
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::GameCommand(const Args& a) {
+  using bax::TBaxGoMainForm;
+  int64_t n = 0;
+  if (a.size() != 1 || !ParseInt(a[0], n) || n < 0 || (n >= TBaxGoMainForm::kCommandSlots && n < 10) ||
+      n >= 10 + TBaxGoMainForm::kSlots - TBaxGoMainForm::kCommandSlots)
+    return Error("command takes a slot, 0 to 8, or a navigation button, 10 to 15");
+  if (!form_.GoForm || !form_.GoForm->isVisible()) return Error("no game window");
+  const int index = n < 10 ? int(n) : TBaxGoMainForm::kCommandSlots + int(n) - 10;
+  QToolButton* b = form_.GoForm->CommandButtons[index];
+  if (!b || !b->isVisibleTo(form_.GoForm.get()) || !b->isEnabled()) return Error("disabled");
+  b->click();
+  Settle();
+  return Ok();
 }
 
 QJsonObject Driver::Login(const Args& a) {

@@ -3,6 +3,7 @@
 // handled what the command caused.
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -17,11 +18,13 @@ class FakeClock;
 }
 namespace bax {
 class TBax4VeyForm;
+class TGoBoard;
 }
 
 namespace vbdriver {
 
 class DriverUi;
+
 
 class Driver {
  public:
@@ -47,16 +50,21 @@ class Driver {
   QJsonObject Files() const;
   // Connection, lists, dialogs and texts (state.cpp).
   QJsonObject State() const;
+  // The game channel's game, board and handlers (channel.cpp).
+  QJsonObject ChannelState() const;
 
  private:
   using Args = std::vector<std::string>;
-  using Command = std::function<QJsonObject(const Args& args, const std::string& rest)>;
+  using Handler = std::function<QJsonObject(const Args& args, const std::string& rest)>;
   void AddCommands();
   void EnsureShown();
   QJsonObject Login(const Args& args);
   QJsonObject Click(const std::string& name);
   QJsonObject Menu(const std::string& name);
   QJsonObject Answer(const Args& args, const std::string& rest);
+  QJsonObject Type(const std::string& text);
+  QJsonObject Board(const Args& args);
+  QJsonObject GameCommand(const Args& args);
 
   bax::TBax4VeyForm& form_;
   platform::FakeClock& clock_;
@@ -71,8 +79,11 @@ class Driver {
 
   bool quit_ = false;
   QPointer<platform::ClientSocket> silent_;  // a server that did not answer
-  std::map<std::string, Command> commands_;
+  std::map<std::string, Handler> commands_;
 };
+
+// A board as 19 rows of 19 letters, top row first: "." empty, "B", "W".
+QJsonArray BoardRows(const bax::TGoBoard& board);
 
 // The answer for a command that reaches a part of the client not built yet.
 QJsonObject NotAvailable();

@@ -1,13 +1,18 @@
 // What `state` reports: the connection, the waiting-room model, the dialogs
 // shown and the status bar. Texts are UTF-8.
 #include <QJsonArray>
+#include <QToolButton>
 
 #include "foundation/baxglobal.h"
-#include "gamechannel/bbs2bax.h"
+#include "foundation/chatterm.h"
+#include "foundation/terminal.h"
+#include "gamewindow/baxgomainform.h"
+#include "gamewindow/zibgoinfo.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "engine/goboard.h"
 #include "tests/driver/vbdriver/driver.h"
 #include "tests/driver/vbdriver/driverui.h"
 
@@ -46,6 +51,8 @@ QJsonArray Rooms(const bax::TCManager& m) {
   return list;
 }
 
+}  // namespace
+
 // The board as 19 rows of 19 letters, top row first: "." empty, "B", "W".
 QJsonArray BoardRows(const bax::TGoBoard& b) {
   QJsonArray rows;
@@ -60,24 +67,53 @@ QJsonArray BoardRows(const bax::TGoBoard& b) {
   return rows;
 }
 
-QJsonObject Game(const bax::TBBS2Bax& ch) {
-  QJsonObject g;
-  g["client_id"] = U(ch.ClientId);
-  g["playing"] = ch.IsPlaying();
-  g["game_id"] = U(ch.NowInfo.GameId);
-  g["black"] = U(ch.NowInfo.BlackId);
-  g["white"] = U(ch.NowInfo.WhiteId);
-  g["input"] = ch.InputEnabled;
-  g["waiting"] = ch.Waiting;
-  g["pending"] = U(ch.Pending);
-  g["scoring"] = ch.ScoringPhase;
-  if (ch.Board) {
-    g["moves"] = ch.Board->GetMoveCount();
-    g["to_move"] = ch.Board->GetTurn() == bax::TStone::White ? "W" : "B";
-    g["captures"] = QJsonArray{ch.Board->BlackCaptures, ch.Board->WhiteCaptures};
-    g["board"] = BoardRows(*ch.Board);
+namespace {
+
+// A screen row's text (CP949 cells), blanks at the end taken off.
+QString RowText(const bax::TTermRow& row) {
+  std::string t;
+  for (const bax::TTermCell& c : row) t += c.Char ? char(c.Char) : ' ';
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return U(t);
+}
+
+// The screen's rows up to the cursor, blank ones left out (at most the last `keep`).
+template <class View>
+QJsonArray ScreenLines(const View& v, int keep) {
+  QJsonArray all;
+  for (int r = 1; r <= std::min(v.Rows(), v.CsrYPos()); ++r) {
+    QString t = RowText(v.ScreenRow(r));
+    if (!t.isEmpty()) all.append(t);
   }
-  return g;
+  while (all.size() > keep) all.removeFirst();
+  return all;
+}
+
+QJsonObject Clock(const bax::TSideClock& c) {
+  return QJsonObject{{"limit", c.Limit}, {"used", c.Used}, {"period", c.Period}, {"periods", c.Periods}, {"byoyomi", c.InByoYomi}};
+}
+
+QJsonObject Window(const bax::TBaxGoMainForm& w) {
+  QJsonObject o;
+  o["open"] = w.isVisible();
+  o["mode"] = w.Mode;
+  o["moves"] = w.Board.GetMoveCount();
+  o["board"] = BoardRows(w.Board);
+  if (w.GameInfo) {
+    const bax::TGameClocks& c = const_cast<bax::TZibGoInfo*>(w.GameInfo)->Clocks();
+    o["clocks"] = QJsonObject{{"black", Clock(c.Side(bax::TStone::Black))}, {"white", Clock(c.Side(bax::TStone::White))},
+                              {"running", c.TimerRunning()}};
+  }
+  if (w.GoTerminal) o["chat"] = ScreenLines(*w.GoTerminal, 30);
+  QJsonArray commands;
+  for (int i = 0; i < bax::TBaxGoMainForm::kSlots; ++i) {
+    QToolButton* b = w.CommandButtons[i];
+    if (!b || !b->isVisibleTo(const_cast<bax::TBaxGoMainForm*>(&w))) continue;
+    const int tag = i < bax::TBaxGoMainForm::kCommandSlots ? i : 10 + i - bax::TBaxGoMainForm::kCommandSlots;
+    commands.append(QJsonObject{{"slot", tag}, {"caption", b->text()}, {"enabled", b->isEnabled()}});
+  }
+  o["commands"] = commands;
+  return o;
 }
 
 }  // namespace
@@ -102,14 +138,9 @@ QJsonObject Driver::State() const {
     o["users"] = QJsonArray();
     o["rooms"] = QJsonArray();
   }
-  if (form_.GameChannel) {
-    QJsonObject g = Game(*form_.GameChannel);
-    QJsonArray ran;
-    for (const std::string& h : handlers_) ran.append(QString::fromStdString(h));
-    g["handlers"] = ran;
-    g["handlers_total"] = handlers_total_;
-    o["game"] = g;
-  }
+  if (form_.GameChannel) o["game"] = ChannelState();
+  if (const bax::TTerminal* t = form_.findChild<bax::TTerminal*>()) o["terminal"] = ScreenLines(*t, 30);
+  if (form_.GoForm) o["window"] = Window(*form_.GoForm);
   QJsonArray dialogs;
   for (const DriverUi::Shown& s : ui_.shown)
     dialogs.append(QJsonObject{{"name", QString::fromStdString(s.name)}, {"title", s.title}, {"text", s.text}, {"result", s.result}});
