@@ -1,5 +1,5 @@
 // DrawString of one full 80-column terminal line, mixed Korean and ASCII, in each
-// raster mode. Goal: under 20 microseconds a line.
+// raster mode. Goal: under 10 microseconds a line.
 #include <benchmark/benchmark.h>
 
 #include "foundation/backdraw.h"

@@ -1,5 +1,6 @@
 // Feeding the lobby terminal: chat lines of Korean and ASCII with colour escapes,
-// drawn through the bitmap-font renderer.
+// drawn through the bitmap-font renderer, and the view brought up to date after
+// every chunk as a paint would. Goal: at least 8 MiB/s.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -50,6 +51,7 @@ void BM_FeedChat(benchmark::State& state) {
     // The writer takes at most 10,241 bytes a call, as the main window hands them over.
     for (size_t at = 0; at < text.size(); at += 10241) {
       bax::WriteTerminalText(term, std::string_view(text).substr(at, 10241), lead);
+      benchmark::DoNotOptimize(term.View().constBits());
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

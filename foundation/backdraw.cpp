@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -100,6 +101,34 @@ TBackDraw::TBackDraw(const TFontInfo& files) {
   kssS_ = kss_.Canvas().Surface();
   cellS_ = cell_.Canvas().Surface();
   for (int k = 0; k < 17; ++k) stripsS_[k] = strips_[k].Canvas().Surface();
+  TakeMasks();
+}
+
+void TBackDraw::TakeMasks() {
+  inkOk_ = true;
+  auto take = [this](const TSurface& sheet, int count, int perRow, int w, std::vector<uint16_t>& out) {
+    out.assign(static_cast<size_t>(count) * 16, 0);
+    for (int g = 0; g < count; ++g) {
+      const int gx = (g % perRow) * w, gy = (g / perRow) * 16;
+      for (int r = 0; r < 16; ++r) {
+        const uint32_t* line = sheet.Bits + (gy + r) * sheet.Stride + gx;
+        uint16_t bits = 0;
+        for (int i = 0; i < w; ++i) {
+          if (line[i] == 0xFF000000u)
+            bits |= static_cast<uint16_t>(0x8000 >> i);
+          else if (line[i] != 0xFFFFFFFFu)
+            inkOk_ = false;
+        }
+        out[g * 16 + r] = bits;
+      }
+    }
+  };
+  take(asciiS_, 128, 128, 8, asciiInk_);
+  take(initialsS_, 19 * 8, 19, 16, initialsInk_);
+  take(vowelsS_, 21 * 4, 21, 16, vowelsInk_);
+  take(finalsS_, 27 * 4, 27, 16, finalsInk_);
+  take(sbsS_, 4064 / 32, 40, 16, sbsInk_);
+  take(kssS_, kKssGlyphs, 40, 16, kssInk_);
 }
 
 void TBackDraw::PlotGlyphRow(TBitmap& sheet, int x, int y, uint8_t first, int second) {
@@ -153,6 +182,18 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
   if (mode < 4 && bg >= 0 && bg <= 18) canvas.Brush.Color = Palette[bg];
   brush_ = platform::ToArgb(canvas.Brush.Color);
   const int width = static_cast<int>(text.size()) * 8;
+  // A string that no edge cuts (of the target, the strips or the scratch row)
+  // is drawn from the ink masks.
+  if (inkOk_ && x >= 0 && y >= 0 && y + 16 <= targetDC_.Height && x + width <= targetDC_.Width &&
+      (mode == 1 || width <= kStripWidth) && (mode != 4 || x + width <= kStripWidth)) {
+    switch (mode) {
+      case 1: DrawInside<1>(x, y, fg, text); break;
+      case 2: DrawInside<2>(x, y, fg, text); break;
+      case 3: DrawInside<3>(x, y, fg, text); break;
+      default: DrawInside<4>(x, y, fg, text); break;
+    }
+    return;
+  }
   if (mode == 4)
     BitBlt(scratchDC_, x, 0, width, 16, &stripsS_[fg - 1], 0, 0, platform::kSrcCopy, 0);
   else if (mode > 1)
@@ -169,6 +210,147 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
       x += 16;
       i += 2;
     }
+  }
+}
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// One glyph of W pixels from its ink rows onto the target, as the mode's
+// transfers from a black-on-white source would leave each pixel: d is what is
+// there (in modes 2 and 3 the strip laid before), p the brush, f the text colour.
+// Eight pixel masks for each byte of ink: all ones where the bit is set, bit 7 first.
+struct InkLanes {
+  uint32_t v[256][8];
+  constexpr InkLanes() : v() {
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < 8; ++i) v[b][i] = (b & (0x80 >> i)) ? 0xFFFFFFFFu : 0u;
+  }
+};
+constexpr InkLanes kLanes;
+
+template <int M>
+inline void PutInk8(uint32_t* __restrict d, const uint32_t* __restrict m, uint32_t p, uint32_t f) {
+  for (int i = 0; i < 8; ++i) {
+    const uint32_t v = d[i] | kOpaque;
+    if constexpr (M == 1) d[i] = v | m[i];                   // MERGEPAINT
+    if constexpr (M == 2) d[i] = v | ~m[i];                  // SRCPAINT
+    if constexpr (M == 3) d[i] = (m[i] & v) | (~m[i] & p);   // DSna, then DPSao
+    if constexpr (M == 4) d[i] = (m[i] & f) | (~m[i] & v);   // SRCAND, DSna on the scratch, SRCPAINT
+  }
+}
+
+// One glyph of W pixels from its ink rows onto the target, as the mode's
+// transfers from a black-on-white source would leave each pixel: d is what is
+// there (in modes 2 and 3 the strip laid before), p the brush, f the text colour.
+template <int M, int W>
+inline void PutInk(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t p, uint32_t f) {
+  for (int r = 0; r < 16; ++r, d += stride) {
+    PutInk8<M>(d, kLanes.v[ink[r] >> 8], p, f);
+    if constexpr (W == 16) PutInk8<M>(d + 8, kLanes.v[ink[r] & 0xFF], p, f);
+  }
+}
+
+// Modes 2 and 3 over a strip that nothing but the glyphs touches: each pixel of a
+// glyph cell is written once, without reading what is there.
+template <int M, int W>
+inline void PutInkOnStrip(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t p, uint32_t f) {
+  const uint32_t off = M == 2 ? 0xFFFFFFFFu : p;
+  for (int r = 0; r < 16; ++r, d += stride) {
+    const uint32_t* m = kLanes.v[ink[r] >> 8];
+    for (int i = 0; i < 8; ++i) d[i] = (m[i] & f) | (~m[i] & off);
+    if constexpr (W == 16) {
+      m = kLanes.v[ink[r] & 0xFF];
+      for (int i = 0; i < 8; ++i) d[8 + i] = (m[i] & f) | (~m[i] & off);
+    }
+  }
+}
+
+bool HasHanjaRow(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) continue;
+    if (b >= 0xCA && b <= 0xFD) return true;
+    ++i;
+  }
+  return false;
+}
+
+}  // namespace
+
+template <int M>
+void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
+  const uint32_t f = M > 1 ? (stripsS_[fg - 1].Bits[0] | kOpaque) : 0;
+  const uint32_t p = brush_ | kOpaque;
+  // Hanja boxes may spill over their neighbours, so the strip goes down first
+  // then; otherwise each cell takes the strip colour only where no glyph is.
+  const bool onStrip = (M == 2 || M == 3) && !HasHanjaRow(text);
+  if ((M == 2 || M == 3) && !onStrip) {
+    const int width = static_cast<int>(text.size()) * 8;
+    for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + x, width, stripsS_[fg - 1].Bits[0]);
+  }
+  auto blank = [&](int cx, int w) {
+    if (!onStrip) return;
+    for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + cx, w, stripsS_[fg - 1].Bits[0]);
+  };
+  auto at = [this, y](int cx) { return targetDC_.Bits + y * targetDC_.Stride + cx; };
+  uint16_t cell[16];
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) {
+      if (onStrip)
+        PutInkOnStrip<M, 8>(at(x), targetDC_.Stride, &asciiInk_[b * 16], p, f);
+      else
+        PutInk<M, 8>(at(x), targetDC_.Stride, &asciiInk_[b * 16], p, f);
+      x += 8;
+      ++i;
+      continue;
+    }
+    const uint8_t trail = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
+    const int cx = x;
+    x += 16;
+    i += 2;
+    // A lone lead byte at the end has only its own 8 pixels of strip.
+    if (b < 0xA1 || b > 0xFE || trail < 0xA1 || trail > 0xFE) {
+      blank(cx, i > text.size() ? 8 : 16);
+      continue;
+    }
+    const uint16_t entry = ConvertTable[(b - 0xA1) * 94 + (trail - 0xA1)];
+    const int h = entry >> 8, w = entry & 0xFF;
+    const uint16_t* ink = nullptr;
+    if (h >= 0x84 && h <= 0xD3) {
+      const int ic = (entry >> 10) & 31, vc = (entry >> 5) & 31, fc = entry & 31;
+      const int icol = InitialColumn(ic), vcol = VowelColumn(vc), fcol = FinalColumn(fc);
+      // Mode 1 lays each piece on its own: without any, nothing happens.
+      if (M == 1 && !icol && !vcol && !fcol) continue;
+      const bool withFinal = fcol != 0;
+      std::fill_n(cell, 16, 0);
+      auto add = [&cell](const std::vector<uint16_t>& sheet, int index) {
+        for (int r = 0; r < 16; ++r) cell[r] |= sheet[index * 16 + r];
+      };
+      if (icol) add(initialsInk_, InitialVariant(vc, withFinal) * 19 + icol - 1);
+      if (vcol) add(vowelsInk_, VowelVariant(ic, withFinal) * 21 + vcol - 1);
+      if (fcol) add(finalsInk_, FinalVariant(vc) * 27 + fcol - 1);
+      ink = cell;
+    } else if (h == 0xD4) {
+      if (w >= 0x81) ink = &sbsInk_[(w - 0x81) * 16];
+    } else if (h >= 0xD9 && h <= 0xDE) {
+      int glyph = -1;
+      if (w >= 0x31 && w <= 0x7E) glyph = (h - 0xD9) * 188 + (w - 0x31);
+      if (w >= 0x91 && w <= 0xFE) glyph = (h - 0xD9) * 188 + 78 + (w - 0x91);
+      if (glyph >= 0 && glyph < kKssGlyphs) ink = &kssInk_[glyph * 16];
+    } else if (h >= 0xE0 && h <= 0xF9) {
+      const char bytes[2] = {static_cast<char>(b), static_cast<char>(trail)};
+      target_->TextOut(cx, y, std::string_view(bytes, 2));
+      targetDC_ = target_->Surface();
+    }
+    if (!ink)
+      blank(cx, 16);
+    else if (onStrip)
+      PutInkOnStrip<M, 16>(at(cx), targetDC_.Stride, ink, p, f);
+    else
+      PutInk<M, 16>(at(cx), targetDC_.Stride, ink, p, f);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +60,12 @@ class TBackDraw {
   void DrawAscii(int x, int y, uint8_t code);
   void DrawKS(int x, int y, uint8_t lead, uint8_t trail);
   void DrawHangul(int x, int y, uint16_t code);
+  // The same drawing for a string that lies wholly inside the target, the
+  // strips and the scratch row: straight from the ink masks, one pass per glyph,
+  // giving the very pixels the transfers give. Mode as a template argument.
+  template <int M>
+  void DrawInside(int x, int y, int fg, std::string_view text);
+  void TakeMasks();
   void DrawSheetGlyph(const platform::TSurface& sheet, int glyph, int x, int y);
   // One black-on-white glyph of `src` onto the target by the current mode.
   void PutGlyph(const platform::TSurface& src, int sx, int sy, int w, int x, int y);
@@ -87,6 +94,10 @@ class TBackDraw {
   // The sheets' and strips' pixels, taken once they are loaded; they never change.
   platform::TSurface initialsS_, vowelsS_, finalsS_, asciiS_, sbsS_, kssS_, cellS_;
   std::array<platform::TSurface, 17> stripsS_;
+  // Ink of every glyph, a row of 16 pixels per entry with bit 15 the leftmost
+  // (single-byte glyphs in the top 8 bits); 16 rows a glyph, in sheet order.
+  std::vector<uint16_t> asciiInk_, initialsInk_, vowelsInk_, finalsInk_, sbsInk_, kssInk_;
+  bool inkOk_ = false;  // every sheet pixel is pure black or white
 };
 
 // The one renderer of a run: made by the main window before any text view

@@ -117,7 +117,10 @@ class TTerminal : public QWidget {
   bool HighlightDrawn() const { return highlight_drawn_; }
   const std::string& HighlightText() const { return highlight_text_; }
   // What the paint box shows.
-  const QImage& View() const { return view_.Image(); }
+  const QImage& View() const {
+    SettleView();
+    return view_.Image();
+  }
   int PaintBoxWidth() const;
   int PaintBoxHeight() const;
 
@@ -150,11 +153,25 @@ class TTerminal : public QWidget {
   void ClearView();
   void RefreshDisplay();
   void RedrawRows(int first, int last);
-  void DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text);
+  void DrawText(int x, int cell, uint8_t fg, uint8_t bg, std::string_view text);
   int ImageRowY(int row) const { return (pending_scroll_ + row - 1) * cell_h_; }
   void FillImageCells(int row, int first, int last);
   void CopyRowsToView(int first, int last);
   void ShowBatch();
+  // The picture is a ring of cell rows: picture cell row i (counting from 0, the
+  // pending rows included) is bitmap cell row (image_top_ + i) mod ring_, so a
+  // batch moves image_top_ instead of the pixels.
+  int ImageCell(int row) const { return pending_scroll_ + row - 1; }
+  int SlotY(int cell) const { return ((image_top_ + cell) % ring_) * cell_h_; }
+  int PictureY(int y) const { return SlotY(y / cell_h_) + y % cell_h_; }
+  void UnrollImage();
+  void DrawAcrossRing(int x, int cell, uint8_t fg, uint8_t bg, std::string_view text);
+  // View rows waiting for their copy from the picture: lag_[r] is the bitmap row
+  // that view row r shows, or -1. Copies are made when the view is looked at,
+  // and before the bitmap rows they read are drawn over.
+  void SettleView() const;
+  void SettleRow(int r) const;
+  void BeforeImageWrite(int y0, int y1);
   void RaiseWord();
   void SetScrollBar(int max, int pos);
   int MaxRowsForCell() const;
@@ -219,7 +236,11 @@ class TTerminal : public QWidget {
   TRowHistory<kHistorySlots> history_;
 
   platform::TBitmap image_;
-  platform::TBitmap view_;
+  mutable platform::TBitmap view_;
+  int image_top_ = 0, ring_ = kImageH / 16;
+  platform::TBitmap across_;
+  mutable std::array<int, kMaxRows + 2> lag_;
+  mutable int lag_count_ = 0;
   int pending_scroll_ = 0;
   bool at_bottom_ = true;
   int shown_pos_ = 0;

@@ -1,6 +1,7 @@
 // Clickable spots in the terminal's text: found per row under the pointer,
 // highlighted with a small frame, and sent through OnSend when clicked.
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
@@ -191,6 +192,7 @@ void TTerminal::DrawHighlight(int r) {
     hc.TextOut(draw_left_, 0, text);
     hc.Brush.Style = platform::TBrushStyle::Solid;
   }
+  SettleView();
   platform::BitBlt(view_.Canvas(), draw_left_, zone_top_, draw_right_ - draw_left_ + 1, cell_h_ - 1, &hc, draw_left_, 0,
                    platform::kSrcCopy);
   DrawFrame(true);
@@ -198,6 +200,7 @@ void TTerminal::DrawHighlight(int r) {
 }
 
 void TTerminal::DrawFrame(bool raised) {
+  SettleView();
   platform::TCanvas& vc = view_.Canvas();
   platform::TColor light = 0xDFDFDF, dark = 0x7F7F7F;
   platform::TColor first = raised ? light : dark, second = raised ? dark : light;
@@ -217,8 +220,13 @@ void TTerminal::DrawFrame(bool raised) {
 
 void TTerminal::TakeHighlightOff() {
   int l = draw_left_ - 1, t = zone_top_ - 1;
-  platform::BitBlt(view_.Canvas(), l, t, draw_right_ + 1 - l + 1, zone_bottom_ - t + 1, &image_.Canvas(), l, t,
-                   platform::kSrcCopy);
+  SettleView();
+  // Row by row: the picture's rows lie in its ring.
+  const int x0 = std::max(l, 0), x1 = std::min(draw_right_ + 2, std::min(view_.Width(), image_.Width()));
+  for (int y = std::max(t, 0); y <= zone_bottom_ && y < view_.Height() && x0 < x1; ++y)
+    std::memcpy(reinterpret_cast<uint32_t*>(view_.Image().scanLine(y)) + x0,
+                reinterpret_cast<const uint32_t*>(image_.Image().constScanLine(PictureY(y))) + x0,
+                static_cast<size_t>(x1 - x0) * 4);
   UpdateView();
 }
 

@@ -21,7 +21,7 @@ class TTerminal::PaintBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, term_->view_.Image());
+    p.drawImage(0, 0, term_->View());
     if (term_->caret_shown_) {
       p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
       p.fillRect((term_->csr_x_ - 1) * term_->cell_w_, (term_->csr_y_ - 1) * term_->cell_h_, term_->cell_w_,
@@ -46,10 +46,27 @@ namespace {
 
 constexpr const char* kGulimChe = "\xB1\xBC\xB8\xB2\xC3\xBC";
 
+// The picture's bitmap: wide enough for 80 cells of 8 pixels and the frame of a
+// highlight next to them; nothing further right is ever shown.
+constexpr int kBitmapW = 656;
+
+// Text of the desktop's fonts (Hanja, small cells) may reach past its cell.
+bool MayOverflow(std::string_view text, bool bitmapFonts) {
+  if (!bitmapFonts) return true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) continue;
+    if (b >= 0xCA && b <= 0xFD) return true;  // the Hanja rows
+    ++i;
+  }
+  return false;
+}
+
 }  // namespace
 
 TTerminal::TTerminal(QWidget* parent)
-    : QWidget(parent), image_(kImageW, kImageH), view_(kImageW, kImageH), highlight_bitmap_(643, 16) {
+    : QWidget(parent), image_(kBitmapW, kImageH), view_(kImageW, kImageH), highlight_bitmap_(643, 16) {
+  lag_.fill(-1);
   sbar_ = new QScrollBar(Qt::Vertical, this);
   sbar_->setRange(0, 0);
   sbar_->setSingleStep(1);
@@ -169,16 +186,40 @@ void TTerminal::ScrollUp(int a, int b) {
 }
 
 void TTerminal::FillImageCells(int row, int first, int last) {
+  const int y = SlotY(ImageCell(row));
+  BeforeImageWrite(y, y + cell_h_);
   platform::TCanvas& c = image_.Canvas();
   c.Brush.Color = Palette[EmulBGC];
   c.Brush.Style = platform::TBrushStyle::Solid;
-  c.FillRect({(first - 1) * cell_w_, ImageRowY(row), last * cell_w_, ImageRowY(row) + cell_h_});
+  c.FillRect({(first - 1) * cell_w_, y, last * cell_w_, y + cell_h_});
+}
+
+void TTerminal::SettleRow(int r) const {
+  if (lag_[r] < 0) return;
+  CopyImageRows(view_.Image(), (r - 1) * cell_h_, image_.Image(), lag_[r], cell_h_, kMaxCols * cell_w_);
+  lag_[r] = -1;
+  --lag_count_;
+}
+
+void TTerminal::SettleView() const {
+  for (int r = 1; lag_count_ > 0 && r < static_cast<int>(lag_.size()); ++r) SettleRow(r);
+}
+
+void TTerminal::BeforeImageWrite(int y0, int y1) {
+  if (lag_count_ == 0) return;
+  for (int r = 1; r < static_cast<int>(lag_.size()); ++r)
+    if (lag_[r] >= 0 && lag_[r] < y1 && lag_[r] + cell_h_ > y0) SettleRow(r);
 }
 
 void TTerminal::CopyRowsToView(int first, int last) {
-  if (first > last) return;
-  CopyImageRows(view_.Image(), (first - 1) * cell_h_, image_.Image(), ImageRowY(first), (last - first + 1) * cell_h_,
-            kMaxCols * cell_w_);
+  first = std::max(first, 1);
+  last = std::min(last, static_cast<int>(lag_.size()) - 1);
+  for (int r = first; r <= last; ++r) {
+    // Rows past the picture or the view are cut off by their edges.
+    if (ImageCell(r) >= ring_ || r * cell_h_ > kImageH) break;
+    if (lag_[r] < 0) ++lag_count_;
+    lag_[r] = SlotY(ImageCell(r));
+  }
   paint_box_->update();
 }
 
@@ -187,11 +228,18 @@ void TTerminal::ShowBatch() {
     CopyRowsToView(csr_y_, csr_y_);
     return;
   }
-  int from = pending_scroll_ * cell_h_;
-  CopyImageRows(view_.Image(), 0, image_.Image(), from, rows_ * cell_h_, kMaxCols * cell_w_);
-  ShiftImageUp(image_.Image(), from, rows_ * cell_h_, kMaxCols * cell_w_);
+  image_top_ = (image_top_ + pending_scroll_) % ring_;
   pending_scroll_ = 0;
-  paint_box_->update();
+  CopyRowsToView(1, rows_);
+}
+
+void TTerminal::UnrollImage() {
+  // Back to the bitmap's own order, for a new cell height.
+  if (image_top_ != 0) {
+    const QImage old = image_.Image().copy();
+    for (int i = 0; i < ring_; ++i) CopyImageRows(image_.Image(), i * cell_h_, old, SlotY(i), cell_h_, kBitmapW);
+    image_top_ = 0;
+  }
 }
 
 void TTerminal::FlushScroll() { ShowBatch(); }
@@ -222,9 +270,12 @@ void TTerminal::EraseCells(int first, int last, bool clear) {
 
 void TTerminal::ClearView() {
   ResetSelection();
+  // The view is filled whole: copies still waiting for it are void.
+  lag_.fill(-1);
+  lag_count_ = 0;
   platform::TCanvas& ic = image_.Canvas();
   ic.Brush.Color = Palette[EmulBGC];
-  ic.FillRect({0, 0, PaintBoxWidth(), PaintBoxHeight()});
+  ic.FillRect({0, 0, PaintBoxWidth(), kImageH});
   platform::TCanvas& vc = view_.Canvas();
   vc.Brush.Color = Palette[EmulBGC];
   vc.FillRect({0, 0, kImageW, kImageH});
@@ -242,15 +293,54 @@ void TTerminal::RefreshDisplay() {
   for (int i = k + 1; i <= rows_; ++i) display_[i] = screen_[i - k];
 }
 
-void TTerminal::DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text) {
+void TTerminal::DrawText(int x, int cell, uint8_t fg, uint8_t bg, std::string_view text) {
+  const int slot = (image_top_ + cell) % ring_;
+  const bool bitmapFonts = cell_h_ >= 16 && Renderer;
+  if (MayOverflow(text, bitmapFonts) && (slot == 0 || slot == ring_ - 1)) {
+    DrawAcrossRing(x, cell, fg, bg, text);
+    return;
+  }
+  const int y = slot * cell_h_;
+  BeforeImageWrite(y - cell_h_, y + 2 * cell_h_);
   platform::TCanvas& c = image_.Canvas();
-  if (cell_h_ >= 16 && Renderer) {
+  if (bitmapFonts) {
     Renderer->DrawString(c, x, y, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
   } else {
     c.Font.Color = Palette[fg % Palette.size()];
     c.Brush.Color = Palette[bg % Palette.size()];
     c.Brush.Style = platform::TBrushStyle::Solid;
     c.TextOut(x, y, text);
+  }
+}
+
+// Text at the ring's seam, whose neighbour rows lie at the bitmap's other end:
+// drawn with both neighbours in a strip of their own, then put back.
+void TTerminal::DrawAcrossRing(int x, int cell, uint8_t fg, uint8_t bg, std::string_view text) {
+  if (across_.Width() != kBitmapW || across_.Height() != 3 * cell_h_) across_.SetSize(kBitmapW, 3 * cell_h_);
+  for (int i = -1; i <= 1; ++i) {
+    if (cell + i < 0 || cell + i >= ring_) continue;
+    const int y = SlotY(cell + i);
+    BeforeImageWrite(y, y + cell_h_);
+    CopyImageRows(across_.Image(), (i + 1) * cell_h_, image_.Image(), y, cell_h_, kBitmapW);
+  }
+  platform::TCanvas& c = across_.Canvas();
+  platform::TCanvas& ic = image_.Canvas();
+  c.Font = ic.Font;
+  c.Brush = ic.Brush;
+  c.Pen = ic.Pen;
+  if (cell_h_ >= 16 && Renderer) {
+    Renderer->DrawString(c, x, cell_h_, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
+  } else {
+    c.Font.Color = Palette[fg % Palette.size()];
+    c.Brush.Color = Palette[bg % Palette.size()];
+    c.Brush.Style = platform::TBrushStyle::Solid;
+    c.TextOut(x, cell_h_, text);
+  }
+  ic.Font = c.Font;
+  ic.Brush = c.Brush;
+  for (int i = -1; i <= 1; ++i) {
+    if (cell + i < 0 || cell + i >= ring_) continue;
+    CopyImageRows(image_.Image(), SlotY(cell + i), across_.Image(), (i + 1) * cell_h_, cell_h_, kBitmapW);
   }
 }
 
@@ -263,7 +353,7 @@ void TTerminal::FlushRun(bool ApplyScroll) {
       int last = std::min(run_start_ - 1 + static_cast<int>(run_text_.size()), kMaxCols);
       FillImageCells(csr_y_, run_start_, last);
     }
-    DrawText((run_start_ - 1) * cell_w_, ImageRowY(csr_y_), first.Fg, first.Bg, run_text_);
+    DrawText((run_start_ - 1) * cell_w_, ImageCell(csr_y_), first.Fg, first.Bg, run_text_);
   }
   if (ApplyScroll || (pending_scroll_ > 0 && pending_scroll_ % 5 == 0)) {
     ShowBatch();
@@ -285,7 +375,7 @@ void TTerminal::RedrawRows(int first, int last) {
     FillImageCells(r, 1, kMaxCols);
     const TTermRow& row = display_[r];
     ForEachPiece(row, kMaxCols, [&](int start, const std::string& text) {
-      DrawText(start * cell_w_, ImageRowY(r), row[start].Fg, row[start].Bg, text);
+      DrawText(start * cell_w_, ImageCell(r), row[start].Fg, row[start].Bg, text);
     });
   }
   CopyRowsToView(first, last);
@@ -316,6 +406,8 @@ void TTerminal::SetFontName(const std::string& face) {
 }
 
 void TTerminal::UpdateMetrics() {
+  SettleView();
+  UnrollImage();
   RemoveHighlight();
   sbar_->setGeometry(width() - kScrollBarW, 0, kScrollBarW, height());
   paint_box_->setGeometry(0, 0, std::max(0, width() - kScrollBarW), height());
@@ -338,6 +430,7 @@ void TTerminal::UpdateMetrics() {
     cell_w_ = 8;
     cell_h_ = 16;
   }
+  ring_ = kImageH / cell_h_;
   image_.Canvas().Font.Size = size;
   view_.Canvas().Font.Size = size;
   highlight_bitmap_.Canvas().Font.Size = size;

@@ -107,6 +107,7 @@ std::optional<TAdvHeader> ParseAdvHeaderText(std::string_view text) {
     h.sizes[i] = v;
     h.total += v;
   }
+  if (h.total > kAdvMaxTotal) return std::nullopt;
   return h;
 }
 
@@ -257,6 +258,8 @@ bool TAdvDataStream::Split() {
     RemoveCaseVariants(folder_, name);
   }
   temp_->close();
+  // Its bytes are all in the files now (or the split failed and they are of no use).
+  temp_->remove();
   temp_.reset();
   return ok;
 }

@@ -25,11 +25,16 @@ inline constexpr int kAdvInfoRoom = 2044;
 inline constexpr size_t kAdvHeaderMaxLength = 12 * 10;
 // The pictures are a few kilobytes; a server announcing more is not trusted.
 inline constexpr int64_t kAdvMaxFileSize = 16 * 1024 * 1024;
-// Copy blocks of the split.
-inline constexpr int kAdvCopyBlock = 1024;
+inline constexpr int64_t kAdvMaxTotal = 64 * 1024 * 1024;
+// Copy blocks of the split: large enough that splitting the most a server may
+// send is over in a moment.
+inline constexpr int kAdvCopyBlock = 64 * 1024;
 // Without a word from the server for this long, the exchange is given up.
 inline constexpr int kAdvSilenceLimit = 15000;
 inline constexpr int kAdvConnectLimit = 15000;
+// However the server trickles its bytes, the exchange ends this long after the
+// connect, and the login follows.
+inline constexpr int kAdvExchangeLimit = 60000;
 
 // Reads one ten-character field as a decimal number: leading blanks or zeros,
 // an optional minus sign, at least one digit and nothing after the digits.
@@ -48,8 +53,8 @@ struct TAdvHeader {
 
 // The header up to its first zero byte (the whole text when there is none).
 // Refused: a missing or unreadable field, has-files negative, more than ten
-// files, a size below zero or above the cap, an info text above its room, or a
-// text longer than the longest header.
+// files, a size below zero or above the cap, a total above its cap, an info
+// text above its room, or a text longer than the longest header.
 std::optional<TAdvHeader> ParseAdvHeaderText(std::string_view text);
 
 // The reply asking for the files (21 bytes) or ending the exchange (11 bytes).
@@ -74,7 +79,7 @@ bool ParseAdvInfoText(std::string_view text, const TAdvHeader& header, TAdvnHost
 // The data phase: every byte of the files goes to "ADVFile.Tmp" in the folder,
 // the front of it is kept as the info text, and once the announced total is in
 // the temporary file is split into the advertisement files. Bytes beyond the
-// total are ignored. Feed stops right after the info text's last byte (so the
+// total are ignored; once split, the temporary file is removed. Feed stops right after the info text's last byte (so the
 // caller can check it before anything else is kept) and is called again with
 // the rest; the last call of an exchange may take no bytes at all.
 class TAdvDataStream {

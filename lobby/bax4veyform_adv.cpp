@@ -2,6 +2,7 @@
 // client asks this server for the game-server list, the notice texts and the
 // advertisement pictures. However the exchange ends, the login follows.
 #include <QDesktopServices>
+#include <QMetaObject>
 #include <QHBoxLayout>
 #include <QToolBar>
 #include <QUrl>
@@ -18,6 +19,8 @@
 namespace bax {
 
 namespace {
+
+constexpr int kAdvReadsPerCall = 4;
 
 QString AdvFolder() { return platform::Cp949ToUnicode(CriticalInfo.advhdir); }
 
@@ -71,6 +74,15 @@ void TBax4VeyForm::AdvConnect() {
   }
   AdvSilenceTimer->SetEnabled(false);
   AdvSilenceTimer->SetInterval(kAdvSilenceLimit);
+  if (!AdvExchangeTimer) {
+    AdvExchangeTimer = platform::CurrentClock().CreateTimer();
+    AdvExchangeTimer->OnTimer = [this] {
+      AdvExchangeTimer->SetEnabled(false);
+      if (AdvActive && ConnState == stAdvConnected) AdvExchangeEnded();
+    };
+  }
+  AdvExchangeTimer->SetEnabled(false);
+  AdvExchangeTimer->SetInterval(kAdvExchangeLimit);
   ADNetCon->Open();
 }
 
@@ -81,6 +93,7 @@ void TBax4VeyForm::AdvExchangeEnded() {
   AdvActive = false;
   ++AdvEndings;
   if (AdvSilenceTimer) AdvSilenceTimer->SetEnabled(false);
+  if (AdvExchangeTimer) AdvExchangeTimer->SetEnabled(false);
   AdvStream.Abort();
   AdvDataPhase = false;
   if (ADNetCon && (ADNetCon->IsOpen() || ADNetCon->IsConnecting())) ADNetCon->Close();
@@ -103,6 +116,7 @@ void TBax4VeyForm::ADNetConConnect() {
   AskAdvServer = false;
   ConnState = stAdvConnected;
   AdvSilenceTimer->SetEnabled(true);
+  AdvExchangeTimer->SetEnabled(true);
 }
 
 void TBax4VeyForm::ADNetConDisconnect() {
@@ -131,7 +145,22 @@ void TBax4VeyForm::ADNetConRead() {
   AdvInRead = true;
   QPointer<platform::ClientSocket> sock = ADNetCon;
   try {
-    for (;;) {
+    // A few reads per call; a fast server's rest waits for a queued call, so
+    // the window keeps working while the files come in.
+    for (int reads = 0;; ++reads) {
+      if (reads == kAdvReadsPerCall) {
+        if (!AdvReadQueued) {
+          AdvReadQueued = true;
+          QMetaObject::invokeMethod(
+              this,
+              [this] {
+                AdvReadQueued = false;
+                AdvPoll();
+              },
+              Qt::QueuedConnection);
+        }
+        break;
+      }
       int n = sock->ReceiveBuf(game_read_.data(), kGameReadSize);
       if (n <= 0) break;
       if (AdvSilenceTimer && AdvActive) AdvSilenceTimer->SetEnabled(true);  // restarts the count
@@ -271,7 +300,8 @@ void TBax4VeyForm::GoWWWClick(TGIFImage* sender) {
   const std::string address = n > 1 && n <= kMaxAdFiles && AdvnHostInfo.nadfile >= n ? AdvnHostInfo.aduaddr[n] : "";
   // Only a web address goes to the browser: the link comes from the server.
   if (!IsWebAddress(address)) return;
-  QUrl url(QString::fromLatin1(address.c_str()), QUrl::StrictMode);
+  // The link is CP949 text like every other value of the info text.
+  QUrl url(platform::Cp949ToUnicode(address), QUrl::StrictMode);
   if (!url.isValid() || url.host().isEmpty()) return;
   QDesktopServices::openUrl(url);
 }

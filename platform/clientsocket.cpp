@@ -5,6 +5,9 @@
 #include <QList>
 #include <QPointer>
 #include <QTcpSocket>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 
 #include "platform/clock.h"
 
@@ -48,7 +51,32 @@ void Guarded(F&& f) {
   f();
 }
 
+// Every socket made, until it is freed: SocketsIdle looks at them all.
+QList<QPointer<QTcpSocket>>& Live() {
+  static QList<QPointer<QTcpSocket>> list;
+  return list;
+}
+
 }  // namespace
+
+bool SocketsIdle() {
+  QList<QPointer<QTcpSocket>>& live = Live();
+  live.removeAll(QPointer<QTcpSocket>());
+  for (const QPointer<QTcpSocket>& s : live) {
+    if (!s) continue;
+    const auto state = s->state();
+    if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) return false;
+    if (s->bytesToWrite() > 0) return false;
+    const qintptr fd = s->socketDescriptor();
+    if (fd < 0) continue;
+    pollfd p{static_cast<int>(fd), POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    // Bytes the system holds back (a small packet waits for an acknowledgement).
+    int unsent = 0;
+    if (ioctl(static_cast<int>(fd), SIOCOUTQNSD, &unsent) == 0 && unsent > 0) return false;
+  }
+  return true;
+}
 
 int SocketErrorNumber(int qt_error, bool connecting) {
   switch (QAbstractSocket::SocketError(qt_error)) {
@@ -89,6 +117,7 @@ void ClientSocket::Open() {
   pending_.clear();
   auto* s = new QTcpSocket();  // no parent: a closing socket outlives us until it is done
   sock_ = s;
+  Live().append(s);
   connect(s, &QTcpSocket::connected, this, [this] { Guarded([this] { HandleConnected(); }); });
   connect(s, &QTcpSocket::disconnected, this, [this] { Guarded([this] { HandleDisconnected(); }); });
   connect(s, &QTcpSocket::errorOccurred, this,

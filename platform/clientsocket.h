@@ -100,4 +100,10 @@ class ClientSocket : public QObject {
 // The Winsock number for a QAbstractSocket::SocketError.
 int SocketErrorNumber(int qt_error, bool connecting);
 
+// True when no client socket, open or closing, has work under way: none is
+// connecting, none holds bytes to write (in the socket or in the system), and
+// the system holds nothing to read (data or a close) for any of them. The test
+// driver settles on it.
+bool SocketsIdle();
+
 }  // namespace platform

@@ -109,6 +109,13 @@ void FakeClock::Advance(int64_t ms) {
   elapsed_ = target;
 }
 
+int64_t FakeClock::NextDue() const {
+  int64_t due = -1;
+  for (const FakeTimer* t : timers_)
+    if (t->Active() && (due < 0 || t->due_ < due)) due = t->due_;
+  return due;
+}
+
 void FakeClock::Attach(FakeTimer* t) { timers_.push_back(t); }
 
 void FakeClock::Detach(FakeTimer* t) { timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end()); }

@@ -73,6 +73,8 @@ class FakeClock : public Clock {
   void Advance(int64_t ms);
   // Milliseconds since the clock was made (never wraps).
   int64_t Elapsed() const { return elapsed_; }
+  // When the next enabled timer is due (on the Elapsed scale); -1 when none is.
+  int64_t NextDue() const;
 
  private:
   friend class FakeTimer;

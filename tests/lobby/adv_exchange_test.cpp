@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -167,13 +169,14 @@ TEST_F(AdvExchangeTest, FirstRunStoresFilesAndSettingsThenSecondRunOnlyAnswers) 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(std::string(server.files[i - 1].size(), 'Z').c_str(), qint64(server.files[i - 1].size()));
   }
-  const std::string temp = Get("ADVFile.Tmp");
+  // The data file of the download went once it was split.
+  EXPECT_EQ(Get("ADVFile.Tmp"), "<missing>");
   RunExchange();
   ExpectClosed(1);
   EXPECT_EQ(server.Received(1), kDone);
   for (int i = 1; i <= 5; ++i)
     EXPECT_EQ(Get(QString::fromStdString(AdvFileName(i))), std::string(server.files[i - 1].size(), 'Z'));
-  EXPECT_EQ(Get("ADVFile.Tmp"), temp);
+  EXPECT_EQ(Get("ADVFile.Tmp"), "<missing>");
 }
 
 TEST_F(AdvExchangeTest, CachedFilesInOtherCaseCountAndAChangedSizeDownloadsAll) {
@@ -230,6 +233,35 @@ TEST_F(AdvExchangeTest, SilentServerIsGivenUpAfterItsLimit) {
   EXPECT_TRUE(server.Received(0).empty());
 }
 
+// One byte every 10 s restarts the silence count each time; the exchange still
+// ends 60 s after the connect and the login follows.
+TEST_F(AdvExchangeTest, TrickleEndsAtTheExchangeLimit) {
+  QTcpServer trickle;
+  ASSERT_TRUE(trickle.listen(QHostAddress::LocalHost, 0));
+  AdvnHostInfo.advport = trickle.serverPort();
+  QTcpSocket* peer = nullptr;
+  QObject::connect(&trickle, &QTcpServer::newConnection, [&] { peer = trickle.nextPendingConnection(); });
+  MakeForm();
+  form->AdvConnect();
+  ASSERT_TRUE(testsrv::WaitUntil([&] { return peer && form->ConnState == stAdvConnected; }));
+  for (size_t i = 1; i <= 5; ++i) {
+    clock->Advance(kAdvSilenceLimit - 5000);
+    peer->write("0", 1);
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvHeaderText.size() == i; }));
+    EXPECT_EQ(form->AdvEndings, 0) << i;
+  }
+  clock->Advance(kAdvExchangeLimit - 5 * (kAdvSilenceLimit - 5000) - 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->AdvEndings, 0);
+  EXPECT_EQ(Logins(), 0);
+  clock->Advance(1);
+  ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvEndings == 1; }));
+  EXPECT_EQ(Logins(), 1);
+  EXPECT_TRUE(testsrv::WaitUntil([&] { return peer->state() != QAbstractSocket::ConnectedState || peer->atEnd(); }));
+  EXPECT_FALSE(form->ADNetCon->IsOpen());
+  EXPECT_NE(form->ConnState, stAdvConnected);
+}
+
 TEST_F(AdvExchangeTest, ServerClosingInTheMiddleWritesNoFile) {
   server.mode = testsrv::AdServer::Mode::EarlyClose;
   server.closeAfter = server.files[0].size() + 100;  // the info text and part of the first picture
@@ -246,11 +278,7 @@ TEST_F(AdvExchangeTest, SurplusBeyondTheTotalIsIgnored) {
   RunExchange();
   ExpectClosed(0);
   EXPECT_EQ(Get("ADVInfoE.gif"), server.files[4]);
-  EXPECT_EQ(Get("ADVFile.Tmp").size(), [this] {
-    size_t n = 0;
-    for (auto& f : server.files) n += f.size();
-    return n;
-  }());
+  EXPECT_EQ(Get("ADVFile.Tmp"), "<missing>");
 }
 
 TEST_F(AdvExchangeTest, BrokenInfoTextEndsTheExchangeWithoutSaving) {
@@ -376,14 +404,19 @@ TEST_F(AdvExchangeTest, PictureClicksOpenOnlyWebLinks) {
   form->GoWWWClick(form->BaxLogo);
   form->GoWWWClick(form->VeyLogo);
   form->GoWWWClick(form->AdvImage);
+  // A Korean host is CP949 text, as every value of the info text.
+  AdvnHostInfo.aduaddr[2] = "http://\xC7\xD1\xB1\xB9.kr/\xB1\xA4\xB0\xED";
+  form->GoWWWClick(form->BaxLogo);
   AdvnHostInfo.nadfile = 1;  // no link for the logo: nothing opens
   form->GoWWWClick(form->BaxLogo);
   QDesktopServices::unsetUrlHandler("http");
   QDesktopServices::unsetUrlHandler("https");
   QDesktopServices::unsetUrlHandler("file");
-  ASSERT_EQ(catcher.opened.size(), 2u);
+  ASSERT_EQ(catcher.opened.size(), 3u);
   EXPECT_EQ(catcher.opened[0], QUrl("https://www.example.com/logo"));
   EXPECT_EQ(catcher.opened[1], QUrl("http://www.example.com/banner"));
+  EXPECT_EQ(catcher.opened[2].host(), QString::fromUtf8("한국.kr"));
+  EXPECT_EQ(catcher.opened[2].path(), QString::fromUtf8("/광고"));
 }
 
 }  // namespace

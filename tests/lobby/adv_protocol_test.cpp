@@ -42,6 +42,8 @@ TEST(AdvHeader, ReadsFieldsAndRefusesBrokenOnes) {
       {"negative count", Header({1, -1}), false, 0, 0},
       {"info text above its room", Header({1, 1, 2045}), false, 0, 0},
       {"file above the cap", Header({1, 2, 10, 999999999}), false, 0, 0},
+      {"total at its cap", Header({1, 5, 0, 1 << 24, 1 << 24, 1 << 24, 1 << 24}), true, 5, 1 << 26},
+      {"total above its cap", Header({1, 5, 1, 1 << 24, 1 << 24, 1 << 24, 1 << 24}), false, 0, 0},
       {"trailing blank", "1         " + std::string(1, '\0'), false, 0, 0},
       {"letters", "      1abc" + std::string(1, '\0'), false, 0, 0},
       {"all blanks", std::string(10, ' ') + std::string(1, '\0'), false, 0, 0},
@@ -253,8 +255,8 @@ FeedLog FeedIn(TAdvDataStream& st, const std::string& all, const std::vector<siz
 
 TEST_F(AdvFolderTest, StreamSplitsFilesOnlyWhenTheTotalIsIn) {
   const std::string info = "info-text\\#";
-  const std::string f2 = Bytes(2048, 'x');  // two whole blocks
-  const std::string f3 = Bytes(1030, 'y');  // a block and six bytes
+  const std::string f2 = Bytes(2048, 'x');
+  const std::string f3 = Bytes(1030, 'y');
   Put("ADVFile.Tmp", std::string(5000, 'z'));  // an old download, emptied
   Put("advinfob.GIF", "old picture");         // the same name in other case goes
   TAdvDataStream st;
@@ -269,7 +271,7 @@ TEST_F(AdvFolderTest, StreamSplitsFilesOnlyWhenTheTotalIsIn) {
   EXPECT_EQ(Get("ADVInfoA.gif"), info);
   EXPECT_EQ(Get("ADVInfoB.gif"), f2);
   EXPECT_EQ(Get("ADVInfoC.gif"), f3);
-  EXPECT_EQ(Get("ADVFile.Tmp"), all);  // stays after the split
+  EXPECT_EQ(Get("ADVFile.Tmp"), "<missing>");  // removed once split
   EXPECT_FALSE(Names().contains("advinfob.GIF"));
   EXPECT_FALSE(st.TempOpen());
 }
@@ -296,7 +298,7 @@ TEST_F(AdvFolderTest, NoFileBeforeTheLastByteAndSurplusIgnored) {
   EXPECT_EQ(r.used, 1u);
   EXPECT_EQ(st.Received(), st.Total());
   EXPECT_EQ(Get("ADVInfoB.gif"), all.substr(info.size()));
-  EXPECT_EQ(Get("ADVFile.Tmp"), all);
+  EXPECT_EQ(Get("ADVFile.Tmp"), "<missing>");
   r = st.Feed(reinterpret_cast<const uint8_t*>("more"), 4);  // nothing more happens
   EXPECT_FALSE(r.complete);
   EXPECT_FALSE(r.infoReady);

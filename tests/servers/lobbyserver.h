@@ -4,7 +4,12 @@
 // the waiting room, relays chat to the sender's room (the sender included), memos
 // to their target, room joins and new rooms to everyone, and answers keep-alive
 // checks on a second connection. Profiles, room titles and the start and end
-// of games and reviews are passed on to everyone, always about the sender. It
+// of games and reviews are passed on to everyone, always about the sender.
+// Invitations go to their invitee, who alone may answer: an accepted room
+// invitation moves the invitee into the inviter's room, an accepted game
+// invitation opens a pair room and asks the inviter to request the game, a
+// refusal goes back to the inviter. Game requests, their cancels and refusals
+// go to the sender's room, the sender included. It
 // writes its packets with the servers' wire helpers, apart from the client's codec.
 #pragma once
 
@@ -68,6 +73,12 @@ class LobbyServer : public QObject {
   void SendTo(int user, const std::string& bytes);
   // Closes a user's game connection from the server's side (keeps the user).
   void DropUser(int user);
+  // The server stops waiting for lost connections to log in again: each such
+  // user leaves, and the others hear it.
+  void ExpireLost();
+  // Nothing under way: no connection waiting to be accepted, nothing unread on
+  // any connection (data or a close), nothing left to write.
+  bool Idle() const;
 
   const std::map<int, User>& Users() const { return users_; }
   // The user with this ID, or nullptr.
@@ -101,6 +112,13 @@ class LobbyServer : public QObject {
   std::vector<std::unique_ptr<Session>> sessions_;
   std::map<int, User> users_;
   std::map<int, Room> rooms_;
+  // The pending invitation of each invitee (a new one replaces it).
+  struct Invitation {
+    uint16_t code = 0;
+    int inviter = -1;
+    int room = 0;
+  };
+  std::map<int, Invitation> invitations_;
 };
 
 }  // namespace testsrv

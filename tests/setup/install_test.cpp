@@ -151,3 +151,43 @@ TEST_F(SetupFixture, CancelChangesNothing) {
 
 }  // namespace
 }  // namespace setup_test
+
+namespace setup_test {
+namespace {
+
+// A type or settings write that fails shows the error box and stops there, the
+// window left open; the shortcut is not made.
+TEST_F(SetupFixture, FailedWritesStopWithTheWindowOpen) {
+  const struct {
+    const char* name;
+    QString blocker;  // a file where a folder must go, or a folder where a file must go
+    const char* error;
+  } cases[] = {
+      {"file type", data_ + "/mime", "Failed to set data for '"},
+      {"defaults", config_ + "/mimeapps.list/", "Failed to set data for '"},
+      {"settings", SettingsFile() + "/", "Failed to create key Critical Info"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.blocker.endsWith('/'))
+      QDir().mkpath(c.blocker);
+    else
+      WriteFile(c.blocker, "in the way");
+    platform::ScopedScriptedUi ui;
+    TSetUpForm form(Places());
+    form.setResult(0);
+    platform::DeliverGuarded([&] {
+      form.OkBtn->click();
+      return true;
+    });
+    ASSERT_EQ(ui->errors.size(), 1u);
+    EXPECT_TRUE(ui->errors[0].startsWith(c.error)) << ui->errors[0].toStdString();
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_FALSE(QFileInfo::exists(Desktop()));
+    QDir(c.blocker).removeRecursively();
+    QFile::remove(c.blocker);
+  }
+}
+
+}  // namespace
+}  // namespace setup_test

@@ -1,0 +1,47 @@
+#include "app/veybax_start.h"
+
+#include <QStringList>
+
+#include "foundation/backdraw.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "lobby/bax4veyform.h"
+#include "platform/application.h"
+#include "platform/codec.h"
+
+namespace bax {
+
+int RunClient(int argc, char** argv, const TClientEdges& edges) {
+  InitBaxGlobal();
+  platform::Application app(argc, argv);
+  app.setQuitOnLastWindowClosed(true);
+  if (edges.BeforeSettings) edges.BeforeSettings();
+  CreateBaxStatus();
+  if (CriticalInfo.baxpath.empty())
+    InitFontInfo();
+  else
+    InitFontInfo(platform::Cp949ToLocalPath(CriticalInfo.baxpath));
+  if (edges.AfterSettings) edges.AfterSettings();
+  int rc = 0;
+  {
+    TBax4VeyForm form;
+    if (edges.Params) {
+      form.Params = *edges.Params;
+    } else {
+      // Every parameter, joined with blanks later, names a record file to open.
+      const QStringList args = app.arguments();
+      for (int i = 1; i < args.size(); ++i) form.Params.push_back(args[i].toLocal8Bit().toStdString());
+    }
+    form.FormCreate();
+    if (edges.Run) {
+      rc = edges.Run(form);
+    } else {
+      form.show();
+      rc = app.exec();
+    }
+  }
+  FreeBaxStatus();
+  return rc;
+}
+
+}  // namespace bax

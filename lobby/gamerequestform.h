@@ -1,0 +1,48 @@
+// The incoming game request: shows the asked conditions and refuses by itself
+// after ten seconds. Result 1 accepts, 2 refuses (also when closed).
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <string>
+
+#include "lobby/promptcountdown.h"
+#include "platform/ui.h"
+
+namespace bax {
+
+class TGameRequestForm : public platform::ModalForm {
+ public:
+  explicit TGameRequestForm(QWidget* parent = nullptr);
+
+  // The panels' texts (CP949), composed by the caller.
+  void SetBlackText(const std::string& text);
+  void SetWhiteText(const std::string& text);
+  void SetMethodText(const std::string& text);
+  void SetTimeText(const std::string& text);
+
+  QLabel* PanelBlack;
+  QLabel* PanelWhite;
+  QLabel* PanelMethod;
+  QLabel* PanelTLimit;
+  QProgressBar* Gauge;
+  QPushButton* AcceptBtn;
+  QPushButton* RefuseBtn;
+  TPromptCountdown Countdown;
+
+  void FormShow();
+  void TimerTimer() { Countdown.Tick(); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  bool shown_ = false;
+};
+
+// A sunken read-only panel that shows a text.
+QLabel* MakeTextPanel(QWidget* parent);
+
+}  // namespace bax

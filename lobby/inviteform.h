@@ -1,0 +1,46 @@
+// The invitation prompt: follow an invitation into a room or to a game, or
+// refuse; refuses by itself at the limit. The caller sends SorryText() with a
+// refusal.
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <string>
+
+#include "lobby/promptcountdown.h"
+#include "platform/ui.h"
+
+namespace bax {
+
+class TInviteForm : public platform::ModalForm {
+ public:
+  explicit TInviteForm(QWidget* parent = nullptr);
+
+  // Texts are CP949; `seconds` is the limit of the countdown.
+  void SetRoomInvite(const std::string& inviterText, const std::string& roomText, int seconds);
+  void SetGameInvite(const std::string& inviterText, const std::string& roomText, int seconds);
+  // The refusal reply as shown (CP949).
+  std::string SorryText() const;
+
+  QLabel* FILabel;
+  QLabel* RILabel;
+  QLabel* lbSorry;
+  QProgressBar* Gauge;
+  QPushButton* AcceptBtn;
+  QPushButton* RefuseBtn;
+  TPromptCountdown Countdown;
+
+  void FormShow();
+  void TimerTimer() { Countdown.Tick(); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  int limit_ = 10;
+  bool shown_ = false;
+};
+
+}  // namespace bax

@@ -1,0 +1,386 @@
+#include "tests/driver/vbdriver/driver.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <charconv>
+#include <iostream>
+#include <sstream>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/editpanel.h"
+#include "gamewindow/baxgomainform.h"
+#include "gamewindow/gopaintbox.h"
+#include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
+#include "platform/application.h"
+#include "platform/clientsocket.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "tests/driver/vbdriver/driverui.h"
+
+namespace vbdriver {
+
+QJsonObject NotAvailable() { return Error("not available"); }
+
+QJsonObject Error(const QString& why) { return QJsonObject{{"error", why}}; }
+
+namespace {
+
+QJsonObject Ok() { return QJsonObject{{"ok", true}}; }
+
+// How long a server may take to answer before the client's clock goes on
+// without it (a bound for a hung peer, not a timing).
+constexpr int kPeerBound = 5000;
+
+bool ParseInt(const std::string& s, int64_t& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// A connection attempt of the game socket is still under way or up.
+bool GameSocketBusy(const bax::TBax4VeyForm& f) {
+  return f.GameSocket && (f.GameSocket->IsOpen() || f.GameSocket->IsConnecting());
+}
+
+// Counts the deliveries of work queued for the next round of the event loop
+// (queued calls, deferred deletes, posted events of the program's own), so
+// that a round that delivered none of it and left every socket idle is known
+// to be quiet.
+class QueuedWork : public QObject {
+ public:
+  QueuedWork() { QCoreApplication::instance()->installEventFilter(this); }
+  int delivered = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    const int t = e->type();
+    if (t == QEvent::MetaCall || t == QEvent::DeferredDelete || t >= QEvent::User) ++delivered;
+    return false;
+  }
+};
+
+QueuedWork& Queued() {
+  static QueuedWork* w = new QueuedWork;  // lives as long as the application
+  return *w;
+}
+
+}  // namespace
+
+Driver::Driver(bax::TBax4VeyForm& form, platform::FakeClock& clock, DriverUi& ui)
+    : form_(form), clock_(clock), ui_(ui) {
+  AddCommands();
+}
+
+bool Driver::Settle(const std::function<bool()>& until, int bound_ms) {
+  QDeadlineTimer deadline(bound_ms);
+  QTimer wake;  // keeps a wait for more events from blocking past the bound
+  int quiet = 0;
+  for (;;) {
+    const int before = Queued().delivered;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (until && until()) return true;
+    if (platform::SocketsIdle() && Queued().delivered == before) {
+      // Twice in a row: the last round posted nothing that is still to run.
+      if (!until && ++quiet >= 2) return true;
+    } else {
+      quiet = 0;
+    }
+    if (deadline.hasExpired()) return false;
+    if (quiet == 0 || until) {
+      wake.start(5);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+}
+
+platform::ClientSocket* Driver::Awaited() const {
+  if (form_.ConnState == bax::stAdvConnected && form_.AdvActive && form_.ADNetCon && form_.ADNetCon->IsOpen())
+    return form_.ADNetCon;
+  if (form_.ConnState == bax::stCheck && form_.CheckSocket && form_.CheckSocket->IsOpen()) return form_.CheckSocket;
+  return nullptr;
+}
+
+void Driver::AwaitPeer() {
+  platform::ClientSocket* s = Awaited();
+  if (!s || s == silent_.data() || s->BytesAvailable() > 0) return;
+  QPointer<platform::ClientSocket> guard(s);
+  auto answered = [&] { return !guard || Awaited() != s || s->BytesAvailable() > 0; };
+  if (!Settle(answered, kPeerBound)) silent_ = s;
+}
+
+void Driver::Advance(int64_t ms) {
+  Settle();
+  AwaitPeer();
+  const int64_t target = clock_.Elapsed() + ms;
+  while (clock_.Elapsed() < target) {
+    int64_t due = clock_.NextDue();
+    int64_t step = target - clock_.Elapsed();
+    if (due >= 0 && due > clock_.Elapsed()) step = std::min(step, due - clock_.Elapsed());
+    if (due >= 0 && due <= clock_.Elapsed()) step = 0;
+    clock_.Advance(step);
+    Settle();
+    AwaitPeer();
+  }
+}
+
+void Driver::EnsureShown() {
+  if (form_.ShownOnce) return;
+  form_.show();
+  HookChannel();
+  Settle();
+}
+
+int Driver::Run() {
+  std::string line;
+  while (!quit_ && std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    QJsonObject answer;
+    platform::DeliverGuarded([&] {
+      answer = Handle(line);
+      return true;
+    });
+    if (answer.isEmpty()) answer = Error("the command raised an error");
+    std::cout << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n' << std::flush;
+  }
+  return 0;
+}
+
+QJsonObject Driver::Handle(const std::string& line) {
+  std::istringstream in(line);
+  std::string name;
+  in >> name;
+  if (name.empty()) return Error("empty command");
+  auto it = commands_.find(name);
+  if (it == commands_.end()) return Error("unknown command");
+  // The rest of the line as typed (one blank after the name taken off).
+  size_t start = line.find(name) + name.size();
+  std::string rest = start < line.size() ? line.substr(start + 1) : std::string();
+  Args args;
+  for (std::string a; in >> a;) args.push_back(a);
+  if (name != "quit") EnsureShown();
+  return it->second(args, rest);
+}
+
+void Driver::AddCommands() {
+  commands_["quit"] = [this](const Args& a, const std::string&) {
+    if (!a.empty()) return Error("quit takes nothing");
+    quit_ = true;
+    return Ok();
+  };
+  commands_["advance"] = [this](const Args& a, const std::string&) {
+    int64_t ms = 0;
+    if (a.size() != 1 || !ParseInt(a[0], ms) || ms < 0 || ms > 24LL * 3600 * 1000)
+      return Error("advance takes milliseconds, 0 to one day");
+    Advance(ms);
+    QJsonObject o = Ok();
+    o["tick"] = double(platform::NowTick());
+    return o;
+  };
+  commands_["login"] = [this](const Args& a, const std::string&) { return Login(a); };
+  commands_["state"] = [this](const Args& a, const std::string&) {
+    if (!a.empty()) return Error("state takes nothing");
+    Settle();
+    return State();
+  };
+  commands_["files"] = [this](const Args& a, const std::string&) {
+    if (!a.empty()) return Error("files takes nothing");
+    Settle();
+    return Files();
+  };
+  commands_["click"] = [this](const Args& a, const std::string&) {
+    if (a.size() != 1) return Error("click takes a button name");
+    return Click(a[0]);
+  };
+  commands_["menu"] = [this](const Args& a, const std::string&) {
+    if (a.size() != 1) return Error("menu takes an item name");
+    return Menu(a[0]);
+  };
+  commands_["answer"] = [this](const Args& a, const std::string& rest) { return Answer(a, rest); };
+  commands_["type"] = [this](const Args& a, const std::string& rest) {
+    if (a.empty()) return Error("type takes a line");
+    return Type(rest);
+  };
+  commands_["board"] = [this](const Args& a, const std::string&) { return Board(a); };
+  commands_["command"] = [this](const Args& a, const std::string&) { return GameCommand(a); };
+}
+
+QJsonObject Driver::Type(const std::string& text) {
+  // The chat line of the window that is active: the game window's while it
+  // is showing, the main window's otherwise.
+  bax::TEditPanel* box = nullptr;
+  if (form_.GoForm && form_.GoForm->isVisible()) box = form_.GoForm->ChatBox;
+  if (!box) box = form_.findChild<bax::TEditPanel*>();
+  if (!box || !box->InputEdit) return NotAvailable();
+  box->InputEdit->setText(QString::fromUtf8(text.c_str()));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(box->InputEdit, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(box->InputEdit, &release);
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::Board(const Args& a) {
+  int64_t x = 0, y = 0;
+  if (a.size() < 2 || a.size() > 3 || !ParseInt(a[0], x) || !ParseInt(a[1], y) || x < 1 || x > 19 || y < 1 || y > 19)
+    return Error("board takes a column and a row, 1 to 19, and optionally right");
+  Qt::MouseButton button = Qt::LeftButton;
+  if (a.size() == 3) {
+    if (a[2] != "right") return Error("board takes a column and a row, 1 to 19, and optionally right");
+    button = Qt::RightButton;
+  }
+  if (!form_.GoForm || !form_.GoForm->isVisible() || !form_.GoForm->GoPaintBox) return Error("no game window");
+  bax::TGoPaintBox* box = form_.GoForm->GoPaintBox;
+  const int c = box->Cell();
+  const int px = int(x - 1) * c + c / 2, py = int(y - 1) * c + c / 2;
+  // Down and up over the same point, as a click.
+  box->MouseDown(button, Qt::NoModifier, px, py);
+  box->MouseUp(button, Qt::NoModifier, px, py);
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::GameCommand(const Args& a) {
+  using bax::TBaxGoMainForm;
+  int64_t n = 0;
+  if (a.size() != 1 || !ParseInt(a[0], n) || n < 0 || (n >= TBaxGoMainForm::kCommandSlots && n < 10) ||
+      n >= 10 + TBaxGoMainForm::kSlots - TBaxGoMainForm::kCommandSlots)
+    return Error("command takes a slot, 0 to 8, or a navigation button, 10 to 15");
+  if (!form_.GoForm || !form_.GoForm->isVisible()) return Error("no game window");
+  const int index = n < 10 ? int(n) : TBaxGoMainForm::kCommandSlots + int(n) - 10;
+  QToolButton* b = form_.GoForm->CommandButtons[index];
+  if (!b || !b->isVisibleTo(form_.GoForm.get()) || !b->isEnabled()) return Error("disabled");
+  b->click();
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::Login(const Args& a) {
+  if (a.size() != 2) return Error("login takes an ID and a nickname");
+  if (bax::LoggedIn) return Error("already logged in");
+  const QString id = QString::fromStdString(a[0]), nick = QString::fromStdString(a[1]);
+  auto fill = [id, nick](const char* button) {
+    return [id, nick, button](QDialog& d) {
+      FillEdit(d, "eUser", id);
+      FillEdit(d, "eAlias", nick);
+      return Press(d, button, platform::kMrOk);
+    };
+  };
+  // With no stored user the first show asks for the profile.
+  if (!form_.ShownOnce && bax::NoSavedUser) ui_.PushFor("MyInfoForm", fill("OkButton"));
+  ui_.PushFor("LoginForm", fill("OkButton"));
+  EnsureShown();
+  const int asked = ui_.Count("LoginForm");
+  if (form_.ConnState == bax::stIdle && !GameSocketBusy(form_) && form_.sbConn && form_.sbConn->isEnabled())
+    form_.sbConn->click();
+  Settle();
+  // Up to the login dialog the way runs on the clock: the first tick, and the
+  // advertisement server's answer or its time limit.
+  for (int64_t spent = 0; ui_.Count("LoginForm") == asked && spent < 30000; spent += 200) Advance(200);
+  ui_.DropFor("LoginForm");
+  ui_.DropFor("MyInfoForm");
+  if (ui_.Count("LoginForm") == asked) return Error("no login dialog came");
+  for (auto it = ui_.shown.rbegin(); it != ui_.shown.rend(); ++it) {
+    if (it->name != "LoginForm") continue;
+    if (it->result == platform::kMrOk) break;
+    QJsonObject e = Error("the login dialog refused the ID or nickname");
+    if (it != ui_.shown.rbegin()) e["notice"] = std::prev(it)->text;
+    return e;
+  }
+  // From here on the server answers: wait for the lobby or the end of the connection.
+  auto done = [this] {
+    return (bax::LoggedIn && bax::LobbyManager) ||
+           (!GameSocketBusy(form_) && form_.ConnState != bax::stOnline && form_.ConnState != bax::stCheck);
+  };
+  Settle(done);
+  Settle();
+  if (!bax::LoggedIn || !bax::LobbyManager) {
+    QJsonObject e = Error("login failed");
+    if (!ui_.shown.empty()) e["notice"] = ui_.shown.back().text;
+    return e;
+  }
+  QJsonObject o = Ok();
+  o["index"] = bax::LobbyManager->OwnIndex;
+  return o;
+}
+
+namespace {
+
+// Every widget of the program, the main window's first.
+QList<QWidget*> AllWindows(QWidget& main) {
+  QList<QWidget*> list{&main};
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &main) list.append(w);
+  return list;
+}
+
+}  // namespace
+
+QJsonObject Driver::Click(const std::string& name) {
+  const QString n = QString::fromStdString(name);
+  for (QWidget* w : AllWindows(form_)) {
+    auto* b = w->objectName() == n ? qobject_cast<QAbstractButton*>(w) : w->findChild<QAbstractButton*>(n);
+    if (!b) continue;
+    if (!b->isEnabled() || !b->isVisibleTo(b->window())) return Error("disabled");
+    b->click();
+    Settle();
+    return Ok();
+  }
+  return Error("no such button");
+}
+
+QJsonObject Driver::Menu(const std::string& name) {
+  const QString n = QString::fromStdString(name);
+  for (QWidget* w : AllWindows(form_)) {
+    auto* act = w->findChild<QAction*>(n);
+    if (!act) continue;
+    if (!act->isEnabled() || !act->isVisible()) return Error("disabled");
+    act->trigger();
+    Settle();
+    return Ok();
+  }
+  return Error("no such menu item");
+}
+
+QJsonObject Driver::Answer(const Args& a, const std::string& rest) {
+  DriverUi::Answer ans;
+  if (a.size() == 1 && a[0] == "yes") {
+    ans.kind = DriverUi::Answer::Yes;
+  } else if (a.size() == 1 && a[0] == "no") {
+    ans.kind = DriverUi::Answer::No;
+  } else if (a.size() >= 2 && a[0] == "text") {
+    ans.kind = DriverUi::Answer::Text;
+    ans.text = QString::fromUtf8(rest.substr(rest.find("text") + 5));
+  } else {
+    return Error("answer takes yes, no or text and the text");
+  }
+  ui_.PushNext(ans);
+  QJsonObject o = Ok();
+  o["queued"] = int(ui_.PendingAnswers());
+  return o;
+}
+
+QJsonObject Driver::Files() const {
+  QJsonArray list;
+  QDir dir(platform::Cp949ToUnicode(bax::CriticalInfo.gibodir));
+  for (const QFileInfo& f : dir.entryInfoList(QDir::Files, QDir::Name))
+    list.append(QJsonObject{{"name", f.fileName()}, {"size", double(f.size())}});
+  QJsonObject o = Ok();
+  o["folder"] = dir.absolutePath();
+  o["files"] = list;
+  return o;
+}
+
+}  // namespace vbdriver

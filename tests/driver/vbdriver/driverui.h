@@ -1,0 +1,71 @@
+// The driver's answers to modal dialogs. A command queues them: answers for a
+// named form first (the login command's), then answers for whatever modal
+// dialog comes next. A dialog with no answer waiting closes as its close box
+// would (cancel); a timed notice closes at once.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/ui.h"
+
+namespace vbdriver {
+
+class DriverUi : public platform::Ui {
+ public:
+  using Action = std::function<int(QDialog&)>;
+
+  // An answer for the next dialog of this form name.
+  void PushFor(const std::string& name, Action action);
+  void DropFor(const std::string& name);
+  // An answer for the next modal dialog, whatever it is: "yes" presses its OK
+  // button, "no" its cancel button, "text" puts the text into its first input
+  // field and presses OK; a file dialog takes the text as the chosen file
+  // ("no": cancelled).
+  struct Answer {
+    enum Kind { Yes, No, Text } kind = Yes;
+    QString text;
+  };
+  void PushNext(Answer a) { next_.push_back(std::move(a)); }
+  size_t PendingAnswers() const { return next_.size(); }
+
+  struct Shown {
+    std::string name;
+    QString title;
+    QString text;
+    int result = 0;
+  };
+  // The dialogs shown, oldest first (the last 50); errors and messages alike.
+  std::deque<Shown> shown;
+  int shown_total = 0;
+  std::deque<QString> errors;
+  std::deque<QString> messages;
+  // How many dialogs of the name were shown.
+  int Count(const std::string& name) const;
+
+  int Exec(QDialog& dialog, const std::string& name) override;
+  QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
+  QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+  void ShowMessage(const QString& text) override;
+  void ShowError(const QString& text) override;
+
+ private:
+  QString FileAnswer();
+  void Record(Shown s);
+  std::map<std::string, std::deque<Action>> named_;
+  std::map<std::string, int> counts_;
+  std::deque<Answer> next_;
+};
+
+// Presses the dialog's button of this object name when it is there and
+// enabled; otherwise ends the dialog with `result`. Gives the result the
+// dialog ended with, or the cancel result when it stayed open.
+int Press(QDialog& dialog, const char* button, int result);
+// Puts the text into the named line edit of the dialog (the first one when
+// `edit` is empty); false when there is none.
+bool FillEdit(QDialog& dialog, const char* edit, const QString& text);
+
+}  // namespace vbdriver

@@ -1,0 +1,218 @@
+// Pixel for pixel, what the terminal shows and what the renderer draws, for
+// seeded random streams of lobby text. The values were taken from a reference
+// run; a change of the drawing code must leave every one of them as it is.
+// (Only the bitmap fonts are used: no Hanja and no small cells, which would
+// bring in the desktop's fonts.) BAX_PRINT_PIXEL_HASHES=1 prints the values.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "foundation/backdraw.h"
+#include "foundation/baxglobal.h"
+#include "foundation/terminal.h"
+#include "platform/codec.h"
+
+namespace bax {
+namespace {
+
+uint64_t Fnv(uint64_t h, uint32_t v) {
+  for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+  return h;
+}
+
+uint64_t HashImage(uint64_t h, const QImage& img, int w, int rows) {
+  for (int y = 0; y < rows; ++y) {
+    const uint32_t* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+    for (int x = 0; x < w; ++x) h = Fnv(h, line[x] & 0xFFFFFF);
+  }
+  return h;
+}
+
+bool PrintHashes() { return std::getenv("BAX_PRINT_PIXEL_HASHES") != nullptr; }
+
+// One piece of lobby text: characters of every kind the fonts draw, and the
+// escapes, controls and moves the terminal knows.
+std::string Token(std::mt19937& rng, int rows, int cols) {
+  auto n = [&](int lo, int hi) { return lo + static_cast<int>(rng() % (hi - lo + 1)); };
+  auto esc = [](const std::string& s) { return "\x1b[" + s; };
+  switch (n(0, 19)) {
+    case 0: case 1: case 2: {
+      std::string w;
+      for (int i = n(1, 9); i > 0; --i) w += static_cast<char>(n(33, 126));
+      return w + " ";
+    }
+    case 3: case 4: case 5: {
+      std::string w;  // Hangul syllables
+      for (int i = n(1, 5); i > 0; --i) w += {static_cast<char>(n(0xB0, 0xC8)), static_cast<char>(n(0xA1, 0xFE))};
+      return w;
+    }
+    case 6: {
+      std::string w;  // symbols, jamo and letters of the KS rows below the syllables
+      for (int i = n(1, 4); i > 0; --i) w += {static_cast<char>(n(0xA1, 0xAC)), static_cast<char>(n(0xA1, 0xFE))};
+      return w;
+    }
+    case 7: {
+      // Bytes outside the drawable ranges: blank cells.
+      const char leads[] = {'\x80', '\x95', '\xA0', '\xFF', '\xB0'};
+      return {leads[n(0, 4)], static_cast<char>(n(0, 3) == 0 ? 0x41 : n(0x80, 0xFF))};
+    }
+    case 8: {
+      static const int sgr[] = {0, 1, 2, 4, 5, 7, 8, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47, 99};
+      std::string s;
+      for (int i = n(1, 3); i > 0; --i) s += (s.empty() ? "" : ";") + std::to_string(sgr[n(0, 23)]);
+      return esc(s + "m");
+    }
+    case 9: return "\r\n";
+    case 10: return n(0, 1) ? "\n" : "\r";
+    case 11: return n(0, 1) ? "\b" : "\t";
+    case 12: {
+      const char moves[] = {'A', 'B', 'C', 'D', 'E'};
+      return esc((n(0, 2) ? std::to_string(n(0, 6)) : "") + moves[n(0, 4)]);
+    }
+    case 13: return esc(std::to_string(n(1, rows + 1)) + ";" + std::to_string(n(1, cols)) + "H");
+    case 14: return esc(std::to_string(n(0, 2)) + (n(0, 3) ? "K" : "J"));
+    case 15: {
+      const char* others[] = {"S", "U", "l", "s", "u", "7", "8", "r"};
+      std::string o = others[n(0, 7)];
+      return o == "7" || o == "8" ? "\x1b" + o : esc(o);
+    }
+    case 16: {
+      int top = n(1, rows - 1), bottom = n(top + 1, rows);
+      return esc(n(0, 2) ? std::to_string(top) + ";" + std::to_string(bottom) + "r" : std::to_string(top) + "r");
+    }
+    case 17: return esc(std::to_string(n(2, 5)) + "E");
+    default: {
+      std::string w;  // a long line that wraps
+      for (int i = n(60, 200); i > 0; --i) w += static_cast<char>(n(0, 3) ? n(97, 122) : ' ');
+      return w;
+    }
+  }
+}
+
+struct Geometry {
+  int cols, rows;
+};
+
+// The view after every chunk, and now and then in the middle of one (at a line's
+// end), hashed into one value.
+uint64_t RunStream(uint32_t seed, Geometry g, TBackDraw& renderer) {
+  TTerminal term;
+  term.Renderer = &renderer;
+  term.resize(TTerminal::kScrollBarW + g.cols * 8, g.rows * 16);
+  term.show();
+  uint64_t h = 0xCBF29CE484222325ull;
+  int lines = 0;
+  term.OnPacket = [&](void*, const std::string&) {
+    if (++lines % 7 == 0) h = HashImage(h, term.View(), g.cols * 8, g.rows * 16);
+  };
+  std::mt19937 rng(seed);
+  uint8_t lead = 0;
+  for (int chunk = 0; chunk < 40; ++chunk) {
+    std::string text;
+    const size_t len = 1 + rng() % 2500;
+    while (text.size() < len) text += Token(rng, g.rows, g.cols);
+    WriteTerminalText(term, text, lead);
+    h = HashImage(h, term.View(), g.cols * 8, g.rows * 16);
+    if (rng() % 6 == 0 && term.GetSBarMax() > 0) {
+      term.ScrollBarScroll(static_cast<int>(rng() % term.GetSBarMax()));
+      h = HashImage(h, term.View(), g.cols * 8, g.rows * 16);
+    }
+    if (rng() % 4 == 0) {
+      term.PaintBoxMouseMove(static_cast<int>(rng() % (g.cols * 8)), static_cast<int>(rng() % (g.rows * 16)));
+      h = HashImage(h, term.View(), g.cols * 8, g.rows * 16);
+    }
+  }
+  term.PaintBoxPaint();
+  return HashImage(h, term.View(), g.cols * 8, g.rows * 16);
+}
+
+class PixelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    InitFontInfo(BAX_BIN_DIR);
+  }
+};
+
+TEST_F(PixelsTest, TheTerminalShowsExactlyTheReferencePixels) {
+  struct Case {
+    uint32_t seed;
+    Geometry g;
+    uint64_t hash;
+  } cases[] = {
+      {1, {80, 20}, 0xAE025A1C69E15089ull},
+      {2, {80, 20}, 0xA9C77BCC73E6EE15ull},
+      {3, {80, 25}, 0x644DD0153622DB9Eull},
+      {4, {80, 7}, 0x7AD00835997C827Dull},
+      {5, {47, 12}, 0x0D2FA8DD1A1270E6ull},
+      {6, {80, 53}, 0x32D220222EC111E3ull},
+      {7, {80, 5}, 0x3AE191005FB0A34Dull},
+      {8, {30, 9}, 0xCB2B6CA35486AF40ull},
+  };
+  TBackDraw renderer;
+  for (const Case& c : cases) {
+    const uint64_t got = RunStream(c.seed, c.g, renderer);
+    if (PrintHashes()) std::printf("      {%u, {%d, %d}, 0x%016llXull},\n", c.seed, c.g.cols, c.g.rows,
+                                   static_cast<unsigned long long>(got));
+    EXPECT_EQ(got, c.hash) << "seed " << c.seed << " " << c.g.cols << "x" << c.g.rows;
+  }
+}
+
+// Hanja are drawn with a desktop font whose boxes reach past their cells. Wherever
+// the terminal keeps its rows, the same text after a clear shows the same pixels.
+TEST_F(PixelsTest, HanjaShowTheSameWhereverTheRowsAreKept) {
+  TBackDraw renderer;
+  const std::string hanja = platform::Utf8ToCp949("漢字 바둑 ") + "\x1b[1;33m" + platform::Utf8ToCp949("棋院") + "\x1b[0m go";
+  uint64_t first = 0;
+  for (int lines = 0; lines < 70; lines += 3) {
+    TTerminal term;
+    term.Renderer = &renderer;
+    term.resize(TTerminal::kScrollBarW + 640, 20 * 16);
+    term.show();
+    uint8_t lead = 0;
+    WriteTerminalText(term, std::string(lines, '\n') + "x\r\n", lead);
+    std::string text = "\x1b[2J";
+    for (int r = 0; r < 26; ++r) text += hanja + "\r\n";
+    text += "\x1b[5;1H" + hanja + "\x1b[20;1H" + hanja;
+    WriteTerminalText(term, text, lead);
+    const uint64_t h = HashImage(0xCBF29CE484222325ull, term.View(), 640, 20 * 16);
+    if (lines == 0) first = h;
+    EXPECT_EQ(h, first) << lines << " lines before";
+  }
+}
+
+TEST_F(PixelsTest, TheRendererDrawsExactlyTheReferencePixels) {
+  TBackDraw renderer;
+  std::mt19937 rng(99);
+  platform::TBitmap target(700, 40);
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (int round = 0; round < 200; ++round) {
+    // A noisy background, so modes that keep what is there show it.
+    QImage& img = target.Image();
+    for (int y = 0; y < img.height(); ++y) {
+      uint32_t* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x) line[x] = 0xFF000000u | (rng() & 0xFFFFFF);
+    }
+    std::string text;
+    const int len = static_cast<int>(rng() % 90);
+    while (static_cast<int>(text.size()) < len) text += Token(rng, 20, 80);
+    text.resize(len);  // may end in a lead byte
+    for (char& ch : text)
+      if (ch == '\x1b' || ch == '\r' || ch == '\n') ch = '~';
+    const int mode = 1 + static_cast<int>(rng() % 4);
+    const int fg = 1 + static_cast<int>(rng() % 17), bg = static_cast<int>(rng() % 19);
+    const int x = static_cast<int>(rng() % 24) - 4, y = static_cast<int>(rng() % 30) - 4;
+    renderer.DrawString(target.Canvas(), x, y, mode, fg, bg, text);
+    h = HashImage(h, img, img.width(), img.height());
+  }
+  const uint64_t want = 0xF2F67362F47472DDull;
+  if (PrintHashes()) std::printf("  renderer 0x%016llXull\n", static_cast<unsigned long long>(h));
+  EXPECT_EQ(h, want);
+}
+
+}  // namespace
+}  // namespace bax

@@ -1,0 +1,229 @@
+// The environment and make-room dialogs.
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "lobby/envsetform.h"
+#include "lobby/makeroomform.h"
+#include "platform/codec.h"
+#include "platform/secretstore.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void Key(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? "\r" : "");
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Return ? "\r" : "");
+  QCoreApplication::sendEvent(w, &release);
+}
+
+void Click(QWidget* w, QEvent::Type type) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+void Press(QWidget* w) {
+  Click(w, QEvent::MouseButtonPress);
+  Click(w, QEvent::MouseButtonRelease);
+}
+
+class EnvDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    status_ = std::make_unique<TBaxStatus>(std::make_unique<platform::SettingsStore>(dir_.filePath("s.conf")),
+                                           &secrets_);
+    CriticalInfo.baxpath = BAX_BIN_DIR;  // the board pictures the build made
+    EnvSetInfo = FirstRunEnvSetInfo();
+    EnvSetInfo.macrotext = {};
+    BaxStatus = status_.get();
+  }
+  void TearDown() override { BaxStatus = nullptr; }
+
+  // What the store holds for the section now.
+  TEnvSetInfo Stored() {
+    const TEnvSetInfo now = EnvSetInfo;
+    const TCriticalInfo critical = CriticalInfo;
+    TBaxStatus reread(std::make_unique<platform::SettingsStore>(dir_.filePath("s.conf")), &secrets_);
+    TEnvSetInfo stored = EnvSetInfo;
+    EnvSetInfo = now;
+    CriticalInfo = critical;
+    return stored;
+  }
+
+  QTemporaryDir dir_;
+  platform::MemorySecretStore secrets_;
+  std::unique_ptr<TBaxStatus> status_;
+};
+
+TEST_F(EnvDialogs, SchemeAndBoardChangeTheWindowsOnlyWhenChanged) {
+  const struct {
+    const char* name;
+    int stored_scheme, stored_board;
+    int press_color, click_board;  // 0: none
+    std::vector<int> recolors;
+    int textures;  // board texture given to the view, 0 none
+    int scheme, board;
+  } cases[] = {
+      {"unchanged", 12, 2, 0, 0, {}, 0, 12, 2},
+      {"another scheme", 12, 2, 5, 0, {14}, 0, 14, 2},
+      {"the first scheme", 14, 2, 1, 0, {10}, 0, 10, 2},
+      {"another board", 10, 1, 0, 3, {}, 3, 10, 3},
+      {"stored board out of range counts as 1", 10, 9, 0, 0, {}, 0, 10, 1},
+      {"out of range, then board 1 chosen", 10, -4, 0, 1, {}, 0, 10, 1},
+      {"out of range, then board 4", 10, 0, 0, 4, {}, 4, 10, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvSetInfo.basecolor = c.stored_scheme;
+    EnvSetInfo.baseboard = c.stored_board;
+    TEnvSetForm f;
+    std::vector<int> recolors;
+    std::vector<QImage> textures;
+    f.Recolor = [&](int s) { recolors.push_back(s); };
+    f.BoardTexture = [&](const QImage& t) { textures.push_back(t); };
+    f.show();
+    for (int n = 1; n <= 5; ++n)
+      EXPECT_EQ(f.Color[n]->text(), n + 9 == c.stored_scheme ? U("바 탕 색") : QString()) << n;
+    for (int n = 1; n <= 4; ++n)
+      EXPECT_EQ(f.Panel[n]->Lowered(), n == StoredBaseBoard()) << n;
+    if (c.press_color) {
+      f.pcEnvSet->setCurrentWidget(f.tsColor);
+      Click(f.Color[c.press_color], QEvent::MouseButtonPress);
+      EXPECT_TRUE(f.Color[c.press_color]->Lowered());
+      Click(f.Color[c.press_color], QEvent::MouseButtonRelease);
+      EXPECT_FALSE(f.Color[c.press_color]->Lowered());
+      for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(f.Color[n]->text().isEmpty(), n != c.press_color);
+      }
+    }
+    if (c.click_board) {
+      f.pcEnvSet->setCurrentWidget(f.tsBoard);
+      Press(f.Panel[c.click_board]);
+    }
+    f.OkBtn->click();
+    EXPECT_EQ(f.result(), platform::kMrOk);
+    EXPECT_EQ(recolors, c.recolors);
+    ASSERT_EQ(textures.size(), c.textures ? 1u : 0u);
+    if (c.textures) {
+      EXPECT_EQ(textures[0], f.Image[c.textures]);
+    }
+    EXPECT_EQ(EnvSetInfo.basecolor, c.scheme);
+    EXPECT_EQ(EnvSetInfo.baseboard, c.board);
+    EXPECT_EQ(Stored().basecolor, c.scheme);
+    EXPECT_EQ(Stored().baseboard, c.board);
+  }
+}
+
+TEST_F(EnvDialogs, BoardPicturesDiffer) {
+  TEnvSetForm f;
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_FALSE(f.Image[n].isNull()) << n;
+    for (int m = 1; m < n; ++m) EXPECT_NE(f.Image[n], f.Image[m]);
+  }
+  std::vector<QImage> given;
+  f.BoardTexture = [&](const QImage& t) { given.push_back(t); };
+  for (int n : {0, 5, -1, 2}) f.ApplyBoardImage(n);
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0], f.Image[2]);
+}
+
+TEST_F(EnvDialogs, MacrosAreCutTo149BytesBetweenCharacters) {
+  // 2 x 80 bytes: the cut falls inside the 75th syllable, which goes whole.
+  QString pasted;
+  for (int i = 0; i < 80; ++i) pasted += U("가");
+  EnvSetInfo.macrotext[2] = std::string(200, 'x');  // stored before the limit
+  EnvSetInfo.macrotext[3] = platform::Utf8ToCp949("안녕하세요");
+  TEnvSetForm f;
+  f.show();
+  EXPECT_EQ(f.edMacro[2]->Bytes(), std::string(149, 'x'));
+  f.edMacro[1]->setFocus();
+  QGuiApplication::clipboard()->setText(pasted);
+  f.edMacro[1]->paste();
+  EXPECT_EQ(f.edMacro[1]->Bytes().size(), 148u);
+  EXPECT_TRUE(f.edMacro[1]->text() == pasted.left(74));
+  f.edMacro[1]->end(false);
+  f.edMacro[1]->insert("bc");  // typed at the end: one more byte fits
+  EXPECT_TRUE(f.edMacro[1]->text() == pasted.left(74) + "b");
+  EXPECT_EQ(CutToBytes(U("가나다"), 5), U("가나"));
+  EXPECT_EQ(CutToBytes(U("가나다"), 0), QString());
+
+  // Enter moves from macro to macro; Enter in the room title does nothing.
+  f.pcEnvSet->setCurrentWidget(f.tsMacro);
+  EXPECT_EQ(f.focusWidget(), f.edMacro[4]) << "the first empty macro field";
+  Key(f.edMacro[4], Qt::Key_Return);
+  EXPECT_EQ(f.focusWidget(), f.edMacro[5]);
+  f.pcEnvSet->setCurrentWidget(f.tsEtc);
+  EXPECT_EQ(f.focusWidget(), f.edTitle);
+  Key(f.edTitle, Qt::Key_Return);
+  EXPECT_TRUE(f.isVisible());
+  f.edTitle->setText(U("한판 두실 분"));
+  f.OkBtn->click();
+  EXPECT_EQ(EnvSetInfo.macrotext[1].size(), 149u);
+  EXPECT_EQ(EnvSetInfo.macrotext[3], platform::Utf8ToCp949("안녕하세요"));
+  EXPECT_EQ(Stored().macrotext[1], EnvSetInfo.macrotext[1]);
+  EXPECT_EQ(Stored().roomtitle, platform::Utf8ToCp949("한판 두실 분"));
+}
+
+TEST_F(EnvDialogs, CancelStoresNothing) {
+  EnvSetInfo.basecolor = 11;
+  TEnvSetForm f;
+  int recolors = 0;
+  f.Recolor = [&](int) { ++recolors; };
+  f.show();
+  f.ColorMouseDown(4);
+  f.edMacro[1]->setText("changed");
+  f.CancelBtn->click();
+  EXPECT_EQ(f.result(), platform::kMrCancel);
+  EXPECT_EQ(recolors, 0);
+  EXPECT_EQ(EnvSetInfo.basecolor, 11);
+  EXPECT_EQ(EnvSetInfo.macrotext[1], "");
+  f.grab().save(QString(BAX_BIN_DIR) + "/envsetform_screenshot.png");
+}
+
+TEST_F(EnvDialogs, MakeRoom) {
+  const struct {
+    bool multi;
+    bool by_enter;
+    int state;
+  } cases[] = {{false, true, 10}, {true, true, 190}, {true, false, 190}, {false, false, 10}};
+  EnvSetInfo.roomtitle = platform::Utf8ToCp949("즐거운 바둑");
+  for (const auto& c : cases) {
+    TMakeRoomForm f;
+    f.show();
+    EXPECT_EQ(f.focusWidget(), f.edTitle);
+    EXPECT_EQ(f.edTitle->text(), U("즐거운 바둑"));
+    EXPECT_FALSE(f.edTitle->hasSelectedText());
+    EXPECT_EQ(f.edTitle->cursorPosition(), f.edTitle->text().size());
+    f.edTitle->insert(U("!"));
+    f.cbMulti->setChecked(c.multi);
+    if (c.by_enter) {
+      Key(f.edTitle, Qt::Key_Return);
+    } else {
+      f.OButton->click();
+    }
+    EXPECT_EQ(f.result(), platform::kMrOk);
+    EXPECT_EQ(f.Title(), platform::Utf8ToCp949("즐거운 바둑!"));
+    EXPECT_EQ(f.RoomState(), c.state);
+    if (c.multi && c.by_enter) f.grab().save(QString(BAX_BIN_DIR) + "/makeroomform_screenshot.png");
+  }
+  TMakeRoomForm f;
+  f.show();
+  f.CButton->click();
+  EXPECT_EQ(f.result(), platform::kMrCancel);
+}
+
+}  // namespace
+}  // namespace bax
