@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/gibo.h"
 #include "engine/goboard.h"
@@ -43,5 +44,23 @@ void BM_LoadAndReplayRecord(benchmark::State& state) {
   state.counters["moves"] = moves;
 }
 BENCHMARK(BM_LoadAndReplayRecord)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// 80,000 commentary lines of one number after a move of another: each is placed
+// right after the one before.
+void BM_PlaceManyCommentaries(benchmark::State& state) {
+  std::vector<std::string> lines = {"PMAABDDDD", "PMABWDDDD", "PMACBDDDD"};
+  for (int i = 0; i < 80000; ++i) lines.push_back("VHADAA\\#" + std::to_string(i) + "\\!:: n");
+  for (auto _ : state) {
+    TGiboList list;
+    for (const std::string& l : lines) list.AddLine(l);
+    benchmark::DoNotOptimize(list.Head->Prev);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
+}
+BENCHMARK(BM_PlaceManyCommentaries)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,6 +37,8 @@ void TGiboList::AddLine(std::string_view Line) {
   // Kind and number are read without further checks, so a line too short to hold
   // them carries nothing to place.
   if (Line.size() < 4) return;
+  const bool memo = memo_valid_;
+  memo_valid_ = false;
   const int seq = Code2ToInt(Line.substr(2, 2));
   const std::string_view rest = Line.substr(4);
   const uint8_t k = Line[0] == 'P' ? kMoveNode : Line[0] == 'V' ? kCommentaryNode : kHeaderNode;
@@ -63,10 +65,21 @@ void TGiboList::AddLine(std::string_view Line) {
     return;
   }
   TGoNode* at = Current;
-  while (seq < at->Seq && at != Head->Next) at = at->Prev;
-  while (at->Next != Head && seq >= at->Next->Seq) at = at->Next;
+  if (k == kCommentaryNode && memo && memo_current_ == Current && memo_seq_ == seq) {
+    at = memo_at_;
+  } else {
+    while (seq < at->Seq && at != Head->Next) at = at->Prev;
+    while (at->Next != Head && seq >= at->Next->Seq) at = at->Next;
+  }
   InsertAfter(at, n);
-  if (k == kMoveNode) Current = n;
+  if (k == kMoveNode) {
+    Current = n;
+  } else {
+    memo_valid_ = true;
+    memo_current_ = Current;
+    memo_seq_ = seq;
+    memo_at_ = n;
+  }
 }
 
 void TGiboList::TakeMove(const TGoNode* n) {

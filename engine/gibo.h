@@ -82,6 +82,15 @@ class TGiboList {
  private:
   void TakeMove(const TGoNode* n);
   void TakeText(const TGoNode* n);
+
+  // Where the last commentary placed by the walk went. Commentaries with one
+  // number that a record holds after a move of another number arrive in a row;
+  // while nothing else changed, each goes right after the one before, which is
+  // where the walk would lead, so loading stays linear.
+  bool memo_valid_ = false;
+  const TGoNode* memo_current_ = nullptr;
+  int memo_seq_ = 0;
+  TGoNode* memo_at_ = nullptr;
 };
 
 // Record file lines without their line ends. Throws TRecordFileError.

@@ -271,7 +271,8 @@ void TBaxStatus::Login(bool read) {
   Section s(*store_, kLoginInfo, read);
   s.Str("userid", l.userid, "");
   s.Str("nickname", l.nickname, "");
-  s.Int("golevel", l.golevel, 0);
+  // The level codes the client knows run from 0 (18K) to 38 (9P).
+  s.Clamped("golevel", l.golevel, 0, 0, 38);
   struct {
     const char* key;
     int* v;

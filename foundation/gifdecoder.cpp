@@ -83,9 +83,10 @@ struct Control {
 // and a length in the output and a code is written by copying from there.
 class Lzw {
  public:
-  // Returns false when on_progress asked to stop.
+  // Returns false when on_progress asked to stop; `written` gets the pixels the
+  // data reached.
   bool Decode(int min_bits, const uint8_t* in, size_t in_size, uint8_t* out, size_t out_size,
-              const std::function<bool(size_t done, size_t consumed)>& on_progress) {
+              const std::function<bool(size_t done, size_t consumed)>& on_progress, size_t& written) {
     const int clear = 1 << min_bits;
     const int eoi = clear + 1;
     int next = clear + 2;
@@ -163,6 +164,7 @@ class Lzw {
     }
     // Pixels the data never reached stay at index 0.
     std::memset(out + op, 0, std::min<size_t>(16, out_size - op));
+    written = op;
     if (on_progress && !on_progress(out_size, in_size)) return false;
     return true;
   }
@@ -301,6 +303,7 @@ class Decoder {
     while (r_.SubBlock(p, n)) data_.insert(data_.end(), p, p + n);
 
     f.pixels.assign(static_cast<size_t>(area), 0);
+    size_t written = 0;
     if (has_code_size && min_bits >= 1 && min_bits <= 8 && !data_.empty()) {
       std::vector<uint8_t>& linear = f.interlaced ? scratch_ : f.pixels;
       if (f.interlaced) linear.assign(static_cast<size_t>(area), 0);
@@ -316,9 +319,10 @@ class Decoder {
           return true;
         };
       }
-      if (!lzw_.Decode(min_bits, data_.data(), data_.size(), linear.data(), linear.size(), rows)) return false;
+      if (!lzw_.Decode(min_bits, data_.data(), data_.size(), linear.data(), linear.size(), rows, written)) return false;
       if (f.interlaced) Deinterlace(linear, f);
     }
+    if (written * kGifMinCoverDivisor < static_cast<size_t>(area)) return false;
     out_.frames.push_back(std::move(f));
     return true;
   }

@@ -16,11 +16,15 @@ enum class TGIFVersion { gvGIF87a, gvGIF89a };
 
 // At most this many frames are kept; later images are ignored.
 constexpr int kGifMaxFrames = 256;
-// A logical screen or frame (position plus size) beyond this is refused.
-constexpr int kGifMaxSide = 4096;
+// The pictures are small advertisements: a logical screen or frame (position
+// plus size) beyond this is refused.
+constexpr int kGifMaxSide = 1024;
 // Frames whose pixels would pass this total are ignored like frames past the
 // frame limit, so a small file cannot claim gigabytes of empty frames.
-constexpr int64_t kGifMaxTotalPixels = int64_t{kGifMaxSide} * kGifMaxSide;
+constexpr int64_t kGifMaxTotalPixels = 4 * 1024 * 1024;
+// A frame whose image data decodes to less than this part of it (1/8) is
+// refused: a few bytes must not stand for a screenful of pixels.
+constexpr int kGifMinCoverDivisor = 8;
 
 struct GifColor {
   uint8_t r = 0, g = 0, b = 0;
@@ -64,7 +68,8 @@ struct GifDecodeOptions {
 
 // Decodes the whole input into `out`. False (and `out` cleared) when the input is
 // not a GIF, ends inside its header or an image descriptor, holds an image of zero
-// size or one beyond the size cap, holds no image at all, or progress aborted.
+// size, one beyond the size cap or one its data covers too little of, holds no
+// image at all, or progress aborted.
 bool DecodeGif(const uint8_t* data, size_t size, GifPicture& out, const GifDecodeOptions& options = {});
 
 }  // namespace bax

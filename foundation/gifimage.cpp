@@ -38,6 +38,7 @@ void TGIFImage::ClearPicture() {
   timer_.SetEnabled(false);
   picture_ = GifPicture{};
   composer_.Clear();
+  picture_image_ = QImage();
   data_.clear();
   current_ = 1;
   pass_ = 1;
@@ -67,9 +68,23 @@ bool TGIFImage::LoadFromBytes(const QByteArray& Bytes) {
     return false;
   }
   composer_.Reset(picture_);
+  // Black, or clear where the mask says so when frame 1 is transparent: what
+  // the composer starts from.
+  if (picture_.frames[0].transparent) {
+    picture_image_ = QImage(picture_.width, picture_.height, QImage::Format_ARGB32_Premultiplied);
+    picture_image_.fill(Qt::transparent);
+  } else {
+    picture_image_ = QImage(picture_.width, picture_.height, QImage::Format_RGB32);
+    picture_image_.fill(Qt::black);
+  }
   if (auto_size_) resize(picture_.width, picture_.height);
   animated_ = FrameCount() > 1;
   empty_ = false;
+  if (picture_image_.isNull()) {  // no memory for it: as a picture that did not decode
+    ClearPicture();
+    Repaint();
+    return false;
+  }
 
   timer_.SetInterval(1);
   Changing();
@@ -81,9 +96,39 @@ bool TGIFImage::LoadFromBytes(const QByteArray& Bytes) {
 
 // ---- frames and animation ----
 
-void TGIFImage::DrawFrame(int index) { composer_.Draw(picture_, index - 1); }
+void TGIFImage::DrawFrame(int index) {
+  composer_.Draw(picture_, index - 1);
+  SyncFrame(index);
+}
 
-void TGIFImage::DisposeFrame(int index) { composer_.Dispose(picture_, index - 1); }
+void TGIFImage::DisposeFrame(int index) {
+  composer_.Dispose(picture_, index - 1);
+  SyncFrame(index);
+}
+
+void TGIFImage::SyncFrame(int index) {
+  if (index < 1 || index > FrameCount() || picture_image_.isNull()) return;
+  const GifFrame& f = picture_.frames[index - 1];
+  const int w = composer_.Width(), h = composer_.Height();
+  if (picture_image_.width() != w || picture_image_.height() != h) return;
+  const int x0 = std::clamp(f.left, 0, w), x1 = std::clamp(f.left + f.width, 0, w);
+  const int y0 = std::clamp(f.top, 0, h), y1 = std::clamp(f.top + f.height, 0, h);
+  if (x1 <= x0) return;
+  const std::vector<uint32_t>& pic = composer_.Picture();
+  // The picture is black wherever the mask is set, so alpha gives what the
+  // mask-then-picture raster draw gives.
+  const bool clear = FrameOneTransparent() && composer_.HasMask();
+  const std::vector<uint8_t>& mask = composer_.Mask();
+  for (int y = y0; y < y1; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(picture_image_.scanLine(y));
+    const size_t row = static_cast<size_t>(y) * w;
+    if (clear) {
+      for (int x = x0; x < x1; ++x) line[x] = mask[row + x] ? 0u : pic[row + x];
+    } else {
+      std::copy(pic.begin() + static_cast<std::ptrdiff_t>(row + x0), pic.begin() + static_cast<std::ptrdiff_t>(row + x1), line + x0);
+    }
+  }
+}
 
 int TGIFImage::FrameInterval(int index) const {
   // A frame number past the end (the animation stopped on its last frame) reads frame 1.
@@ -244,26 +289,7 @@ bool TGIFImage::CountsAsOpaque() const {
   return PictureRect().contains(rect());
 }
 
-QImage TGIFImage::Picture() const {
-  const int w = composer_.Width(), h = composer_.Height();
-  if (w <= 0 || h <= 0) return QImage();
-  const std::vector<uint32_t>& pic = composer_.Picture();
-  if (FrameOneTransparent() && composer_.HasMask()) {
-    // The picture is black wherever the mask is set, so alpha gives what the
-    // mask-then-picture raster draw gives.
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    const std::vector<uint8_t>& mask = composer_.Mask();
-    for (int y = 0; y < h; ++y) {
-      auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
-      const size_t row = static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) line[x] = mask[row + x] ? 0u : pic[row + x];
-    }
-    return img;
-  }
-  QImage img(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y) std::copy_n(&pic[static_cast<size_t>(y) * w], w, reinterpret_cast<uint32_t*>(img.scanLine(y)));
-  return img;
-}
+QImage TGIFImage::Picture() const { return picture_image_; }
 
 QImage TGIFImage::FrameBitmap(int index) const {
   if (index < 1 || index > FrameCount()) return QImage();
@@ -292,7 +318,7 @@ void TGIFImage::Repaint() {
     QPainter p(&canvas_);
     if (opaque_) p.fillRect(canvas_.rect(), platform::ToQColor(color_));
     if (!empty_) {
-      const QImage pic = Picture();
+      const QImage& pic = picture_image_;
       const int w = picture_.width, h = picture_.height;
       const QRect r = PictureRect();
       const bool stretching = (stretch_ || stretch_ratio_) && (s.width() != w || s.height() != h);

@@ -1,7 +1,8 @@
 // The animated picture control: shows a GIF file, stepping its frames with its
-// own timer. It composes each frame into a picture of the logical size, draws
-// that into an image of the control's size by the painting mode (centred,
-// stretched, kept in ratio, tiled), and paintEvent only copies that image.
+// own timer. It composes each frame into a picture of the logical size, kept as
+// one image of which a step updates only the frame's rectangle, draws that into
+// an image of the control's size by the painting mode (centred, stretched, kept
+// in ratio, tiled), and paintEvent only copies that image.
 // Pictures come from the advertisement server; the decoder is safe on any bytes.
 #pragma once
 
@@ -116,6 +117,8 @@ class TGIFImage : public QWidget {
   void Step();
   void DrawFrame(int index);     // 1-based
   void DisposeFrame(int index);  // 1-based
+  // Brings the kept picture up to the composer's within a frame's rectangle.
+  void SyncFrame(int index);
   int FrameInterval(int index) const;
   bool LoopsUsedUp() const;
   bool FrameOneTransparent() const;
@@ -128,6 +131,7 @@ class TGIFImage : public QWidget {
   GifComposer composer_;
   TTimerEx timer_;
   QByteArray data_;
+  QImage picture_image_;  // the composed picture, as it is drawn
   QImage canvas_;
 
   bool animate_ = false;

@@ -114,6 +114,22 @@ TCNotifyForm::TCNotifyForm() {
 }
 
 void TCNotifyForm::SetText(const std::string& text) { text_panel_->setText(platform::Cp949ToUnicode(text)); }
+
+void TCNotifyForm::PlaceAt(int left, int top) {
+  place_ = QPoint(left, top);
+  placed_ = true;
+}
+
+void TCNotifyForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous() || !placed_) return;
+  move(place_);
+}
+
+void TCNotifyForm::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  if (!e->spontaneous()) placed_ = false;
+}
 QString TCNotifyForm::Text() const { return text_panel_->text(); }
 
 TConfirmForm::TConfirmForm() {

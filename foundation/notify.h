@@ -52,10 +52,18 @@ class TCNotifyForm : public platform::ModalForm {
   void SetText(const std::string& text);
   QString Text() const;
   QPushButton* OkButton() const { return ok_button_; }
+  // The next showing (only that one) puts the form at this screen point.
+  void PlaceAt(int left, int top);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   QLabel* text_panel_;
   QPushButton* ok_button_;
+  QPoint place_;
+  bool placed_ = false;
 };
 
 class TConfirmForm : public platform::ModalForm {

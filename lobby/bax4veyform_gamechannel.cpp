@@ -5,7 +5,7 @@ namespace bax {
 
 void TBax4VeyForm::CreateGameChannel() {
   if (GameChannel) return;
-  GameChannel = std::make_shared<TBBS2Bax>(nullptr, nullptr);
+  GameChannel = std::make_shared<TBBS2Bax>(nullptr, nullptr, GameChannelRandom);
   TBBS2Bax* ch = GameChannel.get();
   ch->PacketTimer = PacketTimer.get();
   // A complete packet from the queue: a game packet goes on without its type

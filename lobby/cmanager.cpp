@@ -11,12 +11,13 @@ namespace bax {
 TCManager* LobbyManager = nullptr;
 
 void GradeText(bool Pad, int Level, std::string& Text) {
-  if (Level < 18)
-    Text = std::to_string(18 - Level) + "K";
-  else if (Level < 30)
-    Text = std::to_string(Level - 17) + "D";
+  const long long n = Level;  // no level overflows the arithmetic
+  if (n < 18)
+    Text = std::to_string(18 - n) + "K";
+  else if (n < 30)
+    Text = std::to_string(n - 17) + "D";
   else
-    Text = std::to_string(Level - 29) + "P";
+    Text = std::to_string(n - 29) + "P";
   if (Pad && Text.size() == 2) Text.insert(Text.begin(), ' ');
 }
 

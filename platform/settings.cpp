@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <charconv>
@@ -145,6 +146,15 @@ std::vector<std::string> SettingsStore::Keys(const std::string& section) const {
 
 void SettingsStore::Flush(const std::string& section) {
   s_->sync();
+  if (s_->status() == QSettings::FormatError) {
+    // A line of the file could not be read. Reading went on past it and the
+    // file has been written anew from what was read, unless the write failed:
+    // the store keeps only its first error, so a fresh look tells which.
+    const QString file = s_->fileName();
+    s_ = std::make_unique<QSettings>(file, s_->format());
+    s_->sync();
+    if (s_->status() == QSettings::NoError && !QFileInfo::exists(file)) throw SettingsError("Failed to create key " + section);
+  }
   if (s_->status() != QSettings::NoError) throw SettingsError("Failed to create key " + section);
 }
 

@@ -75,7 +75,9 @@ DriverSet::~DriverSet() {
 }
 
 DriverProcess* DriverSet::Start(const QString& name, const QStringList& extra) {
-  QStringList args = QStringList{"--game-server", QString("127.0.0.1:%1").arg(server.Port())} + extra;
+  QStringList args = QStringList{"--game-server", QString("127.0.0.1:%1").arg(server.Port()), "--seed",
+                                 QString::number(drivers.size() + 1)} +
+                     extra;
   drivers.push_back(std::make_unique<DriverProcess>(name));
   if (!drivers.back()->Start(args)) {
     ADD_FAILURE() << "driver " << name.toStdString() << " did not start";

@@ -125,7 +125,9 @@ TEST(DriverCommands, MalformedCommandsAnswerAnErrorAndChangeNothing) {
       "",           "   ",          "bogus",           "STATE",        "advance",      "advance -5",
       "advance 1x", "advance 1 2",  "advance 99999999999", "login",    "login alice",  "login alice Alice",
       "click",      "click nosuch", "click a b",       "menu",         "menu nosuch",  "answer",
-      "answer maybe", "answer text", "state now",      "files all",    "quit now",
+      "answer maybe", "answer text", "state now",      "files all",    "quit now",     "type",
+      "board",      "board 5",      "board 0 5",       "board 5 20",   "board 5 5 middle", "command",
+      "command 9",  "command 16",   "command x",
   };
   for (const char* line : bad) {
     QJsonObject answer = set.Send(*a, line);

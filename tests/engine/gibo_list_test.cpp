@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -231,4 +232,130 @@ TEST(GiboList, DeleteCurrent) {
   EXPECT_EQ(l.Current, l.Head);
   l.DeleteCurrent();
   EXPECT_EQ(l.Current, l.Head);
+}
+
+namespace {
+
+// The placement rule word for word, on a plain ring of indexes (0 the header),
+// to hold the list's faster placement against.
+struct RefList {
+  struct N {
+    char kind;
+    int seq;
+    std::string data;
+    int prev, next;
+  };
+  std::vector<N> n{{'O', 0, "", 0, 0}};
+  int current = 0;
+  void After(int at, N node) {
+    node.prev = at;
+    node.next = n[at].next;
+    n.push_back(node);
+    int id = int(n.size()) - 1;
+    n[n[at].next].prev = id;
+    n[at].next = id;
+  }
+  void Add(const std::string& line) {
+    if (line.size() < 4) return;
+    int seq = (line[2] - 'A') * 26 + (line[3] - 'A');
+    std::string rest = line.substr(4);
+    char k = line[0] == 'P' ? 'P' : line[0] == 'V' ? 'V' : 'O';
+    if (k == 'O') {
+      n[current].kind = 'O';
+      n[current].seq = seq;
+      n[current].data = rest;
+      return;
+    }
+    if (k == 'P' && rest.size() < 3) return;
+    N node{k, seq, rest, -1, -1};
+    if ((k == 'V' && n[current].seq == seq) || (k == 'P' && n[current].seq + 1 == seq)) {
+      After(current, node);
+      current = int(n.size()) - 1;
+      return;
+    }
+    int at = current;
+    while (seq < n[at].seq && at != n[0].next) at = n[at].prev;
+    while (n[at].next != 0 && seq >= n[n[at].next].seq) at = n[at].next;
+    After(at, node);
+    if (k == 'P') current = int(n.size()) - 1;
+  }
+  std::string Ring() const {
+    std::string out;
+    for (int i = n[0].next; i != 0; i = n[i].next) out += std::string(1, n[i].kind) + std::to_string(n[i].seq) + n[i].data + ' ';
+    return out;
+  }
+  int CurrentPos() const {
+    int pos = 0;
+    for (int i = 0; i != current; i = n[i].next) ++pos;
+    return pos;
+  }
+};
+
+std::string FullRing(const TGiboList& l) {
+  std::string out;
+  for (const TGoNode* p = l.Head->Next; p != l.Head; p = p->Next)
+    out += std::string(1, p->Kind == kMoveNode ? 'P' : p->Kind == kCommentaryNode ? 'V' : 'O') + std::to_string(p->Seq) + p->Data + ' ';
+  return out;
+}
+
+int CurrentPos(const TGiboList& l) {
+  int pos = 0;
+  for (const TGoNode* p = l.Head; p != l.Current; p = p->Next) ++pos;
+  return pos;
+}
+
+}  // namespace
+
+// Runs of commentaries, out-of-order numbers, header lines and a cursor moved
+// by hand between lines: every line lands where the walk puts it.
+TEST(GiboList, PlacementMatchesTheWalkLineForLine) {
+  for (unsigned seed : {1u, 2u, 3u, 7u, 27u}) {
+    std::mt19937 rng(seed);
+    TGiboList l;
+    RefList ref;
+    for (int step = 0; step < 3000; ++step) {
+      const int r = int(rng() % 20);
+      if (r == 0 && ref.n.size() > 1) {
+        // The cursor put on some node, as the window's steps do.
+        int pos = int(rng() % ref.n.size());
+        int i = 0;
+        TGoNode* p = l.Head;
+        for (int k = 0; k < pos; ++k) {
+          i = ref.n[i].next;
+          p = p->Next;
+        }
+        ref.current = i;
+        l.Current = p;
+        continue;
+      }
+      const int seq = int(rng() % 8);
+      std::string line = r < 8 ? "VH" : r < 18 ? "PM" : "OO";
+      // Runs: mostly the same number as the line before.
+      line += static_cast<char>('A' + seq / 26);
+      line += static_cast<char>('A' + seq % 26);
+      line += "BDDD" + std::to_string(step);
+      l.AddLine(line);
+      ref.Add(line);
+      ASSERT_EQ(FullRing(l), ref.Ring()) << "seed " << seed << " step " << step << " " << line;
+      ASSERT_EQ(CurrentPos(l), ref.CurrentPos()) << "seed " << seed << " step " << step;
+    }
+  }
+}
+
+// The case that used to walk over every commentary placed before it.
+TEST(GiboList, ManyCommentariesAfterAMoveOfAnotherNumber) {
+  TGiboList l;
+  l.AddLine(Move(1));
+  l.AddLine(Move(2));
+  l.AddLine(Move(3));
+  for (int i = 0; i < 80000; ++i) l.AddLine(Note(4, std::to_string(i)));
+  l.AddLine(Note(1, "early"));
+  EXPECT_EQ(l.Current->Seq, 3);
+  // In arrival order after move 3, and the early one after move 1.
+  const TGoNode* p = l.Head->Next;
+  EXPECT_EQ(p->Seq, 1);
+  EXPECT_EQ(p->Next->Kind, kCommentaryNode);
+  p = l.Current->Next;
+  for (int i = 0; i < 80000; ++i, p = p->Next) ASSERT_EQ(p->Data, "AA\\#" + std::to_string(i)) << i;
+  EXPECT_EQ(p, l.Head);
 }

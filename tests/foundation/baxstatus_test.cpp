@@ -259,6 +259,7 @@ TEST_F(BaxStatusTest, CountsAndColourIndicesStayWithinTheRecords) {
   } cases[] = {
       {kAdvHostInfo, "ngohost", "99"},   {kAdvHostInfo, "nadfile", "-3"},    {kFriendsInfo, "nfriends", "500"},
       {kEnvironmentInfo, "basecolor", "99"}, {kColorInfo, "terminalfc", "-1"}, {kColorInfo, "maincpbc", "40"},
+      {kLoginInfo, "golevel", "-2147483648"},
   };
   for (auto& c : cases) Seed(c.section, c.key, c.stored);
   for (int i = 1; i <= 60; ++i) Seed(kFriendsInfo, IndexedKey("friendid", i), "f" + std::to_string(i));
@@ -271,6 +272,10 @@ TEST_F(BaxStatusTest, CountsAndColourIndicesStayWithinTheRecords) {
   EXPECT_EQ(EnvSetInfo.basecolor, 14);
   EXPECT_EQ(ColorInfo.terminalfc, 0);
   EXPECT_EQ(ColorInfo.maincpbc, 18);
+  EXPECT_EQ(LoginInfo.golevel, 0);
+  Seed(kLoginInfo, "golevel", "2147483647");
+  Start();
+  EXPECT_EQ(LoginInfo.golevel, 38);
 
   // A record given too large a count writes what it holds.
   FriendsInfo.nfriends = 70;

@@ -251,9 +251,10 @@ TEST(GifDecoder, RefusedInputsClearThePicture) {
       {"ends inside an image descriptor", good.substr(0, 13 + 12 + 5)},
       {"zero width", Gif("89a", 2, 2, giffix::Rgbk(), {giffix::Solid(0, 0, 0, 2, 1)})},
       {"zero height", Gif("89a", 2, 2, giffix::Rgbk(), {giffix::Solid(0, 0, 2, 0, 1)})},
-      {"logical screen past the cap", Gif("89a", 4097, 2, giffix::Rgbk(), {ok})},
-      {"frame past the cap", Gif("89a", 2, 2, giffix::Rgbk(), {ok, giffix::Solid(4000, 0, 97, 1, 1)})},
-      {"frame size past the cap", Gif("89a", 2, 2, giffix::Rgbk(), {giffix::Solid(0, 0, 2, 5000, 1)})},
+      {"logical screen past the cap", Gif("89a", 1025, 2, giffix::Rgbk(), {ok})},
+      {"logical screen far past the cap", Gif("89a", 4096, 4096, giffix::Rgbk(), {ok})},
+      {"frame past the cap", Gif("89a", 2, 2, giffix::Rgbk(), {ok, giffix::Solid(1000, 0, 25, 1, 1)})},
+      {"frame size past the cap", Gif("89a", 2, 2, giffix::Rgbk(), {giffix::Solid(0, 0, 2, 1025, 1)})},
       {"no image at all", Gif("89a", 2, 2, giffix::Rgbk(), {})},
   };
   for (const Case& c : cases) {
@@ -264,7 +265,66 @@ TEST(GifDecoder, RefusedInputsClearThePicture) {
     EXPECT_EQ(pic.width, 0) << c.what;
   }
   GifPicture pic;
-  EXPECT_TRUE(Decode(Gif("89a", 4096, 1, giffix::Rgbk(), {giffix::Solid(0, 0, 4096, 1, 1)}), pic));
+  EXPECT_TRUE(Decode(Gif("89a", 1024, 1, giffix::Rgbk(), {giffix::Solid(0, 0, 1024, 1, 1)}), pic));
+  EXPECT_TRUE(Decode(Gif("89a", 1024, 1024, giffix::Rgbk(), {giffix::Solid(0, 0, 1024, 1024, 1)}), pic));
+}
+
+// The caps of an advertisement picture: screen and frames at most 1024 on a
+// side, at most 4M pixels of frames in a file (later frames are ignored).
+TEST(GifDecoder, CapsOfAnAdvertisementPicture) {
+  // A frame's LZW data, encoded once and reused.
+  auto solid = [](int w, int h) {
+    Frame f = giffix::Solid(0, 0, w, h, 1);
+    f.raw_data = std::string(1, '\2') + giffix::SubBlocks(giffix::Lzw(f.pixels, 2));
+    f.pixels.clear();
+    return f;
+  };
+  const Frame big = solid(1024, 1024), half = solid(512, 512), dot = solid(1, 1);
+  struct Case {
+    const char* what;
+    int w, h;
+    std::vector<Frame> frames;
+    int kept;  // -1: refused
+  } cases[] = {
+      {"largest screen", 1024, 1024, {big}, 1},
+      {"screen one too wide", 1025, 1, {dot}, -1},
+      {"screen one too high", 1, 1025, {dot}, -1},
+      {"four full frames fill the area", 1024, 1024, {big, big, big, big}, 4},
+      {"a fifth is ignored", 1024, 1024, {big, big, big, big, big}, 4},
+      {"even a one-pixel fifth", 1024, 1024, {big, big, big, big, dot}, 4},
+      {"sixteen quarter frames", 512, 512, std::vector<Frame>(16, half), 16},
+      {"the seventeenth is ignored", 512, 512, std::vector<Frame>(17, half), 16},
+  };
+  for (const Case& c : cases) {
+    GifPicture pic;
+    const bool ok = Decode(Gif("89a", c.w, c.h, giffix::Rgbk(), c.frames), pic);
+    EXPECT_EQ(ok, c.kept >= 0) << c.what;
+    if (ok) EXPECT_EQ(static_cast<int>(pic.frames.size()), c.kept) << c.what;
+  }
+}
+
+// A few bytes of image data may not stand for a large frame: the data has to
+// reach an eighth of the frame's pixels, else the file is refused.
+TEST(GifDecoder, DataMustCoverAnEighthOfTheFrame) {
+  struct Case {
+    int side, pixels;
+    bool ok;
+  } cases[] = {
+      {10, 13, true},  {10, 12, false},  {64, 512, true},  {64, 511, false},
+      {1024, 131072, true}, {1024, 4000, false}, {1024, 0, false},
+  };
+  for (const Case& c : cases) {
+    Frame f = giffix::Solid(0, 0, c.side, c.side, 2);
+    f.pixels.resize(static_cast<size_t>(c.pixels));
+    GifPicture pic;
+    EXPECT_EQ(Decode(Gif("89a", c.side, c.side, giffix::Rgbk(), {f}), pic), c.ok) << c.side << " / " << c.pixels;
+  }
+  // One frame that covers too little refuses the whole file, wherever it stands.
+  Frame bad = giffix::Solid(0, 0, 100, 100, 1);
+  bad.pixels.resize(100);
+  GifPicture pic;
+  EXPECT_FALSE(Decode(Gif("89a", 100, 100, giffix::Rgbk(), {giffix::Solid(0, 0, 100, 100, 1), bad}), pic));
+  EXPECT_TRUE(pic.frames.empty());
 }
 
 TEST(GifDecoder, UnknownBlocksAndExtensions) {
@@ -347,13 +407,14 @@ TEST(GifDecoder, DamagedCodesStayInsideTheFrame) {
     if (n) out.push_back(static_cast<char>(acc));
     return out;
   };
+  // An empty `want`: nothing of the frame is reached, so the file is refused.
   std::vector<Case> cases = {
       {"code past the table", raw(2, pack3({4, 1, 7, 2})), {1, 0, 0, 0, 0, 0}},
-      {"non-literal after clear", raw(2, pack3({4, 6, 1})), {0, 0, 0, 0, 0, 0}},
+      {"non-literal after clear", raw(2, pack3({4, 6, 1})), {}},
       {"runs past the frame", raw(2, pack3({4, 3, 6, 6, 7})), {3, 3, 3, 3, 3, 3}},
-      {"code size 0", raw(0, "\xFF\xFF"), {0, 0, 0, 0, 0, 0}},
-      {"code size 12", raw(12, "\xFF\xFF\xFF"), {0, 0, 0, 0, 0, 0}},
-      {"no data at all", std::string(1, '\2'), {0, 0, 0, 0, 0, 0}},
+      {"code size 0", raw(0, "\xFF\xFF"), {}},
+      {"code size 12", raw(12, "\xFF\xFF\xFF"), {}},
+      {"no data at all", std::string(1, '\2'), {}},
   };
   for (const Case& c : cases) {
     Frame f;
@@ -361,8 +422,9 @@ TEST(GifDecoder, DamagedCodesStayInsideTheFrame) {
     f.height = 2;
     f.raw_data = c.data;
     GifPicture pic;
-    ASSERT_TRUE(Decode(Gif("89a", 3, 2, giffix::Rgbk(), {f}), pic)) << c.what;
-    EXPECT_EQ(pic.frames[0].pixels, c.want) << c.what;
+    const bool ok = Decode(Gif("89a", 3, 2, giffix::Rgbk(), {f}), pic);
+    ASSERT_EQ(ok, !c.want.empty()) << c.what;
+    if (ok) EXPECT_EQ(pic.frames[0].pixels, c.want) << c.what;
   }
 }
 

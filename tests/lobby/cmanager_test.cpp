@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstring>
 #include <random>
 #include <set>
@@ -56,7 +58,9 @@ TEST(GradeTextTest, LevelsAndPadding) {
     int level;
     const char* text;
   } cases[] = {{true, 0, "18K"}, {true, 17, " 1K"}, {true, 18, " 1D"}, {true, 26, " 9D"}, {true, 30, " 1P"},
-               {false, 9, "9K"}, {true, 8, "10K"}, {true, 13, " 5K"}, {false, 38, "9P"}, {true, 20, " 3D"}};
+               {false, 9, "9K"}, {true, 8, "10K"}, {true, 13, " 5K"}, {false, 38, "9P"}, {true, 20, " 3D"},
+               // Outside the codes: the same rule, without overflow.
+               {false, INT_MIN, "2147483666K"}, {false, INT_MAX, "2147483618P"}};
   for (auto& c : cases) EXPECT_EQ(GradeText(c.pad, c.level), c.text) << c.level;
 }
 

@@ -156,4 +156,101 @@ TEST(LobbyServerTest, LoginListsChatMemoAndChecks) {
   EXPECT_EQ(server.FindUser("bob"), nullptr);
 }
 
+std::string Put16(uint16_t code, size_t size, std::vector<std::pair<size_t, uint16_t>> fields) {
+  std::string p(size, '\0');
+  auto put = [&](size_t at, uint16_t v) {
+    p[at] = char(v & 0xFF);
+    p[at + 1] = char(v >> 8);
+  };
+  put(0, code);
+  put(2, uint16_t(size));
+  for (auto [at, v] : fields) put(at, v);
+  return p;
+}
+
+// Invitations reach their invitee, who alone answers them; game requests and
+// their answers go to the sender's room.
+TEST(LobbyServerTest, InvitationsAndGameRequests) {
+  LobbyServer server;
+  ASSERT_TRUE(server.Listen(0));
+  std::vector<std::unique_ptr<RawClient>> c;
+  for (const char* id : {"alice", "bob", "carol"}) {
+    c.push_back(std::make_unique<RawClient>(server.Port()));
+    RawClient& r = *c.back();
+    ASSERT_TRUE(PumpUntil([&] { return r.Count(21000) == 1; }));
+    r.Send(r.Login(20010, id));
+    ASSERT_TRUE(PumpUntil([&] { return r.Count(25020) == 1; }));
+  }
+  RawClient &alice = *c[0], &bob = *c[1], &carol = *c[2];
+  // Round trip of a chat line: everything the client sent before has been handled.
+  auto synced = [&](RawClient& r) {
+    const int n = r.Count(23020);
+    r.Send(Chat("sync"));
+    return PumpUntil([&] { return r.Count(23020) == n + 1; });
+  };
+  std::string create(60, '\0');
+  create[0] = char(24010 & 0xFF);
+  create[1] = char(24010 >> 8);
+  create[2] = 60;
+  create[6] = 10;
+  alice.Send(create);
+  ASSERT_TRUE(PumpUntil([&] { return server.Users().at(1).room == 1; }));
+
+  // A room invitation: only bob's own answer moves bob.
+  alice.Send(Put16(31020, 14, {{8, 2}}));
+  ASSERT_TRUE(PumpUntil([&] { return bob.Count(31020) == 1; }));
+  const std::string inv = *bob.Last(31020);
+  EXPECT_EQ(Get16(inv, 4), 1);   // inviter stamped by the server
+  EXPECT_EQ(Get16(inv, 8), 2);   // invitee
+  EXPECT_EQ(Get16(inv, 12), 1);  // the inviter's room
+  carol.Send(Put16(31120, 14, {{4, 1}, {8, 2}, {12, 1}}));
+  ASSERT_TRUE(synced(carol));
+  EXPECT_EQ(server.Users().at(3).room, 0) << "no pending invitation for carol";
+  bob.Send(Put16(31120, 14, {{4, 1}, {8, 2}, {12, 1}}));
+  ASSERT_TRUE(PumpUntil([&] { return alice.Count(22030) >= 1 && server.Users().at(2).room == 1; }));
+  bob.Send(Put16(31120, 14, {{4, 1}, {8, 2}, {12, 1}}));  // answered once only
+  bob.Send(Put16(24030, 8, {{6, 0}}));                    // back to the waiting room
+  ASSERT_TRUE(PumpUntil([&] { return server.Users().at(2).room == 0; }));
+  ASSERT_TRUE(synced(bob));
+  EXPECT_EQ(server.Users().at(2).room, 0);
+
+  // A game invitation refused: the reason reaches the inviter, named by the server.
+  alice.Send(Put16(31010, 14, {{8, 3}}));
+  ASSERT_TRUE(PumpUntil([&] { return carol.Count(31010) == 1; }));
+  std::string refusal = Put16(31140, 42, {{4, 9}, {6, 1}});
+  refusal.replace(10, 4, "busy");
+  carol.Send(refusal);
+  ASSERT_TRUE(PumpUntil([&] { return alice.Count(31140) == 1; }));
+  EXPECT_EQ(Get16(*alice.Last(31140), 4), 3);
+  EXPECT_EQ(alice.Last(31140)->substr(10, 5), std::string("busy\0", 5));
+
+  // Accepted: a pair room for both, and the inviter is asked to request the game.
+  alice.Send(Put16(31010, 14, {{8, 3}}));
+  ASSERT_TRUE(PumpUntil([&] { return carol.Count(31010) == 2; }));
+  carol.Send(Put16(31110, 14, {{4, 1}, {8, 3}, {12, 1}}));
+  ASSERT_TRUE(PumpUntil([&] { return alice.Count(32020) == 1 && bob.Count(32010) == 1; }));
+  EXPECT_EQ(Get16(*alice.Last(32020), 4), 3);
+  const std::string pair = *bob.Last(32010);
+  EXPECT_EQ(Get16(pair, 6), 1);
+  EXPECT_EQ(Get16(pair, 8), 3);
+  const int room = Get16(pair, 4);
+  EXPECT_EQ(server.Users().at(1).room, room);
+  EXPECT_EQ(server.Users().at(3).room, room);
+
+  // A game request comes back to its requester and shows to the room; bob, in
+  // another room, can neither ask carol nor see it.
+  alice.Send(Put16(32030, 8, {{4, 9}, {6, 3}}));
+  ASSERT_TRUE(PumpUntil([&] { return alice.Count(32030) == 1 && carol.Count(32030) == 1; }));
+  EXPECT_EQ(Get16(*carol.Last(32030), 4), 1);
+  EXPECT_EQ(Get16(*carol.Last(32030), 6), 3);
+  bob.Send(Put16(32030, 8, {{4, 2}, {6, 3}}));
+  carol.Send(Put16(32050, 6, {{4, 3}}));
+  ASSERT_TRUE(PumpUntil([&] { return alice.Count(32050) == 1 && carol.Count(32050) == 1; }));
+  alice.Send(Put16(32040, 6, {{4, 1}}));
+  ASSERT_TRUE(PumpUntil([&] { return carol.Count(32040) == 1; }));
+  ASSERT_TRUE(synced(bob));
+  EXPECT_EQ(carol.Count(32030), 1);
+  EXPECT_EQ(bob.Count(32030) + bob.Count(32040) + bob.Count(32050), 0);
+}
+
 }  // namespace

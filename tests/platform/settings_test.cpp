@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -127,6 +128,45 @@ TEST_F(SettingsStoreTest, AFailedWriteRaisesTheStoreError) {
   } catch (const platform::SettingsError& e) {
     EXPECT_STREQ(e.what(), "Failed to create key MainForm Info");
   }
+}
+
+// A hand-edited line the store cannot read costs only that line: the values
+// around it are read, and every save after it goes through.
+TEST_F(SettingsStoreTest, AnUnreadableLineIsPassedOverAndSavingGoesOn) {
+  {
+    QFile f(File());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Login%20Info]\nuserid=bob\nthis line has no equals sign\nnickname=bobby\n");
+  }
+  SettingsStore s(File());
+  EXPECT_EQ(s.ReadString("Login Info", "userid", ""), "bob");
+  EXPECT_EQ(s.ReadString("Login Info", "nickname", ""), "bobby");
+  for (int i = 0; i < 3; ++i) {
+    s.WriteInteger("Login Info", "golevel", 20 + i);
+    EXPECT_NO_THROW(s.Flush("Login Info")) << i;
+  }
+  SettingsStore again(File());
+  EXPECT_EQ(again.ReadInteger("Login Info", "golevel", 0), 22);
+  EXPECT_EQ(again.ReadString("Login Info", "userid", ""), "bob");
+
+  // With such a line read, a write that fails is still reported: here the
+  // store's folder is replaced by a file once the store has read it.
+  QDir(dir_.path()).mkdir("conf");
+  const QString folder = dir_.filePath("conf");
+  {
+    QFile f(folder + "/VeyBax.conf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Login%20Info]\nuserid=bob\nno equals here\n");
+  }
+  SettingsStore gone(folder + "/VeyBax.conf");
+  EXPECT_EQ(gone.ReadString("Login Info", "userid", ""), "bob");
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  gone.WriteInteger("Login Info", "golevel", 5);
+  EXPECT_THROW(gone.Flush("Login Info"), platform::SettingsError);
 }
 
 TEST_F(SettingsStoreTest, TheUsersStoreIsBaxVeyBaxUnderTheConfigFolder) {

@@ -35,6 +35,17 @@ enum : uint16_t {
   kRoomMembers = 25040,
   kProfile = 26010,
   kRoomTitle = 24050,
+  kInviteGame = 31010,
+  kInviteRoom = 31020,
+  kAcceptGame = 31110,
+  kAcceptRoom = 31120,
+  kRefuseRoom = 31130,
+  kRefuseGame = 31140,
+  kPairRoom = 32010,
+  kInviteAsk = 32020,
+  kGameRequest = 32030,
+  kRequestCancel = 32040,
+  kRequestRefuse = 32050,
   kGameEnd = 33040,
   kGameStart = 33060,
   kReviewStart = 34010,
@@ -391,6 +402,71 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       Broadcast(RoomRecord(kRoomOpened, r));
       break;
     }
+    case kInviteGame:
+    case kInviteRoom: {
+      // The server fills in the inviter; the invitee must be online elsewhere.
+      if (p.size() != 14) break;
+      const int invitee = View(p).U16(8);
+      auto it = users_.find(invitee);
+      if (it == users_.end() || !it->second.online || invitee == me.index) break;
+      if (code == kInviteRoom && me.room == 0) break;
+      invitations_[invitee] = Invitation{code, me.index, me.room};
+      SendTo(invitee, Invite(code, uint16_t(me.index), me.conn_no, uint16_t(invitee), it->second.conn_no,
+                             uint16_t(me.room)));
+      break;
+    }
+    case kAcceptRoom:
+    case kAcceptGame:
+    case kRefuseRoom:
+    case kRefuseGame: {
+      // Only the invitee of a pending invitation answers it, once.
+      auto pending = invitations_.find(me.index);
+      if (pending == invitations_.end()) break;
+      const Invitation inv = pending->second;
+      const bool room_kind = code == kAcceptRoom || code == kRefuseRoom;
+      if (room_kind != (inv.code == kInviteRoom)) break;
+      if (p.size() != (code == kAcceptRoom || code == kAcceptGame ? 14u : 42u)) break;
+      invitations_.erase(pending);
+      auto inviter = users_.find(inv.inviter);
+      if (inviter == users_.end()) break;
+      if (code == kRefuseRoom || code == kRefuseGame) {
+        SendTo(inv.inviter, Refusal(code, uint16_t(me.index), uint16_t(inv.inviter), inviter->second.conn_no,
+                                    View(p).Text(10, 32)));
+      } else if (code == kAcceptRoom) {
+        if (!rooms_.count(inv.room) || Members(inv.room) == 0) break;
+        const int from = me.room;
+        me.room = inv.room;
+        if (from != 0 && Members(from) == 0) rooms_.erase(from);
+        Broadcast(Pair(kUserMove, uint16_t(me.index), uint16_t(inv.room)));
+      } else {
+        int r = 1;
+        while (r < capacity_ && rooms_.count(r) && Members(r) > 0) ++r;
+        if (r >= capacity_) break;
+        const int from_a = inviter->second.room, from_b = me.room;
+        const std::string title = inviter->second.nick + " vs " + me.nick;
+        rooms_[r] = Room{10, inv.inviter, title};  // two nicknames of at most 10 bytes fit
+        inviter->second.room = r;
+        me.room = r;
+        for (int from : {from_a, from_b})
+          if (from != 0 && from != r && rooms_.count(from) && Members(from) == 0) rooms_.erase(from);
+        Broadcast(PairRoom(uint16_t(r), uint16_t(inv.inviter), uint16_t(me.index), title));
+        SendTo(inv.inviter, Simple(kInviteAsk, uint16_t(me.index)));
+      }
+      break;
+    }
+    case kGameRequest: {
+      // To a member of the sender's room; the whole room sees it, the requester too.
+      if (p.size() != 8) break;
+      auto target = users_.find(View(p).U16(6));
+      if (target == users_.end() || target->second.room != me.room || target->first == me.index) break;
+      ToRoom(me.room, Pair(kGameRequest, uint16_t(me.index), uint16_t(target->first)));
+      break;
+    }
+    case kRequestCancel:
+    case kRequestRefuse:
+      if (p.size() != 6) break;
+      ToRoom(me.room, Simple(code, uint16_t(me.index)));
+      break;
     default:
       break;
   }

@@ -4,7 +4,12 @@
 // the waiting room, relays chat to the sender's room (the sender included), memos
 // to their target, room joins and new rooms to everyone, and answers keep-alive
 // checks on a second connection. Profiles, room titles and the start and end
-// of games and reviews are passed on to everyone, always about the sender. It
+// of games and reviews are passed on to everyone, always about the sender.
+// Invitations go to their invitee, who alone may answer: an accepted room
+// invitation moves the invitee into the inviter's room, an accepted game
+// invitation opens a pair room and asks the inviter to request the game, a
+// refusal goes back to the inviter. Game requests, their cancels and refusals
+// go to the sender's room, the sender included. It
 // writes its packets with the servers' wire helpers, apart from the client's codec.
 #pragma once
 
@@ -107,6 +112,13 @@ class LobbyServer : public QObject {
   std::vector<std::unique_ptr<Session>> sessions_;
   std::map<int, User> users_;
   std::map<int, Room> rooms_;
+  // The pending invitation of each invitee (a new one replaces it).
+  struct Invitation {
+    uint16_t code = 0;
+    int inviter = -1;
+    int room = 0;
+  };
+  std::map<int, Invitation> invitations_;
 };
 
 }  // namespace testsrv

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -16,6 +17,9 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "foundation/editpanel.h"
+#include "gamewindow/baxgomainform.h"
+#include "gamewindow/gopaintbox.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "platform/application.h"
@@ -37,6 +41,8 @@ QJsonObject Ok() { return QJsonObject{{"ok", true}}; }
 // How long a server may take to answer before the client's clock goes on
 // without it (a bound for a hung peer, not a timing).
 constexpr int kPeerBound = 5000;
+// The most one command waits for peers in all.
+constexpr int kCommandBound = 20000;
 
 bool ParseInt(const std::string& s, int64_t& out) {
   if (s.empty()) return false;
@@ -79,7 +85,10 @@ Driver::Driver(bax::TBax4VeyForm& form, platform::FakeClock& clock, DriverUi& ui
 }
 
 bool Driver::Settle(const std::function<bool()>& until, int bound_ms) {
-  QDeadlineTimer deadline(bound_ms);
+  // Waits end at the bound, and at the command's own: a peer that never
+  // answers costs one bound per command, not one per step of the clock.
+  const qint64 left = budget_.isForever() ? bound_ms : std::max<qint64>(0, budget_.remainingTime());
+  QDeadlineTimer deadline(std::min<qint64>(bound_ms, left));
   QTimer wake;  // keeps a wait for more events from blocking past the bound
   int quiet = 0;
   for (;;) {
@@ -134,6 +143,7 @@ void Driver::Advance(int64_t ms) {
 void Driver::EnsureShown() {
   if (form_.ShownOnce) return;
   form_.show();
+  HookChannel();
   Settle();
 }
 
@@ -143,6 +153,7 @@ int Driver::Run() {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     QJsonObject answer;
     platform::DeliverGuarded([&] {
+      budget_.setRemainingTime(kCommandBound);
       answer = Handle(line);
       return true;
     });
@@ -203,9 +214,63 @@ void Driver::AddCommands() {
     return Menu(a[0]);
   };
   commands_["answer"] = [this](const Args& a, const std::string& rest) { return Answer(a, rest); };
-  // Parts of the client that are not there yet.
-  for (const char* n : {"type", "board", "command"})
-    commands_[n] = [](const Args&, const std::string&) { return NotAvailable(); };
+  commands_["type"] = [this](const Args& a, const std::string& rest) {
+    if (a.empty()) return Error("type takes a line");
+    return Type(rest);
+  };
+  commands_["board"] = [this](const Args& a, const std::string&) { return Board(a); };
+  commands_["command"] = [this](const Args& a, const std::string&) { return GameCommand(a); };
+}
+
+QJsonObject Driver::Type(const std::string& text) {
+  // The chat line of the window that is active: the game window's while it
+  // is showing, the main window's otherwise.
+  bax::TEditPanel* box = nullptr;
+  if (form_.GoForm && form_.GoForm->isVisible()) box = form_.GoForm->ChatBox;
+  if (!box) box = form_.findChild<bax::TEditPanel*>();
+  if (!box || !box->InputEdit) return NotAvailable();
+  box->InputEdit->setText(QString::fromUtf8(text.c_str()));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(box->InputEdit, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(box->InputEdit, &release);
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::Board(const Args& a) {
+  int64_t x = 0, y = 0;
+  if (a.size() < 2 || a.size() > 3 || !ParseInt(a[0], x) || !ParseInt(a[1], y) || x < 1 || x > 19 || y < 1 || y > 19)
+    return Error("board takes a column and a row, 1 to 19, and optionally right");
+  Qt::MouseButton button = Qt::LeftButton;
+  if (a.size() == 3) {
+    if (a[2] != "right") return Error("board takes a column and a row, 1 to 19, and optionally right");
+    button = Qt::RightButton;
+  }
+  if (!form_.GoForm || !form_.GoForm->isVisible() || !form_.GoForm->GoPaintBox) return Error("no game window");
+  bax::TGoPaintBox* box = form_.GoForm->GoPaintBox;
+  const int c = box->Cell();
+  const int px = int(x - 1) * c + c / 2, py = int(y - 1) * c + c / 2;
+  // Down and up over the same point, as a click.
+  box->MouseDown(button, Qt::NoModifier, px, py);
+  box->MouseUp(button, Qt::NoModifier, px, py);
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::GameCommand(const Args& a) {
+  using bax::TBaxGoMainForm;
+  int64_t n = 0;
+  if (a.size() != 1 || !ParseInt(a[0], n) || n < 0 || (n >= TBaxGoMainForm::kCommandSlots && n < 10) ||
+      n >= 10 + TBaxGoMainForm::kSlots - TBaxGoMainForm::kCommandSlots)
+    return Error("command takes a slot, 0 to 8, or a navigation button, 10 to 15");
+  if (!form_.GoForm || !form_.GoForm->isVisible()) return Error("no game window");
+  const int index = n < 10 ? int(n) : TBaxGoMainForm::kCommandSlots + int(n) - 10;
+  QToolButton* b = form_.GoForm->CommandButtons[index];
+  if (!b || !b->isVisibleTo(form_.GoForm.get()) || !b->isEnabled()) return Error("disabled");
+  b->click();
+  Settle();
+  return Ok();
 }
 
 QJsonObject Driver::Login(const Args& a) {

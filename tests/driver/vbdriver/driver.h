@@ -3,6 +3,8 @@
 // handled what the command caused.
 #pragma once
 
+#include <QJsonArray>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -17,11 +19,13 @@ class FakeClock;
 }
 namespace bax {
 class TBax4VeyForm;
+class TGoBoard;
 }
 
 namespace vbdriver {
 
 class DriverUi;
+
 
 class Driver {
  public:
@@ -47,16 +51,21 @@ class Driver {
   QJsonObject Files() const;
   // Connection, lists, dialogs and texts (state.cpp).
   QJsonObject State() const;
+  // The game channel's game, board and handlers (channel.cpp).
+  QJsonObject ChannelState() const;
 
  private:
   using Args = std::vector<std::string>;
-  using Command = std::function<QJsonObject(const Args& args, const std::string& rest)>;
+  using Handler = std::function<QJsonObject(const Args& args, const std::string& rest)>;
   void AddCommands();
   void EnsureShown();
   QJsonObject Login(const Args& args);
   QJsonObject Click(const std::string& name);
   QJsonObject Menu(const std::string& name);
   QJsonObject Answer(const Args& args, const std::string& rest);
+  QJsonObject Type(const std::string& text);
+  QJsonObject Board(const Args& args);
+  QJsonObject GameCommand(const Args& args);
 
   bax::TBax4VeyForm& form_;
   platform::FakeClock& clock_;
@@ -64,10 +73,19 @@ class Driver {
   platform::ClientSocket* Awaited() const;
   void AwaitPeer();
 
+  // The game channel's handlers that ran, the latest last (the last 50).
+  std::vector<std::string> handlers_;
+  int handlers_total_ = 0;
+  void HookChannel();
+
+  QDeadlineTimer budget_{QDeadlineTimer::Forever};  // the running command's waits
   bool quit_ = false;
   QPointer<platform::ClientSocket> silent_;  // a server that did not answer
-  std::map<std::string, Command> commands_;
+  std::map<std::string, Handler> commands_;
 };
+
+// A board as 19 rows of 19 letters, top row first: "." empty, "B", "W".
+QJsonArray BoardRows(const bax::TGoBoard& board);
 
 // The answer for a command that reaches a part of the client not built yet.
 QJsonObject NotAvailable();

@@ -3,7 +3,10 @@
 // and install folder of its own, scripted dialog answers, an in-memory secret
 // store, the offscreen platform, and a clock that only its commands move.
 //
-//   vbdriver --game-server 127.0.0.1:PORT [--ad-server 127.0.0.1:PORT] [--home DIR]
+//   vbdriver --game-server 127.0.0.1:PORT [--ad-server 127.0.0.1:PORT] [--home DIR] [--seed N]
+//
+// The seed makes the game channel's ids and keys (default: from the process id,
+// so that drivers started by hand differ).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,11 +20,13 @@
 #include <iostream>
 #include <netinet/in.h>
 #include <optional>
+#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/veybax_start.h"
+#include "lobby/bax4veyform.h"
 #include "foundation/baxstatus.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
@@ -56,7 +61,7 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: vbdriver --game-server HOST:PORT [--ad-server HOST:PORT] [--home DIR]\n");
+  std::fprintf(stderr, "usage: vbdriver --game-server HOST:PORT [--ad-server HOST:PORT] [--home DIR] [--seed N]\n");
   return 2;
 }
 
@@ -91,6 +96,7 @@ void CopyDataFiles(const QString& from, const QString& to) {
 int main(int argc, char** argv) {
   std::optional<HostPort> game, adv;
   QString home;
+  uint32_t seed = uint32_t(getpid());
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -99,6 +105,10 @@ int main(int argc, char** argv) {
       if (!(game = ParseHostPort(v))) return Usage();
     } else if (a == "--ad-server") {
       if (!(adv = ParseHostPort(v))) return Usage();
+    } else if (a == "--seed") {
+      char* end = nullptr;
+      seed = uint32_t(std::strtoul(v.c_str(), &end, 10));
+      if (*end != '\0' || v.empty()) return Usage();
     } else if (a == "--home") {
       home = QString::fromLocal8Bit(v.c_str());
     } else {
@@ -155,7 +165,9 @@ int main(int argc, char** argv) {
     h.advport = adv ? adv->port : refusing;
     bax::BaxStatus->ReadWriteSection(bax::kAdvHostInfo, bax::kWriteSection, false);
   };
+  std::mt19937 rng(seed);
   edges.Run = [&](bax::TBax4VeyForm& form) {
+    form.GameChannelRandom = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     vbdriver::Driver driver(form, clock, ui);
     QJsonObject ready{{"ready", true}, {"home", home}, {"pid", int(getpid())}};
     std::cout << QJsonDocument(ready).toJson(QJsonDocument::Compact).toStdString() << '\n' << std::flush;

@@ -1,0 +1,343 @@
+// The game window's frame: its components, lifecycle, resizing and docking.
+#include "gamewindow/baxgomainform.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEvent>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "foundation/backdraw.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/chatterm.h"
+#include "foundation/editpanel.h"
+#include "foundation/gifimage.h"
+#include "foundation/statusbar.h"
+#include "gamewindow/boardpictures.h"
+#include "gamewindow/commentaryforms.h"
+#include "gamewindow/gopaintbox.h"
+#include "gamewindow/gwtext.h"
+#include "gamewindow/zibgoinfo.h"
+#include "platform/codec.h"
+#include "platform/fonts.h"
+#include "platform/weblink.h"
+
+namespace bax {
+
+namespace {
+
+QWidget* Panel(QWidget* parent, platform::TColor color) {
+  auto* w = new QWidget(parent);
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, platform::ToQColor(color));
+  w->setPalette(pal);
+  return w;
+}
+
+}  // namespace
+
+TBaxGoMainForm::TBaxGoMainForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+  // The program ends with the main window, whether this one shows or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  FormCreate();
+}
+
+TBaxGoMainForm::~TBaxGoMainForm() {
+  if (aTimer) aTimer->OnTimer = nullptr;
+  Board.OnPointChange = nullptr;
+  Board.OnMoved = nullptr;
+}
+
+void TBaxGoMainForm::SetCaptionText(const char* utf8) { setWindowTitle(platform::Cp949ToUnicode(GwText(utf8))); }
+
+void TBaxGoMainForm::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  SetCaptionText("Bax 바둑");
+  resize(653, 519);
+  QFont f = font();
+  f.setFamilies(platform::FontFamiliesFor(GwText("굴림체")));
+  f.setPixelSize(12);
+  setFont(f);
+
+  BasePanel = Panel(this, platform::kClBtnFace);
+  ShowPanel = Panel(BasePanel, platform::kClBtnFace);
+  GPBPanel = Panel(ShowPanel, 0x400000);
+  GoPaintBox = new TGoPaintBox(GPBPanel);
+  GoPaintBox->SetColor(0x400000);
+  ChatBox = new TEditPanel(ShowPanel);
+  ChatBox->hFont = 17;
+  ChatBox->SetFontSize(11);
+  InfoPanel = Panel(BasePanel, platform::kClBtnFace);
+  TopPanel = Panel(InfoPanel, platform::kClBtnFace);
+  VeyLogo = new TGIFImage(TopPanel);
+  VeyLogo->setProperty("Tag", 3);
+  VeyLogo->setGeometry(2, 2, 84, 40);
+  VeyLogo->setCursor(Qt::PointingHandCursor);
+  ADVImage = new TGIFImage(TopPanel);
+  ADVImage->setProperty("Tag", 5);
+  ADVImage->setGeometry(89, 2, 180, 40);
+  ADVImage->setCursor(Qt::PointingHandCursor);
+  ADVImage->SetStretch(true);
+  VeyLogo->OnClick = [this](TGIFImage* s) { GoWWWClick(s); };
+  ADVImage->OnClick = [this](TGIFImage* s) { GoWWWClick(s); };
+  GameInfo = new TZibGoInfo(InfoPanel);
+  GameInfo->OnResize = [this] { GameInfoResize(); };
+  ChatPanel = Panel(InfoPanel, platform::kClBtnFace);
+  CPSplitter = new QSplitter(Qt::Vertical, ChatPanel);
+  GoTerminal = new TChatTerm(CPSplitter);
+  GoTerminal->setMinimumHeight(20);
+  GoEdit = new QTextEdit(CPSplitter);
+  GoEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  {
+    QPalette pal = GoEdit->palette();
+    pal.setColor(QPalette::Base, platform::ToQColor(0x400000));
+    pal.setColor(QPalette::Text, Qt::white);
+    GoEdit->setPalette(pal);
+    QFont ef;
+    ef.setFamilies(platform::FontFamiliesFor(GwText("굴림체")));
+    ef.setPixelSize(12);
+    GoEdit->setFont(ef);
+  }
+  CPSplitter->setChildrenCollapsible(false);
+  connect(CPSplitter, &QSplitter::splitterMoved, this, [this] { CPSplitterMoved(); });
+  BtnPanel = Panel(InfoPanel, platform::kClBtnFace);
+  MainSB = new TBaxStatusBar(this, 64);
+  MainSB->OnMouseDown = [this](int p, int, int) { MainSBMouseDown(p); };
+  MainSB->OnMouseUp = [this](int p, int, int) { MainSBMouseUp(p); };
+  MainSB->OnMouseMove = [this](int p, int, int) { MainSBMouseMove(p); };
+  MainSB->OnResize = [this] { MainSBResize(); };
+  GPBPanel->installEventFilter(this);
+  TopPanel->installEventFilter(this);
+  InfoPanel->installEventFilter(this);
+
+  aTimer = platform::CurrentClock().CreateTimer();
+  aTimer->SetEnabled(false);
+  aTimer->SetInterval(EnvSetInfo.autotimei * 1000);
+  aTimer->OnTimer = [this] { aTimerTimer(); };
+
+  MarkerActive = false;
+  Mode = 0;
+  TNumbering numbering;
+  InitNumbering(numbering);
+  TBoardState empty;
+  InitBoardState(empty);
+  Board = TGoBoard(numbering, empty);
+  Board.OnPointChange = [this](TGoBoard* s, int x, int y, int m, TStone st) { BoardPointChanged(s, x, y, m, st); };
+  Board.OnMoved = [this](TGoBoard* s, TMoveInfo& i, bool fwd) { BoardMoved(s, i, fwd); };
+  GoPaintBox->OnMouseDown = [this](TGoPaintBox*, Qt::MouseButton b, Qt::KeyboardModifiers sh, int x, int y) {
+    GPMouseDown(b, sh, x, y);
+  };
+  ChatBox->OnLine = [this](void*, const std::string& line) { ChatBoxLine(ChatBox, line); };
+  bax::MarkerLetter = 0;
+  StepCount = 5;
+
+  const char* hints[6] = {"처음으로 가기", "몇수 후퇴", "한수 후퇴", "한수 진행", "몇수 진행", "마지막으로 가기"};
+  const char* glyphs[6] = {"|◀", "◀◀", "◀", "▶", "▶▶", "▶|"};
+  for (int i = 0; i < kSlots; ++i) {
+    auto* b = new QToolButton(BtnPanel);
+    const int tag = i < kCommandSlots ? i : 10 + (i - kCommandSlots);
+    b->setProperty("Tag", tag);
+    b->resize(i < kCommandSlots ? 65 : 35, 24);
+    b->hide();
+    if (i >= kCommandSlots) {
+      b->setText(QString::fromUtf8(glyphs[i - kCommandSlots]));
+      b->setToolTip(platform::Cp949ToUnicode(GwText(hints[i - kCommandSlots])));
+    }
+    connect(b, &QToolButton::clicked, this, [this, tag] { CommandButtonClick(tag); });
+    CommandButtons[i] = b;
+  }
+  try {
+    LoadBoardPictures(*GoPaintBox, CriticalInfo.baxpath.empty() ? DefaultInstallFolder() : CriticalInfo.baxpath);
+  } catch (const EInOutError&) {
+    // Without the pictures the board is drawn plain: stones as discs, no texture.
+  }
+  if (SharedBackDraw) SetRenderer(SharedBackDraw);
+  LayoutFrame();
+}
+
+void TBaxGoMainForm::SetRenderer(TBackDraw* renderer) { GoTerminal->Renderer = renderer; }
+
+void TBaxGoMainForm::FocusChat() {
+  if (ChatBox->InputEdit) ChatBox->InputEdit->setFocus();
+}
+
+void TBaxGoMainForm::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  FormShow();
+}
+
+void TBaxGoMainForm::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  FormHide();
+}
+
+void TBaxGoMainForm::closeEvent(QCloseEvent* e) {
+  if (FormClose())
+    e->accept();
+  else
+    e->ignore();
+}
+
+void TBaxGoMainForm::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange) {
+    if (isActiveWindow())
+      FormActivate();
+    else
+      FormDeactivate();
+  }
+}
+
+void TBaxGoMainForm::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  LayoutFrame();
+  FormResize();
+}
+
+bool TBaxGoMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == GPBPanel) ShowPanelResize();
+    if (watched == TopPanel) TopPanelResize();
+    if (watched == InfoPanel) InfoPanelResize();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TBaxGoMainForm::FormShow() {
+  if (first_show_) {
+    FocusChat();
+    const TGoMainFormInfo& g = GoMainFormInfo;
+    if (g.fpwidth > 0 && g.fpheight > 0) setGeometry(g.fpleft, g.fptop, g.fpwidth, g.fpheight);
+    first_show_ = false;
+    ShowEditor(false);
+    ChatBox->SetFontSize(10);
+    ChatBox->SetColors(platform::kClWhite, platform::kClBlack, platform::kClBlack);
+    ChatBox->SetHideBack(true);
+    QFont ef = GoEdit->font();
+    ef.setPixelSize(platform::PointsToPixels(9));
+    GoEdit->setFont(ef);
+    GameInfo->SetFonts(GwText("굴림체"), GwText("굴림체"), 9, true);
+  }
+  GoTerminal->ClearScreen();
+  ADVImage->SetAnimate(true);
+}
+
+void TBaxGoMainForm::FormHide() { ADVImage->SetAnimate(false); }
+
+void TBaxGoMainForm::FormActivate() { FocusChat(); }
+
+void TBaxGoMainForm::FormDeactivate() { ChatBox->CancelComposition(); }
+
+bool TBaxGoMainForm::FormClose() {
+  if (GameWindowOpen && OnNavigate) {
+    if (Mode == 3) RecordViewCommand(5, 22);
+    return false;
+  }
+  GoMainFormInfo.fptop = y();
+  GoMainFormInfo.fpleft = x();
+  GoMainFormInfo.fpwidth = width();
+  GoMainFormInfo.fpheight = height();
+  if (BaxStatus) BaxStatus->ReadWriteSection(kGoMainFormInfo, kWriteSection, false);
+  return true;
+}
+
+void TBaxGoMainForm::LayoutFrame() {
+  const int sb = TBaxStatusBar::kBarHeight;
+  MainSB->setGeometry(0, height() - sb, width(), sb);
+  BasePanel->setGeometry(0, 0, width(), std::max(0, height() - sb));
+  const int bw = BasePanel->width(), bh = BasePanel->height();
+  InfoPanel->setGeometry(std::max(0, bw - kInfoWidth), 0, std::min(kInfoWidth, bw), bh);
+  ShowPanel->setGeometry(0, 0, std::max(0, bw - kInfoWidth - 3), bh);
+  const int chatH = 2 * ChatBox->Margin + ChatBox->hFont + 4;
+  ChatBox->setGeometry(0, std::max(0, ShowPanel->height() - chatH), ShowPanel->width(), chatH);
+  GPBPanel->setGeometry(0, 0, ShowPanel->width(), std::max(0, ShowPanel->height() - chatH - 2));
+  LayoutInfoPanel();
+}
+
+void TBaxGoMainForm::LayoutInfoPanel() {
+  const int w = InfoPanel->width();
+  TopPanel->setGeometry(0, 0, w, 44);
+  GameInfo->setGeometry(0, 44, w, GameInfo->height());
+  BtnPanel->setGeometry(0, std::max(0, InfoPanel->height() - 87), w, 87);
+  FitChatPanel();
+}
+
+void TBaxGoMainForm::ShowEditor(bool On) {
+  if (On) {
+    CPSplitter->setHandleWidth(5);
+    GoEdit->show();
+    const int total = std::max(ChatPanel->height(), 1);
+    const int edit = std::min(GoMainFormInfo.lengtha, std::max(total - 25, 1));
+    CPSplitter->setSizes({total - edit, edit});
+  } else {
+    CPSplitter->setHandleWidth(1);
+    GoEdit->hide();
+  }
+}
+
+void TBaxGoMainForm::ChatOrigin(int& X, int& Y) const {
+  const QPoint p = GoTerminal->mapToGlobal(QPoint(2, 2));
+  X = p.x();
+  Y = p.y();
+}
+
+void TBaxGoMainForm::FitChatPanel() {
+  const int h = InfoPanel->height() - TopPanel->height() - GameInfo->height() - BtnPanel->height() - 6;
+  ChatPanel->setGeometry(0, 44 + GameInfo->height() + 3, InfoPanel->width(), std::max(0, h));
+  CPSplitter->setGeometry(0, 0, ChatPanel->width(), ChatPanel->height());
+}
+
+void TBaxGoMainForm::FormResize() { FitChatPanel(); }
+void TBaxGoMainForm::InfoPanelResize() { LayoutInfoPanel(); }
+void TBaxGoMainForm::GameInfoResize() { LayoutInfoPanel(); }
+
+void TBaxGoMainForm::ShowPanelResize() {
+  const int H = GPBPanel->height(), W = GPBPanel->width();
+  const int side = std::min((H - 26) / 19, (W - 26) / 19) * 19;
+  GoPaintBox->move((W - side - 18) / 2, (H - side - 18) / 2);
+  GoPaintBox->SetszBoard(side);
+}
+
+void TBaxGoMainForm::TopPanelResize() {
+  ADVImage->resize(std::min(std::max(TopPanel->width() - 88, 0), 180), ADVImage->height());
+}
+
+void TBaxGoMainForm::CPSplitterMoved() {
+  if (GoEdit->isVisible()) GoMainFormInfo.lengtha = GoEdit->height();
+}
+
+void TBaxGoMainForm::GoWWWClick(TGIFImage* Sender) {
+  if (!Sender) return;
+  const int n = Sender->property("Tag").toInt();
+  if (n <= 1 || n > kMaxAdFiles || AdvnHostInfo.nadfile < n) return;  // no address: nothing to open
+  platform::OpenWebAddress(AdvnHostInfo.aduaddr[n]);
+}
+
+void TBaxGoMainForm::SetAdvImages(const QString& veyLogo, const QString& advImage) {
+  VeyLogo->LoadFromFile(veyLogo);
+  ADVImage->LoadFromFile(advImage);
+  if (isVisible()) ADVImage->SetAnimate(true);
+}
+
+QRect TBaxGoMainForm::DockFrame() const {
+  const QPoint tl = mapToGlobal(QPoint(width() / 5, height() / 5));
+  const QPoint br = mapToGlobal(QPoint(width() * 4 / 5, height() * 4 / 5));
+  return QRect(tl, br);
+}
+
+bool TBaxGoMainForm::FormGetSiteInfo(QWidget* client, QPoint pos) const {
+  if (!client || !IsMainWindow || !IsMainWindow(client)) return false;
+  return pos.x() >= width() / 5 && pos.x() < width() * 4 / 5 && pos.y() >= height() / 5 && pos.y() < height() * 4 / 5;
+}
+
+bool TBaxGoMainForm::FormDockOver(QWidget* client) const { return client && IsMainWindow && IsMainWindow(client); }
+
+void TBaxGoMainForm::CMDockClient(QWidget* client) {
+  if (FormDockOver(client) && DockToTabHost) DockToTabHost();
+}
+
+}  // namespace bax

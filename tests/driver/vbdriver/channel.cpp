@@ -1,0 +1,55 @@
+// The game channel's share of the driver: its handler record and its state.
+// (Kept apart from the game window's headers.)
+#include <QJsonArray>
+
+#include "engine/goboard.h"
+#include "gamechannel/bbs2bax.h"
+#include "lobby/bax4veyform.h"
+#include "platform/codec.h"
+#include "tests/driver/vbdriver/driver.h"
+
+namespace vbdriver {
+
+namespace {
+QString U(const std::string& cp949) { return platform::Cp949ToUnicode(cp949); }
+}  // namespace
+
+void Driver::HookChannel() {
+  if (!form_.GameChannel) return;
+  form_.GameChannel->HandlerTap = [this](const char* name) {
+    ++handlers_total_;
+    handlers_.push_back(name);
+    if (handlers_.size() > 50) handlers_.erase(handlers_.begin());
+  };
+}
+
+QJsonObject Driver::ChannelState() const {
+  const bax::TBBS2Bax& ch = *form_.GameChannel;
+  QJsonObject g;
+  g["client_id"] = U(ch.ClientId);
+  g["playing"] = ch.IsPlaying();
+  g["game_id"] = U(ch.NowInfo.GameId);
+  g["black"] = U(ch.NowInfo.BlackId);
+  g["white"] = U(ch.NowInfo.WhiteId);
+  g["input"] = ch.InputEnabled;
+  g["waiting"] = ch.Waiting;
+  g["pending"] = U(ch.Pending);
+  g["scoring"] = ch.ScoringPhase;
+  if (ch.Board) {
+    g["moves"] = ch.Board->GetMoveCount();
+    g["to_move"] = ch.Board->GetTurn() == bax::TStone::White ? "W" : "B";
+    g["captures"] = QJsonArray{ch.Board->BlackCaptures, ch.Board->WhiteCaptures};
+    g["board"] = BoardRows(*ch.Board);
+    std::string code;
+    ch.Board->RecordCode(code);
+    g["code"] = U(code);
+  }
+  QJsonArray ran;
+  for (const std::string& h : handlers_) ran.append(QString::fromStdString(h));
+  g["handlers"] = ran;
+  g["handlers_total"] = handlers_total_;
+  return g;
+}
+
+
+}  // namespace vbdriver

@@ -1,0 +1,172 @@
+// The game window's frame: layouts and commands, the chat line and status bar,
+// advertisement links, docking, closing and the board's placement.
+#include "tests/gamewindow/gamewindow_fixture.h"
+
+namespace bax {
+namespace gwtest {
+namespace {
+TEST_F(GameWindow, LayoutsPutTheirCommandsOnTheSlots) {
+  struct Case {
+    int layout;
+    std::vector<int> commands;  // by slot
+    bool nav;
+  } cases[] = {
+      {1, {1, 2, 6, 4, 7, 9, 10, 12, 11}, false}, {2, {1, 2, 4, 3, 13, 14}, true},
+      {3, {24, 2, 15, 9, 17, 18}, true},         {4, {24, 2, 19, 20, 21, 22}, true},
+      {5, {1, 2, 4, 19, 24, 22}, true},          {6, {1, 2, 4, 29, 30, 31}, true},
+      {7, {1, 2, 4, 19, 33, 34}, true},
+  };
+  int refreshed = 0;
+  form->RefreshBoardInput = [&] { ++refreshed; };
+  for (const Case& k : cases) {
+    form->SetLayout(k.layout);
+    for (size_t s = 0; s < k.commands.size(); ++s) {
+      EXPECT_EQ(form->SlotCommands[s].Command, k.commands[s]) << k.layout << " slot " << s;
+      EXPECT_FALSE(form->CommandButtons[s]->isHidden());
+    }
+    for (size_t s = k.commands.size(); s < 9; ++s) EXPECT_TRUE(form->CommandButtons[s]->isHidden());
+    for (int i = 9; i < 15; ++i) EXPECT_EQ(!form->CommandButtons[i]->isHidden(), k.nav);
+  }
+  EXPECT_EQ(refreshed, 1);
+  // Layout 1 runs down the columns; the others in two rows under the navigation row.
+  form->SetLayout(1);
+  EXPECT_EQ(form->CommandButtons[4]->geometry(), QRect(93, 29, 85, 24));
+  form->SetLayout(5);
+  EXPECT_EQ(form->CommandButtons[3]->geometry(), QRect(93, 57, 85, 24));
+  const int navLeft[6] = {6, 49, 93, 136, 180, 223};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(form->CommandButtons[9 + i]->x(), navLeft[i]);
+  EXPECT_EQ(Caption(5), K("보기 마침"));
+  // Slot 7 of the player layout with a simultaneous-games host.
+  MultiHostId = "host";
+  form->SetLayout(1);
+  EXPECT_EQ(form->SlotCommands[7].Command, 32);
+  EXPECT_EQ(Caption(7), K("판 치우기"));
+}
+
+TEST_F(GameWindow, PartnerCommandsToggleTheirSlot) {
+  std::vector<int> live;
+  form->OnLiveCommand = [&](QObject*, int, int c) { live.push_back(c); };
+  form->SetLayout(2);  // live mode, watcher
+  form->CommandButtonClick(2);  // "수순 표시" goes to the game channel, the slot still toggles
+  EXPECT_EQ(live, std::vector<int>{4});
+  EXPECT_EQ(form->SlotCommands[2].Command, 5);
+  form->CommandButtonClick(2);
+  EXPECT_EQ(form->SlotCommands[2].Command, 4);
+  // A navigation button in the live mode only reaches the game channel.
+  form->OnNavigate = [&](TBaxGoMainForm*, int code) { navigated.push_back(code); };
+  form->CommandButtonClick(12);
+  EXPECT_EQ(navigated, std::vector<int>{12});
+}
+
+TEST_F(GameWindow, ChatLinesAndMacros) {
+  std::vector<std::string> flood;
+  form->FloodCheck = [&](const std::string& l) { flood.push_back(l); };
+  struct Case {
+    size_t bytes;
+    bool sent;
+  } cases[] = {{0, false}, {1, true}, {149, true}, {150, false}};
+  for (const Case& k : cases) {
+    sent.clear();
+    NowTick += 250;
+    form->ChatBoxLine(form->ChatBox, std::string(k.bytes, 'a'));
+    EXPECT_EQ(sent.size(), k.sent ? 1u : 0u) << k.bytes;
+  }
+  // Two lines within one main-timer tick: only the first.
+  sent.clear();
+  NowTick += 250;
+  form->ChatBoxLine(form->ChatBox, "one");
+  form->ChatBoxLine(form->ChatBox, "two");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].second, "one");
+  // Macros on panels 0 and 8; panel 9 is the filler.
+  EnvSetInfo.macrotext[1] = "first macro";
+  EnvSetInfo.macrotext[9] = "ninth macro";
+  sent.clear();
+  flood.clear();
+  NowTick += 250;
+  form->MainSBMouseDown(0);
+  EXPECT_EQ(form->MainSB->Bevel(0), TStatusBevel::Raised);
+  form->MainSBMouseUp(0);
+  EXPECT_EQ(form->MainSB->Bevel(0), TStatusBevel::Lowered);
+  NowTick += 250;
+  form->MainSBMouseDown(8);
+  NowTick += 250;
+  form->MainSBMouseDown(9);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].second, "first macro");
+  EXPECT_EQ(sent[1].second, "ninth macro");
+  EXPECT_EQ(flood, (std::vector<std::string>{"bax macro text", "bax macro text"}));
+  form->MainSBMouseMove(8);
+  EXPECT_EQ(form->MainSB->Hint(), "ninth macro");
+  form->MainSBMouseMove(12);
+  EXPECT_EQ(form->MainSB->Hint(), "");
+}
+
+TEST_F(GameWindow, BoardPlacementFollowsThePanel) {
+  form->GPBPanel->resize(500, 400);
+  form->ShowPanelResize();
+  EXPECT_EQ(form->GoPaintBox->szBoard(), 361);
+  EXPECT_EQ(form->GoPaintBox->pos(), QPoint(60, 10));
+}
+
+
+TEST_F(GameWindow, AdvertisementLinksOpenOnlyWebAddresses) {
+  std::vector<QString> opened;
+  platform::SetWebOpener([&](const QUrl& u) { opened.push_back(u.toString()); });
+  AdvnHostInfo.nadfile = 5;
+  struct Case {
+    const char* address;
+    bool opens;
+  } cases[] = {{"http://www.example.com/a", true}, {"https://example.com", true}, {"file:///etc/passwd", false},
+               {"/usr/bin/xterm", false},          {"", false},                   {"javascript:alert(1)", false}};
+  for (const Case& k : cases) {
+    opened.clear();
+    AdvnHostInfo.aduaddr[5] = k.address;
+    form->GoWWWClick(form->ADVImage);
+    EXPECT_EQ(opened.size(), k.opens ? 1u : 0u) << k.address;
+  }
+  // A picture whose number has no address (the count is too small) opens nothing.
+  AdvnHostInfo.aduaddr[5] = "http://www.example.com/";
+  AdvnHostInfo.nadfile = 4;
+  opened.clear();
+  form->GoWWWClick(form->ADVImage);
+  AdvnHostInfo.aduaddr[3] = "http://www.example.com/logo";
+  form->GoWWWClick(form->VeyLogo);
+  EXPECT_EQ(opened, std::vector<QString>{"http://www.example.com/logo"});
+  platform::SetWebOpener(nullptr);
+}
+
+TEST_F(GameWindow, OnlyTheMainWindowDocksAndOnlyInTheMiddle) {
+  QWidget mainWindow, other;
+  int docked = 0;
+  form->DockToTabHost = [&] { ++docked; };
+  form->IsMainWindow = [&](QWidget* w) { return w == &mainWindow; };
+  form->resize(500, 400);
+  EXPECT_TRUE(form->FormGetSiteInfo(&mainWindow, QPoint(100, 80)));
+  EXPECT_TRUE(form->FormGetSiteInfo(&mainWindow, QPoint(399, 319)));
+  EXPECT_FALSE(form->FormGetSiteInfo(&mainWindow, QPoint(99, 200)));
+  EXPECT_FALSE(form->FormGetSiteInfo(&mainWindow, QPoint(250, 320)));
+  EXPECT_FALSE(form->FormGetSiteInfo(&other, QPoint(250, 200)));
+  form->CMDockClient(&other);
+  EXPECT_EQ(docked, 0);
+  form->CMDockClient(&mainWindow);
+  EXPECT_EQ(docked, 1);
+}
+
+TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
+  GameWindowOpen = true;
+  form->OnNavigate = [&](TBaxGoMainForm*, int code) { navigated.push_back(code); };
+  form->show();
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(navigated.empty());
+  // With nothing open the window closes and keeps its place in the settings.
+  GameWindowOpen = false;
+  form->move(30, 40);
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(GoMainFormInfo.fpwidth, form->width());
+}
+
+}  // namespace
+}  // namespace gwtest
+}  // namespace bax
