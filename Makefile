@@ -30,7 +30,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 run: build
-	tools/run-local.sh $(BUILD)/bin
+	tools/run-local.sh $(BUILD)/bin $(ARGS)
 
 # libFuzzer binaries, built with clang in a tree of their own. Every library is built with
 # coverage too, so the fuzzer sees the code it drives and not only the target's own file.

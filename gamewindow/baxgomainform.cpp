@@ -38,7 +38,11 @@ QWidget* Panel(QWidget* parent, platform::TColor color) {
 
 }  // namespace
 
-TBaxGoMainForm::TBaxGoMainForm(QWidget* parent) : QWidget(parent, Qt::Window) { FormCreate(); }
+TBaxGoMainForm::TBaxGoMainForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+  // The program ends with the main window, whether this one shows or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  FormCreate();
+}
 
 TBaxGoMainForm::~TBaxGoMainForm() {
   if (aTimer) aTimer->OnTimer = nullptr;

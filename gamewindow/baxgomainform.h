@@ -212,6 +212,7 @@ class TBaxGoMainForm : public QWidget {
  private:
   void LayoutFrame();
   void LayoutInfoPanel();
+  void NavigateSteps(int Code);
   void PlayRecordMove(int Col, int Row);
   void PlayRecordNode(const TGoNode* Node, int Col, int Row);
   void LeaveMoveNode(const TGoNode* Node);

@@ -170,9 +170,10 @@ void TBaxGoMainForm::StepBack() {
   if (!RecordList) return;
   const TGoNode* left = RecordList->Current;
   if (!RecordList->StepBack()) return;
-  if (RecordList->StepKind == kMoveNode) {
-    LeaveMoveNode(left);
-  } else {
+  // The move the cursor leaves goes, also onto a commentary: one numbered n
+  // shows the position of n moves.
+  LeaveMoveNode(left);
+  if (RecordList->StepKind != kMoveNode) {
     TBoardState now;
     Board.SaveState(now);
     EnterMode(2, now);
@@ -199,6 +200,14 @@ void TBaxGoMainForm::BackMoves(int N) {
 }
 
 void TBaxGoMainForm::Navigate(int Code) {
+  GameInfo->BeginUpdate();
+  NavigateSteps(Code);
+  GameInfo->EndUpdate();
+  if (Mode == 8 && Board.GetMoveCount() >= Board.GetRedoLimit()) StudyCommand(5, 33);
+  ReviewSync();
+}
+
+void TBaxGoMainForm::NavigateSteps(int Code) {
   const int n = StepCount;
   if ((Mode == 3 || Mode == 5) && RecordList) {
     TGiboList& r = *RecordList;
@@ -249,8 +258,6 @@ void TBaxGoMainForm::Navigate(int Code) {
       default: break;
     }
   }
-  if (Mode == 8 && Board.GetMoveCount() >= Board.GetRedoLimit()) StudyCommand(5, 33);
-  ReviewSync();
 }
 
 void TBaxGoMainForm::BoardPointChanged(TGoBoard*, int X, int Y, int Mark, TStone Stone) {

@@ -61,6 +61,10 @@ class TZibGoInfo : public QWidget {
   void SetFonts(const std::string& LabelFace, const std::string& ValueFace, int Size, bool Bold);
   void SetTextColors(platform::TColor LabelColor, platform::TColor ValueColor);
   void SetMaxSeq(const std::string& Text);
+  // Between these, rows are kept but drawn only once at the end (a record
+  // stepped through many moves at once changes them with every move).
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
 
   // Clocks (see TGameClocks); the panel draws what they do.
   TGameClocks& Clocks() { return clocks_; }
@@ -136,6 +140,8 @@ class TZibGoInfo : public QWidget {
   int h_ = 17;
   int d_ = 0;
   bool ready_ = false;
+  int updating_ = 0;
+  std::array<bool, kRows + 1> dirty_{};
   int current_move_ = 0;
   int save_number_ = -1;
   std::string bplayer_, wplayer_, method_, nowput_, nowseq_, nowturn_, nbsdied_, nwsdied_, presult_, playdate_,

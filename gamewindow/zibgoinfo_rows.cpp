@@ -128,6 +128,10 @@ void TZibGoInfo::ShowRow(int Row) {
   std::string& v = values_[Row];
   if (v.size() < 31) v.append(31 - v.size(), ' ');  // the blanks wipe out a longer old text
   if (!ready_) return;
+  if (updating_ > 0) {
+    dirty_[Row] = true;
+    return;
+  }
   platform::TCanvas& c = values_box_->Canvas();
   c.Brush.Style = TBrushStyle::Solid;
   c.Brush.Color = kClBtnFace;
@@ -136,6 +140,15 @@ void TZibGoInfo::ShowRow(int Row) {
   // A cut never splits a two-byte character.
   c.TextOut(8, ys_[Row], CutCp949(v, 30));
   values_box_->Flush();
+}
+
+void TZibGoInfo::EndUpdate() {
+  if (updating_ == 0 || --updating_ > 0) return;
+  for (int r = 1; r <= kRows; ++r)
+    if (dirty_[r]) {
+      dirty_[r] = false;
+      ShowRow(r);
+    }
 }
 
 void TZibGoInfo::SetRowText(int Row, const std::string& Text) {

@@ -1,4 +1,5 @@
 #include "lobby/bax4veyform.h"
+#include "lobby/lobbylists.h"
 
 #include "gamewindow/baxgomainform.h"
 

@@ -17,19 +17,24 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <cstdint>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gamechannel/senderrules.h"
 #include "lobby/advprotocol.h"
 #include "lobby/gspacket.h"
 #include "platform/clientsocket.h"
 #include "platform/clock.h"
 
+class QHeaderView;
 class QLabel;
+class QSplitter;
 class QToolButton;
 
 namespace bax {
@@ -38,6 +43,53 @@ class TGIFImage;
 class TBBS2Bax;
 class TBaxStatusBar;
 class TBaxGoMainForm;
+class TEditPanel;
+class TOwnerListBox;
+class TSlotView;
+class TTerminal;
+class TUserView;
+
+// The game channel's share of chat and routing. Each hook gets the index the
+// server stamped on the text, and does nothing (false, 0) while unset.
+struct TChannelHooks {
+  std::function<bool()> IsBlackPlayer;
+  std::function<void(int user)> SendGameToUser;        // the record string to a watcher
+  std::function<void(int user)> SendMultiStatus;       // simultaneous-games status lines
+  std::function<void(int sender, const std::string& text)> ReceiveChunk;  // ">C<" ... ">D<"
+  std::function<void(int sender, const std::string& text)> AnswerMovesRequest;
+  std::function<void(int sender, const std::string& text)> ApplyMoves;
+  std::function<void(int sender, const std::string& text)> ApplyTimeSetting;
+  std::function<void(int sender, const std::string& text)> AnswerVersion;
+  std::function<void(int sender, const std::string& text)> ChatBlockOn;
+  std::function<void(int sender, const std::string& text)> ChatBlockOff;
+  std::function<void(int sender, const std::string& name)> JoinReview;
+  std::function<void(int user)> SendReviewRecord;
+  std::function<void(int user)> AnswerReviewQuery;
+  // A framed game packet (">O<" ... ">E<") from a room-chat line of sender.
+  std::function<void(int sender, const std::string& frame)> ReceiveFrame;
+  // A complete game packet without its type and key letters.
+  std::function<void(int sender, const std::string& packet)> PacketArrived;
+  // Facts about the sender that only the game channel knows (a player of its
+  // game, Black, the transfer or request it answers ...), for the marker at hand.
+  std::function<uint32_t(int sender, std::string_view marker, const std::string& text)> SenderFacts;
+  std::function<void(const std::string& id)> PlayerLeft;
+  std::function<void()> CloseGame;        // ends any use of the game window
+  std::function<void()> ClearMultiGames;
+  std::function<void()> ReloadMultiGames;
+  std::function<void()> LeadReview;
+  std::function<void()> ViewRecord;
+  std::function<bool(const std::string& text)> IsGameSpeaker;
+  // The lobby terminal's writer; unset, the text goes to the terminal directly.
+  std::function<void(const std::string& text)> WriteTerminal;
+  // The memo windows take a memo (true) or leave it to the terminal.
+  std::function<bool(int sender, const std::string& text)> MemoReceived;
+  std::function<void(int user)> OpenMemoWindow;
+  std::function<void(int user)> CloseMemoWindow;
+  std::function<void()> HideMemoWindows;
+};
+
+// True when every character is a decimal digit (also for an empty text).
+bool IsAllDigits(std::string_view text);
 
 // Connection states.
 constexpr int stIdle = 0;
@@ -166,6 +218,8 @@ class TBax4VeyForm : public QMainWindow {
   // Writes one whole packet to the game socket; dropped while blocked,
   // reconnecting or not connected.
   void SendPacket(std::string_view bytes);
+  // Sees every packet asked to be sent, before those checks (tests).
+  std::function<void(std::string_view bytes)> SendTap;
   template <class R>
   void SendRecord(const R& record) {
     SendPacket(record.Encode());
@@ -201,12 +255,49 @@ class TBax4VeyForm : public QMainWindow {
   void ResetRoomList();
   void LobbyReady();
   void InvitationReceived(const TGSInvite& invitation);
-  // Chat and terminal output.
-  void RouteText(int sender, const std::string& text);
-  void TerminalLine(const std::string& text, bool lineBreak);
+
+  // ---- Chat, slash commands and the terminal (bax4veyform_chat.cpp) ----
+  struct TCLine {
+    int64_t Time = 0;
+    std::string Line;
+  };
+  std::array<TCLine, 5> RecentLines{};  // the flood ring
+  int RecentIndex = 0;                  // its newest entry
+  void SendChat(const std::string& text);
+  void SendUserMessage(int kind, int index, const std::string& text);
+  void SendUserMessageTo(int kind, const std::string& id, const std::string& text);
+  void SendNotice(const std::string& text);
+  void RequestWatch(int index);
+  void ChatBoxLine(const std::string& line);
   // A typed (or macro) line: a slash command or chat; the flood check counts lines.
   void ProcessLine(const std::string& line);
+  void SlashCommand(const std::string& line);
   void FloodCheck(const std::string& line);
+  void FindUsers(const std::string& text);
+  void TerminalText(const std::string& text);
+  void TerminalLine(const std::string& text, bool lineBreak);
+  std::string DescribeSelf() const;
+  std::string DescribeUser(const std::string& id) const;
+  int FindUser(const std::string& id) const;
+  bool InMyRoom(const std::string& id) const;
+  bool CheckUserInRoom(const std::string& id);
+  // The terminal text as it was last handed on (tests).
+  std::string TerminalBuffer;
+
+  // ---- The router of other users' texts (bax4veyform_router.cpp) ----
+  // Every chat, notice and user-message text, with the index the server
+  // stamped on it. Only that index says who sent it.
+  void RouteText(TTextKind kind, int sender, const std::string& text);
+  // A complete packet from the game channel's queue.
+  void GamePacket(int sender, const std::string& packet);
+  void AnnounceMember(bool entered, int index);
+  void AnswerStatsQuery(int sender, const std::string& text);
+  void AnswerStateQuery(int sender, const std::string& text);
+  // Answers that cost more than their question: once per sender and kind in 5 s.
+  bool AnswerAllowed(int sender, int kind);
+  std::map<std::pair<int, int>, int64_t> LastAnswers;
+  TChannelHooks Channel;
+
   // Memo windows: pick a member of the own room and open a memo to it.
   void PickRoomMemo();
   // Waiting-room model: each ignored while the model does not exist.
@@ -296,9 +387,48 @@ class TBax4VeyForm : public QMainWindow {
   QToolButton* sbMyRI = nullptr;
   QToolButton* sbInfo = nullptr;
   QToolButton* sbExit = nullptr;
+  QToolButton* sbFind = nullptr;
+  QToolButton* sbVGame = nullptr;
+  QToolButton* sbVGibo = nullptr;
+  QToolButton* sbStudy = nullptr;
   TBaxStatusBar* MainSB = nullptr;
-  QLabel* LobbyState = nullptr;  // the waiting room's state, until the lists come
-  void ShowLobbyState();
+
+  // ---- The lists, the terminal and the chat input (bax4veyform_layout.cpp,
+  //      bax4veyform_lists.cpp) ----
+  QWidget* MainPanel = nullptr;
+  QWidget* RInfoPanel = nullptr;  // the room list's panel (SIHPanel)
+  QWidget* ChatPanel = nullptr;
+  QWidget* CtrlPanel = nullptr;
+  QWidget* UIPanel = nullptr;     // the user list's panel (UIHPanel)
+  QSplitter* MainSplitter = nullptr;
+  QHeaderView* SIHeader = nullptr;
+  QHeaderView* UIHeader = nullptr;
+  TOwnerListBox* SlotLBox = nullptr;
+  TOwnerListBox* UserLBox = nullptr;
+  TTerminal* Terminal = nullptr;
+  TEditPanel* ChatBox = nullptr;
+  std::unique_ptr<TSlotView> SlotView;
+  std::unique_ptr<TUserView> UserView;
+  bool RoomUsersShown = false;
+  int LastPartnerIndex = -1;
+  QWidget* CreateLobbyWidgets(QWidget* parent);
+  // The terminal's renderer, colours and font, the lists' colour and the chat
+  // input's looks, as the first show sets them.
+  void SetUpTerminal();
+  void MainSplitterMoved();
+  // Frees the model and the views and empties the lists.
+  void LobbyTearDown();
+  void ManagerMemberChange(int kind, int user);
+  void ManagerUserChange(int kind, int user);
+  void ManagerRoomChange(int kind, int room);
+  void MyRoomChanged();
+  void SetMultiHost(const std::string& id);
+  void SlotViewAction(int kind, int room);
+  void UserViewAction(int tag, int user);
+  void ToggleFriend(int user);
+  // A user ID clicked in the terminal.
+  void TerminalSend(const std::string& text);
+  void CtrlAction(int tag);
 
   // ---- Links to parts built elsewhere; each does nothing while unset ----
   // The game channel: is the local user playing; a lost connection ends the

@@ -174,11 +174,7 @@ void TBax4VeyForm::GameSocketDisconnect() {
   if (DupLogin) {
     // A model of this connection must not outlive it: the next login would
     // find a lobby it never received.
-    if (LobbyManager) {
-      delete LobbyManager;
-      LobbyManager = nullptr;
-      ShowLobbyState();
-    }
+    if (LobbyManager) LobbyTearDown();
     ShowCNotify(Kr("같은 아이디가 이미 접속해 있습니다!"));
     Caption(sbConn, QString::fromUtf8("접속"));
     Connected = false;
@@ -269,9 +265,7 @@ void TBax4VeyForm::ConnectionLost() {
   SetStatusText(11, Kr("대기실"));
   UpdateButtons();
   if (LobbyManager) {
-    delete LobbyManager;
-    LobbyManager = nullptr;
-    ShowLobbyState();
+    LobbyTearDown();
     ShowCNotify(Kr("접속이 끊겼습니다."));
   } else {
     ShowCNotify(Kr("연결이 되지 않았습니다. 잠시후에..."));

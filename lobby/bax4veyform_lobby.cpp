@@ -9,6 +9,8 @@
 #include "foundation/baxstatus.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
+#include "lobby/lobbylists.h"
+#include "lobby/ownerlist.h"
 #include "lobby/lobbytext.h"
 #include "lobby/profiledialog.h"
 #include "platform/codec.h"
@@ -21,9 +23,6 @@ namespace {
 // widgets (the dispatcher's tests) skips them.
 void Enable(QToolButton* b, bool on) {
   if (b) b->setEnabled(on);
-}
-[[maybe_unused]] void Caption(QToolButton* b, const QString& t) {
-  if (b) b->setText(t);
 }
 
 // A user record and a member-list entry carry the same fields.
@@ -40,6 +39,13 @@ TUserData FromUser(const R& r) {
   d.NickName = r.NickName;
   return d;
 }
+
+std::string Pad(std::string s, size_t n) {
+  if (s.size() < n) s.append(n - s.size(), ' ');
+  return s;
+}
+
+std::string Place(int room) { return room == 0 ? Kr("대기실") : std::to_string(room) + Kr(" 번 방"); }
 
 TRoomData FromRoom(const TGSRoomInfo& r) {
   TRoomData d;
@@ -65,37 +71,66 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
   }
   if (!LobbyManager) {
     LobbyManager = new TCManager(reply.Capacity);
-    auto changed = [this](TCManager*, int, int) { ViewsChanged(kViewCounts | kViewLobby | kViewLists); };
-    LobbyManager->OnMemberChange = [this](TCManager*, int kind, int user) {
-      unsigned what = kViewLobby | kViewLists;
-      if (LobbyManager && user == LobbyManager->OwnIndex && kind == 1) what |= kViewPlace;
-      ViewsChanged(what);
-    };
-    LobbyManager->OnUserChange = changed;
-    LobbyManager->OnRoomChange = changed;
+    LobbyManager->OnMemberChange = [this](TCManager*, int kind, int user) { ManagerMemberChange(kind, user); };
+    LobbyManager->OnUserChange = [this](TCManager*, int kind, int user) { ManagerUserChange(kind, user); };
+    LobbyManager->OnRoomChange = [this](TCManager*, int kind, int room) { ManagerRoomChange(kind, room); };
+    SetListColors(DefaultListColors());
+    if (SlotLBox && UserLBox) {
+      SlotView = std::make_unique<TSlotView>(RInfoPanel, LobbyManager, SlotLBox, SIHeader);
+      SlotView->OnRoomAction = [this](TSlotView*, int kind, int room) { SlotViewAction(kind, room); };
+      UserView = std::make_unique<TUserView>(UIPanel, LobbyManager, UserLBox, UIHeader);
+      UserView->OnUserAction = [this](TUserView*, int tag, int user) { UserViewAction(tag, user); };
+    }
   }
   LobbyManager->OwnIndex = reply.OwnIndex;
   LobbyManager->OwnConnNo = reply.OwnConnNo;
   LobbyManager->OwnId = MyId;
   LobbyManager->OwnNick = MyNick;
   LobbyManager->OwnLevelText = MyGradeText;
-  ChatMemoTarget = 0;
-  ShowLobbyState();
+  // A line typed before the room list goes nowhere rather than as a memo to
+  // whoever holds index 0.
+  ChatMemoTarget = -1;
 }
 
 void TBax4VeyForm::ResetRoomList() {
   if (!LobbyManager) return;
   Enable(sbRoom, false);
+  if (SlotLBox) SlotLBox->Clear();
   LobbyComplete = false;
 }
 
 void TBax4VeyForm::LobbyReady() {
-  if (!LobbyManager) return;
+  TCManager* m = LobbyManager;
+  if (!m) return;
+  RecentIndex = 0;
   Enable(sbRoom, true);
   LobbyComplete = true;
   LoggedIn = true;
+  if (SlotView) SlotView->RebuildRooms();
+  if (UserView) UserView->ShowMembers(-1);
+  // Drawn at once, not at the slice's end: the partner line below needs the recount.
+  UpdateCounts(1);
+  UpdateCounts(4);
+  const std::string& partner = FriendsInfo.lpartner;
+  if (!partner.empty()) {
+    std::string a, b, c, d;
+    if (LastPartnerIndex < 0 || !m->IsUser(LastPartnerIndex)) {
+      a = Pad(partner, 8);
+      b = std::string(10, ' ');
+      c = std::string(3, ' ');
+      d = Kr("접속 안함");
+    } else {
+      const TUserNode& u = m->Users[LastPartnerIndex];
+      a = Pad(u.NickName, 8);
+      b = Pad("(" + u.UserId + ")", 10);
+      c = u.LevelText;
+      d = Place(u.Room);
+    }
+    TerminalLine("   ### " + LobbyText::Format(Kr("최근대국 :: %s%s %s 님 >> %s"), {a, b, c, d}), true);
+  }
+  RoomUsersShown = false;
   ChatMemoTarget = -1;
-  ViewsChanged(kViewCounts | kViewFriends | kViewLobby | kViewLists);
+  ViewsChanged(kViewLists);
 }
 
 void TBax4VeyForm::ViewsChanged(unsigned what) {
@@ -118,7 +153,6 @@ void TBax4VeyForm::DrawViews() {
   }
   if (due & kViewCounts) UpdateCounts(1);
   if (due & kViewFriends) UpdateCounts(4);
-  if (due & kViewLobby) ShowLobbyState();
   if ((due & kViewLists) && DrawLists) DrawLists();
 }
 
@@ -174,11 +208,24 @@ void TBax4VeyForm::HandleReviewEnd(uint16_t user) {
 }
 
 void TBax4VeyForm::UpdateButtons() {
-  if (sbMyRI) Enable(sbMyRI, Connected);
+  Enable(sbMyRI, Connected);
+  Enable(sbFind, Connected);
+  Enable(sbVGibo, true);
+  Enable(sbVGame, false);
+  Enable(sbStudy, false);
+  TCManager* m = LobbyManager;
+  if (Connected && m && m->IsRoom(m->OwnRoom)) {
+    int state = m->Rooms[m->OwnRoom].State;
+    bool notHost = MultiHostId != MyId;
+    Enable(sbVGibo, notHost && state <= 110);
+    Enable(sbStudy, notHost && state == 10);
+    Enable(sbVGame, notHost && state > 110 && !GameWindowOpen);
+  }
 }
 
 void TBax4VeyForm::UpdateCounts(int what) {
-  bool live = LobbyManager && Connected;
+  TCManager* m = LobbyManager;
+  bool live = m && Connected;
   if (what <= 2) {
     int rooms = 0;
     int64_t users = 0;
@@ -188,20 +235,34 @@ void TBax4VeyForm::UpdateCounts(int what) {
     }
     SetStatusText(10, LobbyText::Format(Kr("방 %s 개(%s 명)"), {std::to_string(rooms), std::to_string(users)}));
   }
-  if (what == 1) return;
+  if (what <= 1) return;
   if (!live) {
     SetStatusText(12, Kr("친구(0/0)"));
     return;
   }
   if (what >= 4) {
+    LastPartnerIndex = -1;
     FriendsOnline = 0;
     int n = std::clamp(FriendsInfo.nfriends, 0, kMaxFriends);
     std::unordered_set<std::string> friends;
     for (int f = 1; f <= n; ++f) friends.insert(FriendsInfo.friends[f].id);
+    const std::string& partner = FriendsInfo.lpartner;
     // One walk over the rooms' members, each looked up once.
-    if (!friends.empty())
-      for (int r = 0; r < LobbyManager->RoomCount; ++r)
-        for (int u : LobbyManager->RoomMembers(r)) FriendsOnline += friends.count(LobbyManager->Users[u].UserId) ? 1 : 0;
+    if (!friends.empty() || !partner.empty())
+      for (int r = 0; r < m->RoomCount; ++r) {
+        if (m->Rooms[r].Members <= 0) continue;
+        for (int u : m->RoomMembers(r)) {
+          const TUserNode& nd = m->Users[u];
+          if (friends.count(nd.UserId)) {
+            ++FriendsOnline;
+            if (what == 4)
+              TerminalLine("   ### " + LobbyText::Format(Kr("친구정보 :: %s%s %s 님 >> %s"),
+                                                          {Pad(nd.NickName, 8), Pad("(" + nd.UserId + ")", 10), nd.LevelText, Place(r)}),
+                           false);
+          }
+          if (!partner.empty() && nd.UserId == partner) LastPartnerIndex = u;
+        }
+      }
   }
   SetStatusText(12, LobbyText::Format(Kr("친구(%s/%s)"), {std::to_string(FriendsOnline), std::to_string(FriendsInfo.nfriends)}));
 }
@@ -219,17 +280,6 @@ void TBax4VeyForm::ProfileDialog() {
   LobbyManager->OwnLevelText = GradeText(false, LoginInfo.golevel);
   SendRecord(p);
   UpdateCounts(5);
-}
-
-void TBax4VeyForm::ShowLobbyState() {
-  if (!LobbyState) return;
-  if (!LobbyManager) {
-    LobbyState->clear();
-    return;
-  }
-  const TSlotNode& lobby = LobbyManager->Rooms[0];
-  std::string text = lobby.Title + " (" + std::to_string(lobby.Members) + Kr(" 명)");
-  LobbyState->setText(platform::Cp949ToUnicode(text));
 }
 
 }  // namespace bax

@@ -6,6 +6,7 @@
 
 #include "foundation/baxglobal.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
 #include "lobby/gstexts.h"
 
 namespace bax {
@@ -219,13 +220,16 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
     }
     case GS_USER_MSG: {
       TGSUserMsg r;
-      if (TGSUserMsg::Decode(p, n, r)) RouteText(r.Sender, r.Text);
+      // Only a message addressed to this very login reaches the router.
+      if (TGSUserMsg::Decode(p, n, r) && LobbyManager && r.Target == LobbyManager->OwnIndex &&
+          r.TargetConnNo == LobbyManager->OwnConnNo)
+        RouteText(r.Kind == 1 ? TTextKind::Memo : TTextKind::Control, r.Sender, r.Text);
       break;
     }
     case GS_CHAT:
     case GS_NOTICE: {
       TGSText r;
-      if (TGSText::Decode(p, n, r)) RouteText(r.Sender, r.Text);
+      if (TGSText::Decode(p, n, r)) RouteText(h.Code == GS_CHAT ? TTextKind::RoomChat : TTextKind::Notice, r.Sender, r.Text);
       break;
     }
     case GS_ROOM_OPENED:
@@ -317,6 +321,7 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
 }
 
 void TBax4VeyForm::SendPacket(std::string_view bytes) {
+  if (SendTap) SendTap(bytes);
   if (SendBlocked || Reconnecting || !Connected) return;
   if (!GameSocket || !GameSocket->IsOpen()) return;
   GameSocket->SendBuf(bytes.data(), int(bytes.size()));

@@ -59,6 +59,10 @@ void TBax4VeyForm::FormCreate() {
   sbRoom = button("sbRoom", "방만들기", nullptr);
   sbMyRI = button("sbMyRI", "대기실", nullptr);
   sbInfo = button("sbInfo", "개인정보", &TBax4VeyForm::ProfileDialog);
+  sbVGame = button("sbVGame", "바둑 보기", nullptr);
+  sbVGibo = button("sbVGibo", "기보 보기", nullptr);
+  sbStudy = button("sbStudy", "기보 복기", nullptr);
+  sbFind = button("sbFind", "찾기", nullptr);
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
 
@@ -72,10 +76,7 @@ void TBax4VeyForm::FormCreate() {
   MainSB->OnMouseDown = [this](int panel, int, int) { MainSBMouseDown(panel); };
   MainSB->OnMouseUp = [this](int panel, int, int) { MainSBMouseUp(panel); };
   MainSB->OnMouseMove = [this](int panel, int, int) { MainSBMouseMove(panel); };
-  LobbyState = new QLabel(central);
-  LobbyState->setObjectName("LobbyState");
-  LobbyState->setAlignment(Qt::AlignCenter);
-  box->addWidget(LobbyState, 1);
+  box->addWidget(CreateLobbyWidgets(central), 1);
   box->addWidget(MainSB);
   setCentralWidget(central);
 
@@ -104,6 +105,7 @@ void TBax4VeyForm::FormShow() {
     if (!dir.empty()) QDir().mkpath(platform::Cp949ToUnicode(dir));
   CreateGameChannel();
   LobbyComplete = true;
+  SetUpTerminal();
   const TMainFormInfo& g = MainFormInfo;
   if (g.fpwidth > 0 && g.fpheight > 0) {
     // The stored position is the frame's (title bar included), so the window
@@ -131,7 +133,6 @@ void TBax4VeyForm::FormShow() {
   UpdateCounts(2);
   SetStatusText(13, Kr("일반 대화"));
   SetStatusText(11, Kr("대기실"));
-  ShowLobbyState();
 }
 
 bool TBax4VeyForm::FormClose() {

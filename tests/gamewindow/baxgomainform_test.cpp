@@ -388,8 +388,10 @@ TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
   View("three.bax");
   form->Navigate(15);
   bool countWhileShown = false;
-  ui->Push("CNotifyForm", [&](QDialog&) {
+  QPoint at;
+  ui->Push("CNotifyForm", [&](QDialog& d) {
     countWhileShown = form->GoPaintBox->CountShown();
+    at = d.pos();
     return platform::kMrOk;
   });
   form->CommandButtonClick(1);  // "형세 분석"
@@ -398,6 +400,9 @@ TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
   EXPECT_TRUE(ui->shown[0].text.startsWith(QString::fromUtf8("흑(")));
   EXPECT_TRUE(ui->shown[0].text.contains(QString::fromUtf8("백(")));
   EXPECT_FALSE(form->GoPaintBox->CountShown());
+  int x = 0, y = 0;
+  form->ChatOrigin(x, y);
+  EXPECT_EQ(at, QPoint(x, y));  // the notice sits on the chat view
   FreeNoticeDialogs();
 }
 
@@ -416,6 +421,100 @@ TEST_F(GameWindow, BoardPlacementFollowsThePanel) {
   form->ShowPanelResize();
   EXPECT_EQ(form->GoPaintBox->szBoard(), 361);
   EXPECT_EQ(form->GoPaintBox->pos(), QPoint(60, 10));
+}
+
+}  // namespace
+}  // namespace bax
+
+namespace bax {
+namespace {
+
+// Navigation codes from several cursors of a 10-move record with commentaries.
+class Navigation : public GameWindow {
+ protected:
+  void SetUp() override {
+    GameWindow::SetUp();
+    // Moves 1..10; commentaries numbered 3 (after move 3) and 10 (the last node).
+    QFile f(dir.filePath("ten.bax"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    auto code2 = [](int n) { return std::string{char('A' + n / 26), char('A' + n % 26)}; };
+    std::string text = "OOAAb\\#w\\#AAAF\\#d\\#t\\#r\\#\r\n";
+    for (int n = 1; n <= 10; ++n) {
+      const char x = char('A' + n), y = char('A' + (n % 2 ? 3 : 15));
+      text += "PM" + code2(n) + (n % 2 ? "B" : "W") + x + y + y + x + "\r\n";
+      if (n == 3 || n == 10) text += "VH" + code2(n) + "AA\\#AA\\#c\\!:: b\r\n";
+    }
+    f.write(text.c_str());
+    f.close();
+    OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("ten.bax")));
+  }
+  // Puts the cursor on move `n` with the board matching.
+  void GoTo(int n) {
+    form->Navigate(10);
+    while (form->CursorNumber() < n) form->ForwardMoves(1);
+  }
+};
+
+TEST_F(Navigation, CodesFromSeveralCursors) {
+  struct Case {
+    int from, code;
+    int cursor, moves;
+    uint8_t mode;
+  } cases[] = {
+      {1, 13, 2, 2, 3},  {3, 13, 3, 3, 2},   // onto the commentary after move 3
+      {5, 12, 4, 4, 3},  {4, 12, 3, 3, 2},   // back onto that commentary
+      {2, 14, 7, 7, 3},  {7, 11, 2, 2, 3},  {9, 14, 10, 10, 3},
+      {5, 10, 1, 1, 3},  {1, 10, 1, 1, 3},  {2, 15, 10, 10, 3},  // the last node is a commentary
+      {10, 13, 10, 10, 2}, {1, 11, 1, 1, 3},
+  };
+  for (const Case& k : cases) {
+    if (form->Mode == 2) form->CommentaryViewCommand(5, 22);
+    GoTo(k.from);
+    ASSERT_EQ(form->Board.GetMoveCount(), k.from);
+    form->Navigate(k.code);
+    EXPECT_EQ(form->CursorNumber(), k.cursor) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(form->Board.GetMoveCount(), k.moves) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(Stones(), k.moves) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(form->Mode, k.mode) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(form->GameInfo->NowSeq(), std::to_string(k.moves));
+  }
+}
+
+TEST_F(Navigation, LeaveAllSubModesEndsEveryMode) {
+  TBoardState game;
+  form->Board.SaveState(game);
+  struct Case {
+    const char* what;
+    std::function<void()> enter;
+  } cases[] = {
+      {"view", [] {}},
+      {"commentary view", [&] {
+         GoTo(3);
+         form->Navigate(13);
+       }},
+      {"commentary writing", [&] { form->CommandButtonClick(0); }},
+  };
+  for (const Case& k : cases) {
+    if (!GameWindowOpen) OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("ten.bax")));
+    k.enter();
+    EXPECT_NE(form->Mode, 0) << k.what;
+    form->LeaveAllSubModes();
+    EXPECT_EQ(form->Mode, 0) << k.what;
+    EXPECT_FALSE(GameWindowOpen) << k.what;
+    EXPECT_FALSE(form->RecordList) << k.what;
+  }
+  // A review and a study.
+  RecordFileName = platform::UnicodeToCp949(dir.filePath("ten.bax"));
+  form->EnterMode(5, game);
+  form->LoadRecordFile("b", false);
+  sent.clear();
+  form->LeaveAllSubModes();
+  EXPECT_EQ(form->Mode, 0);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().first, 5);
+  form->EnterMode(8, game);
+  form->LeaveAllSubModes();
+  EXPECT_EQ(form->Mode, 0);
 }
 
 }  // namespace

@@ -97,15 +97,19 @@ TEST_F(Panel, RowsBeyondTheCountAreKeptButNotShown) {
 }
 
 TEST_F(Panel, ALongHangulRowIsCutWithoutSplittingACharacter) {
-  // 15 Hangul syllables and one more byte: 31 bytes; a 30-byte cut keeps 15 whole.
-  std::string name = "x";
-  for (int i = 0; i < 15; ++i) name += K("가");
+  // "x" and 15 syllables: 31 bytes. The 30-byte cut ends before the 15th syllable,
+  // so the row looks exactly like the 29 bytes without it; a split lead byte
+  // would draw a replacement glyph there.
+  std::string shorter = "x";
+  for (int i = 0; i < 14; ++i) shorter += K("가");
+  const std::string name = shorter + K("가");
+  ASSERT_EQ(name.size(), 31u);
+  auto rowBand = [&] { return p->ValueImage().copy(0, p->RowY(1), p->ValueImage().width(), p->RowStep()); };
+  p->SetBPlayer(shorter);
+  const QImage expected = rowBand();
   p->SetBPlayer(name);
-  EXPECT_EQ(p->RowText(1), name);
-  // What was drawn: the row's first 29 bytes (x and 14 syllables), never half of the 15th.
-  // Drawing the cut as text must not produce a replacement character.
-  EXPECT_EQ(CutCp949(name, 30).size(), 29u);
-  EXPECT_FALSE(platform::Cp949ToUnicode(CutCp949(name, 30)).contains(QChar(0xFFFD)));
+  EXPECT_EQ(p->RowText(1), name);  // the whole text is kept (and drawn on repaint)
+  EXPECT_EQ(rowBand(), expected);
 }
 
 TEST_F(Panel, HeightFollowsRowsAndClocks) {
