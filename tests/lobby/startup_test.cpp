@@ -227,14 +227,14 @@ TEST_F(StartupTest, TheWindowIsPlacedByItsFrameAndKeptOnScreen) {
     form->FormCreate();
     MainFormInfo.fpleft = c.left;
     MainFormInfo.fptop = c.top;
-    MainFormInfo.fpwidth = 300;
-    MainFormInfo.fpheight = 200;
+    MainFormInfo.fpwidth = 640;  // above the window's least size
+    MainFormInfo.fpheight = 480;
     form->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->frameGeometry().topLeft(), c.want) << c.left << ", " << c.top;
     EXPECT_TRUE(screen.contains(form->frameGeometry().topLeft()));
     // What was stored comes back: the window does not grow by its frame each run.
-    EXPECT_EQ(form->size(), QSize(300, 200));
+    EXPECT_EQ(form->size(), QSize(640, 480));
   }
 }
 
