@@ -1,0 +1,93 @@
+// What two (and three) users' clients do to each other in the waiting room
+// and in rooms: chat, room moves by slash command, memos.
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include "tests/driver/driver_client.h"
+
+namespace {
+
+using drv::DriverProcess;
+using drv::DriverSet;
+using drv::FindUser;
+using drv::IsError;
+
+std::string Dump(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+
+// The terminal lines holding the text.
+int Lines(const QJsonObject& state, const QString& text) {
+  int n = 0;
+  for (const QJsonValue& l : state.value("terminal").toArray()) n += l.toString().contains(text);
+  return n;
+}
+
+class DriverChat : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto [id, nick] : {std::pair{"alice", "Alice"}, {"bobby", "Bobby"}, {"carol", "Carol"}}) {
+      DriverProcess* d = set.Start(id);
+      ASSERT_TRUE(d);
+      ASSERT_TRUE(set.Login(*d, id, nick));
+      users.push_back(d);
+    }
+    a = users[0], b = users[1], c = users[2];
+  }
+  // A typed line; one line per main-timer tick, so the clock moves on first.
+  void Type(DriverProcess& d, const QString& line) {
+    set.AdvanceAll(200);
+    QJsonObject r = set.Send(d, "type " + line);
+    ASSERT_FALSE(IsError(r)) << Dump(r);
+  }
+  int RoomOf(DriverProcess& viewer, const QString& id) { return FindUser(set.State(viewer), id).value("room").toInt(-1); }
+
+  DriverSet set;
+  std::vector<DriverProcess*> users;
+  DriverProcess *a = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(DriverChat, ALineReachesEveryoneInTheRoomUnderItsSendersName) {
+  Type(*a, QString::fromUtf8("안녕하세요 hello"));
+  for (DriverProcess* d : users) {
+    QJsonObject s = set.State(*d);
+    EXPECT_EQ(Lines(s, QString::fromUtf8("Alice [18K] : 안녕하세요 hello")), 1) << d->name.toStdString() << Dump(s);
+  }
+}
+
+TEST_F(DriverChat, SlashCommandsMoveBetweenRooms) {
+  Type(*a, "/m Go study");
+  ASSERT_TRUE(set.WaitFor(*b, [](const QJsonObject& s) { return FindUser(s, "alice").value("room").toInt() > 0; }, 5));
+  const int room = RoomOf(*b, "alice");
+  QJsonObject sb = set.State(*b);
+  bool listed = false;
+  for (const QJsonValue& r : sb.value("rooms").toArray())
+    listed |= r.toObject().value("index").toInt() == room && r.toObject().value("title").toString() == "Go study";
+  EXPECT_TRUE(listed) << Dump(sb);
+  EXPECT_EQ(set.State(*a).value("room").toInt(), room);
+
+  // Bobby follows by the room's number; the room's chat stays in the room.
+  Type(*b, QString("/%1").arg(room));
+  EXPECT_EQ(set.State(*b).value("room").toInt(), room);
+  EXPECT_EQ(RoomOf(*c, "bobby"), room);
+  Type(*b, "just us");
+  EXPECT_EQ(Lines(set.State(*a), "Bobby [18K] : just us"), 1);
+  EXPECT_EQ(Lines(set.State(*c), "just us"), 0);
+  Type(*c, "lobby talk");
+  EXPECT_EQ(Lines(set.State(*a), "lobby talk"), 0);
+
+  // A room nobody is in cannot be entered; "/q" goes back to the waiting room.
+  Type(*c, "/15");
+  EXPECT_EQ(set.State(*c).value("room").toInt(), 0);
+  Type(*b, "/q");
+  EXPECT_EQ(set.State(*b).value("room").toInt(), 0);
+  EXPECT_EQ(RoomOf(*a, "bobby"), 0);
+}
+
+TEST_F(DriverChat, AMemoReachesOnlyItsAddressee) {
+  Type(*a, "/to bobby see you at eight");
+  QJsonObject sb = set.State(*b);
+  EXPECT_EQ(Lines(sb, "see you at eight") + sb.value("memos").toArray().size(), 1) << Dump(sb);
+  EXPECT_EQ(Lines(set.State(*c), "see you at eight"), 0);
+  EXPECT_EQ(Lines(set.State(*a), "see you at eight"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The record view on small record files: stepping, navigation, replay, modes,
+// writing back, the review position and the territory display.
+#include "tests/gamewindow/gamewindow_fixture.h"
+
+namespace bax {
+namespace gwtest {
+namespace {
+TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
+  View("three.bax");
+  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(GameMode, 3);
+  EXPECT_TRUE(GameWindowOpen);
+  EXPECT_EQ(form->ButtonLayout, 5);
+  EXPECT_EQ(form->GameInfo->BPlayer(), "black(b1) 5K");
+  EXPECT_EQ(form->GameInfo->RowCount(), 8);
+  struct Step {
+    int code;
+    int cursor, moves, stones, mode;
+  } steps[] = {
+      {13, 1, 1, 1, 3}, {13, 2, 2, 2, 3},
+      {13, 2, 2, 2, 2},   // the commentary after move 2: viewing it
+  };
+  for (const Step& s : steps) {
+    form->Navigate(s.code);
+    EXPECT_EQ(form->CursorNumber(), s.cursor);
+    EXPECT_EQ(form->Board.GetMoveCount(), s.moves);
+    EXPECT_EQ(Stones(), s.stones);
+    EXPECT_EQ(form->Mode, s.mode);
+  }
+  // A left click ends the commentary view and steps on to move 3.
+  form->GPMouseDown(Qt::LeftButton, {}, 5, 5);
+  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->CursorNumber(), 3);
+  EXPECT_EQ(form->Board.GetMoveCount(), 3);
+  // Back over the commentary: the board keeps to the cursor.
+  form->Navigate(11);
+  EXPECT_EQ(form->CursorNumber(), 1);
+  EXPECT_EQ(form->Board.GetMoveCount(), 1);
+  form->Navigate(15);
+  EXPECT_EQ(form->CursorNumber(), 3);
+  EXPECT_EQ(Stones(), 3);
+  form->Navigate(10);
+  EXPECT_EQ(form->CursorNumber(), 1);
+  EXPECT_EQ(form->Board.GetMoveCount(), 1);
+  EXPECT_EQ(form->GameInfo->NowSeq(), "1");
+}
+
+TEST_F(GameWindow, BackMovesFromACommentaryLeavesItsMoveOnTheBoard) {
+  View("three.bax");
+  form->Navigate(13);
+  form->Navigate(13);
+  form->Navigate(13);  // on the commentary numbered 2
+  form->CommandButtonClick(5);  // end the commentary view
+  ASSERT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Board.GetMoveCount(), 2);
+  form->BackMoves(1);  // lands on move 2, still shown
+  EXPECT_EQ(form->CursorNumber(), 2);
+  EXPECT_EQ(form->Board.GetMoveCount(), 2);
+}
+
+TEST_F(GameWindow, NavigationEndsWhereNoMoveNumberedOneExists) {
+  View("commentfirst.bax");
+  form->Navigate(15);
+  EXPECT_EQ(form->Board.GetMoveCount(), 3);
+  form->Navigate(10);  // stops once a step no longer moves the cursor
+  EXPECT_EQ(form->Board.GetMoveCount(), 1);
+  EXPECT_EQ(form->CursorNumber(), 3);
+}
+
+TEST_F(GameWindow, AnIllegalRecordMoveIsNeverTakenBack) {
+  View("illegal.bax");
+  form->Navigate(15);
+  EXPECT_EQ(form->CursorNumber(), 5);
+  EXPECT_EQ(form->Board.GetMoveCount(), 4);  // move 3 was refused
+  form->Navigate(12);
+  form->Navigate(12);  // onto move 3: nothing to take back for it
+  EXPECT_EQ(form->CursorNumber(), 3);
+  EXPECT_EQ(form->Board.GetMoveCount(), 2);
+  EXPECT_EQ(form->GoPaintBox->StoneAt(4, 4), TStone::Black);
+  EXPECT_EQ(form->GoPaintBox->StoneAt(5, 5), TStone::White);
+}
+
+TEST_F(GameWindow, HandicapMethodFromADigit) {
+  View("method4.bax");
+  EXPECT_EQ(form->GameInfo->Method(), HandicapName(4) + K("(공제 없음)"));
+  EXPECT_EQ(form->Board.GetHandicap(), 4);
+  EXPECT_EQ(Stones(), 4);
+  EXPECT_EQ(form->GameInfo->NowTurn(), K("백차례"));
+}
+
+TEST_F(GameWindow, AutomaticReplayOnTheClock) {
+  EnvSetInfo.autotimei = 2;
+  View("three.bax");
+  form->RecordViewCommand(3, 19);
+  clock->Advance(2000);
+  EXPECT_EQ(form->Board.GetMoveCount(), 1);
+  clock->Advance(4000);
+  EXPECT_EQ(form->Board.GetMoveCount(), 3);  // the commentary is passed over
+  clock->Advance(10000);
+  EXPECT_EQ(form->Board.GetMoveCount(), 3);
+  EXPECT_TRUE(form->aTimer->Enabled());
+  form->RecordViewCommand(3, 26);
+  EXPECT_FALSE(form->aTimer->Enabled());
+}
+
+TEST_F(GameWindow, EndingTheViewLeavesTheFileAndClosesTheWindow) {
+  View("three.bax");
+  const QByteArray before = ReadAll(dir.filePath("three.bax"));
+  form->Navigate(15);
+  form->CommandButtonClick(5);  // "보기 마침"
+  EXPECT_EQ(navigated, std::vector<int>{2});
+  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(GameMode, 6);
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_FALSE(form->RecordList);
+  EXPECT_EQ(ReadAll(dir.filePath("three.bax")), before);
+}
+
+TEST_F(GameWindow, AFailedWriteBackStillEndsTheView) {
+  View("three.bax");
+  form->RecordChanged = true;  // as after a new commentary
+  QFile::remove(dir.filePath("three.bax"));
+  QDir(dir.path()).mkdir("three.bax");  // the rename onto it fails
+  form->LeaveAllSubModes();
+  EXPECT_EQ(form->Mode, 0);
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_EQ(ui->errors.size(), 1u);
+}
+
+TEST_F(GameWindow, SubModesComeBackToWhereTheyStarted) {
+  View("three.bax");
+  form->Navigate(13);
+  form->Navigate(13);
+  form->Navigate(13);
+  ASSERT_EQ(form->Mode, 2);
+  form->CommandButtonClick(5);  // 22: back to the record view
+  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->ButtonLayout, 5);
+  // A study from the live mode: 0 -> 8 -> 0, and stepping onto the game's end ends it.
+  form->LeaveAllSubModes();
+  TBoardState game;
+  InitBoardState(game);
+  TGoBoard b;
+  b.MakeMove(4, 4);
+  b.MakeMove(16, 16);
+  b.MakeMove(4, 16);
+  b.SaveState(game);
+  form->Board.LoadState(game);
+  form->Mode = 0;
+  form->EnterMode(8, game);
+  EXPECT_EQ(form->ButtonLayout, 7);
+  form->Navigate(12);
+  form->Navigate(12);
+  EXPECT_EQ(form->Mode, 8);
+  EXPECT_EQ(form->Board.GetMoveCount(), 1);
+  form->Navigate(15);
+  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Board.GetMoveCount(), 3);
+  // A commentary from study: 8 -> 1 -> 8.
+  form->EnterMode(8, game);
+  form->Navigate(12);
+  form->SetLayout(7);
+  form->CommandButtonClick(0);  // "참고 해설"
+  EXPECT_EQ(form->Mode, 1);
+  form->CommandButtonClick(4);  // "작성 취소"
+  EXPECT_EQ(form->Mode, 8);
+  EXPECT_EQ(form->Board.GetMoveCount(), 2);
+  form->LeaveAllSubModes();
+  EXPECT_EQ(form->Mode, 0);
+}
+
+TEST_F(GameWindow, RecordTextCountsTheMovesItCarries) {
+  View("three.bax");
+  std::string text;
+  form->RecordToServerText(text);
+  const std::string& header = form->RecordList->Head->Data;
+  EXPECT_EQ(text, header + "\\!" + IntToCode2(3) + "BEEWQQBQE");
+  form->LeaveAllSubModes();
+  form->RecordToServerText(text);
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
+  const QString path = Copy("three.bax");
+  RecordFileName = platform::UnicodeToCp949(path);
+  GameWindowOpen = true;
+  TBoardState empty;
+  InitBoardState(empty);
+  form->EnterMode(5, empty);
+  form->LoadRecordFile("white(w1)", false);  // the field reads "white(w1) 3K"
+  EXPECT_TRUE(MayLeadReview);
+  EXPECT_EQ(form->RecordName, "three.bax");
+  EXPECT_EQ(form->ButtonLayout, 6);
+  sent.clear();
+  form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
+  form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
+  form->GPMouseDown(Qt::RightButton, {}, 1, 1);
+  form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
+  std::vector<std::string> positions;
+  for (auto& [kind, text] : sent)
+    if (kind == 4) positions.push_back(text);
+  EXPECT_EQ(positions, (std::vector<std::string>{"AB", "AC", "AB", "AC"}));
+  form->ReviewGoTo(3);
+  EXPECT_EQ(form->CursorNumber(), 3);
+  EXPECT_EQ(form->Board.GetMoveCount(), 3);
+  form->ReviewGoTo(1);
+  EXPECT_EQ(form->CursorNumber(), 1);
+  EXPECT_EQ(form->Board.GetMoveCount(), 1);
+  // Another player's record: the field must name the player, not merely start with it.
+  form->LoadRecordFile("white(w", false);
+  EXPECT_FALSE(MayLeadReview);
+}
+
+TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
+  View("three.bax");
+  form->Navigate(15);
+  form->CommandButtonClick(5);
+  View("three.bax");
+  form->Navigate(15);
+  bool countWhileShown = false;
+  QPoint at;
+  ui->Push("CNotifyForm", [&](QDialog& d) {
+    countWhileShown = form->GoPaintBox->CountShown();
+    at = d.pos();
+    return platform::kMrOk;
+  });
+  form->CommandButtonClick(1);  // "형세 분석"
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_TRUE(countWhileShown);
+  EXPECT_TRUE(ui->shown[0].text.startsWith(QString::fromUtf8("흑(")));
+  EXPECT_TRUE(ui->shown[0].text.contains(QString::fromUtf8("백(")));
+  EXPECT_FALSE(form->GoPaintBox->CountShown());
+  int x = 0, y = 0;
+  form->ChatOrigin(x, y);
+  EXPECT_EQ(at, QPoint(x, y));  // the notice sits on the chat view
+  FreeNoticeDialogs();
+}
+
+TEST_F(GameWindow, ATextFileOpensNoRecordAndClosesTheView) {
+  View("notes.txt");
+  EXPECT_EQ(form->Board.GetMoveCount(), 0);
+  form->Navigate(15);
+  EXPECT_EQ(form->Board.GetMoveCount(), 0);
+  View("missing.bax");
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_EQ(ui->errors.size(), 1u);
+}
+
+
+// Navigation codes from several cursors of a 10-move record with commentaries.
+class Navigation : public GameWindow {
+ protected:
+  void SetUp() override {
+    GameWindow::SetUp();
+    // Moves 1..10; commentaries numbered 3 (after move 3) and 10 (the last node).
+    QFile f(dir.filePath("ten.bax"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    auto code2 = [](int n) { return std::string{char('A' + n / 26), char('A' + n % 26)}; };
+    std::string text = "OOAAb\\#w\\#AAAF\\#d\\#t\\#r\\#\r\n";
+    for (int n = 1; n <= 10; ++n) {
+      const char x = char('A' + n), y = char('A' + (n % 2 ? 3 : 15));
+      text += "PM" + code2(n) + (n % 2 ? "B" : "W") + x + y + y + x + "\r\n";
+      if (n == 3 || n == 10) text += "VH" + code2(n) + "AA\\#AA\\#c\\!:: b\r\n";
+    }
+    f.write(text.c_str());
+    f.close();
+    OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("ten.bax")));
+  }
+  // Puts the cursor on move `n` with the board matching.
+  void GoTo(int n) {
+    form->Navigate(10);
+    while (form->CursorNumber() < n) form->ForwardMoves(1);
+  }
+};
+
+TEST_F(Navigation, CodesFromSeveralCursors) {
+  struct Case {
+    int from, code;
+    int cursor, moves;
+    uint8_t mode;
+  } cases[] = {
+      {1, 13, 2, 2, 3},  {3, 13, 3, 3, 2},   // onto the commentary after move 3
+      {5, 12, 4, 4, 3},  {4, 12, 3, 3, 2},   // back onto that commentary
+      {2, 14, 7, 7, 3},  {7, 11, 2, 2, 3},  {9, 14, 10, 10, 3},
+      {5, 10, 1, 1, 3},  {1, 10, 1, 1, 3},  {2, 15, 10, 10, 3},  // the last node is a commentary
+      {10, 13, 10, 10, 2}, {1, 11, 1, 1, 3},
+  };
+  for (const Case& k : cases) {
+    if (form->Mode == 2) form->CommentaryViewCommand(5, 22);
+    GoTo(k.from);
+    ASSERT_EQ(form->Board.GetMoveCount(), k.from);
+    form->Navigate(k.code);
+    EXPECT_EQ(form->CursorNumber(), k.cursor) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(form->Board.GetMoveCount(), k.moves) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(Stones(), k.moves) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(form->Mode, k.mode) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(form->GameInfo->NowSeq(), std::to_string(k.moves));
+  }
+}
+
+TEST_F(Navigation, LeaveAllSubModesEndsEveryMode) {
+  TBoardState game;
+  form->Board.SaveState(game);
+  struct Case {
+    const char* what;
+    std::function<void()> enter;
+  } cases[] = {
+      {"view", [] {}},
+      {"commentary view", [&] {
+         GoTo(3);
+         form->Navigate(13);
+       }},
+      {"commentary writing", [&] { form->CommandButtonClick(0); }},
+  };
+  for (const Case& k : cases) {
+    if (!GameWindowOpen) OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("ten.bax")));
+    k.enter();
+    EXPECT_NE(form->Mode, 0) << k.what;
+    form->LeaveAllSubModes();
+    EXPECT_EQ(form->Mode, 0) << k.what;
+    EXPECT_FALSE(GameWindowOpen) << k.what;
+    EXPECT_FALSE(form->RecordList) << k.what;
+  }
+  // A review and a study.
+  RecordFileName = platform::UnicodeToCp949(dir.filePath("ten.bax"));
+  form->EnterMode(5, game);
+  form->LoadRecordFile("b", false);
+  sent.clear();
+  form->LeaveAllSubModes();
+  EXPECT_EQ(form->Mode, 0);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().first, 5);
+  form->EnterMode(8, game);
+  form->LeaveAllSubModes();
+  EXPECT_EQ(form->Mode, 0);
+}
+
+}  // namespace
+}  // namespace gwtest
+}  // namespace bax
