@@ -115,6 +115,34 @@ class TBBS2Bax {
   std::function<void(int kind, const std::string& id, const std::string& text)> SendUserMessageTo;
   std::function<void(bool on)> SetWatchEnabled;
   std::function<void(int tab)> ShowTab;
+  std::function<void(const std::string& black, const std::string& white)> SendGameStart;
+  std::function<void()> SendGameEnd;
+  std::function<void(uint16_t code)> SendSimple;
+  std::function<void(const std::string& black, const std::string& white)> SetLastPartner;
+  std::function<void(const std::string& text)> SendChat;
+  std::function<void(const std::string& text)> TerminalText;
+  std::function<std::string(const std::string& id)> DescribeUser;
+  std::function<bool(const std::string& id)> CheckUserInRoom;
+  std::function<void(int room)> RequestRoom;
+  std::function<void(bool isBlack, const std::string& opponent, char handicap, const std::string& winner)>
+      RecordGameResult;
+  std::function<void()> PlayStoneSound;
+  // The prompt for a game request to the local user: 1 accepted, 2 refused
+  // (also by its own time-out). Unset, every request is refused.
+  std::function<int(const std::string& black, const std::string& white, const std::string& rule,
+                    const std::string& time)>
+      GameRequestPrompt;
+  // The settings of the local user's own request, asked before it is sent.
+  struct TGameSettings {
+    std::string BlackId, WhiteId;
+    int Handicap = 0, KomiSide = 0, Komi = 6, TimeKind = 1;
+    int Minutes = 30, Seconds = 30, Periods = 3;
+  };
+  std::function<int(const std::string& opponent, TGameSettings& settings)> GameSettingsDialog;
+  // The notice that the local user marks dead stones now.
+  std::function<void()> DeadStoneNotice;
+  // The time of day for record names and headers (tests fix it).
+  std::function<std::string(const char* format)> DateText;
 
   // ---- State ----
   std::string ClientId;
@@ -146,6 +174,8 @@ class TBBS2Bax {
   uint8_t PendingLead = 0;
   // Login id of the user whose request filled NowInfo (the requester).
   std::string RequestSender;
+  // The dead-stone code this client proposed last, until it is answered.
+  std::string ProposedCode;
 
   // ---- Wiring (bbs2bax.cpp) ----
   void SendFramedLine(const std::string& Line);
@@ -247,10 +277,47 @@ class TBBS2Bax {
   void CloseGame();
   void UpdateInfoPanel();
 
+  // ---- Set-up and the window's life (bbs2bax_setup.cpp) ----
+  void SetUpGameRequest(const std::string& OpponentId);
+  void OpenGameWindow(int Mode);
+  void ResetBoardForGame();
+  void SetUpClocks();
+  std::string BuildRuleText() const;
+  bool PlayerLeft(const std::string& Id);
+  void GameAbortedNotice();
+  void SuspendGame();
+  bool ResumeSuspended(const std::string& FileName);
+  void AfterGameEnd();
+  // Absolute path of a bare name in the record folder; empty when the name is not bare.
+  std::string RecordPath(const std::string& Name) const;
+  // Writes a file whole, tried up to three times; then the error box. True when written.
+  bool WriteRecordFile(const std::string& Name, const std::string& Text);
+  void WriteSuspendedFile(bool Overwrite);
+
+  // ---- Play (bbs2bax_play.cpp) ----
+  void SendMove(int X, int Y, int MoveCount, TStone SideToMove);
+  void RequestUndo();
+  void Resign(bool Sending);
+  void TimeLossSend();
+
+  // ---- Scoring and the record (bbs2bax_scoring.cpp, bbs2bax_record.cpp) ----
+  void EndRequestSend();
+  void EnterScoring(bool Self);
+  void ScoringNotice(int Kind);
+  static std::string ResultText(int B, int W, const std::string& KomiSide, const std::string& Komi);
+  void AnnounceResult(int B, int W);
+  void SaveFinishedGame(const std::string& ResultText);
+  std::string FinishedRecordName() const;
+  std::string FinishedRecordText(const std::string& ResultText) const;
+  std::string RecordString();
+  void LoadRecordString(const std::string& S);
+  void SendGameRecord();
+
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;
 
  private:
+  std::string Today(const char* format) const;
   void Ran(const char* handler) {
     if (HandlerTap) HandlerTap(handler);
   }

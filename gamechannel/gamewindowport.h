@@ -31,12 +31,22 @@ class TGameWindowPort {
   virtual void SetLayout(int layout) = 0;
   virtual void SetCommand(int slot, int command) = 0;
   virtual void SetStatusText(int panel, const std::string& text) = 0;
+  // The command a slot shows now.
+  virtual int SlotCommand(int slot) const = 0;
+  // Enters a mode (1 commentary writing, 2 viewing, 3 record view, 8 study) on a copy of the board.
+  virtual void EnterMode(int mode, const TBoardState& state) = 0;
+  virtual void ShowCommentary(const std::string& body) = 0;
+  virtual void Navigate(int code) = 0;
+  // Merges the commentaries written during the game into the record just saved.
+  virtual void MergePendingCommentary(const std::string& gameId) = 0;
 
   // ---- Board view ----
   virtual void PutStone(int x, int y, int mark, TStone stone) = 0;
   virtual void SetStones(const TGoBoard& board) = 0;
   virtual void ClearStones() = 0;
   virtual void SetHoverMode(bool on) = 0;
+  virtual void SetMarks(const TMarkGrid& marks) = 0;
+  virtual void ClearMarks() = 0;
 
   // ---- Information panel and clocks ----
   virtual void EnableTimer(bool on) = 0;
@@ -46,7 +56,17 @@ class TGameWindowPort {
   virtual void SetMoveNumber(const std::string& text) = 0;
   virtual void SetNowStone(TStone side) = 0;
   virtual void SetPlayMode(bool play) = 0;  // InfoMode Play and TmEnabled
-  virtual std::string ClockCode() = 0;      // 10 letters
+  virtual void SetClockColors() = 0;        // black face, yellow hand; white face, blue hand
+  virtual void SetLastPut(const std::string& text) = 0;
+  virtual void SetTurnText(const std::string& text) = 0;
+  virtual void SetCaptures(const std::string& blackDied, const std::string& whiteDied) = 0;
+  virtual void SyncClock(TStone side, const std::string& code) = 0;
+  virtual void LoadClocks(const std::string& code) = 0;
+  virtual int LastPeriodSeconds(TStone side) = 0;
+  virtual void SetResult(const std::string& text) = 0;
+  virtual std::string Result() const = 0;
+  virtual void ResetRows(int rows) = 0;
+  virtual std::string ClockCode(TStone side) = 0;  // 10 letters
   virtual std::string ClocksCode() = 0;
   virtual std::string MainTimeCode() = 0;
 
@@ -72,10 +92,17 @@ class TNullGameWindow : public TGameWindowPort {
   void SetLayout(int) override {}
   void SetCommand(int, int) override {}
   void SetStatusText(int, const std::string&) override {}
+  int SlotCommand(int) const override { return 0; }
+  void EnterMode(int, const TBoardState&) override {}
+  void ShowCommentary(const std::string&) override {}
+  void Navigate(int) override {}
+  void MergePendingCommentary(const std::string&) override {}
   void PutStone(int, int, int, TStone) override {}
   void SetStones(const TGoBoard&) override {}
   void ClearStones() override {}
   void SetHoverMode(bool) override {}
+  void SetMarks(const TMarkGrid&) override {}
+  void ClearMarks() override {}
   void EnableTimer(bool) override {}
   void SetClock(int, int, int, int) override {}
   void SetPlayers(const std::string&, const std::string&) override {}
@@ -83,11 +110,24 @@ class TNullGameWindow : public TGameWindowPort {
   void SetMoveNumber(const std::string&) override {}
   void SetNowStone(TStone) override {}
   void SetPlayMode(bool) override {}
-  std::string ClockCode() override { return std::string(10, 'A'); }
+  void SetClockColors() override {}
+  void SetLastPut(const std::string&) override {}
+  void SetTurnText(const std::string&) override {}
+  void SetCaptures(const std::string&, const std::string&) override {}
+  void SyncClock(TStone, const std::string&) override {}
+  void LoadClocks(const std::string&) override {}
+  int LastPeriodSeconds(TStone) override { return 0; }
+  void SetResult(const std::string& text) override { result_ = text; }
+  std::string Result() const override { return result_; }
+  void ResetRows(int) override {}
+  std::string ClockCode(TStone) override { return std::string(10, 'A'); }
   std::string ClocksCode() override { return {}; }
   std::string MainTimeCode() override { return {}; }
   void WriteChat(const std::string&) override {}
   void ClearChat() override {}
+
+ private:
+  std::string result_;
 };
 
 }  // namespace bax

@@ -16,6 +16,7 @@
 #include "foundation/gifimage.h"
 #include "foundation/statusbar.h"
 #include "gamewindow/boardpictures.h"
+#include "gamewindow/commentaryforms.h"
 #include "gamewindow/gopaintbox.h"
 #include "gamewindow/gwtext.h"
 #include "gamewindow/zibgoinfo.h"
@@ -131,7 +132,7 @@ void TBaxGoMainForm::FormCreate() {
     GPMouseDown(b, sh, x, y);
   };
   ChatBox->OnLine = [this](void*, const std::string& line) { ChatBoxLine(ChatBox, line); };
-  MarkerLetter = 0;
+  bax::MarkerLetter = 0;
   StepCount = 5;
 
   const char* hints[6] = {"처음으로 가기", "몇수 후퇴", "한수 후퇴", "한수 진행", "몇수 진행", "마지막으로 가기"};

@@ -90,7 +90,6 @@ class TBaxGoMainForm : public QWidget {
   bool Synchronous = false;
   int VariationStart = 0;
   int VariationEnd = 0;
-  int MarkerLetter = 0;
   // Saved state of the sub-modes.
   uint8_t PrevMode = 0;
   int PrevLength = 0;
@@ -199,6 +198,8 @@ class TBaxGoMainForm : public QWidget {
   void CommentaryViewCommand(int Slot, int Command);
   bool ShowCommentary(const std::string& Body);
   void PlaceLetterMark(int X, int Y);
+  // After the finished game's record file was written: the game's commentaries go in.
+  void MergePendingCommentary(const std::string& Key);
   void PrintRecord(int Handicap, TGiboList* Record);
 
  protected:
@@ -220,6 +221,8 @@ class TBaxGoMainForm : public QWidget {
   void EndRecordUse(bool Review);
   void SetCaptionText(const char* utf8);
   bool Playing() const { return IsPlaying && IsPlaying(); }
+  void FinishCommentary();
+  void StoreShownCommentary();
   void FocusChat();
 
   // The record's move lines that the board took (a refused move was never

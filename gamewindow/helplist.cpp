@@ -4,7 +4,10 @@
 
 namespace bax {
 
-THelpList* HelpListInstance = nullptr;
+namespace {
+THelpList g_help_list;
+}
+THelpList* HelpListInstance = &g_help_list;
 
 void THelpList::Add(const std::string& Line) {
   const std::string key = Line.substr(0, 3);

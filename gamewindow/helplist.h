@@ -24,7 +24,7 @@ class THelpList {
   std::array<std::string, kMaxLines + 1> Lines{};  // [1..200]: "VH" + body
 };
 
-// The one list of the game window.
+// The one list of the game window, there for the whole run.
 extern THelpList* HelpListInstance;
 
 // Merges the lines of game `Key` into the record file at `path`: the file is read

@@ -78,25 +78,27 @@ TEST(ChannelCoreTest, RepeatsAreDroppedAndAnsweredWithGpt) {
   EXPECT_EQ(sent[0].substr(0, 3), "GAM");
   EXPECT_EQ(sent[0].substr(6, 3), "GPT");
   // The same command with another sequence letter is a new one.
-  w.Arrive(kOpp, "GAMQQQGGRopp\\#C");
-  w.Arrive(kOpp, "GAMQQQGGRopp\\#D");
-  EXPECT_EQ(w.handlers, (std::vector<std::string>{"MoveArrived", "ResignArrived", "ResignArrived"}));
+  w.Arrive(kOpp, "GAMQQQGRRAAC");
+  w.Arrive(kOpp, "GAMQQQGRRAAD");
+  EXPECT_EQ(w.handlers, (std::vector<std::string>{"MoveArrived", "UndoRequested", "UndoRequested"}));
 }
 
 TEST(ChannelCoreTest, RepeatOfTheAcceptedPayloadHelpsTheOtherSideCatchUp) {
   World w;
   w.PlayAsBlack();
-  w.Arrive(kOpp, kMove);
+  w.ch->Board->MakeMove(4, 4);  // Black's first move goes out
+  w.Arrive(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+  ASSERT_EQ(w.ch->Board->GetMoveCount(), 2);
   // The opponent sends the same payload again in a packet with another header: a
   // repeat of the accepted command. Waiting with a held message: it is resent.
   w.ch->SendGame(true, 2, "GPMACWEEEEAAAAAAAAAAD");
   std::string held = "GAM" + w.ch->ClientId + "GPMACWEEEEAAAAAAAAAAD";
   w.Sent();
-  w.Arrive(kOpp, "GAMRRRGPMABBDDDDAAAAAAAAAAC");
+  w.Arrive(kOpp, "GAMRRRGPMACBFFFFCCCCCCCCCCD");
   EXPECT_EQ(w.Sent(), std::vector<std::string>{held});
   // Waiting with nothing held: a restore is asked for.
   w.ch->Pending.clear();
-  w.Arrive(kOpp, "GAMSSSGPMABBDDDDAAAAAAAAAAC");
+  w.Arrive(kOpp, "GAMSSSGPMACBFFFFCCCCCCCCCCD");
   EXPECT_EQ(w.handlers.back(), "RequestRestore");
 }
 
@@ -170,8 +172,8 @@ TEST(ChannelCoreTest, TheHostKeepsNothingInSlotZeroAndNeverResends) {
 }
 
 TEST(ChannelCoreTest, CanActRefusals) {
-  platform::ScopedScriptedUi ui;
   World w;
+  auto& ui = w.ui;
   EXPECT_FALSE(w.ch->CanAct());  // not playing
   w.PlayAsBlack();
   w.ch->ScoringPhase = 1;

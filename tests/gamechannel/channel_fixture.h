@@ -3,6 +3,7 @@
 // "eve" (3) and "kim" (5); "far" (4) sits in room 6; index 7 is nobody.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gamechannel/bbs2bax.h"
 #include "lobby/cmanager.h"
 #include "platform/clock.h"
+#include "platform/ui.h"
 
 namespace bax::testing {
 
@@ -20,24 +22,53 @@ class FakeWindow : public TGameWindowPort {
   int mode = 0;
   bool hover = false, timer = false, shown = false;
   std::vector<std::string> chat;
+  bool play = false;
+  std::string last_put, turn, result, clocks, players, method, move_number;
+  std::vector<std::pair<TStone, std::string>> synced;
+  int last_period = 0;
+  TStone now_stone = TStone::Empty;
   void Show() override { shown = true; }
   void Hide() override { shown = false; }
   int Mode() const override { return mode; }
   void SetLayout(int l) override { calls.push_back("layout " + std::to_string(l)); }
-  void SetCommand(int s, int c) override { calls.push_back("command " + std::to_string(s) + " " + std::to_string(c)); }
+  void SetCommand(int s, int c) override {
+    slot_commands[s] = c;
+    calls.push_back("command " + std::to_string(s) + " " + std::to_string(c));
+  }
   void SetStatusText(int, const std::string&) override {}
+  std::map<int, int> slot_commands;
+  int SlotCommand(int s) const override { return slot_commands.count(s) ? slot_commands.at(s) : 0; }
+  void EnterMode(int m, const TBoardState&) override { calls.push_back("enter " + std::to_string(m)); }
+  void ShowCommentary(const std::string& b) override { calls.push_back("commentary " + b); }
+  void Navigate(int c) override { calls.push_back("navigate " + std::to_string(c)); }
+  void MergePendingCommentary(const std::string& g) override { calls.push_back("merge " + g); }
   void PutStone(int, int, int, TStone) override {}
   void SetStones(const TGoBoard&) override { calls.push_back("stones"); }
   void ClearStones() override { calls.push_back("clear stones"); }
   void SetHoverMode(bool on) override { hover = on; }
+  void SetMarks(const TMarkGrid&) override { calls.push_back("marks"); }
+  void ClearMarks() override { calls.push_back("clear marks"); }
   void EnableTimer(bool on) override { timer = on; }
-  void SetClock(int, int, int, int) override {}
-  void SetPlayers(const std::string&, const std::string&) override {}
-  void SetMethod(const std::string&) override {}
-  void SetMoveNumber(const std::string&) override {}
-  void SetNowStone(TStone) override {}
-  void SetPlayMode(bool) override {}
-  std::string ClockCode() override { return "AAAAAAAAAA"; }
+  void SetClock(int side, int m, int b, int p) override {
+    calls.push_back("clock " + std::to_string(side) + " " + std::to_string(m) + " " + std::to_string(b) + " " +
+                    std::to_string(p));
+  }
+  void SetPlayers(const std::string& b, const std::string& w) override { players = b + "|" + w; }
+  void SetMethod(const std::string& m) override { method = m; }
+  void SetMoveNumber(const std::string& n) override { move_number = n; }
+  void SetNowStone(TStone s) override { now_stone = s; }
+  void SetPlayMode(bool on) override { play = on; }
+  void SetClockColors() override {}
+  void SetLastPut(const std::string& t) override { last_put = t; }
+  void SetTurnText(const std::string& t) override { turn = t; }
+  void SetCaptures(const std::string&, const std::string&) override {}
+  void SyncClock(TStone s, const std::string& code) override { synced.push_back({s, code}); }
+  void LoadClocks(const std::string& c) override { clocks = c; }
+  int LastPeriodSeconds(TStone) override { return last_period; }
+  void SetResult(const std::string& t) override { result = t; }
+  std::string Result() const override { return result; }
+  void ResetRows(int) override {}
+  std::string ClockCode(TStone) override { return "CCCCCCCCCC"; }
   std::string ClocksCode() override { return {}; }
   std::string MainTimeCode() override { return {}; }
   void WriteChat(const std::string& line) override { chat.push_back(line); }
@@ -60,6 +91,7 @@ inline std::string Unframe(const std::string& line) {
 
 struct World {
   platform::ScopedFakeClock clock{36'000'000};
+  platform::ScopedScriptedUi ui;  // notices and questions answered by script
   std::unique_ptr<TCManager> model;
   std::unique_ptr<platform::Timer> packet_timer;
   FakeWindow* win = nullptr;
@@ -117,6 +149,7 @@ struct World {
     ch->NowInfo.GameId = "GAM";
     ch->NowInfo.BlackId = "me";
     ch->NowInfo.WhiteId = "opp";
+    ch->NowInfo.FileBase = "meopp";
     ch->RequestSender = "me";
     GameMode = 0;
     GameWindowOpen = true;
@@ -126,6 +159,7 @@ struct World {
     ch->NowInfo.GameId = "GAM";
     ch->NowInfo.BlackId = "opp";
     ch->NowInfo.WhiteId = "kim";
+    ch->NowInfo.FileBase = "oppkim";
     ch->RequestSender = "opp";
     GameMode = 0;
     GameWindowOpen = true;

@@ -279,11 +279,12 @@ TEST_F(Navigation, CodesFromSeveralCursors) {
     int cursor, moves;
     uint8_t mode;
   } cases[] = {
-      {1, 13, 2, 2, 3},  {3, 13, 3, 3, 2},   // onto the commentary after move 3
-      {5, 12, 4, 4, 3},  {4, 12, 3, 3, 2},   // back onto that commentary
+      // A commentary numbered n without moves shows the position before move n.
+      {1, 13, 2, 2, 3},  {3, 13, 3, 2, 2},   // onto the commentary after move 3
+      {5, 12, 4, 4, 3},  {4, 12, 3, 2, 2},   // back onto that commentary
       {2, 14, 7, 7, 3},  {7, 11, 2, 2, 3},  {9, 14, 10, 10, 3},
       {5, 10, 1, 1, 3},  {1, 10, 1, 1, 3},  {2, 15, 10, 10, 3},  // the last node is a commentary
-      {10, 13, 10, 10, 2}, {1, 11, 1, 1, 3},
+      {10, 13, 10, 9, 2}, {1, 11, 1, 1, 3},
   };
   for (const Case& k : cases) {
     if (form->Mode == 2) form->CommentaryViewCommand(5, 22);

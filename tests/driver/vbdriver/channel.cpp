@@ -40,6 +40,9 @@ QJsonObject Driver::ChannelState() const {
     g["to_move"] = ch.Board->GetTurn() == bax::TStone::White ? "W" : "B";
     g["captures"] = QJsonArray{ch.Board->BlackCaptures, ch.Board->WhiteCaptures};
     g["board"] = BoardRows(*ch.Board);
+    std::string code;
+    ch.Board->RecordCode(code);
+    g["code"] = U(code);
   }
   QJsonArray ran;
   for (const std::string& h : handlers_) ran.append(QString::fromStdString(h));

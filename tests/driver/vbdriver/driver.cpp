@@ -41,6 +41,8 @@ QJsonObject Ok() { return QJsonObject{{"ok", true}}; }
 // How long a server may take to answer before the client's clock goes on
 // without it (a bound for a hung peer, not a timing).
 constexpr int kPeerBound = 5000;
+// The most one command waits for peers in all.
+constexpr int kCommandBound = 20000;
 
 bool ParseInt(const std::string& s, int64_t& out) {
   if (s.empty()) return false;
@@ -83,7 +85,10 @@ Driver::Driver(bax::TBax4VeyForm& form, platform::FakeClock& clock, DriverUi& ui
 }
 
 bool Driver::Settle(const std::function<bool()>& until, int bound_ms) {
-  QDeadlineTimer deadline(bound_ms);
+  // Waits end at the bound, and at the command's own: a peer that never
+  // answers costs one bound per command, not one per step of the clock.
+  const qint64 left = budget_.isForever() ? bound_ms : std::max<qint64>(0, budget_.remainingTime());
+  QDeadlineTimer deadline(std::min<qint64>(bound_ms, left));
   QTimer wake;  // keeps a wait for more events from blocking past the bound
   int quiet = 0;
   for (;;) {
@@ -148,6 +153,7 @@ int Driver::Run() {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     QJsonObject answer;
     platform::DeliverGuarded([&] {
+      budget_.setRemainingTime(kCommandBound);
       answer = Handle(line);
       return true;
     });

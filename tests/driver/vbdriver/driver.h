@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -77,6 +78,7 @@ class Driver {
   int handlers_total_ = 0;
   void HookChannel();
 
+  QDeadlineTimer budget_{QDeadlineTimer::Forever};  // the running command's waits
   bool quit_ = false;
   QPointer<platform::ClientSocket> silent_;  // a server that did not answer
   std::map<std::string, Handler> commands_;

@@ -99,6 +99,9 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
   o["mode"] = w.Mode;
   o["moves"] = w.Board.GetMoveCount();
   o["board"] = BoardRows(w.Board);
+  std::string code;
+  w.Board.RecordCode(code);
+  o["code"] = U(code);
   if (w.GameInfo) {
     const bax::TGameClocks& c = const_cast<bax::TZibGoInfo*>(w.GameInfo)->Clocks();
     o["clocks"] = QJsonObject{{"black", Clock(c.Side(bax::TStone::Black))}, {"white", Clock(c.Side(bax::TStone::White))},

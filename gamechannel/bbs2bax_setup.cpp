@@ -1,0 +1,374 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "engine/codes.h"
+#include "engine/cp949.h"
+#include "engine/gibo.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "gamechannel/bbs2bax.h"
+#include "lobby/cmanager.h"
+#include "lobby/lobbytext.h"
+#include "platform/codec.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+std::string Cut30(const std::string& s) { return std::string(CutCp949(s, 30)); }
+bool InRoom() { return LobbyManager && LobbyManager->OwnRoom != 0; }
+
+}  // namespace
+
+std::string TBBS2Bax::Today(const char* format) const {
+  if (DateText) return DateText(format);
+  return QDateTime::currentDateTime().toString(QString::fromLatin1(format)).toStdString();
+}
+
+std::string TBBS2Bax::BuildRuleText() const {
+  std::string t = HandicapName(LetterToInt(NowInfo.Handicap)) + "(";
+  int k = Code2ToInt(NowInfo.Komi);
+  if (k != 0)
+    t += (NowInfo.KomiSide == "A" ? Kr("흑 ") : Kr("백 ")) + std::to_string(k) + Kr("집 반 공제)");
+  else
+    t += Kr("공제 없음)");
+  return t;
+}
+
+void TBBS2Bax::SetUpClocks() {
+  int m = 90, s = 60, p = 3;
+  if (NowInfo.TimeMode == "B") {
+    m = Code2ToInt(NowInfo.MainMinutes);
+    s = Code2ToInt(NowInfo.ByoSeconds);
+    p = Code2ToInt(NowInfo.ByoPeriods);
+  }
+  GoForm->SetClock(1, m * 60, s, p);
+  if (!MultiHostId.empty())
+    GoForm->SetClock(2, 5400, 60, 3);
+  else
+    GoForm->SetClock(2, m * 60, s, p);
+  GoForm->SetClockColors();
+}
+
+void TBBS2Bax::UpdateInfoPanel() {
+  GoForm->SetPlayers(NowInfo.BlackText, NowInfo.WhiteText);
+  GoForm->SetMethod(NowInfo.RuleText);
+  GoForm->SetMoveNumber(std::to_string(Board->GetMoveCount()));
+}
+
+void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
+  if (!InRoom()) return;
+  TGameSettings g;
+  int result = GameSettingsDialog ? GameSettingsDialog(OpponentId, g) : platform::kMrCancel;
+  if (result != platform::kMrOk) {
+    if (SendSimple) SendSimple(32040);
+    return;
+  }
+  if (CheckUserInRoom && !CheckUserInRoom(OpponentId)) return;
+  // The two players are the local user and the opponent, in either colour.
+  if (!((g.BlackId == MyId && g.WhiteId == OpponentId) || (g.WhiteId == MyId && g.BlackId == OpponentId))) return;
+  Seq = 0;
+  LastAccepted.clear();
+  ArmResend(false, kResendDefault);
+  NowInfo = TNowInfo{};
+  NowInfo.Filled = 1;
+  NowInfo.BlackId = Cut30(g.BlackId);
+  NowInfo.WhiteId = Cut30(g.WhiteId);
+  NowInfo.BlackText = Cut30(DescribeUser ? DescribeUser(g.BlackId) : g.BlackId);
+  NowInfo.WhiteText = Cut30(DescribeUser ? DescribeUser(g.WhiteId) : g.WhiteId);
+  NowInfo.GameId = IntToCode3(Draw(17575));
+  NowInfo.RequestNumber = IntToCode2(0);
+  NowInfo.Handicap = IntToLetter(g.Handicap);
+  NowInfo.KomiSide = IntToLetter(g.KomiSide);
+  NowInfo.Komi = IntToCode2(g.Komi);
+  NowInfo.TimeMode = IntToLetter(g.TimeKind);
+  if (NowInfo.TimeMode == "A") {
+    NowInfo.MainMinutes = IntToCode2(90);
+    NowInfo.ByoSeconds = IntToCode2(60);
+    NowInfo.ByoPeriods = IntToCode2(3);
+  } else {
+    // Korean byo-yomi and the international page both send their three values.
+    NowInfo.MainMinutes = IntToCode2(g.Minutes);
+    NowInfo.ByoSeconds = IntToCode2(g.Seconds);
+    NowInfo.ByoPeriods = IntToCode2(g.Periods);
+  }
+  NowInfo.FileBase = NowInfo.BlackId + NowInfo.WhiteId;
+  NowInfo.RuleText = BuildRuleText();
+  RequestSender = MyId;
+  std::string found;
+  for (const std::string& name : {NowInfo.BlackId + NowInfo.WhiteId + ".tmp", NowInfo.WhiteId + NowInfo.BlackId + ".tmp"}) {
+    std::string path = RecordPath(name);
+    if (found.empty() && !path.empty() && QFile::exists(platform::Cp949ToUnicode(path))) found = name;
+  }
+  if (!found.empty() && ResumeSuspended(found)) {
+    Pending.clear();
+    if (!MultiHostId.empty()) {
+      std::string letter = NextSeqLetter();
+      SendGame(true, 3, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
+    } else {
+      UpdateTurnState();
+      SendGameRecord();
+      if (IsMyTurn()) GoForm->SetHoverMode(true);
+      if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
+    }
+    if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
+    return;
+  }
+  AwaitingGameAnswer = true;
+  RequestTick = platform::NowTick();
+  SetUpClocks();
+  std::string letter = NextSeqLetter();
+  SendGame(false, 2,
+           "GSR" + MyId + "\\#" + NowInfo.RequestNumber + NowInfo.BlackId + "\\#" + NowInfo.WhiteId + "\\#" +
+               NowInfo.Handicap + NowInfo.KomiSide + NowInfo.Komi + NowInfo.TimeMode + NowInfo.MainMinutes +
+               NowInfo.ByoSeconds + NowInfo.ByoPeriods + "\\#" + NowInfo.BlackText + "\\#" + NowInfo.WhiteText +
+               "\\#" + letter);
+}
+
+void TBBS2Bax::GameRequestArrived() {
+  Ran("GameRequestArrived");
+  if (!InRoom()) return;
+  // While the own request waits, only its own game id counts.
+  if (AwaitingGameAnswer && NowPacket.GameId != NowInfo.GameId) return;
+  TNowInfo in;
+  std::string p = NowPacket.Payload, f;
+  SplitField(p, f);
+  in.RequesterId = f.substr(0, 3);
+  TakePrefix(2, p, in.RequestNumber);
+  SplitField(p, f);
+  in.BlackId = Cut30(f);
+  SplitField(p, f);
+  in.WhiteId = Cut30(f);
+  TakePrefix(1, p, in.Handicap);
+  TakePrefix(1, p, in.KomiSide);
+  TakePrefix(2, p, in.Komi);
+  TakePrefix(1, p, in.TimeMode);
+  TakePrefix(2, p, in.MainMinutes);
+  TakePrefix(2, p, in.ByoSeconds);
+  TakePrefix(2, p, in.ByoPeriods);
+  SplitField(p, f);  // the empty field after the clock values
+  SplitField(p, f);
+  in.BlackText = Cut30(f);
+  SplitField(p, f);
+  in.WhiteText = Cut30(f);
+  in.FileBase = in.BlackId + in.WhiteId;
+  if (!IsBareFileName(in.FileBase + ".tmp")) return;
+  Seq = 0;
+  Pending.clear();
+  in.Filled = 1;
+  in.GameId = NowPacket.GameId;
+  in.PeerClient = NowPacket.Sender;
+  NowInfo = in;
+  NowInfo.RuleText = BuildRuleText();
+  RequestSender = SenderId(NowPacket.From);
+  SetUpClocks();
+  std::string time;
+  if (NowInfo.TimeMode == "A") {
+    time = Kr("시간 제한 없음");
+  } else if (NowInfo.TimeMode == "B") {
+    time = Kr("각 ") + std::to_string(Code2ToInt(NowInfo.MainMinutes)) + Kr("분에 ") +
+           std::to_string(Code2ToInt(NowInfo.ByoSeconds)) + Kr("초 초읽기 ") +
+           std::to_string(Code2ToInt(NowInfo.ByoPeriods)) + Kr("회");
+  }
+  if (!PacketAllowed(4)) return;  // watchers keep the settings without a prompt
+  std::string letter = NextSeqLetter();
+  if (NowInfo.RequestNumber != "AA") return;
+  int answer = GameRequestPrompt ? GameRequestPrompt(NowInfo.BlackText, NowInfo.WhiteText, NowInfo.RuleText, time)
+                                 : platform::kMrCancel;
+  if (answer == platform::kMrOk) {
+    UpdateInfoPanel();
+    ResetBoardForGame();
+    OpenGameWindow(0);
+    GoForm->SetPlayMode(true);
+    GoForm->EnableTimer(true);
+    GoForm->SetNowStone(Board->GetTurn());
+    UpdateInfoPanel();
+    if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
+    SendGame(true, 0, "GSA" + MyId + "\\#" + NowInfo.RequestNumber + "\\#" + letter);
+    if (MultiHostId.empty() && IsMyTurn()) GoForm->SetHoverMode(true);
+    if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
+  } else {
+    SendGame(false, 3, "GSC" + MyId + letter);
+  }
+}
+
+void TBBS2Bax::GameAccepted() {
+  Ran("GameAccepted");
+  if (!InRoom() || !PacketAllowed(2)) return;
+  GoForm->SetPlayMode(true);
+  GoForm->EnableTimer(true);
+  ResetBoardForGame();
+  GoForm->SetNowStone(Board->GetTurn());
+  NowInfo.PeerClient = NowPacket.Sender;
+  std::string p = NowPacket.Payload, f;
+  SplitField(p, f);
+  NowInfo.RequesterId = f.substr(0, 3);
+  TakePrefix(2, p, NowInfo.RequestNumber);
+  GoForm->SetPlayers(NowInfo.BlackText, NowInfo.WhiteText);
+  GoForm->SetMethod(NowInfo.RuleText);
+  GoForm->SetMoveNumber(std::to_string(LetterToInt(NowInfo.RequestNumber.substr(0, 1))));
+  OpenGameWindow(0);
+  if (PacketAllowed(4)) {
+    AwaitingGameAnswer = false;
+    ShowNotify(Kr("상대방이 대국요청을 수락하였습니다!"), 1000);
+    UpdateTurnState();
+    if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
+    if (MultiHostId.empty() && IsMyTurn()) GoForm->SetHoverMode(true);
+  }
+}
+
+void TBBS2Bax::GameDeclined() {
+  Ran("GameDeclined");
+  if (!InRoom() || !PacketAllowed(2) || !PacketAllowed(4)) return;
+  if (SendSimple) SendSimple(32050);
+  ShowNotify(Kr("상대방이 응하지 않았습니다."), 2000);
+  AwaitingGameAnswer = false;
+  SetInputState(false, false);
+}
+
+void TBBS2Bax::OpenGameWindow(int Mode) {
+  ScoringPhase = 0;
+  ChatBlocked = false;
+  InputEnabled = false;
+  Waiting = false;
+  GameWindowOpen = true;
+  GameMode = uint8_t(Mode);
+  Replaying = false;
+  ReviewLeader = false;
+  ArmResend(false, kResendDefault);
+  ClickLocked = false;
+  GoForm->Show();
+  GoForm->ClearChat();
+  static const int layouts[] = {0, 3, 4, 5, 7, 6};
+  int layout = Mode == 0 ? (IsPlaying() ? 1 : 2) : (Mode >= 1 && Mode <= 5 ? layouts[Mode] : 0);
+  if (layout) GoForm->SetLayout(layout);
+  Board->SetShowNumbers(false);
+  if (ShowTab) ShowTab(3);
+}
+
+void TBBS2Bax::CloseGame() {
+  ClearRing();
+  ScoringPhase = 0;
+  ChatBlocked = false;
+  ReviewLeader = false;
+  GameMode = 6;
+  NowInfo.GameId.clear();
+  ArmResend(false, kResendDefault);
+  Pending.clear();
+  ClickLocked = false;
+  GoForm->EnableTimer(false);
+  if (GameWindowOpen) {
+    GoForm->Hide();
+    GoForm->ClearStones();
+  }
+  InputEnabled = false;
+  Waiting = false;
+  GameWindowOpen = false;
+  Replaying = false;
+  AwaitingGameAnswer = false;
+  if (ShowTab) ShowTab(4);
+}
+
+void TBBS2Bax::ResetBoardForGame() {
+  GoForm->ClearStones();
+  SetWaiting(false);
+  Board->ResetState();
+  Board->SetHandicap(LetterToInt(NowInfo.Handicap), false);
+}
+
+void TBBS2Bax::AfterGameEnd() {
+  if (IsMultiHost()) {
+    if (CurrentSlot >= 1 && CurrentSlot <= SlotCount) Slots[CurrentSlot].Active = 0;
+    for (int i = 1; i <= SlotCount; ++i)
+      if (Slots[i].Active) return;
+  }
+  CloseGame();
+}
+
+std::string TBBS2Bax::RecordPath(const std::string& Name) const {
+  if (!IsBareFileName(Name)) return {};
+  QString dir = platform::Cp949ToUnicode(CriticalInfo.gibodir);
+  return platform::UnicodeToCp949(QDir(dir).filePath(platform::Cp949ToUnicode(Name)));
+}
+
+bool TBBS2Bax::WriteRecordFile(const std::string& Name, const std::string& Text) {
+  std::string path = RecordPath(Name);
+  if (path.empty()) return false;
+  std::string error;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    try {
+      WriteRecordText(path, Text);
+      return true;
+    } catch (const TRecordFileError& e) {
+      error = e.what();
+    }
+  }
+  platform::CurrentUi().ShowError(platform::Cp949ToUnicode(error));
+  return false;
+}
+
+void TBBS2Bax::WriteSuspendedFile(bool Overwrite) {
+  std::string name = NowInfo.FileBase + ".tmp";
+  std::string path = RecordPath(name);
+  if (path.empty()) return;
+  if (!Overwrite && QFile::exists(platform::Cp949ToUnicode(path))) return;
+  WriteRecordFile(name, NowInfo.GameId + "\\#" + RecordString() + "\r\n");
+}
+
+void TBBS2Bax::SuspendGame() {
+  if (IsPlaying()) {
+    if (MultiHostId.empty() && IsBlackPlayer() && SendGameEnd) SendGameEnd();
+    WriteSuspendedFile(true);
+    CloseGame();
+    if (TerminalText) TerminalText(Kr("\n   ### 대국자의 합의로 대국이 중단되고 기보가 저장되었습니다.\n\n"));
+  } else {
+    CloseGame();
+    if (TerminalText) TerminalText(Kr("\n   ### 대국자의 합의로 대국이 중단 되었습니다.\n\n"));
+  }
+}
+
+bool TBBS2Bax::ResumeSuspended(const std::string& FileName) {
+  if (FileName.empty()) return false;
+  std::string path = RecordPath(FileName);
+  if (path.empty()) return false;
+  std::vector<std::string> lines;
+  try {
+    lines = ReadRecordLines(path);
+  } catch (const TRecordFileError&) {
+    return false;
+  }
+  QFile::remove(platform::Cp949ToUnicode(path));
+  if (lines.empty()) return false;
+  std::string rest = lines[0], gid;
+  SplitField(rest, gid);
+  OpenGameWindow(0);
+  NowInfo.GameId = gid;
+  LoadRecordString(rest);
+  if (AskConfirm(Kr("중단대국을 이어두기 하시겠습니까?"), Kr("확 인"), Kr("취 소"))) {
+    GoForm->SetLayout(1);
+    return true;
+  }
+  CloseGame();
+  return false;
+}
+
+bool TBBS2Bax::PlayerLeft(const std::string& Id) {
+  if (!MultiHostId.empty() && Id == MultiHostId && IsMultiHost()) return false;  // the host's table: not built
+  if (IsPlayerId(Id) && !IsMultiHost()) {
+    WriteSuspendedFile(false);
+    bool mine = IsPlaying();
+    GameAbortedNotice();
+    if (mine && SendGameEnd) SendGameEnd();
+    return true;
+  }
+  return false;
+}
+
+void TBBS2Bax::GameAbortedNotice() {
+  CloseGame();
+  if (TerminalText) TerminalText(Kr("\n   ### 대국이 중단되고 기보가 저장되었습니다.\n\n"));
+}
+
+}  // namespace bax

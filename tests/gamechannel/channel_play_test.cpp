@@ -1,0 +1,279 @@
+// Play, scoring and the record on a fake game window.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/codes.h"
+#include "engine/gibo.h"
+#include "foundation/baxstatus.h"
+#include "lobby/lobbytext.h"
+#include "tests/gamechannel/channel_fixture.h"
+
+namespace bax {
+namespace {
+
+using namespace bax::testing;
+
+// "me" plays Black against "opp" and has played D4; White is to move.
+struct Game : World {
+  Game() {
+    PlayAsBlack();
+    ch->Board->MakeMove(4, 4);
+    Sent();
+  }
+};
+
+TEST(ChannelPlayTest, MovesFromTheOpponent) {
+  struct {
+    const char* payload;
+    bool played;
+    int count;  // moves on the board after it
+  } cases[] = {
+      {"ACBFFFFCCCCCCCCCCD", true, 2},   // F6
+      {"ACBAAAACCCCCCCCCCD", true, 2},   // a pass
+      {"ADBFFFFCCCCCCCCCCD", false, 1},  // wrong move number
+      {"ACWFFFFCCCCCCCCCCD", false, 1},  // names Black as the mover (dropped before the handler)
+      {"ACBFGFFCCCCCCCCCCD", false, 1},  // copies of the row differ
+      {"ACBFFFECCCCCCCCCCD", false, 1},  // copies of the column differ
+      {"ACBZZZZCCCCCCCCCCD", false, 1},  // off the board
+      {"ACBEEEECCCCCCCCCCD", false, 1},  // on Black's stone: the board refuses it
+      {"ACBFF", false, 1},               // too short
+  };
+  for (const auto& c : cases) {
+    Game g;
+    g.Arrive(kOpp, std::string("GAMQQQGPM") + c.payload);
+    EXPECT_EQ(g.ch->Board->GetMoveCount(), c.count) << c.payload;
+    if (c.played) {
+      EXPECT_TRUE(g.ch->InputEnabled) << c.payload;
+      EXPECT_FALSE(g.ch->Waiting) << c.payload;
+      EXPECT_EQ(g.ch->LastAccepted, c.payload);
+      EXPECT_EQ(g.win->synced.size(), 1u);
+    } else {
+      // Not played: the same move is taken when it comes again (a payload too
+      // short to read is simply ignored).
+      if (strlen(c.payload) >= 7) {
+        EXPECT_TRUE(g.ch->LastAccepted.empty()) << c.payload;
+      }
+      EXPECT_FALSE(g.ch->InputEnabled) << c.payload;
+    }
+  }
+  Game g;
+  g.Arrive(kOpp, "GAMQQQGPMACBAAAACCCCCCCCCCD");
+  ASSERT_FALSE(g.ui->shown.empty());
+  EXPECT_EQ(g.ui->shown.back().name, "NotifyForm");
+  EXPECT_EQ(g.win->last_put, "0 @");
+}
+
+TEST(ChannelPlayTest, AWatcherBehindAsksBlackForTheMoves) {
+  World w;
+  w.Watch();
+  std::vector<std::string> asked;
+  w.ch->SendUserMessageTo = [&](int kind, const std::string& id, const std::string& text) {
+    asked.push_back(std::to_string(kind) + id + text);
+  };
+  w.Arrive(kOpp, "GAMQQQGPMADWDDDDCCCCCCCCCCC");  // move 3 while it holds none
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 0);
+  EXPECT_EQ(asked, std::vector<std::string>{"0opp>M<AAme\\#>D<"});
+  w.Arrive(kOpp, "GAMQQQGPMABWDDDDCCCCCCCCCCC");
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 1);
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST(ChannelPlayTest, ClicksMovesAndTheLock) {
+  World w;
+  w.PlayAsBlack();
+  w.ch->InputEnabled = true;
+  w.ch->BoardClick(true, 3, 3);
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 1);
+  auto sent = w.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(6), "GPMABWDDDDCCCCCCCCCCB");
+  EXPECT_TRUE(w.ch->Waiting);
+  EXPECT_EQ(w.ch->Pending, sent[0].substr(6));
+  // A second click within 300 ms is ignored, even once it is the user's turn again.
+  w.ch->ClickLocked = true;
+  w.ch->ClickTime = w.clock->NowTick();
+  w.ch->Waiting = false;
+  w.ch->Board->MakeMove(10, 10);  // White's reply, as if received
+  w.ch->BoardClick(true, 5, 5);
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
+  w.clock->Advance(300);
+  w.ch->MainTimerTick();
+  EXPECT_FALSE(w.ch->ClickLocked);
+}
+
+TEST(ChannelPlayTest, TakeBackOnPlayersAndWatchers) {
+  {  // One move on the board: nothing is sent.
+    Game g;
+    g.ch->RequestUndo();
+    EXPECT_TRUE(g.Sent().empty());
+  }
+  {  // The opponent accepts: two moves go on both boards.
+    Game g;
+    g.Arrive(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+    g.ch->Board->MakeMove(7, 7);
+    g.Sent();
+    g.ch->RequestUndo();
+    auto sent = g.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(6, 5), "GRRAB");
+    g.Arrive(kOpp, "GAMQQQGRA" + sent[0].substr(9) + "Q");
+    EXPECT_EQ(g.ch->Board->GetMoveCount(), 1);
+  }
+  {  // A watcher follows the answer.
+    World w;
+    w.Watch();
+    w.ch->Board->MakeMove(4, 4);
+    w.ch->Board->MakeMove(5, 5);
+    w.ch->Board->MakeMove(6, 6);
+    w.Arrive(kKim, "GAMQQQGRAABCD");
+    EXPECT_EQ(w.ch->Board->GetMoveCount(), 1);
+  }
+  {  // Asked, and refused by script.
+    Game g;
+    g.Arrive(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+    g.ch->Board->MakeMove(7, 7);
+    g.Sent();
+    g.Arrive(kOpp, "GAMQQQGRRABE");
+    auto sent = g.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(6, 6), "GRCABE");
+    EXPECT_EQ(g.ch->Board->GetMoveCount(), 3);
+  }
+}
+
+TEST(ChannelPlayTest, ResultTexts) {
+  struct {
+    int b, w;
+    const char* side;
+    int komi;
+    const char* text;
+  } cases[] = {
+      {70, 63, "A", 6, "흑 0.5 집 승! >> 흑(70):백(63)"},
+      {69, 63, "A", 6, "백 0.5 집 승! >> 흑(69):백(63)"},
+      {60, 60, "A", 0, "무 승 부 !! >> 흑(60):백(60)"},
+      {61, 60, "A", 0, "흑 1 집 승! >> 흑(61):백(60)"},
+      {50, 60, "B", 6, "백 3.5 집 승! >> 흑(50):백(60)"},
+      {55, 60, "B", 6, "흑 1.5 집 승! >> 흑(55):백(60)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TBBS2Bax::ResultText(c.b, c.w, c.side, IntToCode2(c.komi)), Kr(c.text)) << c.text;
+}
+
+struct RecordGame : Game {
+  QTemporaryDir dir;
+  RecordGame() {
+    CriticalInfo.gibodir = dir.path().toStdString();
+    ch->DateText = [](const char* f) { return std::string(f) == "yyyyMMdd" ? "20261216" : "2026-12-16 01:02"; };
+    ch->NowInfo.BlackText = "menick(me) 5K";
+    ch->NowInfo.WhiteText = "oppnick(opp) 4K";
+    ch->NowInfo.Handicap = "A";
+    ch->NowInfo.KomiSide = "A";
+    ch->NowInfo.Komi = "AG";
+  }
+  std::vector<std::string> Lines(const std::string& name) {
+    return ReadRecordLines(QDir(dir.path()).filePath(QString::fromStdString(name)).toStdString());
+  }
+};
+
+TEST(ChannelPlayTest, ResignationAndTimeLossSaveTheRecord) {
+  {
+    RecordGame g;
+    g.Arrive(kOpp, "GAMQQQGGRopp\\#C");
+    auto lines = g.Lines("20261216meoppGAM.bax");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "OOAAmenick(me) 5K\\#oppnick(opp) 4K\\#AAAG\\#2026-12-16 01:02\\#" + Kr("Vey Bax대국") +
+                            "\\#" + Kr("흑 불계승") + "\\#");
+    EXPECT_EQ(lines[1], "PMABBEEEE");
+    EXPECT_EQ(GameMode, 6);
+    EXPECT_EQ(RecordFileName, "20261216meoppGAM.bax");
+  }
+  {  // The loser's text keeps its parenthesis, the winner's has none.
+    RecordGame g;
+    g.ch->TimeLossSend();
+    EXPECT_EQ(ParseHeader(g.Lines("20261216meoppGAM.bax")[0].substr(4)).Result, Kr("백 시간승)"));
+    auto sent = g.Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].substr(6, 6), "GGTme\\");
+  }
+  {
+    RecordGame g;
+    g.Arrive(kOpp, "GAMQQQGGTopp\\#C");
+    EXPECT_EQ(ParseHeader(g.Lines("20261216meoppGAM.bax")[0].substr(4)).Result, Kr("흑 시간승"));
+  }
+}
+
+TEST(ChannelPlayTest, ScoringByAgreement) {
+  RecordGame g;
+  platform::ScriptedUi& ui = *g.ui;
+  // White asks to end; Black agrees; White marks and proposes; Black agrees; Black
+  // marks nothing and proposes; White agrees: both count.
+  ui.Push("ConfirmForm", platform::kMrOk);
+  g.Arrive(kOpp, "GAMQQQGERopp\\#E");
+  EXPECT_EQ(g.ch->ScoringPhase, 1);
+  EXPECT_EQ(g.ch->Marker, "opp");
+  // A proposal with the wrong phase or from the marker's opponent is ignored.
+  ui.Push("ConfirmForm", platform::kMrOk);
+  g.Arrive(kOpp, "GAMQQQGDR\\#F");
+  EXPECT_EQ(g.ch->ScoringPhase, 2);
+  EXPECT_EQ(g.ch->Marker, "me");
+  g.ch->LiveCommand(8, 25);  // Black's list: nothing dead
+  EXPECT_EQ(g.ch->ProposedCode, "");
+  // An agreement naming someone else as the next marker is refused by the rules.
+  g.Arrive(kOpp, "GAMQQQGDA\\#eve\\#G");
+  EXPECT_EQ(g.ch->ScoringPhase, 2);
+  g.Arrive(kOpp, "GAMQQQGDA\\#\\#H");
+  EXPECT_EQ(g.ch->ScoringPhase, 0);  // counted, announced, closed
+  EXPECT_EQ(GameMode, 6);
+  auto lines = g.Lines("20261216meoppGAM.bax");
+  ASSERT_EQ(lines.size(), 2u);
+  // One black stone owns the board, komi or not.
+  EXPECT_EQ(ParseHeader(lines[0].substr(4)).Result, Kr("흑 353.5 집 승! "));
+  // A later agreement finds nothing to score.
+  g.Arrive(kOpp, "GAMQQQGDA\\#\\#J");
+  EXPECT_EQ(g.ch->ScoringPhase, 0);
+}
+
+TEST(ChannelPlayTest, RecordStringRoundTrip) {
+  for (bool withPass : {false, true}) {
+    Game g;
+    g.ch->NowInfo.BlackText = "B text";
+    g.ch->NowInfo.WhiteText = "W text";
+    g.ch->NowInfo.Handicap = "A";
+    g.ch->NowInfo.KomiSide = "A";
+    g.ch->NowInfo.Komi = "AG";
+    g.ch->Board->MakeMove(16, 16);
+    if (withPass) g.ch->Board->MakePass();
+    std::string s = g.ch->RecordString();
+    World w;
+    w.PlayAsBlack();
+    w.ch->LoadRecordString(s);
+    EXPECT_EQ(w.ch->Board->GetMoveCount(), withPass ? 3 : 2);
+    EXPECT_EQ(w.ch->NowInfo.BlackId, "me");
+    EXPECT_EQ(w.ch->NowInfo.WhiteText, "W text");
+    EXPECT_EQ(w.ch->NowInfo.Komi, "AG");
+    EXPECT_EQ(w.ch->RecordString(), s);
+    EXPECT_EQ(w.win->last_put, withPass ? "0 @" : "16 P");
+    EXPECT_TRUE(w.win->timer);
+    // A record code whose length does not match its count puts nothing on the board.
+    World bad;
+    bad.ch->LoadRecordString("me\\#opp\\#AAADDD\\#AAAA\\#b\\#w\\#\\#AAG\\#");
+    EXPECT_EQ(bad.ch->Board->GetMoveCount(), 0);
+  }
+}
+
+TEST(ChannelPlayTest, ALeavingPlayerLeavesASuspendedGameFile) {
+  RecordGame g;
+  EXPECT_FALSE(g.ch->PlayerLeft("eve"));
+  EXPECT_TRUE(g.ch->PlayerLeft("opp"));
+  auto lines = g.Lines("meopp.tmp");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 11), "GAM\\#me\\#op");
+  EXPECT_EQ(GameMode, 6);
+}
+
+}  // namespace
+}  // namespace bax

@@ -1,0 +1,402 @@
+// Commentaries in the game window: writing one with a variation, letters and a
+// text, viewing, extending and deleting it, the send question of a live game, a
+// received one, and the merge into the finished game's record file.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QRadioButton>
+
+#include "engine/codes.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/statusbar.h"
+#include "gamewindow/baxgomainform.h"
+#include "gamewindow/commentaryforms.h"
+#include "gamewindow/gopaintbox.h"
+#include "gamewindow/helplist.h"
+#include "gamewindow/kervform.h"
+#include "platform/printer.h"
+#include "gamewindow/recordviewer.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "printtest_util.h"
+
+namespace bax {
+namespace {
+using printtest::P;
+
+// Slots of the writing layout (24, 2, 15/16, 9, 17, 18) and the viewing one
+// (24, 2, 19, 20, 21, 22).
+constexpr int kMarkSlot = 2, kPassSlot = 3, kCancelSlot = 4, kDoneSlot = 5;
+constexpr int kExtendSlot = 3, kDeleteSlot = 4, kEndViewSlot = 5;
+
+class Commentary : public ::testing::Test {
+ protected:
+  platform::ScopedFakeClock clock{40'000'000};
+  platform::ScopedScriptedUi ui;
+  QTemporaryDir dir;
+  std::unique_ptr<TBaxGoMainForm> form;
+  std::vector<std::pair<int, std::string>> sent;
+  std::string path;
+
+  void SetUp() override {
+    InitBaxGlobal();
+    GoMainFormInfo = FirstRunGoMainFormInfo();
+    EnvSetInfo = FirstRunEnvSetInfo();
+    CriticalInfo.baxpath = BAX_BIN_DIR;
+    CriticalInfo.gibodir = platform::UnicodeToCp949(dir.path());
+    *HelpListInstance = THelpList();
+    MyNick = "writer";
+    form = std::make_unique<TBaxGoMainForm>();
+    form->resize(653, 519);
+    form->OnSendText = [this](QObject*, int kind, const std::string& text) { sent.emplace_back(kind, text); };
+  }
+  void TearDown() override { form.reset(); }
+
+  // A record view of 40 moves on distinct points, with the given extra lines.
+  void View(const std::vector<std::string>& extra = {}) {
+    std::vector<P> moves;
+    for (int i = 0; i < 40; ++i) moves.push_back({i % 19 + 1, i / 19 + 1 + (i % 2) * 8});
+    auto list = printtest::RecordOf(moves);
+    for (const std::string& l : extra) list->AddLine(l);
+    path = dir.filePath("rec.bax").toStdString();
+    list->WriteFile(path);
+    OpenRecordView(*form, path);
+    form->OnNavigate = [](TBaxGoMainForm* f, int code) {
+      if (code == 2) CloseRecordView(*f);
+    };
+  }
+  std::vector<const TGoNode*> CommentaryNodes() const {
+    std::vector<const TGoNode*> out;
+    const TGiboList& r = *form->RecordList;
+    for (const TGoNode* n = r.Head->Next; n != r.Head; n = n->Next)
+      if (n->Kind == kCommentaryNode) out.push_back(n);
+    return out;
+  }
+  static std::string Body(const TGoNode* n) { return IntToCode2(n->Seq) + n->Data; }
+  // Writing at the current move, clicking the given points (0, 0 passes).
+  void Write(const std::vector<P>& clicks) {
+    form->CommandButtonClick(0);  // "참고 해설"
+    ASSERT_EQ(form->Mode, 1);
+    for (const P& p : clicks) {
+      if (p.c == 0)
+        form->CommandButtonClick(kPassSlot);
+      else
+        form->GPMouseDown(Qt::LeftButton, {}, p.c, p.r);
+    }
+  }
+};
+
+TEST_F(Commentary, BodiesWrittenFromARecordView) {
+  struct {
+    std::vector<P> clicks;
+    std::string head;
+  } cases[] = {
+      {{{10, 15}, {11, 15}}, "BEAD"},  // about move 30: move 29 and two new moves
+      {{}, "BFAA"},                     // no move: one more than the move, no pairs
+      {{{0, 0}}, "BFAB"},               // a pass: move 30's entry
+  };
+  for (const auto& t : cases) {
+    View();
+    form->ForwardMoves(30);
+    Write(t.clicks);
+    form->GoEdit->setPlainText(QStringLiteral("<< 해 설 >>  \n좋은 수"));
+    form->CommandButtonClick(kDoneSlot);
+    EXPECT_EQ(form->Mode, 3);
+    const auto nodes = CommentaryNodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    const std::string body = Body(nodes[0]);
+    EXPECT_EQ(body.substr(0, 4), t.head);
+    EXPECT_NE(body.find("\\#AA\\#"), std::string::npos) << body;  // no letters
+    EXPECT_TRUE(body.ends_with("\\#<< " + platform::Utf8ToCp949("해 설 >>  \\!좋은 수") + "\\!:: writer")) << body;
+    EXPECT_EQ(form->Board.GetMoveCount(), 30);
+    EXPECT_TRUE(sent.empty());
+    form->RecordViewCommand(5, 22);
+  }
+}
+
+TEST_F(Commentary, ViewingReplaysTheVariationNumberedFromOne) {
+  View({"VH" + IntToCode2(30) + "AD" + "JOJOKO" + "\\#AB" + "LL" + IntToCode2(604) + "\\#text\\!:: b"});
+  form->ForwardMoves(30);
+  form->StepForward();
+  ASSERT_EQ(form->Mode, 2);
+  EXPECT_EQ(form->Board.GetMoveCount(), 31);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(9, 14), 1);   // move 30 taken back, J O played as 1
+  EXPECT_EQ(form->GoPaintBox->MarkAt(10, 14), 2);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 604);  // "E"
+  EXPECT_TRUE(form->GoEdit->isReadOnly());
+  EXPECT_TRUE(form->GoEdit->toPlainText().startsWith("text\n:: b"));
+  form->CommandButtonClick(kEndViewSlot);
+  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Board.GetMoveCount(), 30);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 0);
+}
+
+TEST_F(Commentary, MalformedBodiesShowNothing) {
+  struct {
+    std::string body;
+    bool shown;
+    int moves;  // on the board afterwards
+  } cases[] = {
+      {"AA" "AB" "AA\\#AA\\#x", false, 30},      // about move 0: no such move, and no endless take-back
+      {"BE" "AD" "JOJOK\\#AA\\#x", false, 30},   // an odd moves field
+      {"BE" "AB" "JO\\#AD" "ATXC" "UAXD\\#x", false, 29},  // marks that do not add up: no text
+      {"BE" "AB" "JO\\#AD" "AKXC" "UAXD" "KKAA\\#x", true, 29},  // marks off the board or no letter
+      {"BE", false, 30},
+  };
+  for (const auto& t : cases) {
+    View();
+    form->ForwardMoves(30);
+    TBoardState now;
+    form->Board.SaveState(now);
+    form->EnterMode(2, now);
+    EXPECT_EQ(form->ShowCommentary(t.body), t.shown) << t.body;
+    EXPECT_EQ(form->Board.GetMoveCount(), t.moves) << t.body;
+    for (int y = 1; y <= 19; ++y)
+      for (int x = 1; x <= 19; ++x) EXPECT_LT(form->GoPaintBox->MarkAt(x, y), 600) << t.body << " " << x << "," << y;
+    form->CommandButtonClick(kEndViewSlot);
+    form->RecordViewCommand(5, 22);
+  }
+}
+
+TEST_F(Commentary, LettersFromThePalette) {
+  View();
+  form->ForwardMoves(30);
+  Write({{10, 15}});
+  form->CommandButtonClick(kMarkSlot);  // 15 "표시 하기"
+  ASSERT_NE(MarkerForm, nullptr);
+  EXPECT_TRUE(form->MarkerActive);
+  EXPECT_TRUE(MarkerForm->isVisible());
+  int x = 0, y = 0;
+  form->ChatOrigin(x, y);
+  EXPECT_EQ(MarkerForm->pos(), QPoint(x, y));
+  EXPECT_EQ(form->CommandCaption(form->SlotCommands[kMarkSlot].Command), platform::Utf8ToCp949("표시 마침"));
+  form->GPMouseDown(Qt::LeftButton, {}, 3, 3);
+  form->GPMouseDown(Qt::LeftButton, {}, 4, 4);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(3, 3), 600);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(4, 4), 601);
+  // On the variation's stone numbered 1 the number goes and no letter comes;
+  // the palette still moves on.
+  form->GPMouseDown(Qt::LeftButton, {}, 10, 15);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(10, 15), 0);
+  EXPECT_EQ(MarkerLetter, 3);
+  MarkerForm->StopBtnClick();  // fixed: the same letter again
+  form->GPMouseDown(Qt::LeftButton, {}, 5, 5);
+  form->GPMouseDown(Qt::LeftButton, {}, 6, 6);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(6, 6), 603);
+  form->CommandButtonClick(kMarkSlot);  // 16 "표시 마침"
+  EXPECT_EQ(MarkerForm, nullptr);
+  EXPECT_FALSE(form->MarkerActive);
+  form->CommandButtonClick(kDoneSlot);
+  const auto nodes = CommentaryNodes();
+  ASSERT_EQ(nodes.size(), 1u);
+  const std::string body = Body(nodes[0]);
+  EXPECT_NE(body.find("\\#AE"), std::string::npos) << body;  // four letters
+  for (int yy = 1; yy <= 19; ++yy)
+    for (int xx = 1; xx <= 19; ++xx) EXPECT_LT(form->GoPaintBox->MarkAt(xx, yy), 600);
+}
+
+TEST_F(Commentary, CancelledWritingLeavesNoTrace) {
+  View();
+  form->ForwardMoves(30);
+  Write({{10, 15}});
+  form->CommandButtonClick(kMarkSlot);
+  form->GPMouseDown(Qt::LeftButton, {}, 3, 3);
+  form->CommandButtonClick(kCancelSlot);
+  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(MarkerForm, nullptr);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(3, 3), 0);
+  EXPECT_TRUE(CommentaryNodes().empty());
+  EXPECT_EQ(form->Board.GetMoveCount(), 30);
+}
+
+TEST_F(Commentary, ExtendingKeepsTheOriginal) {
+  const std::string original = "VH" + IntToCode2(30) + "AC" + "JOJO" + "\\#AA\\#first\\!:: a";
+  View({original});
+  form->ForwardMoves(30);
+  form->StepForward();
+  ASSERT_EQ(form->Mode, 2);
+  form->CommandButtonClick(kExtendSlot);  // 20 "추가 작성"
+  ASSERT_EQ(form->Mode, 1);
+  EXPECT_TRUE(form->GoEdit->toPlainText().contains("first"));
+  form->GPMouseDown(Qt::LeftButton, {}, 12, 12);
+  form->CommandButtonClick(kDoneSlot);
+  const auto nodes = CommentaryNodes();
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ("VH" + Body(nodes[0]), original);
+  EXPECT_EQ(Body(nodes[1]).substr(0, 4), "BEAD");
+  EXPECT_NE(Body(nodes[1]).find("first"), std::string::npos);
+}
+
+TEST_F(Commentary, DeleteRemovesOnlyTheShownCommentary) {
+  View({"VH" + IntToCode2(30) + "AC" + "JOJO" + "\\#AA\\#one\\!:: a"});
+  form->ForwardMoves(30);
+  form->StepForward();
+  ASSERT_EQ(form->Mode, 2);
+  form->CommandButtonClick(kDeleteSlot);  // 21 "해설 삭제"
+  EXPECT_EQ(form->Mode, 3);
+  EXPECT_TRUE(CommentaryNodes().empty());
+  // The cursor stands on move 30 again, which is on the board, and 31 comes next.
+  EXPECT_EQ(form->CursorNumber(), 30);
+  EXPECT_EQ(form->RecordList->Current->Kind, kMoveNode);
+  EXPECT_EQ(form->Board.GetMoveCount(), 30);
+  form->StepForward();
+  EXPECT_EQ(form->Board.GetMoveCount(), 31);
+  // Written back when the view ends.
+  form->RecordViewCommand(5, 22);
+  for (const std::string& l : ReadRecordLines(path)) EXPECT_NE(l.substr(0, 2), "VH");
+}
+
+TEST_F(Commentary, DeletingAReceivedCommentaryKeepsTheRecord) {
+  View();
+  form->ForwardMoves(30);
+  const TGoNode* cursor = form->RecordList->Current;
+  TBoardState now;
+  form->Board.SaveState(now);
+  form->EnterMode(2, now);
+  CommentaryPending = true;
+  ASSERT_TRUE(form->ShowCommentary("BE" "AC" "JOJO\\#AA\\#sent to us\\!:: b"));
+  form->CommandButtonClick(kDeleteSlot);
+  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->RecordList->Current, cursor);
+  int moves = 0;
+  for (const TGoNode* n = form->RecordList->Head->Next; n != form->RecordList->Head; n = n->Next) ++moves;
+  EXPECT_EQ(moves, 40);
+  EXPECT_EQ(form->Board.GetMoveCount(), 30);
+}
+
+// A printer that looks at the window while a page is drawn.
+struct TWatchingPrinter : platform::Printer {
+  using platform::Printer::Printer;
+  std::function<void()> onPage;
+  QPainter& Canvas() override {
+    if (onPage) onPage();
+    return platform::Printer::Canvas();
+  }
+};
+
+TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
+  View({"VH" + IntToCode2(30) + "AC" + "JOJO" + "\\#AA\\#one\\!:: a"});
+  const QString pdf = printtest::PdfPath("window_commentaries");
+  TWatchingPrinter printer(pdf, 600);
+  platform::SetCurrentPrinter(&printer);
+  PrintOptionInfo = FirstRunPrintOptionInfo();
+  std::string during;
+  printer.onPage = [&] { during = form->MainSB->Text(0); };
+  ui->Push("KervForm", [](QDialog& d) {
+    auto& f = static_cast<TKervForm&>(d);
+    f.rbAHelp->click();
+    f.OkBtnClick();
+    return platform::kMrOk;
+  });
+  form->RecordViewCommand(4, 24);
+  platform::SetCurrentPrinter(nullptr);
+  EXPECT_EQ(during, platform::Utf8ToCp949("기보 인쇄중..."));
+  EXPECT_FALSE(Printing);
+  EXPECT_EQ(form->MainSB->Text(0), "");
+  EXPECT_EQ(printtest::PdfPages(pdf), 1);
+  EXPECT_TRUE(printtest::Shows(printtest::PdfText(pdf, 1), QStringLiteral("[30 번째 수에 대한 참고도]")));
+}
+
+class LiveCommentary : public Commentary {
+ protected:
+  void SetUp() override {
+    Commentary::SetUp();
+    GameKey = "ABC";
+    TGoBoard b;
+    for (int i = 1; i <= 10; ++i) b.MakeMove(i, i % 2 ? 4 : 16);
+    b.SaveState(game);
+    form->Board.LoadState(game);
+    form->Mode = 0;
+  }
+  void StartWriting() {
+    form->EnterMode(1, game);
+    form->GPMouseDown(Qt::LeftButton, {}, 10, 10);
+  }
+  TBoardState game;
+};
+
+TEST_F(LiveCommentary, SentAndKeptAfterTheQuestion) {
+  StartWriting();
+  ui->Push("SConfirmForm", platform::kMrOk);
+  form->CommandButtonClick(kDoneSlot);
+  EXPECT_EQ(form->Mode, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, 1);
+  EXPECT_EQ(sent[0].second.substr(0, 4), "AKAC");
+  EXPECT_EQ(HelpListInstance->Count, 1);
+  EXPECT_EQ(HelpListInstance->Lines[1], "VH" + sent[0].second);
+  EXPECT_EQ(HelpListInstance->Key, "ABC");
+}
+
+TEST_F(LiveCommentary, CancelDropsItButKeepsTheCheckBox) {
+  StartWriting();
+  ui->Push("SConfirmForm", [](QDialog& d) {
+    d.findChild<QCheckBox*>()->setChecked(true);
+    return platform::kMrCancel;
+  });
+  form->CommandButtonClick(kDoneSlot);
+  EXPECT_EQ(form->Mode, 0);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(HelpListInstance->Count, 0);
+  EXPECT_FALSE(EnvSetInfo.sendvhelp);
+  // Not asked again.
+  StartWriting();
+  form->CommandButtonClick(kDoneSlot);
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(ui->shown.size(), 1u);
+}
+
+TEST_F(LiveCommentary, AModeChangeDuringTheQuestionEndsIt) {
+  StartWriting();
+  ui->Push("SConfirmForm", [this](QDialog&) {
+    form->LeaveAllSubModes();  // the game channel, while the question is up
+    return platform::kMrOk;
+  });
+  form->CommandButtonClick(kDoneSlot);
+  EXPECT_EQ(form->Mode, 0);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(HelpListInstance->Count, 0);
+}
+
+TEST_F(LiveCommentary, AReceivedOneIsShownWithTheNoticeAndStoredOnEnd) {
+  TBoardState now;
+  form->Board.SaveState(now);
+  form->EnterMode(2, now);
+  CommentaryPending = true;
+  ui->Push("NConfirmForm", platform::kMrOk);
+  ASSERT_TRUE(form->ShowCommentary("AK" "AB" "DP\\#AA\\#look\\!:: b"));
+  ASSERT_EQ(ui->shown.size(), 1u);
+  EXPECT_EQ(ui->shown[0].name, "NConfirmForm");
+  form->CommandButtonClick(kEndViewSlot);
+  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(HelpListInstance->Count, 1);
+  EXPECT_EQ(HelpListInstance->Lines[1], "VHAKAB" "DP\\#AA\\#look\\!:: b");
+  EXPECT_EQ(form->Board.GetMoveCount(), 10);
+}
+
+TEST_F(LiveCommentary, MergedIntoTheFinishedGamesRecord) {
+  StartWriting();
+  ui->Push("SConfirmForm", platform::kMrOk);
+  form->CommandButtonClick(kDoneSlot);
+  ASSERT_EQ(HelpListInstance->Count, 1);
+  std::vector<P> moves;
+  for (int i = 1; i <= 10; ++i) moves.push_back({i, i % 2 ? 4 : 16});
+  RecordFileName = "finished.bax";
+  const std::string file = QDir(dir.path()).filePath("finished.bax").toStdString();
+  printtest::RecordOf(moves)->WriteFile(file);
+  form->MergePendingCommentary("ABD");  // another game: nothing
+  EXPECT_EQ(ReadRecordLines(file).size(), 11u);
+  form->MergePendingCommentary("ABC");
+  const auto lines = ReadRecordLines(file);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[10].substr(0, 4), "PMAK");
+  EXPECT_EQ(lines[11], "VH" + sent[0].second);
+  EXPECT_EQ(HelpListInstance->Count, 0);
+}
+
+}  // namespace
+}  // namespace bax
