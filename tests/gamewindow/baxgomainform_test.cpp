@@ -96,6 +96,14 @@ TEST_F(GameWindow, ChatLinesAndMacros) {
   EXPECT_EQ(sent[0].second, "first macro");
   EXPECT_EQ(sent[1].second, "ninth macro");
   EXPECT_EQ(flood, (std::vector<std::string>{"bax macro text", "bax macro text"}));
+  // The panel under the mouse: L + 3 <= x <= L + w - 1 with the current widths.
+  form->MainSB->resize(600, 23);
+  form->MainSBResize();
+  struct Edge {
+    int x, panel;
+  } edges[] = {{2, -1}, {3, 0}, {20, 0}, {21, -1}, {23, -1}, {24, 1}, {8 * 21 + 3, 8}, {9 * 21 + 2, -1}};
+  for (const Edge& e : edges) EXPECT_EQ(form->MainSB->PanelAt(e.x), e.panel) << e.x;
+  EXPECT_EQ(form->MainSB->PanelWidth(9), 600 - 9 * 21 - 3 * 50 - 2 * 64);
   form->MainSBMouseMove(8);
   EXPECT_EQ(form->MainSB->Hint(), "ninth macro");
   form->MainSBMouseMove(12);
