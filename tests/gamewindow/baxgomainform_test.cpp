@@ -178,3 +178,34 @@ TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
 }  // namespace
 }  // namespace gwtest
 }  // namespace bax
+
+namespace bax {
+namespace gwtest {
+namespace {
+
+// The window as a player sees a game: clocks running, a few moves, the player layout.
+TEST_F(GameWindow, ScreenshotOfALiveGame) {
+  form->show();
+  form->SetLayout(1);
+  TZibGoInfo& info = *form->GameInfo;
+  info.ResetRows(5);
+  info.SetBPlayer(K("흑돌이(b1) 5K"));
+  info.SetWPlayer(K("백돌이(w1) 3K"));
+  info.SetClock(TStone::Black, 60, 30, 3);
+  info.SetClock(TStone::White, 600, 30, 3);
+  info.SetInfoMode(TInfoMode::Play);
+  info.SetTmEnabled(true);
+  info.EnableTimer(true);
+  for (auto [x, y] : {std::pair{4, 4}, {16, 16}, {16, 4}, {4, 16}, {10, 10}, {3, 10}}) form->Board.MakeMove(x, y);
+  EXPECT_EQ(info.NowStone(), TStone::Black);  // the board's moves switch the clocks
+  clock->Advance(70'000);
+  EXPECT_TRUE(info.Clocks().Side(TStone::Black).InByoYomi);
+  EXPECT_EQ(info.NowSeq(), "6");
+  QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
+  EXPECT_TRUE(form->grab().save(QDir(BAX_BIN_DIR).filePath("screenshots/gamewindow_live.png")));
+  info.SetTmEnabled(false);
+}
+
+}  // namespace
+}  // namespace gwtest
+}  // namespace bax
