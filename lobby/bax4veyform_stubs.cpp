@@ -9,6 +9,5 @@ void TBax4VeyForm::InvitationReceived(const TGSInvite&) {}
 void TBax4VeyForm::PickRoomMemo() {}
 
 
-void TBax4VeyForm::GameRequestReturned(const std::string&) {}
 
 }  // namespace bax
