@@ -203,6 +203,29 @@ TEST_F(Commentary, LettersFromThePalette) {
     for (int xx = 1; xx <= 19; ++xx) EXPECT_LT(form->GoPaintBox->MarkAt(xx, yy), 600);
 }
 
+TEST_F(Commentary, FoundAgainAfterTheFileIsReopened) {
+  View();
+  form->ForwardMoves(30);
+  Write({{10, 15}, {11, 15}});
+  form->CommandButtonClick(kMarkSlot);
+  form->GPMouseDown(Qt::LeftButton, {}, 3, 3);
+  form->CommandButtonClick(kMarkSlot);
+  form->GoEdit->setPlainText(QStringLiteral("<< 해 설 >>  \n여기가 급소"));
+  form->CommandButtonClick(kDoneSlot);
+  form->RecordViewCommand(5, 22);  // the view ends: the record goes back to its file
+  EXPECT_EQ(form->Mode, 0);
+
+  OpenRecordView(*form, path);
+  form->ForwardMoves(30);
+  form->StepForward();
+  ASSERT_EQ(form->Mode, 2);
+  EXPECT_EQ(form->Board.GetMoveCount(), 31);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(10, 15), 1);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(11, 15), 2);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(3, 3), 600);
+  EXPECT_TRUE(form->GoEdit->toPlainText().contains(QStringLiteral("여기가 급소\n:: writer")));
+}
+
 TEST_F(Commentary, CancelledWritingLeavesNoTrace) {
   View();
   form->ForwardMoves(30);
