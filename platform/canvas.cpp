@@ -148,8 +148,9 @@ void TCanvas::HLine(int x0, int x1, int y, uint32_t argb) {
   std::fill(row + x0, row + x1, argb);
 }
 
-void TCanvas::PenDot(int x, int y) {
-  uint32_t c = ToArgb(Pen.Color);
+void TCanvas::PenDot(int x, int y) { PenDot(x, y, ToArgb(Pen.Color)); }
+
+void TCanvas::PenDot(int x, int y, uint32_t c) {
   int w = std::max(1, Pen.Width);
   int off = (w - 1) / 2;
   for (int dy = 0; dy < w; ++dy)
@@ -165,8 +166,9 @@ void TCanvas::LineTo(int x, int y) {
   int dx = std::abs(x - x0), dy = -std::abs(y - y0);
   int stepx = x0 < x ? 1 : -1, stepy = y0 < y ? 1 : -1;
   int err = dx + dy;
+  const uint32_t c = ToArgb(Pen.Color);  // once per line, not per pixel
   while (x0 != x || y0 != y) {
-    PenDot(x0, y0);
+    PenDot(x0, y0, c);
     int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;

@@ -160,6 +160,7 @@ class TCanvas {
   void Plot(int x, int y, uint32_t argb);
   void HLine(int x0, int x1, int y, uint32_t argb);  // [x0, x1)
   void PenDot(int x, int y);
+  void PenDot(int x, int y, uint32_t argb);
   void FillSpans(int top, const std::vector<std::pair<int, int>>& spans, uint32_t argb);
   void DrawText(const TRect* clip, int x, int y, std::string_view text);
 

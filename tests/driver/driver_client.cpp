@@ -104,7 +104,9 @@ bool DriverSet::Quiesce() {
   while (quiet < 2) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    quiet = server.Idle() ? quiet + 1 : 0;
+    bool idle = server.Idle();
+    for (auto& check : idle_checks) idle = idle && check();
+    quiet = idle ? quiet + 1 : 0;
     if (deadline.hasExpired()) {
       ADD_FAILURE() << "the lobby server did not settle";
       return false;

@@ -63,8 +63,10 @@ class DriverSet {
   QJsonObject State(DriverProcess& d) { return Send(d, "state"); }
   // Logs in; true when the lobby came.
   bool Login(DriverProcess& d, const QString& id, const QString& nick);
-  // Runs the event loop until the server has nothing left to read or write.
+  // Runs the event loop until the server, and whatever else the test watches
+  // (peers in this process), have nothing left to read or write.
   bool Quiesce();
+  std::vector<std::function<bool()>> idle_checks;
   // Moves every running driver's clock on in steps of at most `slice` ms,
   // one driver after the other, so that each step's messages arrive before
   // the next step.

@@ -96,6 +96,14 @@ TEST_F(GameWindow, ChatLinesAndMacros) {
   EXPECT_EQ(sent[0].second, "first macro");
   EXPECT_EQ(sent[1].second, "ninth macro");
   EXPECT_EQ(flood, (std::vector<std::string>{"bax macro text", "bax macro text"}));
+  // The panel under the mouse: L + 3 <= x <= L + w - 1 with the current widths.
+  form->MainSB->resize(600, 23);
+  form->MainSBResize();
+  struct Edge {
+    int x, panel;
+  } edges[] = {{2, -1}, {3, 0}, {20, 0}, {21, -1}, {23, -1}, {24, 1}, {8 * 21 + 3, 8}, {9 * 21 + 2, -1}};
+  for (const Edge& e : edges) EXPECT_EQ(form->MainSB->PanelAt(e.x), e.panel) << e.x;
+  EXPECT_EQ(form->MainSB->PanelWidth(9), 600 - 9 * 21 - 3 * 50 - 2 * 64);
   form->MainSBMouseMove(8);
   EXPECT_EQ(form->MainSB->Hint(), "ninth macro");
   form->MainSBMouseMove(12);
@@ -165,6 +173,37 @@ TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
   form->move(30, 40);
   EXPECT_TRUE(form->close());
   EXPECT_EQ(GoMainFormInfo.fpwidth, form->width());
+}
+
+}  // namespace
+}  // namespace gwtest
+}  // namespace bax
+
+namespace bax {
+namespace gwtest {
+namespace {
+
+// The window as a player sees a game: clocks running, a few moves, the player layout.
+TEST_F(GameWindow, ScreenshotOfALiveGame) {
+  form->show();
+  form->SetLayout(1);
+  TZibGoInfo& info = *form->GameInfo;
+  info.ResetRows(5);
+  info.SetBPlayer(K("흑돌이(b1) 5K"));
+  info.SetWPlayer(K("백돌이(w1) 3K"));
+  info.SetClock(TStone::Black, 60, 30, 3);
+  info.SetClock(TStone::White, 600, 30, 3);
+  info.SetInfoMode(TInfoMode::Play);
+  info.SetTmEnabled(true);
+  info.EnableTimer(true);
+  for (auto [x, y] : {std::pair{4, 4}, {16, 16}, {16, 4}, {4, 16}, {10, 10}, {3, 10}}) form->Board.MakeMove(x, y);
+  EXPECT_EQ(info.NowStone(), TStone::Black);  // the board's moves switch the clocks
+  clock->Advance(70'000);
+  EXPECT_TRUE(info.Clocks().Side(TStone::Black).InByoYomi);
+  EXPECT_EQ(info.NowSeq(), "6");
+  QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
+  EXPECT_TRUE(form->grab().save(QDir(BAX_BIN_DIR).filePath("screenshots/gamewindow_live.png")));
+  info.SetTmEnabled(false);
 }
 
 }  // namespace

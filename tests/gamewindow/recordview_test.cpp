@@ -299,6 +299,38 @@ TEST_F(Navigation, CodesFromSeveralCursors) {
   }
 }
 
+TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
+  form->LeaveAllSubModes();
+  RecordFileName = platform::UnicodeToCp949(dir.filePath("ten.bax"));
+  TBoardState empty;
+  InitBoardState(empty);
+  GameWindowOpen = true;
+  form->EnterMode(5, empty);
+  form->LoadRecordFile("someone else", false);
+  EXPECT_FALSE(MayLeadReview);
+  form->ReviewGoTo(2);
+  EXPECT_EQ(form->CursorNumber(), 2);
+  form->ReviewGoTo(5);  // plays 3, 4, 5, passing the commentary after 3 unseen
+  EXPECT_EQ(form->CursorNumber(), 5);
+  EXPECT_EQ(form->Board.GetMoveCount(), 5);
+  EXPECT_EQ(form->Mode, 5);
+  form->ReviewGoTo(10);  // stops on the last node, the commentary numbered 10
+  EXPECT_EQ(form->Board.GetMoveCount(), 10);
+  form->ReviewGoTo(3);  // back over moves 10..4 and onto move 3 itself, not its commentary
+  EXPECT_EQ(form->CursorNumber(), 3);
+  EXPECT_EQ(form->RecordList->Current->Kind, kMoveNode);
+  EXPECT_EQ(form->Board.GetMoveCount(), 3);
+  EXPECT_EQ(Stones(), 3);
+  // Not following: nothing moves; and a follower sends no position.
+  form->ReviewCommand(3, 29);
+  form->ReviewGoTo(7);
+  EXPECT_EQ(form->CursorNumber(), 3);
+  sent.clear();
+  form->ReviewCommand(3, 28);
+  form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
+  for (auto& m : sent) EXPECT_NE(m.first, 4);
+}
+
 TEST_F(Navigation, LeaveAllSubModesEndsEveryMode) {
   TBoardState game;
   form->Board.SaveState(game);

@@ -2,6 +2,7 @@
 
 #include "gamechannel/packetq.h"  // the shared scramble offset only
 #include "tests/servers/gswire.h"
+#include "tests/servers/socketidle.h"
 
 namespace testsrv {
 namespace {
@@ -23,6 +24,8 @@ GamePeer::GamePeer(std::string id, std::string nick, QObject* parent)
 }
 
 void GamePeer::Connect(uint16_t port) { sock_.connectToHost("127.0.0.1", port); }
+
+bool GamePeer::Idle() const { return SocketIdle(sock_); }
 
 int GamePeer::Count(uint16_t code) const {
   int n = 0;

@@ -48,6 +48,8 @@ class GamePeer : public QObject {
   std::vector<std::string> raw;  // every server packet
 
   int Count(uint16_t code) const;
+  // Nothing under way on its connection (tests settle on it).
+  bool Idle() const;
 
  private:
   void Read();

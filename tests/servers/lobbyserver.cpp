@@ -1,12 +1,10 @@
 #include "tests/servers/lobbyserver.h"
 
 #include <QHostAddress>
-#include <linux/sockios.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 
 #include "platform/codec.h"
 #include "tests/servers/gswire.h"
+#include "tests/servers/socketidle.h"
 
 namespace testsrv {
 namespace {
@@ -141,27 +139,10 @@ void LobbyServer::ExpireLost() {
   }
 }
 
-namespace {
-// The system holds something to read on the descriptor: data, a connection or a close.
-bool Readable(qintptr fd) {
-  if (fd < 0) return false;
-  pollfd p{static_cast<int>(fd), POLLIN, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
-}
-// Bytes written but not yet sent by the system.
-bool Unsent(qintptr fd) {
-  int n = 0;
-  return fd >= 0 && ioctl(static_cast<int>(fd), SIOCOUTQNSD, &n) == 0 && n > 0;
-}
-}  // namespace
-
 bool LobbyServer::Idle() const {
-  if (server_.hasPendingConnections() || Readable(server_.socketDescriptor())) return false;
-  for (auto& s : sessions_) {
-    if (!s->sock) continue;
-    const qintptr fd = s->sock->socketDescriptor();
-    if (s->sock->bytesAvailable() > 0 || s->sock->bytesToWrite() > 0 || Readable(fd) || Unsent(fd)) return false;
-  }
+  if (!ListenerIdle(server_)) return false;
+  for (auto& s : sessions_)
+    if (s->sock && !SocketIdle(*s->sock)) return false;
   return true;
 }
 
