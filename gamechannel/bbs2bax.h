@@ -273,7 +273,7 @@ class TBBS2Bax {
   void LiveCommand(int Slot, int Command);
   void NavigateCommand(int Code);
   void SendTextCommand(int Kind, const std::string& Text);
-  void ClockEvent(const TTimeEvent& E);
+  void ClockEvent(const TClockReport& E);
   void CloseGame();
   void UpdateInfoPanel();
 

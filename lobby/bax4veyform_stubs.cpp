@@ -5,6 +5,5 @@
 namespace bax {
 
 
-void TBax4VeyForm::GameRequestReturned(const std::string&) {}
 
 }  // namespace bax
