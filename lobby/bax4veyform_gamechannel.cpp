@@ -26,6 +26,7 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->SendUserMessageTo = [this](int kind, const std::string& id, const std::string& text) {
     SendUserMessageTo(kind, id, text);
   };
+  ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
   ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
   ch->SendGameEnd = [this] { SendGameEnd(); };
   ch->SendSimple = [this](uint16_t code) { SendSimple(code); };
@@ -82,6 +83,10 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(Channel.SenderFacts, [ch](int sender, std::string_view marker, const std::string& text) {
     return ch->MarkerFacts(sender, marker, text);
   });
+  bind(Channel.SendGameToUser, [ch](int user) { ch->SendGameToUser(user); });
+  bind(Channel.ReceiveChunk, [ch](int sender, const std::string& text) { ch->ReceiveChunk(sender, text); });
+  bind(Channel.AnswerMovesRequest, [ch](int sender, const std::string& text) { ch->AnswerMovesRequest(sender, text); });
+  bind(Channel.ApplyMoves, [ch](int sender, const std::string& text) { ch->ApplyMoves(sender, text); });
   bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
   bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
   bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });
