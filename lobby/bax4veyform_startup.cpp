@@ -65,6 +65,7 @@ void TBax4VeyForm::FormCreate() {
   sbFind = button("sbFind", "찾기", nullptr);
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
+  HookDialogButtons();
 
   auto* central = new QWidget(this);
   auto* box = new QVBoxLayout(central);
@@ -130,6 +131,7 @@ void TBax4VeyForm::FormShow() {
     ConnState = stStart;
   }
   UpdateButtons();
+  ApplyStoredBoard();
   UpdateCounts(2);
   SetStatusText(13, Kr("일반 대화"));
   SetStatusText(11, Kr("대기실"));

@@ -4,10 +4,6 @@
 
 namespace bax {
 
-void TBax4VeyForm::InvitationReceived(const TGSInvite&) {}
-
-void TBax4VeyForm::PickRoomMemo() {}
-
 
 
 }  // namespace bax
