@@ -78,6 +78,7 @@ void TGoFormPort::SetCaptures(const std::string& blackDied, const std::string& w
 }
 void TGoFormPort::SyncClock(TStone side, const std::string& code) { form_->GameInfo->SyncClock(side, code); }
 void TGoFormPort::LoadClocks(const std::string& code) { form_->GameInfo->LoadClocks(code); }
+void TGoFormPort::SetPeriodFromCode(const std::string& code) { form_->GameInfo->SetPeriodFromCode(code); }
 int TGoFormPort::LastPeriodSeconds(TStone side) {
   return form_->GameInfo->LastPeriodSeconds(side == TStone::Black ? 1 : 2);
 }

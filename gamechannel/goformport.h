@@ -47,6 +47,7 @@ class TGoFormPort : public TGameWindowPort {
   void SetCaptures(const std::string& blackDied, const std::string& whiteDied) override;
   void SyncClock(TStone side, const std::string& code) override;
   void LoadClocks(const std::string& code) override;
+  void SetPeriodFromCode(const std::string& code) override;
   int LastPeriodSeconds(TStone side) override;
   void SetResult(const std::string& text) override;
   std::string Result() const override;
