@@ -14,8 +14,10 @@ class TGoFormPort : public TGameWindowPort {
  public:
   // Makes the window (no owner, not shown) and hooks its events.
   TGoFormPort();
+  // Drives a window made elsewhere, which outlives the port.
+  explicit TGoFormPort(TBaxGoMainForm* form);
   ~TGoFormPort() override;
-  TBaxGoMainForm* Form() const { return form_.get(); }
+  TBaxGoMainForm* Form() const { return form_; }
 
   void Show() override;
   void Hide() override;
@@ -59,7 +61,9 @@ class TGoFormPort : public TGameWindowPort {
   void ClearChat() override;
 
  private:
-  std::unique_ptr<TBaxGoMainForm> form_;
+  void Hook();
+  std::unique_ptr<TBaxGoMainForm> owned_;
+  TBaxGoMainForm* form_ = nullptr;
 };
 
 }  // namespace bax

@@ -13,7 +13,9 @@ namespace bax {
 
 void TBax4VeyForm::CreateGameChannel() {
   if (GameChannel) return;
-  auto port = std::make_unique<TGoFormPort>();
+  // One game window: the main window's, driven by the channel.
+  MakeGameWindow();
+  auto port = std::make_unique<TGoFormPort>(GoForm.get());
   TBaxGoMainForm* go = port->Form();
   GameChannel = std::make_shared<TBBS2Bax>(Terminal, std::move(port), GameChannelRandom);
   TBBS2Bax* ch = GameChannel.get();
