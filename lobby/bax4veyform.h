@@ -44,6 +44,7 @@ class TBBS2Bax;
 class TBaxStatusBar;
 class TBaxGoMainForm;
 class TEditPanel;
+class TMemoForm;
 class TOwnerListBox;
 class TSlotView;
 class TTerminal;
@@ -81,11 +82,6 @@ struct TChannelHooks {
   std::function<bool(const std::string& text)> IsGameSpeaker;
   // The lobby terminal's writer; unset, the text goes to the terminal directly.
   std::function<void(const std::string& text)> WriteTerminal;
-  // The memo windows take a memo (true) or leave it to the terminal.
-  std::function<bool(int sender, const std::string& text)> MemoReceived;
-  std::function<void(int user)> OpenMemoWindow;
-  std::function<void(int user)> CloseMemoWindow;
-  std::function<void()> HideMemoWindows;
 };
 
 // True when every character is a decimal digit (also for an empty text).
@@ -298,8 +294,23 @@ class TBax4VeyForm : public QMainWindow {
   std::map<std::pair<int, int>, int64_t> LastAnswers;
   TChannelHooks Channel;
 
-  // Memo windows: pick a member of the own room and open a memo to it.
+  // ---- Memo windows (bax4veyform_memo.cpp) ----
+  static constexpr size_t kMaxMuted = 90;
+  std::array<TMemoForm*, 4> MemoForms{};  // made at the first show, owned by the window
+  std::vector<std::string> MuteList;      // IDs whose memos are refused
+  void CreateMemoForms();
+  // A memo from user: true when a window took it (or its sender is refused).
+  bool MemoReceived(int user, const std::string& text);
+  void OpenMemoWindow(int user);
+  int ShowMemoWindow(int user);  // the slot set up, or -1
+  void CloseMemoWindow(int user);
+  void HideMemoWindows();
+  void MuteUser(int user);
+  bool NotMuted(int user) const;
+  bool SendMemoLine(int user, const std::string& line);
+  // Pick a member of the own room and open a memo to it.
   void PickRoomMemo();
+  std::function<void()> PickMemoTarget;  // the member picker's memo mode
   // Waiting-room model: each ignored while the model does not exist.
   void HandleUserIn(const TGSUserInfo& rec);
   void HandleUserMove(uint16_t user, uint16_t room);
@@ -428,7 +439,28 @@ class TBax4VeyForm : public QMainWindow {
   void ToggleFriend(int user);
   // A user ID clicked in the terminal.
   void TerminalSend(const std::string& text);
+
+  // ---- Buttons, keys, statistics (bax4veyform_window.cpp) ----
+  void ShowRoomGlyphs();
+  void SetWatchEnabled(bool allowed);
+  void ShowTab(int which);
+  void TopBtnClick(int tag);
   void CtrlAction(int tag);
+  void WatchGame();
+  void sbStudyClick();
+  void HelpBtnClick();
+  // Alt+1..9: the chat macros. True when the key was taken.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers mods);
+  void RecordGameResult(bool isBlack, const std::string& opponentId, const std::string& handicapLetter,
+                        const std::string& winnerText);
+  void SetLastPartner(const std::string& id1, const std::string& id2);
+  // The help page (a setting of ours): opened only when it is an http or https address.
+  std::string HelpPageAddress = "https://127.0.0.1/help/veybaxhelp.html";
+  // Dialogs and the dock host built elsewhere; nothing while unset.
+  std::function<void()> MakeRoomDialog;
+  std::function<void()> SearchDialog;
+  std::function<void()> PickWatchTarget;  // the member picker in a simultaneous-games room
+  std::function<void(int tab)> DockHostActivate;
 
   // ---- Links to parts built elsewhere; each does nothing while unset ----
   // The game channel: is the local user playing; a lost connection ends the
@@ -459,6 +491,8 @@ class TBax4VeyForm : public QMainWindow {
   std::function<int(int n)> GameChannelRandom;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
 

@@ -6,7 +6,6 @@ namespace bax {
 
 void TBax4VeyForm::InvitationReceived(const TGSInvite&) {}
 
-void TBax4VeyForm::PickRoomMemo() {}
 
 
 
