@@ -81,6 +81,7 @@ struct TGPInfo {
   int Cur = 100;
   int Total = 0;
   std::string Data;
+  int From = -1;  // the user whose parts these are
 };
 
 // One received packet (game id + client id + command + payload) and its sender.
@@ -113,6 +114,7 @@ class TBBS2Bax {
 
   // Services of the main window; each does nothing while unset.
   std::function<void(int kind, const std::string& id, const std::string& text)> SendUserMessageTo;
+  std::function<void(int kind, int index, const std::string& text)> SendUserMessage;
   std::function<void(bool on)> SetWatchEnabled;
   std::function<void(int tab)> ShowTab;
   std::function<void(const std::string& black, const std::string& white)> SendGameStart;
@@ -312,6 +314,18 @@ class TBBS2Bax {
   std::string RecordString();
   void LoadRecordString(const std::string& S);
   void SendGameRecord();
+
+  // ---- Record transfer and move catch-up (bbs2bax_transfer.cpp) ----
+  void SendGameToUser(int UserIndex);
+  // True when a transfer part may come from Sender: a first part that names it
+  // as Black or White, or the next part of its own transfer.
+  bool ChunkFromPlayer(int Sender, const std::string& Text) const;
+  void ReceiveChunk(int Sender, const std::string& Text);
+  void GameRecordArrived();
+  void AnswerMovesRequest(int Sender, const std::string& Text);
+  void ApplyMoves(int Sender, const std::string& Text);
+  // The move count a watcher asked Black to fill up from; -1 when none.
+  int MovesAsked = -1;
 
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;

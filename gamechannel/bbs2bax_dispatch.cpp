@@ -97,8 +97,11 @@ uint32_t TBBS2Bax::PacketFacts() const {
   return f;
 }
 
-uint32_t TBBS2Bax::MarkerFacts(int Sender, std::string_view, const std::string&) const {
-  return BaseFacts(Sender, NowInfo, GameMode == 0) & (sfGamePlayer | sfOpponent | sfBlack | sfLocalPlayer);
+uint32_t TBBS2Bax::MarkerFacts(int Sender, std::string_view Marker, const std::string& Text) const {
+  uint32_t f = BaseFacts(Sender, NowInfo, GameMode == 0) & (sfGamePlayer | sfOpponent | sfBlack | sfLocalPlayer);
+  if (Marker == ">C<>D<" && ChunkFromPlayer(Sender, Text)) f |= sfNamedPlayer;
+  if (Marker == ">M<>B<" && MovesAsked >= 0 && MovesAsked == Board->GetMoveCount()) f |= sfAsked;
+  return f;
 }
 
 bool TBBS2Bax::DropOnArrival(int Sender, const std::string& P) const {

@@ -3,7 +3,6 @@
 //   bax4veyform.cpp          creation and the two sockets
 //   bax4veyform_packets.cpp  receiving, the dispatcher, sending
 //   bax4veyform_senders.cpp  the small senders and the model's packet lines
-//   bax4veyform_stubs.cpp    handlers whose topics are not built yet
 //   bax4veyform_startup.cpp  creation, first show, closing, the main timer
 //   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
 //   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
@@ -40,6 +39,7 @@ class QToolButton;
 namespace bax {
 
 class TGIFImage;
+class TInvitationPrompter;
 class TBBS2Bax;
 class TBaxStatusBar;
 class TBaxGoMainForm;
@@ -308,9 +308,8 @@ class TBax4VeyForm : public QMainWindow {
   void MuteUser(int user);
   bool NotMuted(int user) const;
   bool SendMemoLine(int user, const std::string& line);
-  // Pick a member of the own room and open a memo to it.
+  // Pick a member of the own room and open a memo to it (bax4veyform_dialogs.cpp).
   void PickRoomMemo();
-  std::function<void()> PickMemoTarget;  // the member picker's memo mode
   // Waiting-room model: each ignored while the model does not exist.
   void HandleUserIn(const TGSUserInfo& rec);
   void HandleUserMove(uint16_t user, uint16_t room);
@@ -446,7 +445,6 @@ class TBax4VeyForm : public QMainWindow {
   void ShowTab(int which);
   void TopBtnClick(int tag);
   void CtrlAction(int tag);
-  void WatchGame();
   void sbStudyClick();
   void HelpBtnClick();
   // Alt+1..9: the chat macros. True when the key was taken.
@@ -456,11 +454,25 @@ class TBax4VeyForm : public QMainWindow {
   void SetLastPartner(const std::string& id1, const std::string& id2);
   // The help page (a setting of ours): opened only when it is an http or https address.
   std::string HelpPageAddress = "https://127.0.0.1/help/veybaxhelp.html";
-  // Dialogs and the dock host built elsewhere; nothing while unset.
-  std::function<void()> MakeRoomDialog;
-  std::function<void()> SearchDialog;
-  std::function<void()> PickWatchTarget;  // the member picker in a simultaneous-games room
+  // The dock host's tab switch; nothing while unset.
   std::function<void(int tab)> DockHostActivate;
+
+  // ---- The lobby dialogs (bax4veyform_dialogs.cpp) ----
+  void MakeRoomDialog();
+  void SearchDialog();
+  // An action of the search popup on a found user: 0 join its room, 1 invite
+  // it here, 2 ask for its statistics, 3 memo.
+  void SearchMenuAction(int action, int user);
+  void sbEnvSClick();
+  void WatchGame();
+  // Both windows take a background scheme (a palette index 10 to 14).
+  void RecolorWindows(int scheme);
+  // The stored board texture for the game window, as the first show gives it.
+  void ApplyStoredBoard();
+  // Binds the buttons that open these dialogs (and makes the environment button).
+  void HookDialogButtons();
+  QToolButton* sbEnvS = nullptr;
+  TInvitationPrompter* Invitations = nullptr;  // made at the first invitation, a child of the window
 
   // ---- Links to parts built elsewhere; each does nothing while unset ----
   // The game channel: is the local user playing; a lost connection ends the

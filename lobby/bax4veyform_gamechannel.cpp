@@ -4,6 +4,10 @@
 #include "gamechannel/goformport.h"
 #include "gamewindow/baxgomainform.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/dmconfirmform.h"
+#include "lobby/gamerequestform.h"
+#include "lobby/gamesetform.h"
+#include "platform/ui.h"
 
 namespace bax {
 
@@ -22,6 +26,7 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->SendUserMessageTo = [this](int kind, const std::string& id, const std::string& text) {
     SendUserMessageTo(kind, id, text);
   };
+  ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
   ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
   ch->SendGameEnd = [this] { SendGameEnd(); };
   ch->SendSimple = [this](uint16_t code) { SendSimple(code); };
@@ -29,6 +34,41 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->TerminalText = [this](const std::string& text) { TerminalText(text); };
   ch->DescribeUser = [this](const std::string& id) { return DescribeUser(id); };
   ch->CheckUserInRoom = [this](const std::string& id) { return CheckUserInRoom(id); };
+
+  // The dialogs of a game's set-up and scoring, each made for one use.
+  ch->GameSettingsDialog = [](const std::string& opponent, TBBS2Bax::TGameSettings& g) {
+    TGameSetForm f;
+    f.SetPlayers(MyId, opponent, MultiHostId);
+    int result = platform::CurrentUi().Exec(f, "GameSetForm");
+    if (result == platform::kMrOk) {
+      g.BlackId = f.BlackId;
+      g.WhiteId = f.WhiteId;
+      g.Handicap = f.Handicap;
+      g.KomiSide = f.KomiSide;
+      g.Komi = f.Komi;
+      g.TimeKind = f.TimeKind;
+      g.Minutes = f.KoreanMinutes;
+      g.Seconds = f.KoreanSeconds;
+      g.Periods = f.KoreanPeriods;
+    }
+    return result;
+  };
+  ch->GameRequestPrompt = [](const std::string& black, const std::string& white, const std::string& rule,
+                             const std::string& time) {
+    TGameRequestForm f;
+    f.SetBlackText(black);
+    f.SetWhiteText(white);
+    f.SetMethodText(rule);
+    f.SetTimeText(time);
+    return platform::CurrentUi().Exec(f, "GameRequestForm");
+  };
+  ch->DeadStoneNotice = [go] {
+    TDMConfirmForm f;
+    int x = 0, y = 0;
+    go->ChatOrigin(x, y);
+    f.PlaceAt(x, y);
+    platform::CurrentUi().Exec(f, "DMConfirmForm");
+  };
 
   // What the router and the dispatcher hand to the channel, always with the
   // index the server stamped. A hook that is bound already (a test's) stays.
@@ -43,6 +83,10 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(Channel.SenderFacts, [ch](int sender, std::string_view marker, const std::string& text) {
     return ch->MarkerFacts(sender, marker, text);
   });
+  bind(Channel.SendGameToUser, [ch](int user) { ch->SendGameToUser(user); });
+  bind(Channel.ReceiveChunk, [ch](int sender, const std::string& text) { ch->ReceiveChunk(sender, text); });
+  bind(Channel.AnswerMovesRequest, [ch](int sender, const std::string& text) { ch->AnswerMovesRequest(sender, text); });
+  bind(Channel.ApplyMoves, [ch](int sender, const std::string& text) { ch->ApplyMoves(sender, text); });
   bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
   bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
   bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });

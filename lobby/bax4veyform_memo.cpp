@@ -100,8 +100,4 @@ bool TBax4VeyForm::NotMuted(int user) const {
   return true;
 }
 
-void TBax4VeyForm::PickRoomMemo() {
-  if (LobbyManager && PickMemoTarget) PickMemoTarget();
-}
-
 }  // namespace bax

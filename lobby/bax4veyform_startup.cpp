@@ -66,12 +66,10 @@ void TBax4VeyForm::FormCreate() {
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
   auto click = [this](QToolButton* b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, [f] { f(); }); };
-  click(sbRoom, [this] { TopBtnClick(1); });
   click(sbMyRI, [this] { CtrlAction(1); });
-  click(sbFind, [this] { CtrlAction(5); });
-  click(sbVGame, [this] { CtrlAction(6); });
   click(sbVGibo, [this] { CtrlAction(8); });
   click(sbStudy, [this] { sbStudyClick(); });
+  HookDialogButtons();
 
   auto* central = new QWidget(this);
   auto* box = new QVBoxLayout(central);
@@ -138,6 +136,7 @@ void TBax4VeyForm::FormShow() {
     ConnState = stStart;
   }
   UpdateButtons();
+  ApplyStoredBoard();
   UpdateCounts(2);
   SetStatusText(13, Kr("일반 대화"));
   SetStatusText(11, Kr("대기실"));

@@ -58,7 +58,7 @@ void TBax4VeyForm::TopBtnClick(int tag) {
     if (!m || Playing()) return;
     if (m->OwnRoom != 0)
       RequestRoom(0);
-    else if (MakeRoomDialog)
+    else
       MakeRoomDialog();
   } else if (tag == 6) {
     ProfileDialog();
@@ -97,7 +97,7 @@ void TBax4VeyForm::CtrlAction(int tag) {
       break;
     }
     case 5:
-      if (SearchDialog) SearchDialog();
+      SearchDialog();
       break;
     case 6:
       WatchGame();
@@ -108,18 +108,6 @@ void TBax4VeyForm::CtrlAction(int tag) {
     default:
       break;
   }
-}
-
-void TBax4VeyForm::WatchGame() {
-  TCManager* m = LobbyManager;
-  if (!m || !m->IsRoom(m->OwnRoom)) return;
-  const TSlotNode& r = m->Rooms[m->OwnRoom];
-  if (r.State == kRoomReview)
-    ProcessLine("/b");
-  else if (r.State == kRoomGame)
-    RequestWatch(r.Player1);
-  else if (r.State == kRoomMulti && PickWatchTarget)
-    PickWatchTarget();
 }
 
 void TBax4VeyForm::sbStudyClick() {

@@ -380,13 +380,7 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
     case kInviteRoom: {
       // The server fills in the inviter; the invitee must be online elsewhere.
       if (p.size() != 14) break;
-      const int invitee = View(p).U16(8);
-      auto it = users_.find(invitee);
-      if (it == users_.end() || !it->second.online || invitee == me.index) break;
-      if (code == kInviteRoom && me.room == 0) break;
-      invitations_[invitee] = Invitation{code, me.index, me.room};
-      SendTo(invitee, Invite(code, uint16_t(me.index), me.conn_no, uint16_t(invitee), it->second.conn_no,
-                             uint16_t(me.room)));
+      Invite(me, View(p).U16(8), code);
       break;
     }
     case kAcceptRoom:
@@ -408,10 +402,7 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
                                     View(p).Text(10, 32)));
       } else if (code == kAcceptRoom) {
         if (!rooms_.count(inv.room) || Members(inv.room) == 0) break;
-        const int from = me.room;
-        me.room = inv.room;
-        if (from != 0 && Members(from) == 0) rooms_.erase(from);
-        Broadcast(Pair(kUserMove, uint16_t(me.index), uint16_t(inv.room)));
+        MoveTo(me, inv.room);
       } else {
         int r = 1;
         while (r < capacity_ && rooms_.count(r) && Members(r) > 0) ++r;
@@ -444,6 +435,20 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
     default:
       break;
   }
+}
+
+void LobbyServer::Invite(const User& from, int invitee, uint16_t code) {
+  auto it = users_.find(invitee);
+  if (it == users_.end() || !it->second.online || invitee == from.index) return;
+  if (code == kInviteRoom && from.room == 0) return;
+  invitations_[invitee] = Invitation{code, from.index, from.room};
+  SendTo(invitee, testsrv::Invite(code, uint16_t(from.index), from.conn_no, uint16_t(invitee), it->second.conn_no,
+                                  uint16_t(from.room)));
+}
+
+void LobbyServer::ScriptedInvite(int user, int invitee, bool toRoom) {
+  auto it = users_.find(user);
+  if (it != users_.end()) Invite(it->second, invitee, toRoom ? kInviteRoom : kInviteGame);
 }
 
 void LobbyServer::MoveTo(User& u, int room) {

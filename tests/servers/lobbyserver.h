@@ -101,6 +101,8 @@ class LobbyServer : public QObject {
   void ScriptedMove(int user, int room);
   int ScriptedOpenRoom(int user, const std::string& title, int state = 10);  // the room, -1 when none is free
   void ScriptedLeave(int user);
+  // Invites `invitee` into the user's room, or to a game.
+  void ScriptedInvite(int user, int invitee, bool toRoom);
   // Scripted users spread over a few rooms (the `--users N` filler).
   void FillUsers(int n);
   const std::map<int, Room>& Rooms() const { return rooms_; }
@@ -139,6 +141,7 @@ class LobbyServer : public QObject {
     int room = 0;
   };
   std::map<int, Invitation> invitations_;
+  void Invite(const User& from, int invitee, uint16_t code);
 };
 
 }  // namespace testsrv
