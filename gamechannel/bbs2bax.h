@@ -324,6 +324,10 @@ class TBBS2Bax {
   void GameRecordArrived();
   void AnswerMovesRequest(int Sender, const std::string& Text);
   void ApplyMoves(int Sender, const std::string& Text);
+  void ChatBlockOn(int Sender, const std::string& Text);
+  void ChatBlockOff(int Sender, const std::string& Text);
+  void AnswerVersion(int Sender, const std::string& Text);
+  void ApplyTimeSetting(int Sender, const std::string& Text);
   // The move count a watcher asked Black to fill up from; -1 when none.
   int MovesAsked = -1;
 

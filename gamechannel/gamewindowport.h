@@ -62,6 +62,8 @@ class TGameWindowPort {
   virtual void SetCaptures(const std::string& blackDied, const std::string& whiteDied) = 0;
   virtual void SyncClock(TStone side, const std::string& code) = 0;
   virtual void LoadClocks(const std::string& code) = 0;
+  // Period seconds and periods (two letters each) for both sides.
+  virtual void SetPeriodFromCode(const std::string& code) = 0;
   virtual int LastPeriodSeconds(TStone side) = 0;
   virtual void SetResult(const std::string& text) = 0;
   virtual std::string Result() const = 0;
@@ -116,6 +118,7 @@ class TNullGameWindow : public TGameWindowPort {
   void SetCaptures(const std::string&, const std::string&) override {}
   void SyncClock(TStone, const std::string&) override {}
   void LoadClocks(const std::string&) override {}
+  void SetPeriodFromCode(const std::string&) override {}
   int LastPeriodSeconds(TStone) override { return 0; }
   void SetResult(const std::string& text) override { result_ = text; }
   std::string Result() const override { return result_; }

@@ -64,6 +64,7 @@ class FakeWindow : public TGameWindowPort {
   void SetCaptures(const std::string&, const std::string&) override {}
   void SyncClock(TStone s, const std::string& code) override { synced.push_back({s, code}); }
   void LoadClocks(const std::string& c) override { clocks = c; }
+  void SetPeriodFromCode(const std::string& c) override { calls.push_back("periods " + c); }
   int LastPeriodSeconds(TStone) override { return last_period; }
   void SetResult(const std::string& t) override { result = t; }
   std::string Result() const override { return result; }

@@ -144,7 +144,7 @@ QJsonObject Driver::State() const {
   }
   if (form_.GameChannel) o["game"] = ChannelState();
   if (const bax::TTerminal* t = form_.findChild<bax::TTerminal*>()) o["terminal"] = ScreenLines(*t, 30);
-  if (form_.GoForm) o["window"] = Window(*form_.GoForm);
+  if (const bax::TBaxGoMainForm* go = GameWindow()) o["window"] = Window(*go);
   QJsonArray memos;  // the open memo windows
   for (const bax::TMemoForm* f : form_.MemoForms)
     if (f && f->isVisible())
