@@ -7,8 +7,12 @@
 
 namespace bax {
 
-TGoFormPort::TGoFormPort() : form_(std::make_unique<TBaxGoMainForm>()) {
-  TBaxGoMainForm* f = form_.get();
+TGoFormPort::TGoFormPort() : owned_(std::make_unique<TBaxGoMainForm>()), form_(owned_.get()) { Hook(); }
+
+TGoFormPort::TGoFormPort(TBaxGoMainForm* form) : form_(form) { Hook(); }
+
+void TGoFormPort::Hook() {
+  TBaxGoMainForm* f = form_;
   f->OnSendText = [this](QObject*, int kind, const std::string& text) {
     if (OnSendText) OnSendText(kind, text);
   };
@@ -26,7 +30,18 @@ TGoFormPort::TGoFormPort() : form_(std::make_unique<TBaxGoMainForm>()) {
   };
 }
 
-TGoFormPort::~TGoFormPort() = default;
+TGoFormPort::~TGoFormPort() {
+  // A window that outlives the port must not call into it.
+  if (owned_) return;
+  form_->OnSendText = nullptr;
+  form_->OnNavigate = nullptr;
+  form_->OnLiveCommand = nullptr;
+  form_->OnBoardClick = nullptr;
+  form_->GameInfo->TimeOver() = nullptr;
+  // The channel's hooks on the window go with it.
+  form_->IsPlaying = nullptr;
+  form_->RefreshBoardInput = nullptr;
+}
 
 void TGoFormPort::Show() { form_->show(); }
 void TGoFormPort::Hide() { form_->hide(); }
@@ -41,6 +56,22 @@ void TGoFormPort::EnterMode(int mode, const TBoardState& state) { form_->EnterMo
 void TGoFormPort::ShowCommentary(const std::string& body) { form_->ShowCommentary(body); }
 void TGoFormPort::Navigate(int code) { form_->Navigate(code); }
 void TGoFormPort::MergePendingCommentary(const std::string& gameId) { form_->MergePendingCommentary(gameId); }
+void TGoFormPort::LoadRecordFile(const std::string& playerText, bool viewOnly) {
+  form_->LoadRecordFile(playerText, viewOnly);
+}
+std::string TGoFormPort::RecordName() const { return form_->RecordName; }
+int TGoFormPort::LastSentSeq() const { return form_->LastSentSeq; }
+void TGoFormPort::ReviewGoTo(int n) { form_->ReviewGoTo(n); }
+std::string TGoFormPort::RecordToServerText() const {
+  std::string t;
+  form_->RecordToServerText(t);
+  return t;
+}
+TBoardState TGoFormPort::WindowBoardState() const {
+  TBoardState s;
+  form_->Board.SaveState(s);
+  return s;
+}
 
 void TGoFormPort::PutStone(int x, int y, int mark, TStone stone) { form_->GoPaintBox->PutStone(stone, x, y, mark); }
 void TGoFormPort::SetStones(const TGoBoard& board) {
@@ -78,6 +109,7 @@ void TGoFormPort::SetCaptures(const std::string& blackDied, const std::string& w
 }
 void TGoFormPort::SyncClock(TStone side, const std::string& code) { form_->GameInfo->SyncClock(side, code); }
 void TGoFormPort::LoadClocks(const std::string& code) { form_->GameInfo->LoadClocks(code); }
+void TGoFormPort::SetPeriodFromCode(const std::string& code) { form_->GameInfo->SetPeriodFromCode(code); }
 int TGoFormPort::LastPeriodSeconds(TStone side) {
   return form_->GameInfo->LastPeriodSeconds(side == TStone::Black ? 1 : 2);
 }

@@ -14,8 +14,10 @@ class TGoFormPort : public TGameWindowPort {
  public:
   // Makes the window (no owner, not shown) and hooks its events.
   TGoFormPort();
+  // Drives a window made elsewhere, which outlives the port.
+  explicit TGoFormPort(TBaxGoMainForm* form);
   ~TGoFormPort() override;
-  TBaxGoMainForm* Form() const { return form_.get(); }
+  TBaxGoMainForm* Form() const { return form_; }
 
   void Show() override;
   void Hide() override;
@@ -28,6 +30,12 @@ class TGoFormPort : public TGameWindowPort {
   void ShowCommentary(const std::string& body) override;
   void Navigate(int code) override;
   void MergePendingCommentary(const std::string& gameId) override;
+  void LoadRecordFile(const std::string& playerText, bool viewOnly) override;
+  std::string RecordName() const override;
+  int LastSentSeq() const override;
+  void ReviewGoTo(int n) override;
+  std::string RecordToServerText() const override;
+  TBoardState WindowBoardState() const override;
   void PutStone(int x, int y, int mark, TStone stone) override;
   void SetStones(const TGoBoard& board) override;
   void ClearStones() override;
@@ -47,6 +55,7 @@ class TGoFormPort : public TGameWindowPort {
   void SetCaptures(const std::string& blackDied, const std::string& whiteDied) override;
   void SyncClock(TStone side, const std::string& code) override;
   void LoadClocks(const std::string& code) override;
+  void SetPeriodFromCode(const std::string& code) override;
   int LastPeriodSeconds(TStone side) override;
   void SetResult(const std::string& text) override;
   std::string Result() const override;
@@ -58,7 +67,9 @@ class TGoFormPort : public TGameWindowPort {
   void ClearChat() override;
 
  private:
-  std::unique_ptr<TBaxGoMainForm> form_;
+  void Hook();
+  std::unique_ptr<TBaxGoMainForm> owned_;
+  TBaxGoMainForm* form_ = nullptr;
 };
 
 }  // namespace bax

@@ -54,7 +54,7 @@ void TBax4VeyForm::SearchMenuAction(int action, int user) {
       UserViewAction(3, user);  // the statistics query
       break;
     case 3:
-      if (Channel.OpenMemoWindow) Channel.OpenMemoWindow(user);
+      OpenMemoWindow(user);
       break;
     default:
       break;
@@ -119,7 +119,14 @@ void TBax4VeyForm::HookDialogButtons() {
       sbEnvS = new QToolButton(this);
       sbEnvS->setObjectName("sbEnvS");
       sbEnvS->setText(QString::fromUtf8("환경 설정"));
-      bar->addWidget(sbEnvS);
+      // Before the exit button, as on the top panel.
+      QAction* before = nullptr;
+      for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == sbExit) before = a;
+      if (before)
+        bar->insertWidget(before, sbEnvS);
+      else
+        bar->addWidget(sbEnvS);
       connect(sbEnvS, &QToolButton::clicked, this, [this] { sbEnvSClick(); });
     }
   }
@@ -151,8 +158,7 @@ void TBax4VeyForm::PickRoomMemo() {
   if (!LobbyManager) return;
   TMyRIForm f(this);
   f.SetListMode(pmMemo);
-  if (platform::CurrentUi().Exec(f, "MyRIForm") == platform::kMrOk && Channel.OpenMemoWindow)
-    Channel.OpenMemoWindow(f.ChosenUser);
+  if (platform::CurrentUi().Exec(f, "MyRIForm") == platform::kMrOk) OpenMemoWindow(f.ChosenUser);
 }
 
 void TBax4VeyForm::InvitationReceived(const TGSInvite& invitation) {

@@ -104,11 +104,13 @@ void TBax4VeyForm::LobbyReady() {
   TCManager* m = LobbyManager;
   if (!m) return;
   RecentIndex = 0;
+  MuteList.clear();
   Enable(sbRoom, true);
   LobbyComplete = true;
   LoggedIn = true;
   RoomUsersShown = false;
   ChatMemoTarget = -1;
+  ShowRoomGlyphs();
   // A server repeating the end of its room list gets the lists rebuilt once a
   // slice: the first end is drawn at once, the rest at the slice's end.
   if (feed_depth_ > 0 && lobby_ready_drawn_) {
