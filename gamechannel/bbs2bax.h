@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/goboard.h"
 #include "foundation/lineevent.h"
@@ -294,6 +295,8 @@ class TBBS2Bax {
   std::string RecordPath(const std::string& Name) const;
   // Writes a file whole, tried up to three times; then the error box. True when written.
   bool WriteRecordFile(const std::string& Name, const std::string& Text);
+  // Reads a file's lines, tried up to three times; then the error box.
+  bool ReadRecordFile(const std::string& Path, std::vector<std::string>& Lines);
   void WriteSuspendedFile(bool Overwrite);
 
   // ---- Play (bbs2bax_play.cpp) ----
@@ -335,6 +338,16 @@ class TBBS2Bax {
   std::string ReviewAsked;
   // The user a typed line goes to as a memo; below 0 the room.
   std::function<int()> MemoTarget;
+
+  // ---- The host's simultaneous games (bbs2bax_multi.cpp) ----
+  int FreeMultiSlot() const;  // 0 when all 20 are in use
+  void TakeSlot();
+  std::string MultiStatusLine() const;
+  void AnnounceMultiStatus();
+  void SendMultiStatus(int UserIndex);
+  void ClearMultiGames();
+  bool WriteMultiInfo();  // on leaving; false with no active game
+  void ReloadMultiGames();
 
   void ChatBlockOn(int Sender, const std::string& Text);
   void ChatBlockOff(int Sender, const std::string& Text);

@@ -33,6 +33,7 @@
 
 class QHeaderView;
 class QLabel;
+class QRubberBand;
 class QSplitter;
 class QToolButton;
 
@@ -45,6 +46,7 @@ class TBaxStatusBar;
 class TBaxGoMainForm;
 class TEditPanel;
 class TMemoForm;
+class TTabDockHost;
 class TOwnerListBox;
 class TSlotView;
 class TTerminal;
@@ -202,9 +204,13 @@ class TBax4VeyForm : public QMainWindow {
   } ReadStats;
   // What the model's events leave for the window to redraw; drawn once at the
   // end of a read slice (at once outside one), never once per packet.
-  enum : unsigned { kViewCounts = 1, kViewFriends = 2, kViewPlace = 4, kViewLobby = 8, kViewLists = 16 };
+  enum : unsigned { kViewCounts = 1, kViewFriends = 2, kViewPlace = 4, kViewLobby = 8, kViewLists = 16, kViewLobbyReady = 32,
+                    kViewFriendText = 64 };
   void ViewsChanged(unsigned what);
   void DrawViews();
+  // The lists keep their rows during a slice and are drawn at its end.
+  void BeginFeed();
+  void HoldViews(bool hold);
   unsigned ViewsDue = 0;
   int ViewDraws = 0;
   // The room and user lists' redraw (kViewLists); nothing while unset.
@@ -454,8 +460,21 @@ class TBax4VeyForm : public QMainWindow {
   void SetLastPartner(const std::string& id1, const std::string& id2);
   // The help page (a setting of ours): opened only when it is an http or https address.
   std::string HelpPageAddress = "https://127.0.0.1/help/veybaxhelp.html";
-  // The dock host's tab switch; nothing while unset.
+  // The dock host's tab switch; nothing while no host is open.
   std::function<void(int tab)> DockHostActivate;
+
+  // ---- The dock host (bax4veyform_dock.cpp) ----
+  TTabDockHost* DockHost = nullptr;
+  void DockToTabHost();
+  // A drag from a status bar's filler panel: 0 press, 1 move, 2 release, at a
+  // screen point; over the other window's middle a frame shows and a drop docks.
+  void DockDrag(QWidget* source, int phase, QPoint global);
+  void CloseDockHost();
+  QWidget* GameWindowWidget() const;
+  // The window the main window docks with; unset, the game window.
+  std::function<QWidget*()> DockTarget;
+  bool DockDragging = false;
+  QRubberBand* DockBand = nullptr;
 
   // ---- The lobby dialogs (bax4veyform_dialogs.cpp) ----
   void MakeRoomDialog();
@@ -519,6 +538,8 @@ class TBax4VeyForm : public QMainWindow {
   QPointer<platform::ClientSocket> read_socket_;  // whose bytes they are
   bool read_queued_ = false;
   int feed_depth_ = 0;            // handling packets: views wait for the slice's end
+  bool lobby_ready_drawn_ = false;  // this slice has drawn a complete room list
+  void LobbyReadyViews();
   size_t slice_packets_ = 0;
 };
 
