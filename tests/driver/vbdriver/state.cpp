@@ -7,6 +7,7 @@
 #include "foundation/chatterm.h"
 #include "foundation/terminal.h"
 #include "gamewindow/baxgomainform.h"
+#include "gamewindow/gopaintbox.h"
 #include "gamewindow/zibgoinfo.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
@@ -97,11 +98,24 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
   QJsonObject o;
   o["open"] = w.isVisible();
   o["mode"] = w.Mode;
-  o["moves"] = w.Board.GetMoveCount();
-  o["board"] = BoardRows(w.Board);
+  // What the board view shows; the window's own board holds a record on view.
+  if (w.GoPaintBox) {
+    QJsonArray rows;
+    for (int y = 1; y <= bax::kBoardSize; ++y) {
+      QString row;
+      for (int x = 1; x <= bax::kBoardSize; ++x) {
+        bax::TStone st = w.GoPaintBox->StoneAt(x, y);
+        row += st == bax::TStone::Black ? 'B' : st == bax::TStone::White ? 'W' : '.';
+      }
+      rows.append(row);
+    }
+    o["board"] = rows;
+  }
+  o["record_moves"] = w.Board.GetMoveCount();
   std::string code;
   w.Board.RecordCode(code);
-  o["code"] = U(code);
+  o["record_code"] = U(code);
+  if (w.GameInfo) o["panel_move"] = w.GameInfo->CurrentMove();
   if (w.GameInfo) {
     const bax::TGameClocks& c = const_cast<bax::TZibGoInfo*>(w.GameInfo)->Clocks();
     o["clocks"] = QJsonObject{{"black", Clock(c.Side(bax::TStone::Black))}, {"white", Clock(c.Side(bax::TStone::White))},
