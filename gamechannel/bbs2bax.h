@@ -324,6 +324,17 @@ class TBBS2Bax {
   void GameRecordArrived();
   void AnswerMovesRequest(int Sender, const std::string& Text);
   void ApplyMoves(int Sender, const std::string& Text);
+  // ---- Shared reviews (bbs2bax_review.cpp) ----
+  void LeadReview();
+  void AnswerReviewQuery(int UserIndex);
+  void SendReviewRecord(int UserIndex);
+  void ReviewRecordArrived();
+  std::string SelfText() const;  // nickname(id)
+  // The review record this client asked for (it lacked the file).
+  std::string ReviewAsked;
+  // The user a typed line goes to as a memo; below 0 the room.
+  std::function<int()> MemoTarget;
+
   void ChatBlockOn(int Sender, const std::string& Text);
   void ChatBlockOff(int Sender, const std::string& Text);
   void AnswerVersion(int Sender, const std::string& Text);

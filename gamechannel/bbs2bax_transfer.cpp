@@ -57,6 +57,12 @@ bool TBBS2Bax::ChunkFromPlayer(int Sender, const std::string& Text) const {
   std::string sid = SenderId(Sender);
   if (sid.empty()) return false;
   if (p.i > 1) return Transfer.Cur != 100 && Transfer.From == Sender && p.name == Transfer.Name;
+  if (p.name == "GSI") {
+    // A review record only from a member the server reports as leading a review.
+    const TUserNode& u = LobbyManager->Users[Sender];
+    const TSlotNode* own = LobbyManager->IsRoom(LobbyManager->OwnRoom) ? &LobbyManager->Rooms[LobbyManager->OwnRoom] : nullptr;
+    return u.PlayState == 180 || (own && own->State == kRoomReview && own->Player1 == Sender);
+  }
   std::string black, white;
   NamedPlayers(p.chunk, black, white);
   if (sid != black && sid != white) return false;
@@ -70,8 +76,8 @@ void TBBS2Bax::ReceiveChunk(int Sender, const std::string& Text) {
   if (!LobbyManager || LobbyManager->OwnRoom == 0 || AwaitingGameAnswer || GameWindowOpen) return;
   TPart p;
   if (!ParsePart(Text, p) || !ChunkFromPlayer(Sender, Text)) return;
-  if (p.name == "GSI") return;  // review records: not taken here
-  if (p.name.size() != 3 || p.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) return;
+  bool gameId = p.name.size() == 3 && p.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+  if (!gameId) return;  // "GSI" is three capitals too
   if (p.i == 1) {
     Transfer = TGPInfo{p.name, 1, p.n, p.chunk};
     Transfer.From = Sender;
@@ -83,7 +89,12 @@ void TBBS2Bax::ReceiveChunk(int Sender, const std::string& Text) {
     Transfer.Cur = 100;
     return;
   }
-  if (Transfer.Cur == Transfer.Total && GameMode == 6) GameRecordArrived();
+  if (Transfer.Cur == Transfer.Total && GameMode == 6) {
+    if (Transfer.Name == "GSI")
+      ReviewRecordArrived();
+    else
+      GameRecordArrived();
+  }
 }
 
 void TBBS2Bax::GameRecordArrived() {

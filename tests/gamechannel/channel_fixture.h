@@ -42,6 +42,14 @@ class FakeWindow : public TGameWindowPort {
   void ShowCommentary(const std::string& b) override { calls.push_back("commentary " + b); }
   void Navigate(int c) override { calls.push_back("navigate " + std::to_string(c)); }
   void MergePendingCommentary(const std::string& g) override { calls.push_back("merge " + g); }
+  std::string record_name;
+  int last_sent = 0;
+  void LoadRecordFile(const std::string& p, bool v) override { calls.push_back("load " + p + (v ? " view" : "")); }
+  std::string RecordName() const override { return record_name; }
+  int LastSentSeq() const override { return last_sent; }
+  void ReviewGoTo(int n) override { calls.push_back("goto " + std::to_string(n)); }
+  std::string RecordToServerText() const override { return "hdr\\!ABBDD"; }
+  TBoardState WindowBoardState() const override { return {}; }
   void PutStone(int, int, int, TStone) override {}
   void SetStones(const TGoBoard&) override { calls.push_back("stones"); }
   void ClearStones() override { calls.push_back("clear stones"); }

@@ -11,6 +11,7 @@
 #include "gamewindow/zibgoinfo.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
+#include "lobby/memoform.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "engine/goboard.h"
@@ -158,6 +159,13 @@ QJsonObject Driver::State() const {
   if (form_.GameChannel) o["game"] = ChannelState();
   if (const bax::TTerminal* t = form_.findChild<bax::TTerminal*>()) o["terminal"] = ScreenLines(*t, 30);
   if (const bax::TBaxGoMainForm* go = GameWindow()) o["window"] = Window(*go);
+  QJsonArray memos;  // the open memo windows
+  for (const bax::TMemoForm* f : form_.MemoForms)
+    if (f && f->isVisible())
+      memos.append(QJsonObject{{"user", f->UserIndex},
+                               {"name", platform::Cp949ToUnicode(f->UserName)},
+                               {"text", platform::Cp949ToUnicode(f->MemoText())}});
+  o["memos"] = memos;
   QJsonArray dialogs;
   for (const DriverUi::Shown& s : ui_.shown)
     dialogs.append(QJsonObject{{"name", QString::fromStdString(s.name)}, {"title", s.title}, {"text", s.text}, {"result", s.result}});

@@ -1,0 +1,166 @@
+// Shared reviews: leading, joining, the review packets, and the review record
+// ("GSI") for a participant without the file.
+#include <QFile>
+#include <QFileInfo>
+
+#include "engine/codes.h"
+#include "engine/cp949.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "gamechannel/bbs2bax.h"
+#include "lobby/lobbytext.h"
+#include "platform/codec.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+const std::string kReviewHead = "XAXXXXXX";
+
+bool IsCoord(char c) { return c >= 'A' && c <= 'A' + 19; }
+
+}  // namespace
+
+std::string TBBS2Bax::SelfText() const { return MyNick + "(" + MyId + ")"; }
+
+void TBBS2Bax::SendTextCommand(int Kind, const std::string& Text) {
+  if (!OnSend) return;
+  std::string letter = NextSeqLetter();
+  const std::string name = GoForm->RecordName();
+  switch (Kind) {
+    case 0: {
+      int target = MemoTarget ? MemoTarget() : -1;
+      if (target < 0)
+        OnSend(this, Text);
+      else if (SendUserMessage)
+        SendUserMessage(1, target, Text);
+      break;
+    }
+    case 1: PostPacket("XA" + NowInfo.GameId + ClientId + "GPV" + Text); break;
+    case 2: PostPacket(kReviewHead + "GBH" + Text); break;
+    case 3: PostPacket(kReviewHead + "GBY" + name + "\\#" + MyId + "\\#" + letter); break;
+    case 4: PostPacket(kReviewHead + "GBS" + name + "\\#" + Text); break;
+    case 5: PostPacket(kReviewHead + "GBP" + name + "\\#" + Kr("마침: ") + SelfText() + "\\#" + letter); break;
+    default: break;
+  }
+}
+
+void TBBS2Bax::LeadReview() {
+  if (GameWindowOpen) return;
+  QString folder = platform::Cp949ToUnicode(CriticalInfo.gibodir);
+  QString chosen = platform::CurrentUi().OpenFileName(platform::Cp949ToUnicode(Kr("기보 복기")), folder,
+                                                        platform::Cp949ToUnicode(Kr("Bax 기보 파일 (*.bax)")));
+  if (chosen.isEmpty()) return;
+  OpenGameWindow(5);
+  ReviewLeader = true;
+  RecordFileName = platform::UnicodeToCp949(chosen);  // the window reads it; peers get the bare name
+  GoForm->EnterMode(5, TBoardState{});
+  GoForm->LoadRecordFile(SelfText(), false);
+  PostPacket(kReviewHead + "GBR" + GoForm->RecordName() + "\\#");
+}
+
+void TBBS2Bax::JoinReview(const std::string& Name) {
+  Ran("JoinReview");
+  if (GameWindowOpen || !Connected) return;
+  std::string path = RecordPath(Name);
+  if (path.empty()) return;  // not a bare name
+  if (QFile::exists(platform::Cp949ToUnicode(path))) {
+    OpenGameWindow(5);
+    GoForm->EnterMode(5, TBoardState{});
+    RecordFileName = Name;
+    GoForm->LoadRecordFile(SelfText(), false);
+    std::string letter = NextSeqLetter();
+    PostPacket(kReviewHead + "GBP" + GoForm->RecordName() + "\\#" + Kr("참여: ") + SelfText() + "\\#" + letter);
+  } else if (OnSend) {
+    ReviewAsked = Name;
+    OnSend(this, ">B<A(" + MyId + ")>G<");
+  }
+}
+
+// The payload after its record name, when the name is the window's review.
+static bool ForThisReview(TGameWindowPort& w, std::string& payload) {
+  std::string name;
+  SplitField(payload, name);
+  return w.Mode() == 5 && !name.empty() && name == w.RecordName();
+}
+
+void TBBS2Bax::ReviewParticipant() {
+  Ran("ReviewParticipant");
+  std::string p = NowPacket.Payload, text;
+  if (!ForThisReview(*GoForm, p)) return;
+  SplitField(p, text);
+  GoForm->WriteChat(text);
+  if (ReviewLeader) {
+    std::string letter = NextSeqLetter();
+    PostPacket(kReviewHead + "GBS" + GoForm->RecordName() + "\\#" + IntToCode2(GoForm->LastSentSeq()) + letter);
+  }
+}
+
+void TBBS2Bax::ReviewMoveArrived() {
+  Ran("ReviewMoveArrived");
+  std::string p = NowPacket.Payload;
+  if (!ForThisReview(*GoForm, p) || p.size() < 2) return;
+  GoForm->ReviewGoTo(Code2ToInt(p.substr(0, 2)));
+}
+
+void TBBS2Bax::ReviewConfirm() {
+  Ran("ReviewConfirm");
+  std::string p = NowPacket.Payload, id;
+  if (!ForThisReview(*GoForm, p)) return;
+  SplitField(p, id);
+  // Only to the one who asked.
+  if (id.empty() || id != SenderId(NowPacket.From) || !SendUserMessage) return;
+  SendUserMessage(0, NowPacket.From, ">B<" + Kr("참여: ") + SelfText() + ">P<");
+}
+
+void TBBS2Bax::ReviewCommentaryArrived() {
+  Ran("ReviewCommentaryArrived");
+  std::string p = NowPacket.Payload;
+  if (!ForThisReview(*GoForm, p)) return;
+  CommentaryPending = true;
+  GoForm->EnterMode(2, GoForm->WindowBoardState());
+  GoForm->ShowCommentary(p);
+}
+
+void TBBS2Bax::AnswerReviewQuery(int UserIndex) {
+  if (ReviewLeader && SendUserMessage) SendUserMessage(0, UserIndex, ">B<\\#" + GoForm->RecordName() + "\\#>H<");
+}
+
+void TBBS2Bax::SendReviewRecord(int UserIndex) {
+  if (!ReviewLeader || !SendUserMessage) return;
+  std::string text = (GoForm->RecordName() + "\\#" + GoForm->RecordToServerText()).substr(0, 2700);
+  int n = text.size() <= 900 ? 1 : text.size() <= 1800 ? 2 : 3;
+  for (int i = 1; i <= n; ++i)
+    SendUserMessage(0, UserIndex,
+                    ">C<GSI\\#" + std::string(1, char(65 + i)) + char(65 + n) + "\\#" +
+                        text.substr((i - 1) * 900, 900) + ">D<");
+}
+
+void TBBS2Bax::ReviewRecordArrived() {
+  Ran("ReviewRecordArrived");
+  std::string data = Transfer.Data, name;
+  Transfer.Name.clear();
+  Transfer.Cur = 100;
+  SplitField(data, name);
+  // Only the record this client asked for, under a bare name.
+  if (name.empty() || name != ReviewAsked || RecordPath(name).empty()) return;
+  ReviewAsked.clear();
+  size_t mark = data.find("\\!");
+  if (mark == std::string::npos) return;
+  std::string header = data.substr(0, mark), moves = data.substr(mark + 2);
+  if (header.find_first_of("\r\n") != std::string::npos || moves.size() < 2) return;
+  int n = Code2ToInt(moves.substr(0, 2));
+  if (n < 0 || moves.size() != size_t(2 + 3 * n)) return;
+  std::string text = "OOAA" + header + "\r\n";
+  for (int i = 0; i < n; ++i) {
+    char c = moves[2 + 3 * i], x = moves[3 + 3 * i], y = moves[4 + 3 * i];
+    if ((c != 'B' && c != 'W') || !IsCoord(x) || !IsCoord(y)) return;
+    text += "PM" + IntToCode2(i + 1) + c + x + y + y + x + "\r\n";
+  }
+  // An existing record is never overwritten: the user joins with it.
+  std::string path = RecordPath(name);
+  if (!QFile::exists(platform::Cp949ToUnicode(path)) && !WriteRecordFile(name, text)) return;
+  JoinReview(name);
+}
+
+}  // namespace bax
