@@ -326,6 +326,7 @@ class TBBS2Bax {
   void ApplyMoves(int Sender, const std::string& Text);
   // ---- Shared reviews (bbs2bax_review.cpp) ----
   void LeadReview();
+  void ViewRecord();
   void AnswerReviewQuery(int UserIndex);
   void SendReviewRecord(int UserIndex);
   void ReviewRecordArrived();

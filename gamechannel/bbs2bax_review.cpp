@@ -59,6 +59,18 @@ void TBBS2Bax::LeadReview() {
   PostPacket(kReviewHead + "GBR" + GoForm->RecordName() + "\\#");
 }
 
+void TBBS2Bax::ViewRecord() {
+  if (GameWindowOpen) return;
+  QString folder = platform::Cp949ToUnicode(CriticalInfo.gibodir);
+  QString chosen = platform::CurrentUi().OpenFileName(platform::Cp949ToUnicode(Kr("기보 보기")), folder,
+                                                        platform::Cp949ToUnicode(Kr("Bax 기보 파일 (*.bax)")));
+  if (chosen.isEmpty()) return;
+  OpenGameWindow(3);
+  RecordFileName = platform::UnicodeToCp949(chosen);
+  GoForm->EnterMode(3, TBoardState{});
+  GoForm->LoadRecordFile(MyId, true);
+}
+
 void TBBS2Bax::JoinReview(const std::string& Name) {
   Ran("JoinReview");
   if (GameWindowOpen || !Connected) return;

@@ -98,6 +98,7 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
   bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });
   bind(Channel.LeadReview, [ch] { ch->LeadReview(); });
+  bind(Channel.ViewRecord, [ch] { ch->ViewRecord(); });
   bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
   bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
   bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });
