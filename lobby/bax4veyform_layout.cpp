@@ -24,6 +24,7 @@ QWidget* ListPanel(QWidget* parent, const char* name, QHeaderView*& header, TOwn
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   header = new QHeaderView(Qt::Horizontal, panel);
+  header->setFixedHeight(20);
   list = new TOwnerListBox(panel, itemHeight);
   box->addWidget(header);
   box->addWidget(list, 1);

@@ -63,6 +63,8 @@ void TBax4VeyForm::FormCreate() {
   sbVGibo = button("sbVGibo", "기보 보기", nullptr);
   sbStudy = button("sbStudy", "기보 복기", nullptr);
   sbFind = button("sbFind", "찾기", nullptr);
+  button("sbJoseki", "정석", nullptr)->setEnabled(false);
+  button("sbHelp", "도움말", &TBax4VeyForm::HelpBtnClick);
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
   auto click = [this](QToolButton* b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, [f] { f(); }); };
