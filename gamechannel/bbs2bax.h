@@ -9,7 +9,14 @@
 //   bbs2bax_receive.cpp   arrival, the ring, both parsers, the duplicate test
 //   bbs2bax_dispatch.cpp  who may send what, the dispatcher
 //   bbs2bax_terminal.cpp  the lobby terminal's lines and text
-//   bbs2bax_handlers.cpp  the command handlers
+//   bbs2bax_setup.cpp     requests, the window's opening and closing, suspended games
+//   bbs2bax_play.cpp      moves, clicks, commands, take-back, resignation, time, restore
+//   bbs2bax_scoring.cpp   ending by agreement, dead stones, the result and its record
+//   bbs2bax_record.cpp    the record string
+//   bbs2bax_transfer.cpp  record strings in parts, the watcher's move catch-up
+//   bbs2bax_control.cpp   chat block, version, time setting
+//   bbs2bax_review.cpp    shared reviews and the record view
+//   bbs2bax_multi.cpp     the host's simultaneous games
 #pragma once
 
 #include <array>
@@ -153,6 +160,7 @@ class TBBS2Bax {
   std::string Pending;
   std::string LastAccepted;
   std::string LastPacket;
+  int LastPacketFrom = -1;  // who sent it
   std::array<TRingEntry, kRingSize> Ring{};
   int RingHead = 0;
   int RingTail = 0;
@@ -242,7 +250,7 @@ class TBBS2Bax {
   void HandleTerminalLine(const std::string& Line);
   void WriteTerminal(const char* Buffer, int Count);
 
-  // ---- Command handlers (bbs2bax_handlers.cpp) ----
+  // ---- Command handlers (setup, play, scoring and review files) ----
   void GameRequestArrived();
   void GameAccepted();
   void GameDeclined();

@@ -7,7 +7,10 @@
 #include "lobby/dmconfirmform.h"
 #include "lobby/gamerequestform.h"
 #include "lobby/gamesetform.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
+#include "foundation/baxstatus.h"
+#include <QDir>
 
 namespace bax {
 
@@ -30,6 +33,15 @@ void TBax4VeyForm::CreateGameChannel() {
   };
   ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
   ch->MemoTarget = [this] { return ChatMemoTarget; };
+  ch->PlayStoneSound = [] {
+    platform::PlaySoundFile(QDir(QString::fromLocal8Bit(CriticalInfo.baxpath.c_str())).filePath("stone.wav").toStdString());
+  };
+  ch->ShowTab = [this](int tab) { ShowTab(tab); };
+  ch->SetWatchEnabled = [this](bool on) { SetWatchEnabled(on); };
+  ch->SetLastPartner = [this](const std::string& b, const std::string& w) { SetLastPartner(b, w); };
+  ch->RecordGameResult = [this](bool isBlack, const std::string& opponent, char handicap, const std::string& winner) {
+    RecordGameResult(isBlack, opponent, std::string(1, handicap), winner);
+  };
   ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
   ch->SendGameEnd = [this] { SendGameEnd(); };
   ch->SendSimple = [this](uint16_t code) { SendSimple(code); };
@@ -37,6 +49,17 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->TerminalText = [this](const std::string& text) { TerminalText(text); };
   ch->DescribeUser = [this](const std::string& id) { return DescribeUser(id); };
   ch->CheckUserInRoom = [this](const std::string& id) { return CheckUserInRoom(id); };
+  ch->ShowTab = [this](int tab) {
+    // The game window opens: its status bar shows what the lobby's does.
+    if (tab == 3)
+      for (int panel = 1; panel <= 13; ++panel) SetStatusText(panel, StatusText(panel));
+    ShowTab(tab);
+  };
+  ch->SetWatchEnabled = [this](bool on) { SetWatchEnabled(on); };
+  ch->SetLastPartner = [this](const std::string& a, const std::string& b) { SetLastPartner(a, b); };
+  ch->RecordGameResult = [this](bool isBlack, const std::string& opponent, char handicap, const std::string& winner) {
+    RecordGameResult(isBlack, opponent, std::string(1, handicap), winner);
+  };
 
   // The dialogs of a game's set-up and scoring, each made for one use.
   ch->GameSettingsDialog = [](const std::string& opponent, TBBS2Bax::TGameSettings& g) {

@@ -1,8 +1,10 @@
 // The middle and the right of the main window: the room list over the lobby
 // terminal and the chat input (split by MainSplitter), and the user list.
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "foundation/backdraw.h"
@@ -24,6 +26,9 @@ QWidget* ListPanel(QWidget* parent, const char* name, QHeaderView*& header, TOwn
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   header = new QHeaderView(Qt::Horizontal, panel);
+  // One line of captions high, as the dialogs' headers; left to the layout, a
+  // scroll area's minimum size makes it four lines.
+  header->setFixedHeight(20);
   list = new TOwnerListBox(panel, itemHeight);
   box->addWidget(header);
   box->addWidget(list, 1);
@@ -65,8 +70,9 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   chatBox->addWidget(ChatBox);
   MainSplitter->addWidget(RInfoPanel);
   MainSplitter->addWidget(ChatPanel);
-  MainSplitter->setStretchFactor(0, 0);
-  MainSplitter->setStretchFactor(1, 1);
+  // The chat panel keeps its height; the room list takes what the window gains.
+  MainSplitter->setStretchFactor(0, 1);
+  MainSplitter->setStretchFactor(1, 0);
   QObject::connect(MainSplitter, &QSplitter::splitterMoved, MainSplitter, [this](int, int) { MainSplitterMoved(); });
   mainBox->addWidget(MainSplitter);
 
@@ -78,6 +84,20 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   UIPanel = ListPanel(CtrlPanel, "UIHPanel", UIHeader, UserLBox, 16);
   UserLBox->setObjectName("UserLBox");
   ctrlBox->addWidget(UIPanel, 1);
+  auto* logo = new QWidget(CtrlPanel);
+  logo->setObjectName("BaxLogoPanel");
+  auto* grid = new QGridLayout(logo);
+  grid->setContentsMargins(2, 2, 2, 2);
+  int at = 0;
+  for (QToolButton* b : {sbRoom, sbMyRI, sbFind, sbInfo}) {
+    if (!b) continue;
+    b->setParent(logo);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->addWidget(b, at / 2, at % 2);
+    ++at;
+  }
+  ctrlBox->addWidget(logo);
 
   row->addWidget(MainPanel, 1);
   row->addWidget(CtrlPanel);
