@@ -10,15 +10,20 @@
 //   bbs2bax_dispatch.cpp  who may send what, the dispatcher
 //   bbs2bax_terminal.cpp  the lobby terminal's lines and text
 //   bbs2bax_handlers.cpp  the command handlers
+//   bbs2bax_transfer.cpp  record parts, a late watcher's or resumed game, record view
+//   bbs2bax_review.cpp    the shared review
+//   bbs2bax_control.cpp   move catch-up, chat block, version, time setting
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/goboard.h"
 #include "foundation/lineevent.h"
@@ -312,6 +317,53 @@ class TBBS2Bax {
   std::string RecordString();
   void LoadRecordString(const std::string& S);
   void SendGameRecord();
+
+  // ---- Record transfer and record view (bbs2bax_transfer.cpp) ----
+  // The user a transfer under way comes from; -1 when none.
+  int TransferFrom = -1;
+  void SendGameToUser(int UserIndex);
+  // A ">C<" ... ">D<" part from Sender (the router has checked the sender table).
+  void ReceiveChunk(int Sender, const std::string& Text);
+  void GameRecordArrived();
+  void OpenRecordFile(const std::string& FileName);
+  void ViewRecord();
+  void LeadReview();
+  // sfNamedPlayer when Sender may send this transfer part.
+  uint32_t ChunkFacts(int Sender, const std::string& Text) const;
+  // The ">C<" lines of a text: at most 2,700 letters in parts of 900.
+  static std::vector<std::string> TransferLines(const std::string& Name, const std::string& Text);
+
+  // ---- Shared review (bbs2bax_review.cpp) ----
+  // The member whose announcement the local user joins, and the record name
+  // asked of it while the file is missing.
+  int ReviewSource = -1;
+  std::string ReviewAskedName;
+  void JoinReviewFrom(int Sender, const std::string& Name);
+  void AnswerReviewQuery(int UserIndex);
+  void SendReviewRecord(int UserIndex);
+  void ReviewRecordArrived();
+  // sfMayLead when the record on view names Sender as a player.
+  uint32_t ReviewFacts(int Sender) const;
+
+  // ---- Chat control messages (bbs2bax_control.cpp) ----
+  // The move count a watcher asked Black for; -1 when nothing is asked.
+  int MovesAsked = -1;
+  void AnswerMovesRequest(int Sender, const std::string& Text);
+  void ApplyMoves(int Sender, const std::string& Text);
+  void ChatBlockOn(int Sender, const std::string& Text);
+  void ChatBlockOff(int Sender, const std::string& Text);
+  void AnswerVersion(int Sender, const std::string& Text);
+  void ApplyTimeSetting(int Sender, const std::string& Text);
+  // The channel's share of a control marker's sender facts.
+  uint32_t ControlFacts(int Sender, std::string_view Marker, const std::string& Text) const;
+  // One answer per sender and kind every 5 seconds.
+  bool AnswerAllowed(int Sender, int Kind);
+  std::map<std::pair<int, int>, int64_t> AnswerTimes;
+  // Services for these: a user message by user index, the own description.
+  std::function<void(int kind, int index, const std::string& text)> SendUserMessage;
+  std::function<std::string()> DescribeSelf;
+  // The user the chat line goes to as a memo, or below 0 for the room.
+  std::function<int()> MemoTarget;
 
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;

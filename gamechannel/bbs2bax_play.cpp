@@ -88,8 +88,10 @@ void TBBS2Bax::MoveArrived() {
   } else {
     LastAccepted.clear();
   }
-  if (!IsPlaying() && Board->GetMoveCount() < n && SendUserMessageTo)
+  if (!IsPlaying() && Board->GetMoveCount() < n && SendUserMessageTo) {
+    MovesAsked = Board->GetMoveCount();
     SendUserMessageTo(0, NowInfo.BlackId, ">M<" + IntToCode2(Board->GetMoveCount()) + MyId + "\\#>D<");
+  }
   if (IsPlaying()) UpdateTurnState();
 }
 

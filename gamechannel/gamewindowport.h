@@ -40,6 +40,17 @@ class TGameWindowPort {
   // Merges the commentaries written during the game into the record just saved.
   virtual void MergePendingCommentary(const std::string& gameId) = 0;
 
+  // ---- Record view and shared review (a window without records does nothing) ----
+  // Loads the record file RecordFileName names: view only, or for a review with
+  // the local user's description. False when the file could not be read.
+  virtual bool LoadRecordFile(const std::string& /*playerText*/, bool /*viewOnly*/) { return false; }
+  virtual std::string RecordName() const { return {}; }          // bare file name of the record
+  virtual std::string RecordToServerText() const { return {}; }  // header "\\!" moves
+  virtual void ReviewGoTo(int /*n*/) {}
+  virtual int LastSentSeq() const { return 0; }
+  virtual TBoardState OwnBoardState() const { return {}; }       // the window's own board
+  virtual bool SetPeriodFromCode(const std::string& /*code*/) { return false; }
+
   // ---- Board view ----
   virtual void PutStone(int x, int y, int mark, TStone stone) = 0;
   virtual void SetStones(const TGoBoard& board) = 0;

@@ -455,6 +455,10 @@ class TBax4VeyForm : public QMainWindow {
   // goes first when the window is freed.
   std::shared_ptr<TBBS2Bax> GameChannel;
   void CreateGameChannel();
+  // Record transfer, review and control-message hooks (bax4veyform_records.cpp).
+  void BindRecordHooks(TBBS2Bax* ch);
+  void ViewRecordClick();
+  void LeadReviewClick();
   // The channel's random numbers (client id, packet keys); unset, its own.
   std::function<int(int n)> GameChannelRandom;
 

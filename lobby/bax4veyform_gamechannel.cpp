@@ -15,6 +15,7 @@ void TBax4VeyForm::CreateGameChannel() {
   };
   IsPlaying = [ch] { return ch->IsPlaying(); };
   GameChannelTick = [ch] { ch->MainTimerTick(); };
+  BindRecordHooks(ch);
 }
 
 }  // namespace bax

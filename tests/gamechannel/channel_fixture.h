@@ -71,6 +71,22 @@ class FakeWindow : public TGameWindowPort {
   std::string ClockCode(TStone) override { return "CCCCCCCCCC"; }
   std::string ClocksCode() override { return {}; }
   std::string MainTimeCode() override { return {}; }
+  // Record view and review.
+  bool load_ok = true;
+  std::string record_name, server_text, period_code;
+  int last_sent = 0;
+  bool LoadRecordFile(const std::string& who, bool view) override {
+    calls.push_back(std::string(view ? "view " : "review ") + who + " " + RecordFileName);
+    return load_ok;
+  }
+  std::string RecordName() const override { return record_name; }
+  std::string RecordToServerText() const override { return server_text; }
+  void ReviewGoTo(int n) override { calls.push_back("goto " + std::to_string(n)); }
+  int LastSentSeq() const override { return last_sent; }
+  bool SetPeriodFromCode(const std::string& c) override {
+    period_code = c;
+    return true;
+  }
   void WriteChat(const std::string& line) override { chat.push_back(line); }
   void ClearChat() override {}
 };

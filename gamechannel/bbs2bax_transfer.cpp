@@ -1,0 +1,191 @@
+// Record transfer: a live game (or a review record) travels as at most three
+// ">C<" ... ">D<" parts, collected in Transfer. A late watcher gets the game from
+// Black; a resumed game opens on the opponent from the resumer's parts. Also the
+// record view and the leader's side of a shared review's opening.
+#include <QDir>
+#include <QFileInfo>
+
+#include "engine/codes.h"
+#include "engine/cp949.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "gamechannel/bbs2bax.h"
+#include "gamechannel/senderrules.h"
+#include "lobby/cmanager.h"
+#include "lobby/lobbytext.h"
+#include "platform/codec.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+constexpr size_t kPartSize = 900;
+constexpr int kMaxParts = 3;
+
+struct TPart {
+  std::string Name;
+  int I = 0, N = 0;
+  std::string Chunk;
+};
+
+bool IsCapitals3(const std::string& s) {
+  if (s.size() != 3) return false;
+  for (char c : s)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
+// Name "\#" part letter, total letter "\#" chunk, between the markers. A part
+// outside 1 .. total, a total outside 1 .. 3, a chunk over 900 letters or a name
+// that is neither a game id nor "GSI" is no part.
+bool ParsePart(const std::string& Text, TPart& P) {
+  size_t a = Text.find(">C<");
+  if (a == std::string::npos) return false;
+  size_t b = Text.find(">D<", a + 3);
+  if (b == std::string::npos) return false;
+  std::string rest = Text.substr(a + 3, b - a - 3), counts;
+  SplitField(rest, P.Name);
+  SplitField(rest, counts);
+  if (counts.size() != 2) return false;
+  P.I = counts[0] - 65;
+  P.N = counts[1] - 65;
+  P.Chunk = rest;
+  if (P.N < 1 || P.N > kMaxParts || P.I < 1 || P.I > P.N || P.Chunk.size() > kPartSize) return false;
+  return P.Name == "GSI" || IsCapitals3(P.Name);
+}
+
+QString RecordFilter() { return platform::Cp949ToUnicode(Kr("Bax 기보 파일 (*.bax)")); }
+
+// A file chosen in the record folder's dialog, or empty.
+std::string ChooseRecord(const char* caption) {
+  QString start = QDir(platform::Cp949ToUnicode(CriticalInfo.gibodir))
+                      .filePath(QFileInfo(platform::Cp949ToUnicode(RecordFileName)).fileName());
+  QString f = platform::CurrentUi().OpenFileName(platform::Cp949ToUnicode(Kr(caption)), start, RecordFilter());
+  if (f.isEmpty()) return {};
+  return platform::UnicodeToCp949(QFileInfo(f).absoluteFilePath());
+}
+
+}  // namespace
+
+std::vector<std::string> TBBS2Bax::TransferLines(const std::string& Name, const std::string& Text) {
+  std::string t = Text.substr(0, kPartSize * kMaxParts);
+  int n = t.size() <= kPartSize ? 1 : t.size() <= 2 * kPartSize ? 2 : 3;
+  std::vector<std::string> out;
+  for (int i = 1; i <= n; ++i)
+    out.push_back(">C<" + Name + "\\#" + char(65 + i) + char(65 + n) + "\\#" + t.substr((i - 1) * kPartSize, kPartSize) +
+                  ">D<");
+  return out;
+}
+
+void TBBS2Bax::SendGameToUser(int UserIndex) {
+  Ran("SendGameToUser");
+  if (!IsBlackPlayer() || !SendUserMessage) return;
+  for (const std::string& line : TransferLines(NowInfo.GameId, RecordString())) SendUserMessage(0, UserIndex, line);
+}
+
+uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
+  TPart p;
+  if (!ParsePart(Text, p)) return 0;
+  std::string sid = SenderId(Sender);
+  const uint32_t base = BaseFacts(Sender, NowInfo, false);
+  if (sid.empty() || (base & (sfMember | sfOther)) != (sfMember | sfOther)) return 0;
+  // A part after the first continues its sender's own transfer only.
+  if (p.I > 1) return Sender == TransferFrom ? uint32_t(sfNamedPlayer) : 0u;
+  if (p.Name == "GSI") {
+    // The review record comes from the leader whose review the user asked to join.
+    bool asked = !ReviewAskedName.empty() && Sender == ReviewSource;
+    return asked && (base & sfReviewer) ? uint32_t(sfNamedPlayer) : 0u;
+  }
+  // A game names its sender as Black or White; one that names the local user
+  // comes from the other player it names.
+  std::string rest = p.Chunk, black, white;
+  SplitField(rest, black);
+  SplitField(rest, white);
+  if (black.empty() || white.empty() || black == white || sid == MyId) return 0;
+  return sid == black || sid == white ? uint32_t(sfNamedPlayer) : 0u;
+}
+
+void TBBS2Bax::ReceiveChunk(int Sender, const std::string& Text) {
+  Ran("ReceiveChunk");
+  if (!LobbyManager || LobbyManager->OwnRoom == 0 || AwaitingGameAnswer || GameWindowOpen) return;
+  TPart p;
+  // What is not a part, or not its sender's to send, leaves the transfer as it is.
+  if (!ParsePart(Text, p) || !(ChunkFacts(Sender, Text) & sfNamedPlayer)) return;
+  if (p.I == 1) {
+    Transfer = TGPInfo{p.Name, 1, p.N, p.Chunk};
+    TransferFrom = Sender;
+  } else if (p.Name == Transfer.Name && p.I == Transfer.Cur + 1 && p.N == Transfer.Total) {
+    Transfer.Cur = p.I;
+    Transfer.Data += p.Chunk;
+  } else {
+    Transfer = TGPInfo{};
+    TransferFrom = -1;
+    return;
+  }
+  if (Transfer.Cur != Transfer.Total || GameMode != 6) return;
+  if (Transfer.Name == "GSI")
+    ReviewRecordArrived();
+  else
+    GameRecordArrived();
+}
+
+void TBBS2Bax::GameRecordArrived() {
+  Ran("GameRecordArrived");
+  std::string name = Transfer.Name, data = Transfer.Data;
+  Transfer = TGPInfo{};
+  TransferFrom = -1;
+  NowInfo = TNowInfo{};
+  NowInfo.Filled = 1;
+  Seq = 0;
+  Pending.clear();
+  LastAccepted.clear();
+  OpenGameWindow(0);
+  NowInfo.GameId = name;
+  LoadRecordString(data);
+  if (IsPlaying()) {
+    // A resumed game: the opponent plays on without a question.
+    RequestSender = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
+    GoForm->SetLayout(1);
+    UpdateTurnState();
+    if (IsMyTurn()) GoForm->SetHoverMode(true);
+    if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
+  } else {
+    GoForm->SetLayout(2);
+  }
+}
+
+void TBBS2Bax::OpenRecordFile(const std::string& FileName) {
+  if (FileName.empty()) return;
+  OpenGameWindow(3);
+  RecordFileName = FileName;
+  TBoardState empty;
+  InitBoardState(empty);
+  GoForm->EnterMode(3, empty);
+  if (!GoForm->LoadRecordFile(MyId, true)) CloseGame();
+}
+
+void TBBS2Bax::ViewRecord() {
+  if (GameWindowOpen) return;
+  std::string chosen = ChooseRecord("기보 보기");
+  if (chosen.empty()) return;
+  OpenRecordFile(chosen);
+}
+
+void TBBS2Bax::LeadReview() {
+  if (GameWindowOpen) return;
+  std::string chosen = ChooseRecord("기보 복기");
+  if (chosen.empty()) return;
+  OpenGameWindow(5);
+  ReviewLeader = true;
+  RecordFileName = chosen;
+  TBoardState empty;
+  InitBoardState(empty);
+  GoForm->EnterMode(5, empty);
+  if (!GoForm->LoadRecordFile(DescribeSelf ? DescribeSelf() : MyId, false)) {
+    CloseGame();
+    return;
+  }
+  PostPacket("XAXXXXXXGBR" + GoForm->RecordName() + "\\#");
+}
+
+}  // namespace bax

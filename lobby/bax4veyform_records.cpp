@@ -1,0 +1,40 @@
+// The game channel's record transfer, shared review and control messages, as
+// the router and the tool buttons reach them. The router has checked each
+// sender; every hook gets the index the server stamped.
+#include "gamechannel/bbs2bax.h"
+#include "lobby/bax4veyform.h"
+
+namespace bax {
+
+void TBax4VeyForm::BindRecordHooks(TBBS2Bax* ch) {
+  ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
+  ch->DescribeSelf = [this] { return DescribeSelf(); };
+  ch->MemoTarget = [this] { return ChatMemoTarget; };
+  // A hook that is bound already (a test's) stays.
+  auto bind = [](auto& hook, auto fn) {
+    if (!hook) hook = fn;
+  };
+  bind(Channel.SendGameToUser, [ch](int user) { ch->SendGameToUser(user); });
+  bind(Channel.ReceiveChunk, [ch](int sender, const std::string& text) { ch->ReceiveChunk(sender, text); });
+  bind(Channel.AnswerMovesRequest, [ch](int sender, const std::string& text) { ch->AnswerMovesRequest(sender, text); });
+  bind(Channel.ApplyMoves, [ch](int sender, const std::string& text) { ch->ApplyMoves(sender, text); });
+  bind(Channel.ApplyTimeSetting, [ch](int sender, const std::string& text) { ch->ApplyTimeSetting(sender, text); });
+  bind(Channel.AnswerVersion, [ch](int sender, const std::string& text) { ch->AnswerVersion(sender, text); });
+  bind(Channel.ChatBlockOn, [ch](int sender, const std::string& text) { ch->ChatBlockOn(sender, text); });
+  bind(Channel.ChatBlockOff, [ch](int sender, const std::string& text) { ch->ChatBlockOff(sender, text); });
+  bind(Channel.JoinReview, [ch](int sender, const std::string& name) { ch->JoinReviewFrom(sender, name); });
+  bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
+  bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });
+  bind(Channel.LeadReview, [ch] { ch->LeadReview(); });
+  bind(Channel.ViewRecord, [ch] { ch->ViewRecord(); });
+}
+
+void TBax4VeyForm::ViewRecordClick() {
+  if (Channel.ViewRecord) Channel.ViewRecord();
+}
+
+void TBax4VeyForm::LeadReviewClick() {
+  if (Channel.LeadReview) Channel.LeadReview();
+}
+
+}  // namespace bax
