@@ -1,4 +1,5 @@
-# Set-up and build for Debian 12. `make run` starts the client, `make test` runs every test.
+# Set-up and build for Debian 12. `make run` starts the client (`make run PROFILE=2` a second
+# one with its own settings and folders), `make test` runs every test.
 # Both install the Debian packages they need first (as root), and skip that when all are present.
 
 BUILD ?= build
@@ -30,7 +31,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 run: build
-	tools/run-local.sh $(BUILD)/bin $(ARGS)
+	PROFILE=$(or $(PROFILE),1) tools/run-local.sh $(BUILD)/bin $(ARGS)
 
 # libFuzzer binaries, built with clang in a tree of their own. Every library is built with
 # coverage too, so the fuzzer sees the code it drives and not only the target's own file.

@@ -32,4 +32,22 @@ void BM_DrawString(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawString)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
+// The same line cut by the target's left edge, which takes the transfers.
+void BM_DrawStringCut(benchmark::State& state) {
+  static bax::TBackDraw* bd = [] {
+    bax::InitBaxGlobal();
+    bax::InitFontInfo(BAX_BIN_DIR);
+    return new bax::TBackDraw();
+  }();
+  platform::TBitmap target(640, 16);
+  const std::string line = Line();
+  const int mode = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    bd->DrawString(target.Canvas(), -4, 0, mode, 7, 10, line);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawStringCut)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -85,14 +85,63 @@ TBackDraw::TBackDraw(const TFontInfo& files) {
   const TFontInfo& f = files.ConvertPath.empty() ? FontInfo : files;
   std::vector<uint8_t> table = ReadExact(f.ConvertPath, kConvertWords * 2);
   for (int i = 0; i < kConvertWords; ++i) ConvertTable[i] = static_cast<uint16_t>(table[2 * i] | table[2 * i + 1] << 8);
-  for (int k = 0; k < 17; ++k) {
-    strips_[k].SetSize(kStripWidth, 16);
-    strips_[k].Image().fill(platform::ToArgb(Palette[k + 1]));
-  }
+  // The strips' colours are taken now: later changes of the palette do not reach them.
+  for (int k = 0; k < 17; ++k) stripColor_[k] = platform::ToArgb(Palette[k + 1]);
   LoadAsciiFont(f.EngPath);
   LoadHangulFont(f.HanPath);
-  LoadSheetFont(f.SbsPath, sbs_, 4064);
-  LoadSheetFont(f.KssPath, kss_, 35680);
+  LoadSheetFont(f.SbsPath, sbsInk_, 4064);
+  LoadSheetFont(f.KssPath, kssInk_, 35680);
+}
+
+void TBackDraw::LoadAsciiFont(const std::string& path) {
+  std::vector<uint8_t> buf = ReadExact(path, 2048);
+  asciiInk_.resize(128 * 16);
+  for (int i = 0; i < 128 * 16; ++i) asciiInk_[i] = static_cast<uint16_t>(buf[i] << 8);
+}
+
+void TBackDraw::LoadHangulFont(const std::string& path) {
+  std::vector<uint8_t> buf = ReadExact(path, 11008);
+  size_t at = 0;
+  for (auto [ink, glyphs] : {std::pair{&initialsInk_, 19 * 8}, {&vowelsInk_, 21 * 4}, {&finalsInk_, 27 * 4}}) {
+    ink->resize(static_cast<size_t>(glyphs) * 16);
+    for (int i = 0; i < glyphs * 16; ++i, at += 2) (*ink)[i] = static_cast<uint16_t>(buf[at] << 8 | buf[at + 1]);
+  }
+}
+
+void TBackDraw::LoadSheetFont(const std::string& path, std::vector<uint16_t>& ink, int bytes) {
+  std::vector<uint8_t> buf = ReadExact(path, bytes);
+  ink.resize(static_cast<size_t>(bytes) / 2);
+  for (size_t i = 0; i < ink.size(); ++i) ink[i] = static_cast<uint16_t>(buf[2 * i] << 8 | buf[2 * i + 1]);
+}
+
+// The sheets, strips and working bitmaps, for strings that an edge cuts: made
+// the first time one comes, white with each set bit of the fonts black.
+void TBackDraw::MakeSheets() {
+  if (sheetsMade_) return;
+  sheetsMade_ = true;
+  scratch_.SetSize(kStripWidth, 16);
+  cell_.SetSize(16, 16);
+  for (int k = 0; k < 17; ++k) {
+    strips_[k].SetSize(kStripWidth, 16);
+    strips_[k].Image().fill(stripColor_[k]);
+  }
+  const uint32_t black = platform::ToArgb(platform::kClBlack);
+  auto plot = [black](TBitmap& sheet, int w, int h, const std::vector<uint16_t>& ink, int perRow, int gw) {
+    sheet.SetSize(w, h);
+    TSurface s = sheet.Canvas().Surface();
+    for (size_t g = 0; g < ink.size() / 16; ++g)
+      for (int r = 0; r < 16; ++r) {
+        uint32_t* line = s.Bits + ((g / perRow) * 16 + r) * s.Stride + (g % perRow) * gw;
+        for (int i = 0; i < gw; ++i)
+          if (ink[g * 16 + r] & (0x8000 >> i)) line[i] = black;
+      }
+  };
+  plot(ascii_, 128 * 8, 16, asciiInk_, 128, 8);
+  plot(initials_, 19 * 16, 8 * 16, initialsInk_, 19, 16);
+  plot(vowels_, 21 * 16, 4 * 16, vowelsInk_, 21, 16);
+  plot(finals_, 27 * 16, 4 * 16, finalsInk_, 27, 16);
+  plot(sbs_, 640, (4064 / 1280 + 1) * 16, sbsInk_, 40, 16);
+  plot(kss_, 640, (35680 / 1280 + 1) * 16, kssInk_, 40, 16);
   initialsS_ = initials_.Canvas().Surface();
   vowelsS_ = vowels_.Canvas().Surface();
   finalsS_ = finals_.Canvas().Surface();
@@ -101,73 +150,6 @@ TBackDraw::TBackDraw(const TFontInfo& files) {
   kssS_ = kss_.Canvas().Surface();
   cellS_ = cell_.Canvas().Surface();
   for (int k = 0; k < 17; ++k) stripsS_[k] = strips_[k].Canvas().Surface();
-  TakeMasks();
-}
-
-void TBackDraw::TakeMasks() {
-  inkOk_ = true;
-  auto take = [this](const TSurface& sheet, int count, int perRow, int w, std::vector<uint16_t>& out) {
-    out.assign(static_cast<size_t>(count) * 16, 0);
-    for (int g = 0; g < count; ++g) {
-      const int gx = (g % perRow) * w, gy = (g / perRow) * 16;
-      for (int r = 0; r < 16; ++r) {
-        const uint32_t* line = sheet.Bits + (gy + r) * sheet.Stride + gx;
-        uint16_t bits = 0;
-        for (int i = 0; i < w; ++i) {
-          if (line[i] == 0xFF000000u)
-            bits |= static_cast<uint16_t>(0x8000 >> i);
-          else if (line[i] != 0xFFFFFFFFu)
-            inkOk_ = false;
-        }
-        out[g * 16 + r] = bits;
-      }
-    }
-  };
-  take(asciiS_, 128, 128, 8, asciiInk_);
-  take(initialsS_, 19 * 8, 19, 16, initialsInk_);
-  take(vowelsS_, 21 * 4, 21, 16, vowelsInk_);
-  take(finalsS_, 27 * 4, 27, 16, finalsInk_);
-  take(sbsS_, 4064 / 32, 40, 16, sbsInk_);
-  take(kssS_, kKssGlyphs, 40, 16, kssInk_);
-}
-
-void TBackDraw::PlotGlyphRow(TBitmap& sheet, int x, int y, uint8_t first, int second) {
-  TCanvas& c = sheet.Canvas();
-  for (int i = 0; i < 8; ++i) {
-    if (first & (0x80 >> i)) c.SetPixel(x + i, y, platform::kClBlack);
-    if (second >= 0 && (second & (0x80 >> i))) c.SetPixel(x + 8 + i, y, platform::kClBlack);
-  }
-}
-
-void TBackDraw::LoadAsciiFont(const std::string& path) {
-  std::vector<uint8_t> buf = ReadExact(path, 2048);
-  ascii_.Image().fill(platform::ToArgb(platform::kClWhite));
-  for (int n = 0; n < 128; ++n)
-    for (int r = 0; r < 16; ++r) PlotGlyphRow(ascii_, n * 8, r, buf[n * 16 + r], -1);
-}
-
-void TBackDraw::LoadHangulFont(const std::string& path) {
-  std::vector<uint8_t> buf = ReadExact(path, 11008);
-  struct Block {
-    TBitmap* sheet;
-    int jamo;
-    int variants;
-  } blocks[] = {{&initials_, 19, 8}, {&vowels_, 21, 4}, {&finals_, 27, 4}};
-  size_t at = 0;
-  for (const Block& b : blocks) {
-    b.sheet->Image().fill(platform::ToArgb(platform::kClWhite));
-    for (int n = 0; n < b.jamo * b.variants; ++n, at += 32)
-      for (int r = 0; r < 16; ++r)
-        PlotGlyphRow(*b.sheet, (n % b.jamo) * 16, (n / b.jamo) * 16 + r, buf[at + 2 * r], buf[at + 2 * r + 1]);
-  }
-}
-
-void TBackDraw::LoadSheetFont(const std::string& path, TBitmap& sheet, int bytes) {
-  std::vector<uint8_t> buf = ReadExact(path, bytes);
-  sheet.Image().fill(platform::ToArgb(platform::kClWhite));
-  for (int g = 0; g < bytes / 32; ++g)
-    for (int r = 0; r < 16; ++r)
-      PlotGlyphRow(sheet, (g % 40) * 16, (g / 40) * 16 + r, buf[g * 32 + 2 * r], buf[g * 32 + 2 * r + 1]);
 }
 
 void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int bg, std::string_view text) {
@@ -178,13 +160,12 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
   mode_ = mode;
   target_ = &canvas;
   targetDC_ = canvas.Surface();
-  scratchDC_ = scratch_.Canvas().Surface();
   if (mode < 4 && bg >= 0 && bg <= 18) canvas.Brush.Color = Palette[bg];
   brush_ = platform::ToArgb(canvas.Brush.Color);
   const int width = static_cast<int>(text.size()) * 8;
   // A string that no edge cuts (of the target, the strips or the scratch row)
   // is drawn from the ink masks.
-  if (inkOk_ && x >= 0 && y >= 0 && y + 16 <= targetDC_.Height && x + width <= targetDC_.Width &&
+  if (x >= 0 && y >= 0 && y + 16 <= targetDC_.Height && x + width <= targetDC_.Width &&
       (mode == 1 || width <= kStripWidth) && (mode != 4 || x + width <= kStripWidth)) {
     switch (mode) {
       case 1: DrawInside<1>(x, y, fg, text); break;
@@ -194,6 +175,8 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
     }
     return;
   }
+  MakeSheets();
+  scratchDC_ = scratch_.Canvas().Surface();
   if (mode == 4)
     BitBlt(scratchDC_, x, 0, width, 16, &stripsS_[fg - 1], 0, 0, platform::kSrcCopy, 0);
   else if (mode > 1)
@@ -281,18 +264,18 @@ bool HasHanjaRow(std::string_view text) {
 
 template <int M>
 void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
-  const uint32_t f = M > 1 ? (stripsS_[fg - 1].Bits[0] | kOpaque) : 0;
+  const uint32_t f = M > 1 ? (stripColor_[fg - 1] | kOpaque) : 0;
   const uint32_t p = brush_ | kOpaque;
   // Hanja boxes may spill over their neighbours, so the strip goes down first
   // then; otherwise each cell takes the strip colour only where no glyph is.
   const bool onStrip = (M == 2 || M == 3) && !HasHanjaRow(text);
   if ((M == 2 || M == 3) && !onStrip) {
     const int width = static_cast<int>(text.size()) * 8;
-    for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + x, width, stripsS_[fg - 1].Bits[0]);
+    for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + x, width, stripColor_[fg - 1]);
   }
   auto blank = [&](int cx, int w) {
     if (!onStrip) return;
-    for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + cx, w, stripsS_[fg - 1].Bits[0]);
+    for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + cx, w, stripColor_[fg - 1]);
   };
   auto at = [this, y](int cx) { return targetDC_.Bits + y * targetDC_.Stride + cx; };
   uint16_t cell[16];

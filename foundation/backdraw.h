@@ -65,15 +65,14 @@ class TBackDraw {
   // giving the very pixels the transfers give. Mode as a template argument.
   template <int M>
   void DrawInside(int x, int y, int fg, std::string_view text);
-  void TakeMasks();
+  void MakeSheets();
   void DrawSheetGlyph(const platform::TSurface& sheet, int glyph, int x, int y);
   // One black-on-white glyph of `src` onto the target by the current mode.
   void PutGlyph(const platform::TSurface& src, int sx, int sy, int w, int x, int y);
 
   void LoadAsciiFont(const std::string& path);
   void LoadHangulFont(const std::string& path);
-  void LoadSheetFont(const std::string& path, platform::TBitmap& sheet, int bytes);
-  static void PlotGlyphRow(platform::TBitmap& sheet, int x, int y, uint8_t first, int second);
+  void LoadSheetFont(const std::string& path, std::vector<uint16_t>& ink, int bytes);
 
   int mode_ = 1;
   platform::TCanvas* target_ = nullptr;
@@ -82,22 +81,17 @@ class TBackDraw {
   platform::TSurface targetDC_;
   platform::TSurface scratchDC_;
   uint32_t brush_ = 0;
-  platform::TBitmap scratch_{kStripWidth, 16};
-  platform::TBitmap initials_{19 * 16, 8 * 16};
-  platform::TBitmap vowels_{21 * 16, 4 * 16};
-  platform::TBitmap finals_{27 * 16, 4 * 16};
-  platform::TBitmap ascii_{128 * 8, 16};
-  platform::TBitmap sbs_{640, (4064 / 1280 + 1) * 16};
-  platform::TBitmap kss_{640, (35680 / 1280 + 1) * 16};
-  platform::TBitmap cell_{16, 16};
+  // Made on first need (MakeSheets): scratch row, the six sheets, compose cell.
+  bool sheetsMade_ = false;
+  platform::TBitmap scratch_, initials_, vowels_, finals_, ascii_, sbs_, kss_, cell_;
   std::array<platform::TBitmap, 17> strips_;
   // The sheets' and strips' pixels, taken once they are loaded; they never change.
   platform::TSurface initialsS_, vowelsS_, finalsS_, asciiS_, sbsS_, kssS_, cellS_;
   std::array<platform::TSurface, 17> stripsS_;
+  std::array<uint32_t, 17> stripColor_{};
   // Ink of every glyph, a row of 16 pixels per entry with bit 15 the leftmost
   // (single-byte glyphs in the top 8 bits); 16 rows a glyph, in sheet order.
   std::vector<uint16_t> asciiInk_, initialsInk_, vowelsInk_, finalsInk_, sbsInk_, kssInk_;
-  bool inkOk_ = false;  // every sheet pixel is pure black or white
 };
 
 // The one renderer of a run: made by the main window before any text view

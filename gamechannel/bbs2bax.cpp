@@ -31,7 +31,7 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   GoForm = window ? std::move(window) : std::make_unique<TNullGameWindow>();
   GoForm->OnSendText = [this](int kind, const std::string& text) { SendTextCommand(kind, text); };
   GoForm->OnNavigate = [this](int code) { NavigateCommand(code); };
-  GoForm->TimeOver = [this](const TTimeEvent& e) { ClockEvent(e); };
+  GoForm->TimeOver = [this](const TClockReport& e) { ClockEvent(e); };
   GoForm->OnBoardClick = [this](bool left, int x, int y) { BoardClick(left, x, y); };
   GoForm->OnLiveCommand = [this](int slot, int command) { LiveCommand(slot, command); };
 

@@ -86,6 +86,7 @@ struct TGPInfo {
   int Cur = 100;
   int Total = 0;
   std::string Data;
+  int From = -1;  // the user whose parts these are
 };
 
 // One received packet (game id + client id + command + payload) and its sender.
@@ -118,6 +119,7 @@ class TBBS2Bax {
 
   // Services of the main window; each does nothing while unset.
   std::function<void(int kind, const std::string& id, const std::string& text)> SendUserMessageTo;
+  std::function<void(int kind, int index, const std::string& text)> SendUserMessage;
   std::function<void(bool on)> SetWatchEnabled;
   std::function<void(int tab)> ShowTab;
   std::function<void(const std::string& black, const std::string& white)> SendGameStart;
@@ -278,7 +280,7 @@ class TBBS2Bax {
   void LiveCommand(int Slot, int Command);
   void NavigateCommand(int Code);
   void SendTextCommand(int Kind, const std::string& Text);
-  void ClockEvent(const TTimeEvent& E);
+  void ClockEvent(const TClockReport& E);
   void CloseGame();
   void UpdateInfoPanel();
 
@@ -319,8 +321,6 @@ class TBBS2Bax {
   void SendGameRecord();
 
   // ---- Record transfer and record view (bbs2bax_transfer.cpp) ----
-  // The user a transfer under way comes from; -1 when none.
-  int TransferFrom = -1;
   void SendGameToUser(int UserIndex);
   // A ">C<" ... ">D<" part from Sender (the router has checked the sender table).
   void ReceiveChunk(int Sender, const std::string& Text);
@@ -328,8 +328,11 @@ class TBBS2Bax {
   void OpenRecordFile(const std::string& FileName);
   void ViewRecord();
   void LeadReview();
-  // sfNamedPlayer when Sender may send this transfer part.
+  // sfNamedPlayer when Sender may send this transfer part: a first part that
+  // names it as Black or White (or a review record from the leader asked), or
+  // the next part of its own transfer.
   uint32_t ChunkFacts(int Sender, const std::string& Text) const;
+  bool ChunkFromPlayer(int Sender, const std::string& Text) const { return ChunkFacts(Sender, Text) != 0; }
   // The ">C<" lines of a text: at most 2,700 letters in parts of 900.
   static std::vector<std::string> TransferLines(const std::string& Name, const std::string& Text);
 
@@ -359,8 +362,7 @@ class TBBS2Bax {
   // One answer per sender and kind every 5 seconds.
   bool AnswerAllowed(int Sender, int Kind);
   std::map<std::pair<int, int>, int64_t> AnswerTimes;
-  // Services for these: a user message by user index, the own description.
-  std::function<void(int kind, int index, const std::string& text)> SendUserMessage;
+  // The own description for these.
   std::function<std::string()> DescribeSelf;
   // The user the chat line goes to as a memo, or below 0 for the room.
   std::function<int()> MemoTarget;

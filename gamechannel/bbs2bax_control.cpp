@@ -49,7 +49,8 @@ bool TBBS2Bax::AnswerAllowed(int Sender, int Kind) {
 uint32_t TBBS2Bax::ControlFacts(int Sender, std::string_view Marker, const std::string& Text) const {
   if (Marker == ">C<>D<") return ChunkFacts(Sender, Text);
   // A catch-up answers the watcher's own question, asked of this game's Black.
-  if (Marker == ">M<>B<" && MovesAsked >= 0 && GameMode == 0 && !IsPlaying()) return sfAsked;
+  if (Marker == ">M<>B<" && MovesAsked >= 0 && MovesAsked == Board->GetMoveCount() && GameMode == 0 && !IsPlaying())
+    return sfAsked;
   return 0;
 }
 

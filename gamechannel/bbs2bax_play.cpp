@@ -192,7 +192,7 @@ void TBBS2Bax::NavigateCommand(int Code) {
   }
 }
 
-void TBBS2Bax::ClockEvent(const TTimeEvent& E) {
+void TBBS2Bax::ClockEvent(const TClockReport& E) {
   TStone own = NowInfo.BlackId == MyId ? TStone::Black : TStone::White;
   if (E.LTime < 0 && IsPlaying() && !IsMultiHost() && E.Stone == own) {
     int left = -E.LTime - 1;

@@ -162,7 +162,6 @@ void TBBS2Bax::ReviewRecordArrived() {
   Ran("ReviewRecordArrived");
   std::string data = Transfer.Data, name;
   Transfer = TGPInfo{};
-  TransferFrom = -1;
   SplitField(data, name);
   // Only the record asked for, under a bare name.
   if (name.empty() || name != ReviewAskedName || RecordPath(name).empty()) return;

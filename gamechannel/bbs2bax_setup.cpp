@@ -84,15 +84,15 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
   NowInfo.KomiSide = IntToLetter(g.KomiSide);
   NowInfo.Komi = IntToCode2(g.Komi);
   NowInfo.TimeMode = IntToLetter(g.TimeKind);
-  if (NowInfo.TimeMode == "A") {
-    NowInfo.MainMinutes = IntToCode2(90);
-    NowInfo.ByoSeconds = IntToCode2(60);
-    NowInfo.ByoPeriods = IntToCode2(3);
-  } else {
-    // Korean byo-yomi and the international page both send their three values.
+  if (NowInfo.TimeMode == "B") {
     NowInfo.MainMinutes = IntToCode2(g.Minutes);
     NowInfo.ByoSeconds = IntToCode2(g.Seconds);
     NowInfo.ByoPeriods = IntToCode2(g.Periods);
+  } else {
+    // No limit and the international page both run the default clock.
+    NowInfo.MainMinutes = IntToCode2(90);
+    NowInfo.ByoSeconds = IntToCode2(60);
+    NowInfo.ByoPeriods = IntToCode2(3);
   }
   NowInfo.FileBase = NowInfo.BlackId + NowInfo.WhiteId;
   NowInfo.RuleText = BuildRuleText();

@@ -90,7 +90,7 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   const uint32_t base = BaseFacts(Sender, NowInfo, false);
   if (sid.empty() || (base & (sfMember | sfOther)) != (sfMember | sfOther)) return 0;
   // A part after the first continues its sender's own transfer only.
-  if (p.I > 1) return Sender == TransferFrom ? uint32_t(sfNamedPlayer) : 0u;
+  if (p.I > 1) return Sender == Transfer.From ? uint32_t(sfNamedPlayer) : 0u;
   if (p.Name == "GSI") {
     // The review record comes from the leader whose review the user asked to join.
     bool asked = !ReviewAskedName.empty() && Sender == ReviewSource;
@@ -113,13 +113,12 @@ void TBBS2Bax::ReceiveChunk(int Sender, const std::string& Text) {
   if (!ParsePart(Text, p) || !(ChunkFacts(Sender, Text) & sfNamedPlayer)) return;
   if (p.I == 1) {
     Transfer = TGPInfo{p.Name, 1, p.N, p.Chunk};
-    TransferFrom = Sender;
+    Transfer.From = Sender;
   } else if (p.Name == Transfer.Name && p.I == Transfer.Cur + 1 && p.N == Transfer.Total) {
     Transfer.Cur = p.I;
     Transfer.Data += p.Chunk;
   } else {
     Transfer = TGPInfo{};
-    TransferFrom = -1;
     return;
   }
   if (Transfer.Cur != Transfer.Total || GameMode != 6) return;
@@ -133,7 +132,6 @@ void TBBS2Bax::GameRecordArrived() {
   Ran("GameRecordArrived");
   std::string name = Transfer.Name, data = Transfer.Data;
   Transfer = TGPInfo{};
-  TransferFrom = -1;
   NowInfo = TNowInfo{};
   NowInfo.Filled = 1;
   Seq = 0;

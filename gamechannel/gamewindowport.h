@@ -13,7 +13,7 @@ namespace bax {
 
 // The information panel's clock report: LTime seconds left in the period, the
 // period length at a new period, or -(P) - 1 at a period's end with P left.
-struct TTimeEvent {
+struct TClockReport {
   TStone Stone = TStone::Black;
   int LTime = 0;
   int TUnit = 0;
@@ -90,7 +90,7 @@ class TGameWindowPort {
   std::function<void(int code)> OnNavigate;
   std::function<void(int slot, int command)> OnLiveCommand;
   std::function<void(bool left, int x, int y)> OnBoardClick;
-  std::function<void(const TTimeEvent& e)> TimeOver;
+  std::function<void(const TClockReport& e)> TimeOver;
 };
 
 // A window that does nothing: the channel runs without one until the real

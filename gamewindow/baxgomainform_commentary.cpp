@@ -16,6 +16,7 @@
 #include "gamewindow/helplist.h"
 #include "gamewindow/printrecord.h"
 #include "platform/codec.h"
+#include "platform/ui.h"
 
 namespace bax {
 namespace {
@@ -215,8 +216,14 @@ bool TBaxGoMainForm::ShowCommentary(const std::string& Body) {
   return true;
 }
 
+// A failure ends in the error box here, as the window's other file writes do:
+// nothing is thrown back into the caller's packet or button handler.
 void TBaxGoMainForm::MergePendingCommentary(const std::string& Key) {
-  MergeHelpList(*HelpListInstance, Key, RecordPath());
+  try {
+    MergeHelpList(*HelpListInstance, Key, RecordPath());
+  } catch (const std::exception& e) {
+    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+  }
 }
 
 void TBaxGoMainForm::PrintRecord(int Handicap, TGiboList* Record) {
@@ -225,7 +232,11 @@ void TBaxGoMainForm::PrintRecord(int Handicap, TGiboList* Record) {
   source.List = Record;
   source.Owner = this;
   source.SetStatusText = [this](const std::string& text) { MainSB->SetText(0, text); };
-  bax::PrintRecord(source);
+  try {
+    bax::PrintRecord(source);
+  } catch (const std::exception& e) {
+    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+  }
 }
 
 }  // namespace bax

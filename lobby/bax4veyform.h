@@ -40,6 +40,7 @@ class QToolButton;
 namespace bax {
 
 class TGIFImage;
+class TInvitationPrompter;
 class TBBS2Bax;
 class TBaxStatusBar;
 class TBaxGoMainForm;
@@ -429,6 +430,23 @@ class TBax4VeyForm : public QMainWindow {
   // A user ID clicked in the terminal.
   void TerminalSend(const std::string& text);
   void CtrlAction(int tag);
+
+  // ---- The lobby dialogs (bax4veyform_dialogs.cpp) ----
+  void MakeRoomDialog();
+  void SearchDialog();
+  // An action of the search popup on a found user: 0 join its room, 1 invite
+  // it here, 2 ask for its statistics, 3 memo.
+  void SearchMenuAction(int action, int user);
+  void sbEnvSClick();
+  void WatchGame();
+  // Both windows take a background scheme (a palette index 10 to 14).
+  void RecolorWindows(int scheme);
+  // The stored board texture for the game window, as the first show gives it.
+  void ApplyStoredBoard();
+  // Binds the buttons that open these dialogs (and makes the environment button).
+  void HookDialogButtons();
+  QToolButton* sbEnvS = nullptr;
+  TInvitationPrompter* Invitations = nullptr;  // made at the first invitation, a child of the window
 
   // ---- Links to parts built elsewhere; each does nothing while unset ----
   // The game channel: is the local user playing; a lost connection ends the

@@ -1,21 +1,109 @@
+#include "foundation/baxglobal.h"
+#include "foundation/terminal.h"
 #include "gamechannel/bbs2bax.h"
+#include "gamechannel/goformport.h"
+#include "gamewindow/baxgomainform.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/dmconfirmform.h"
+#include "lobby/gamerequestform.h"
+#include "lobby/gamesetform.h"
+#include "platform/ui.h"
 
 namespace bax {
 
 void TBax4VeyForm::CreateGameChannel() {
   if (GameChannel) return;
-  GameChannel = std::make_shared<TBBS2Bax>(nullptr, nullptr, GameChannelRandom);
+  auto port = std::make_unique<TGoFormPort>();
+  TBaxGoMainForm* go = port->Form();
+  GameChannel = std::make_shared<TBBS2Bax>(Terminal, std::move(port), GameChannelRandom);
   TBBS2Bax* ch = GameChannel.get();
   ch->PacketTimer = PacketTimer.get();
-  // A complete packet from the queue: a game packet goes on without its type
-  // and key letters.
-  ch->OnPacket = [ch](int sender, const std::string& packet) {
-    if (packet.size() >= 13 && packet[1] == 'A') ch->PacketArrived(sender, packet.substr(4));
+
+  // The channel's lines and packets go through the main window.
+  ch->OnSend = [this](void*, const std::string& line) { ProcessLine(line); };
+  ch->OnPacket = [this](int sender, const std::string& packet) { GamePacket(sender, packet); };
+  ch->SendChat = [this](const std::string& text) { SendChat(text); };
+  ch->SendUserMessageTo = [this](int kind, const std::string& id, const std::string& text) {
+    SendUserMessageTo(kind, id, text);
   };
-  IsPlaying = [ch] { return ch->IsPlaying(); };
-  GameChannelTick = [ch] { ch->MainTimerTick(); };
+  ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
+  ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
+  ch->SendGameEnd = [this] { SendGameEnd(); };
+  ch->SendSimple = [this](uint16_t code) { SendSimple(code); };
+  ch->RequestRoom = [this](int room) { RequestRoom(room); };
+  ch->TerminalText = [this](const std::string& text) { TerminalText(text); };
+  ch->DescribeUser = [this](const std::string& id) { return DescribeUser(id); };
+  ch->CheckUserInRoom = [this](const std::string& id) { return CheckUserInRoom(id); };
+
+  // The dialogs of a game's set-up and scoring, each made for one use.
+  ch->GameSettingsDialog = [](const std::string& opponent, TBBS2Bax::TGameSettings& g) {
+    TGameSetForm f;
+    f.SetPlayers(MyId, opponent, MultiHostId);
+    int result = platform::CurrentUi().Exec(f, "GameSetForm");
+    if (result == platform::kMrOk) {
+      g.BlackId = f.BlackId;
+      g.WhiteId = f.WhiteId;
+      g.Handicap = f.Handicap;
+      g.KomiSide = f.KomiSide;
+      g.Komi = f.Komi;
+      g.TimeKind = f.TimeKind;
+      g.Minutes = f.KoreanMinutes;
+      g.Seconds = f.KoreanSeconds;
+      g.Periods = f.KoreanPeriods;
+    }
+    return result;
+  };
+  ch->GameRequestPrompt = [](const std::string& black, const std::string& white, const std::string& rule,
+                             const std::string& time) {
+    TGameRequestForm f;
+    f.SetBlackText(black);
+    f.SetWhiteText(white);
+    f.SetMethodText(rule);
+    f.SetTimeText(time);
+    return platform::CurrentUi().Exec(f, "GameRequestForm");
+  };
+  ch->DeadStoneNotice = [go] {
+    TDMConfirmForm f;
+    int x = 0, y = 0;
+    go->ChatOrigin(x, y);
+    f.PlaceAt(x, y);
+    platform::CurrentUi().Exec(f, "DMConfirmForm");
+  };
+
+  // What the router and the dispatcher hand to the channel, always with the
+  // index the server stamped. A hook that is bound already (a test's) stays.
+  auto bind = [](auto& hook, auto fn) {
+    if (!hook) hook = fn;
+  };
+  bind(Channel.ReceiveFrame, [ch](int sender, const std::string& frame) {
+    size_t o = 0, e = 0;
+    if (FindPacketFrame(frame, o, e)) ch->PacketQ->Receive(o, e, frame, sender);
+  });
+  bind(Channel.PacketArrived, [ch](int sender, const std::string& p) { ch->PacketArrived(sender, p); });
+  bind(Channel.SenderFacts, [ch](int sender, std::string_view marker, const std::string& text) {
+    return ch->MarkerFacts(sender, marker, text);
+  });
+  bind(Channel.SendGameToUser, [ch](int user) { ch->SendGameToUser(user); });
+  bind(Channel.ReceiveChunk, [ch](int sender, const std::string& text) { ch->ReceiveChunk(sender, text); });
+  bind(Channel.AnswerMovesRequest, [ch](int sender, const std::string& text) { ch->AnswerMovesRequest(sender, text); });
+  bind(Channel.ApplyMoves, [ch](int sender, const std::string& text) { ch->ApplyMoves(sender, text); });
+  bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
+  bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
+  bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });
+  bind(Channel.CloseGame, [ch] { ch->CloseGame(); });
+  bind(Channel.WriteTerminal, [ch](const std::string& text) { ch->WriteTerminal(text.data(), int(text.size())); });
+
+  bind(IsPlaying, [ch] { return ch->IsPlaying(); });
+  bind(GameChannelTick, [ch] { ch->MainTimerTick(); });
+  bind(EndGameOnLoss, [ch] { ch->PlayerLeft(MyId); });
+  go->IsPlaying = [ch] { return ch->IsPlaying(); };
+  go->RefreshBoardInput = [ch] { ch->RefreshBoardInput(); };
+  go->FloodCheck = [this](const std::string& line) { FloodCheck(line); };
   BindRecordHooks(ch);
+}
+
+void TBax4VeyForm::GameRequestReturned(const std::string& targetId) {
+  if (GameChannel) GameChannel->SetUpGameRequest(targetId);
 }
 
 }  // namespace bax

@@ -7,17 +7,12 @@
 namespace bax {
 
 void TBax4VeyForm::BindRecordHooks(TBBS2Bax* ch) {
-  ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
   ch->DescribeSelf = [this] { return DescribeSelf(); };
   ch->MemoTarget = [this] { return ChatMemoTarget; };
   // A hook that is bound already (a test's) stays.
   auto bind = [](auto& hook, auto fn) {
     if (!hook) hook = fn;
   };
-  bind(Channel.SendGameToUser, [ch](int user) { ch->SendGameToUser(user); });
-  bind(Channel.ReceiveChunk, [ch](int sender, const std::string& text) { ch->ReceiveChunk(sender, text); });
-  bind(Channel.AnswerMovesRequest, [ch](int sender, const std::string& text) { ch->AnswerMovesRequest(sender, text); });
-  bind(Channel.ApplyMoves, [ch](int sender, const std::string& text) { ch->ApplyMoves(sender, text); });
   bind(Channel.ApplyTimeSetting, [ch](int sender, const std::string& text) { ch->ApplyTimeSetting(sender, text); });
   bind(Channel.AnswerVersion, [ch](int sender, const std::string& text) { ch->AnswerVersion(sender, text); });
   bind(Channel.ChatBlockOn, [ch](int sender, const std::string& text) { ch->ChatBlockOn(sender, text); });

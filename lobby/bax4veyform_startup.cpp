@@ -15,6 +15,7 @@
 #include "lobby/lobbytext.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/screens.h"
 #include "platform/ui.h"
 
 namespace bax {
@@ -64,6 +65,7 @@ void TBax4VeyForm::FormCreate() {
   sbFind = button("sbFind", "찾기", nullptr);
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
+  HookDialogButtons();
 
   auto* central = new QWidget(this);
   auto* box = new QVBoxLayout(central);
@@ -106,7 +108,15 @@ void TBax4VeyForm::FormShow() {
   LobbyComplete = true;
   SetUpTerminal();
   const TMainFormInfo& g = MainFormInfo;
-  if (g.fpwidth > 0 && g.fpheight > 0) setGeometry(g.fpleft, g.fptop, g.fpwidth, g.fpheight);
+  if (g.fpwidth > 0 && g.fpheight > 0) {
+    // The stored position is the frame's (title bar included), so the window
+    // comes back where it was; one that lies on no screen any more is pulled
+    // onto the nearest. The size is the inside's: a window manager may tell
+    // the frame's only later, and the window must not grow by it each run.
+    resize(g.fpwidth, g.fpheight);
+    const QRect frame(QPoint(g.fpleft, g.fptop), frameGeometry().size());
+    move(platform::PullOntoScreens(frame, platform::AvailableScreenAreas()));
+  }
   if (NoSavedUser) ProfileDialog();
   MakeGameWindow();
   if (!Params.empty()) {
@@ -121,6 +131,7 @@ void TBax4VeyForm::FormShow() {
     ConnState = stStart;
   }
   UpdateButtons();
+  ApplyStoredBoard();
   UpdateCounts(2);
   SetStatusText(13, Kr("일반 대화"));
   SetStatusText(11, Kr("대기실"));
@@ -139,11 +150,11 @@ bool TBax4VeyForm::FormClose() {
     (*s)->deleteLater();
     *s = nullptr;
   }
-  QRect r = geometry();
-  MainFormInfo.fptop = r.top();
-  MainFormInfo.fpleft = r.left();
-  MainFormInfo.fpwidth = r.width();
-  MainFormInfo.fpheight = r.height();
+  const QPoint at = frameGeometry().topLeft();
+  MainFormInfo.fptop = at.y();
+  MainFormInfo.fpleft = at.x();
+  MainFormInfo.fpwidth = width();
+  MainFormInfo.fpheight = height();
   MainFormInfo.tabdock = false;  // no dock host is open
   if (BaxStatus) {
     BaxStatus->ReadWriteSection(kMainFormInfo, kWriteSection, false);

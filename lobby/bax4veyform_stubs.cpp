@@ -4,11 +4,6 @@
 
 namespace bax {
 
-void TBax4VeyForm::InvitationReceived(const TGSInvite&) {}
 
-void TBax4VeyForm::PickRoomMemo() {}
-
-
-void TBax4VeyForm::GameRequestReturned(const std::string&) {}
 
 }  // namespace bax

@@ -92,6 +92,7 @@ class TSlotView {
   QHeaderView* header_;
   QStandardItemModel* header_model_;
   QObject* filter_;
+  bool rebuilding_ = false;
 };
 
 class TUserView {

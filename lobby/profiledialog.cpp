@@ -111,10 +111,12 @@ TMyInfoForm::TMyInfoForm(QWidget* parent) : platform::ModalForm(parent) {
   box->addLayout(buttons);
   resize(340, 300);
 
-  // The header's sections: the name takes what the two fixed ones leave.
+  // The header's sections: the name takes what the two fixed ones leave, once
+  // the header has its width (the friend page is laid out only when shown).
   WIHeader->resizeSection(1, 36);
   WIHeader->resizeSection(2, 76);
-  WIHeader->resizeSection(0, std::max(40, WaitList->viewport()->width() - 114));
+  SizeNameSection();
+  WIHeader->installEventFilter(this);
 
   connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
@@ -125,6 +127,13 @@ TMyInfoForm::TMyInfoForm(QWidget* parent) : platform::ModalForm(parent) {
   connect(WaitList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (WaitList->currentItem()) PMenu->popup(WaitList->viewport()->mapToGlobal(p));
   });
+}
+
+void TMyInfoForm::SizeNameSection() { WIHeader->resizeSection(0, std::max(40, WIHeader->width() - 114)); }
+
+bool TMyInfoForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == WIHeader && event->type() == QEvent::Resize) SizeNameSection();
+  return platform::ModalForm::eventFilter(watched, event);
 }
 
 void TMyInfoForm::showEvent(QShowEvent* e) {

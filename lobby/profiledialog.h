@@ -56,9 +56,12 @@ class TMyInfoForm : public platform::ModalForm {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Follows the header's width once the dialog is laid out.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowStatistics();
+  void SizeNameSection();
   bool shown_ = false;
 };
 

@@ -179,7 +179,10 @@ void TSlotView::RebuildRooms() {
     if (model_->Rooms[r].Members >= 1) RowRooms[RowCount++] = r;
   while (list_->Count() > RowCount) list_->DeleteItem(list_->Count() - 1);
   while (list_->Count() < RowCount) list_->AddItem();
+  // The info texts' change events would redraw row by row what is repainted whole below.
+  rebuilding_ = true;
   for (int i = 0; i < RowCount; ++i) model_->UpdateRoomInfo(RowRooms[i]);
+  rebuilding_ = false;
   list_->Repaint();
 }
 
@@ -197,7 +200,7 @@ void TSlotView::CheckDuplicates() {
 }
 
 void TSlotView::RoomChanged(int Kind, int Room) {
-  if (!model_ || !LoggedIn) return;
+  if (!model_ || !LoggedIn || rebuilding_) return;
   int top = TopRow();
   switch (Kind) {
     case 1:

@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <QThreadPool>
 #include <exception>
 
 #include "platform/codec.h"
@@ -7,7 +8,12 @@
 
 namespace platform {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // Qt fills long runs of spans (a tool bar's lines) in the global pool, which
+  // would start a thread a core for the first paint; nothing here needs more
+  // than one.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   return DeliverGuarded([&] { return QApplication::notify(receiver, event); });

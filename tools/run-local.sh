@@ -4,6 +4,17 @@
 # advertisement server run beside it for the session and stop with it.
 set -u
 bin=${1:?folder of the programs}
+# PROFILE=2 (3 ...) runs another client beside the first, with settings, record
+# folder and advertisement folder of its own, so that two clients never write one file.
+profile=${PROFILE:-1}
+if [ "$profile" != 1 ]; then
+  home="$(cd "$bin/.." && pwd)/profile$profile"
+  export XDG_CONFIG_HOME="$home/config"
+  mkdir -p "$XDG_CONFIG_HOME/Bax" "$home/Gibo" "$home/ADVH"
+  if [ ! -f "$XDG_CONFIG_HOME/Bax/VeyBax.conf" ]; then
+    printf '[Critical%%20Info]\ngibodir=%s\nadvhdir=%s\n' "$home/Gibo" "$home/ADVH" >"$XDG_CONFIG_HOME/Bax/VeyBax.conf"
+  fi
+fi
 conf="${XDG_CONFIG_HOME:-$HOME/.config}/Bax/VeyBax.conf"
 
 value() {  # value KEY DEFAULT: a plain value of the settings file, or the default

@@ -277,3 +277,59 @@ TEST(ChannelPlayTest, ALeavingPlayerLeavesASuspendedGameFile) {
 
 }  // namespace
 }  // namespace bax
+
+namespace bax {
+namespace {
+
+using namespace bax::testing;
+
+TEST(ChannelSetupTest, RequestPromptAndAnswer) {
+  World a;  // "me" asks "opp", me White, komi 6.5 from Black, 30 min, 30 s x 5
+  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    g.BlackId = opp;
+    g.WhiteId = "me";
+    g.Minutes = 30;
+    g.Seconds = 30;
+    g.Periods = 5;
+    return platform::kMrOk;
+  };
+  a.ch->SetUpGameRequest("opp");
+  EXPECT_TRUE(AwaitingGameAnswer);
+  auto sent = a.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  std::string gsr = sent[0];
+  EXPECT_EQ(gsr.substr(6), "GSRme\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#B");
+  // Another game's request is ignored while the answer is awaited.
+  a.Arrive(kOpp, "ZZZQQQGSRopp\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#C");
+  EXPECT_EQ(a.ch->NowInfo.GameId, gsr.substr(0, 3));
+  // The answer of the one asked opens the game.
+  a.Arrive(kOpp, gsr.substr(0, 3) + "QQQGSAopp\\#AA\\#C");
+  EXPECT_FALSE(AwaitingGameAnswer);
+  EXPECT_TRUE(a.ch->IsPlaying());
+  EXPECT_TRUE(GameWindowOpen);
+  EXPECT_FALSE(a.ch->InputEnabled);  // Black moves first
+
+  // The same request at "opp"'s client: the prompt accepts, the answer goes out.
+  World b;
+  MyId = "opp";
+  b.model->OwnIndex = kOpp;
+  std::vector<std::string> prompt;
+  b.ch->GameRequestPrompt = [&](const std::string& bl, const std::string& wh, const std::string& rule,
+                                const std::string& time) {
+    prompt = {bl, wh, rule, time};
+    return platform::kMrOk;
+  };
+  b.Arrive(kMe, gsr);
+  ASSERT_EQ(prompt.size(), 4u);
+  EXPECT_EQ(prompt[2], Kr("호선(흑 6집 반 공제)"));
+  EXPECT_EQ(prompt[3], Kr("각 30분에 30초 초읽기 5회"));
+  EXPECT_TRUE(b.ch->IsPlaying());
+  sent = b.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(0, 3), gsr.substr(0, 3));
+  EXPECT_EQ(sent[0].substr(6, 10), "GSAopp\\#AA");
+  EXPECT_EQ(b.ch->NowInfo.PeerClient, gsr.substr(3, 3));
+}
+
+}  // namespace
+}  // namespace bax

@@ -49,12 +49,16 @@ class Commentary : public ::testing::Test {
     CriticalInfo.baxpath = BAX_BIN_DIR;
     CriticalInfo.gibodir = platform::UnicodeToCp949(dir.path());
     *HelpListInstance = THelpList();
+    PrintOptionInfo = FirstRunPrintOptionInfo();
     MyNick = "writer";
     form = std::make_unique<TBaxGoMainForm>();
     form->resize(653, 519);
     form->OnSendText = [this](QObject*, int kind, const std::string& text) { sent.emplace_back(kind, text); };
   }
-  void TearDown() override { form.reset(); }
+  void TearDown() override {
+    form.reset();
+    PrintOptionInfo = FirstRunPrintOptionInfo();
+  }
 
   // A record view of 40 moves on distinct points, with the given extra lines.
   void View(const std::vector<std::string>& extra = {}) {
@@ -199,6 +203,29 @@ TEST_F(Commentary, LettersFromThePalette) {
     for (int xx = 1; xx <= 19; ++xx) EXPECT_LT(form->GoPaintBox->MarkAt(xx, yy), 600);
 }
 
+TEST_F(Commentary, FoundAgainAfterTheFileIsReopened) {
+  View();
+  form->ForwardMoves(30);
+  Write({{10, 15}, {11, 15}});
+  form->CommandButtonClick(kMarkSlot);
+  form->GPMouseDown(Qt::LeftButton, {}, 3, 3);
+  form->CommandButtonClick(kMarkSlot);
+  form->GoEdit->setPlainText(QStringLiteral("<< 해 설 >>  \n여기가 급소"));
+  form->CommandButtonClick(kDoneSlot);
+  form->RecordViewCommand(5, 22);  // the view ends: the record goes back to its file
+  EXPECT_EQ(form->Mode, 0);
+
+  OpenRecordView(*form, path);
+  form->ForwardMoves(30);
+  form->StepForward();
+  ASSERT_EQ(form->Mode, 2);
+  EXPECT_EQ(form->Board.GetMoveCount(), 31);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(10, 15), 1);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(11, 15), 2);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(3, 3), 600);
+  EXPECT_TRUE(form->GoEdit->toPlainText().contains(QStringLiteral("여기가 급소\n:: writer")));
+}
+
 TEST_F(Commentary, CancelledWritingLeavesNoTrace) {
   View();
   form->ForwardMoves(30);
@@ -299,6 +326,34 @@ TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
   EXPECT_EQ(form->MainSB->Text(0), "");
   EXPECT_EQ(printtest::PdfPages(pdf), 1);
   EXPECT_TRUE(printtest::Shows(printtest::PdfText(pdf, 1), QStringLiteral("[30 번째 수에 대한 참고도]")));
+}
+
+TEST_F(Commentary, APrinterFailureEndsInTheErrorBox) {
+  View();
+  struct TFailing : platform::Printer {
+    using platform::Printer::Printer;
+    QPainter& Canvas() override { throw platform::PrinterError("paper jam"); }
+  } printer(printtest::PdfPath("window_fails"), 600);
+  platform::SetCurrentPrinter(&printer);
+  ui->Push("KervForm", [](QDialog& d) {
+    static_cast<TKervForm&>(d).OkBtnClick();
+    return platform::kMrOk;
+  });
+  form->RecordViewCommand(4, 24);
+  platform::SetCurrentPrinter(nullptr);
+  ASSERT_EQ(ui->errors.size(), 1u);
+  EXPECT_EQ(ui->errors[0], "paper jam");
+  EXPECT_FALSE(Printing);
+  EXPECT_EQ(form->MainSB->Text(0), "");
+  EXPECT_FALSE(printer.InDoc());
+}
+
+TEST_F(Commentary, AMergeThatCannotReadTheFileEndsInTheErrorBox) {
+  HelpListInstance->Add("ABCVHABAB\\#AA\\#x");
+  RecordFileName = "missing.bax";
+  form->MergePendingCommentary("ABC");
+  EXPECT_EQ(ui->errors.size(), 1u);
+  EXPECT_EQ(HelpListInstance->Count, 1);
 }
 
 class LiveCommentary : public Commentary {

@@ -155,6 +155,11 @@ TEST_F(PrintPagesTest, SplitPrintsOneFigurePerPage) {
     ASSERT_FALSE(read.empty());
     EXPECT_EQ(*std::min_element(read.begin(), read.end()), 101);
     EXPECT_EQ(*std::max_element(read.begin(), read.end()), t.moves);
+    LDispGGrid board, notes;
+    BuildFigure(28, 101, 150, 0, 0, GetPrintMoves(list.get()), board, notes);
+    const QImage got = PdfRaster(pdf, 3, QRect(at.x(), at.y(), at.width() + 2, at.height()),
+                                 QString::fromUtf8(BAX_BIN_DIR "/print_split_last_board"));
+    EXPECT_EQ(Mismatches(ReferenceBoard(board, grid), got), 0) << t.moves;
   }
 }
 
@@ -230,6 +235,15 @@ TEST_F(PrintPagesTest, CommentariesPrintTwoAPage) {
   const std::vector<int> read = Numbers(PdfText(pdf, 1, QRect(400, T + 400, 19 * 115, 19 * 115)));
   EXPECT_EQ(read, std::vector<int>{2});
   EXPECT_TRUE(Shows(PdfText(pdf, 1, QRect(400, T + 400, 19 * 115, 19 * 115)), "B"));
+  // Its stones and lines: the record's first move, then the variation's two.
+  TPrintMoves copy = GetPrintMoves(list.get());
+  copy.Moves[2] = {10, 10};
+  copy.Moves[3] = {11, 11};
+  LDispGGrid board, notes;
+  BuildFigure(25, 2, 3, -1, 0, copy, board, notes);
+  const QImage got = PdfRaster(pdf, 1, QRect(400, T + 400, 19 * 115 + 2, 19 * 115),
+                               QString::fromUtf8(BAX_BIN_DIR "/print_commentary_board"));
+  EXPECT_EQ(Mismatches(ReferenceBoard(board, 115), got), 0);
 }
 
 TEST_F(PrintPagesTest, EmptyRecordsAndJobsWithoutPages) {

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include "foundation/baxglobal.h"
@@ -327,6 +329,22 @@ TEST_F(DialogTest, DeletingAFriendKeepsTheOrder) {
   EXPECT_EQ(FriendsInfo.friends[2].id, "three");
   ASSERT_EQ(f.WaitList->topLevelItemCount(), 2);
   EXPECT_EQ(f.WaitList->topLevelItem(1)->text(0), "nthree(three)");
+}
+
+// The name column takes what the two fixed columns leave of the laid-out header.
+TEST_F(DialogTest, FriendNameColumnFillsTheHeader) {
+  TMyInfoForm f;
+  f.show();
+  f.PageCtrl->setCurrentWidget(f.tsFriends);
+  QCoreApplication::processEvents();
+  const int width = f.WIHeader->width();
+  ASSERT_GT(width, 200);
+  EXPECT_EQ(f.WIHeader->sectionSize(0), width - 114);
+  EXPECT_EQ(f.WIHeader->sectionSize(1), 36);
+  EXPECT_EQ(f.WIHeader->sectionSize(2), 76);
+  f.resize(f.width() + 60, f.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.WIHeader->sectionSize(0), f.WIHeader->width() - 114);
 }
 
 }  // namespace

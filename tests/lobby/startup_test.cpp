@@ -1,5 +1,8 @@
 // The main window's creation, first show and closing on the fake clock.
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -198,10 +201,41 @@ TEST_F(StartupTest, ClosingAfterAnExitSavesTheWindow) {
   BaxStatus = nullptr;
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(ExitRequested);
+  // The frame's position (title bar included) and the inside's size.
+  const QRect frame = form->frameGeometry();
   EXPECT_EQ(MainFormInfo.fpwidth, 700);
   EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fpwidth", 0), 700);
-  EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fpleft", 0), form->geometry().left());
+  EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fpleft", 0), frame.left());
+  EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fptop", 0), frame.top());
   EXPECT_EQ(form->GameSocket, nullptr);
+}
+
+// The stored rectangle places the frame, and one that lies on no screen is
+// pulled onto it, title bar and all.
+TEST_F(StartupTest, TheWindowIsPlacedByItsFrameAndKeptOnScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    int left, top;
+    QPoint want;
+  } cases[] = {
+      {screen.left() + 10, screen.top() + 20, {screen.left() + 10, screen.top() + 20}},
+      {screen.left() + 30, screen.top() - 500, {screen.left() + 30, screen.top()}},
+      {screen.left() - 3000, screen.top() + 5, {screen.left(), screen.top() + 5}},
+  };
+  for (const Case& c : cases) {
+    form = std::make_unique<TBax4VeyForm>();
+    form->FormCreate();
+    MainFormInfo.fpleft = c.left;
+    MainFormInfo.fptop = c.top;
+    MainFormInfo.fpwidth = 640;  // above the window's least size
+    MainFormInfo.fpheight = 480;
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry().topLeft(), c.want) << c.left << ", " << c.top;
+    EXPECT_TRUE(screen.contains(form->frameGeometry().topLeft()));
+    // What was stored comes back: the window does not grow by its frame each run.
+    EXPECT_EQ(form->size(), QSize(640, 480));
+  }
 }
 
 }  // namespace

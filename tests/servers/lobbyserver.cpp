@@ -317,7 +317,10 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
     case kNotice: {
       if (p.size() < 6) break;
       // The server names the sender, whatever the client wrote there.
-      ToRoom(me.room, Text(code, uint16_t(me.index), p.substr(6)));
+      if (code == kNotice)
+        Broadcast(Text(code, uint16_t(me.index), p.substr(6)));
+      else
+        ToRoom(me.room, Text(code, uint16_t(me.index), p.substr(6)));
       break;
     }
     case kUserMsg: {
@@ -331,10 +334,7 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       if (p.size() != 8) break;
       int room = View(p).U16(6);
       if (room != 0 && (!rooms_.count(room) || Members(room) == 0)) break;
-      int from = me.room;
-      me.room = room;
-      if (from != 0 && Members(from) == 0) rooms_.erase(from);
-      Broadcast(Pair(kUserMove, uint16_t(me.index), uint16_t(room)));
+      MoveTo(me, room);
       break;
     }
     case kProfile: {
@@ -373,27 +373,14 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       break;
     case kRoomCreate: {
       if (p.size() != 60) break;
-      int r = 1;
-      while (r < capacity_ && rooms_.count(r) && Members(r) > 0) ++r;
-      if (r >= capacity_) break;
-      int from = me.room;
-      rooms_[r] = Room{View(p).U16(6), me.index, View(p).Text(28, 31)};
-      me.room = r;
-      if (from != 0 && from != r && Members(from) == 0) rooms_.erase(from);
-      Broadcast(RoomRecord(kRoomOpened, r));
+      OpenRoom(me, View(p).U16(6), View(p).Text(28, 31));
       break;
     }
     case kInviteGame:
     case kInviteRoom: {
       // The server fills in the inviter; the invitee must be online elsewhere.
       if (p.size() != 14) break;
-      const int invitee = View(p).U16(8);
-      auto it = users_.find(invitee);
-      if (it == users_.end() || !it->second.online || invitee == me.index) break;
-      if (code == kInviteRoom && me.room == 0) break;
-      invitations_[invitee] = Invitation{code, me.index, me.room};
-      SendTo(invitee, Invite(code, uint16_t(me.index), me.conn_no, uint16_t(invitee), it->second.conn_no,
-                             uint16_t(me.room)));
+      Invite(me, View(p).U16(8), code);
       break;
     }
     case kAcceptRoom:
@@ -415,10 +402,7 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
                                     View(p).Text(10, 32)));
       } else if (code == kAcceptRoom) {
         if (!rooms_.count(inv.room) || Members(inv.room) == 0) break;
-        const int from = me.room;
-        me.room = inv.room;
-        if (from != 0 && Members(from) == 0) rooms_.erase(from);
-        Broadcast(Pair(kUserMove, uint16_t(me.index), uint16_t(inv.room)));
+        MoveTo(me, inv.room);
       } else {
         int r = 1;
         while (r < capacity_ && rooms_.count(r) && Members(r) > 0) ++r;
@@ -450,6 +434,112 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       break;
     default:
       break;
+  }
+}
+
+void LobbyServer::Invite(const User& from, int invitee, uint16_t code) {
+  auto it = users_.find(invitee);
+  if (it == users_.end() || !it->second.online || invitee == from.index) return;
+  if (code == kInviteRoom && from.room == 0) return;
+  invitations_[invitee] = Invitation{code, from.index, from.room};
+  SendTo(invitee, testsrv::Invite(code, uint16_t(from.index), from.conn_no, uint16_t(invitee), it->second.conn_no,
+                                  uint16_t(from.room)));
+}
+
+void LobbyServer::ScriptedInvite(int user, int invitee, bool toRoom) {
+  auto it = users_.find(user);
+  if (it != users_.end()) Invite(it->second, invitee, toRoom ? kInviteRoom : kInviteGame);
+}
+
+void LobbyServer::MoveTo(User& u, int room) {
+  int from = u.room;
+  u.room = room;
+  if (from != 0 && from != room && Members(from) == 0) rooms_.erase(from);
+  Broadcast(Pair(kUserMove, uint16_t(u.index), uint16_t(room)));
+}
+
+int LobbyServer::OpenRoom(User& u, int state, const std::string& title) {
+  int r = 1;
+  while (r < capacity_ && rooms_.count(r) && Members(r) > 0) ++r;
+  if (r >= capacity_) return -1;
+  int from = u.room;
+  rooms_[r] = Room{state, u.index, title.substr(0, 31)};
+  u.room = r;
+  if (from != 0 && from != r && Members(from) == 0) rooms_.erase(from);
+  Broadcast(RoomRecord(kRoomOpened, r));
+  return r;
+}
+
+int LobbyServer::AddScriptedUser(const std::string& id, const std::string& nick, uint8_t level, uint8_t invite) {
+  int index = 1;
+  while (users_.count(index)) ++index;
+  if (index >= capacity_) return -1;
+  User u;
+  u.index = index;
+  u.conn_no = next_conn_++;
+  u.id = id.substr(0, 8);
+  u.nick = nick.substr(0, 10);
+  u.level = level;
+  u.invite = invite;
+  u.room = 0;
+  u.online = true;
+  users_[index] = u;
+  Broadcast(UserInfo(kUserIn, Wire(u)));
+  return index;
+}
+
+void LobbyServer::ScriptedChat(int user, const std::string& text) {
+  auto it = users_.find(user);
+  if (it == users_.end()) return;
+  const User& u = it->second;
+  std::string level = u.level <= 17 ? std::to_string(18 - u.level) + "K" : std::to_string(u.level - 17) + "D";
+  ScriptedRawChat(user, u.nick + " [" + level + "] : " + text);
+}
+
+void LobbyServer::ScriptedRawChat(int user, const std::string& text) {
+  auto it = users_.find(user);
+  if (it != users_.end()) ToRoom(it->second.room, Text(kChat, uint16_t(user), text));
+}
+
+void LobbyServer::ScriptedNotice(int user, const std::string& text) {
+  if (users_.count(user)) Broadcast(Text(kNotice, uint16_t(user), text));
+}
+
+void LobbyServer::ScriptedUserMessage(int user, int target, uint8_t kind, const std::string& text) {
+  auto t = users_.find(target);
+  if (!users_.count(user) || t == users_.end()) return;
+  SendTo(target, UserMsg(uint16_t(target), t->second.conn_no, uint16_t(user), kind, text));
+}
+
+void LobbyServer::ScriptedMove(int user, int room) {
+  auto it = users_.find(user);
+  if (it == users_.end() || (room != 0 && (!rooms_.count(room) || Members(room) == 0))) return;
+  MoveTo(it->second, room);
+}
+
+int LobbyServer::ScriptedOpenRoom(int user, const std::string& title, int state) {
+  auto it = users_.find(user);
+  return it == users_.end() ? -1 : OpenRoom(it->second, state, title);
+}
+
+void LobbyServer::ScriptedLeave(int user) {
+  if (!users_.count(user)) return;
+  int room = users_[user].room;
+  users_.erase(user);
+  if (room != 0 && Members(room) == 0) rooms_.erase(room);
+  Broadcast(Simple(kUserOut, uint16_t(user)));
+}
+
+void LobbyServer::FillUsers(int n) {
+  for (int i = 0; i < n; ++i) {
+    std::string id = "bot" + std::to_string(i + 1);
+    int u = AddScriptedUser(id, "Bot" + std::to_string(i + 1), uint8_t((i * 7) % 36), i % 5 == 4 ? 10 : 20);
+    if (u < 0) return;
+    // Every fourth opens a room; the next two join it.
+    if (i % 4 == 0)
+      ScriptedOpenRoom(u, "room of " + id);
+    else if (i % 4 != 3 && users_.count(u - (i % 4)))
+      ScriptedMove(u, users_[u - (i % 4)].room);
   }
 }
 

@@ -11,6 +11,10 @@
 // refusal goes back to the inviter. Game requests, their cancels and refusals
 // go to the sender's room, the sender included. It
 // writes its packets with the servers' wire helpers, apart from the client's codec.
+//
+// Lobby mode: notices go to everyone; scripted users (no connection) sit in the
+// lobby like real ones, and what a test makes them say or do reaches the clients
+// stamped with their index, exactly as a real user's packets would.
 #pragma once
 
 #include <QObject>
@@ -87,6 +91,22 @@ class LobbyServer : public QObject {
   std::vector<std::string> log;
   int Connections() const;
 
+  // Scripted users. Add gives the new user's index (-1 when the table is full);
+  // the others act for a scripted user already added.
+  int AddScriptedUser(const std::string& id, const std::string& nick, uint8_t level = 10, uint8_t invite = 20);
+  void ScriptedChat(int user, const std::string& text);  // behind the user's chat prefix
+  void ScriptedRawChat(int user, const std::string& text);  // exactly as given
+  void ScriptedNotice(int user, const std::string& text);
+  void ScriptedUserMessage(int user, int target, uint8_t kind, const std::string& text);
+  void ScriptedMove(int user, int room);
+  int ScriptedOpenRoom(int user, const std::string& title, int state = 10);  // the room, -1 when none is free
+  void ScriptedLeave(int user);
+  // Invites `invitee` into the user's room, or to a game.
+  void ScriptedInvite(int user, int invitee, bool toRoom);
+  // Scripted users spread over a few rooms (the `--users N` filler).
+  void FillUsers(int n);
+  const std::map<int, Room>& Rooms() const { return rooms_; }
+
   // Called after each packet the server handled (tests wait on it).
   std::function<void(uint16_t code)> OnPacket;
 
@@ -96,6 +116,8 @@ class LobbyServer : public QObject {
   void Gone(Session* s);
   void Handle(Session* s, const std::string& p);
   void Login(Session* s, const std::string& p, bool relogin);
+  void MoveTo(User& u, int room);
+  int OpenRoom(User& u, int state, const std::string& title);
   void SendRoomList(Session* s);
   void Broadcast(const std::string& bytes, int except = -1);
   void ToRoom(int room, const std::string& bytes);
@@ -119,6 +141,7 @@ class LobbyServer : public QObject {
     int room = 0;
   };
   std::map<int, Invitation> invitations_;
+  void Invite(const User& from, int invitee, uint16_t code);
 };
 
 }  // namespace testsrv

@@ -362,6 +362,7 @@ QJsonObject Driver::Menu(const std::string& name) {
 
 QJsonObject Driver::Answer(const Args& a, const std::string& rest) {
   DriverUi::Answer ans;
+  const QString usage = "answer takes yes, no, text and the text, or with NAME=VALUE ...";
   if (a.size() == 1 && a[0] == "yes") {
     ans.kind = DriverUi::Answer::Yes;
   } else if (a.size() == 1 && a[0] == "no") {
@@ -369,8 +370,16 @@ QJsonObject Driver::Answer(const Args& a, const std::string& rest) {
   } else if (a.size() >= 2 && a[0] == "text") {
     ans.kind = DriverUi::Answer::Text;
     ans.text = QString::fromUtf8(rest.substr(rest.find("text") + 5));
+  } else if (a.size() >= 2 && a[0] == "with") {
+    ans.kind = DriverUi::Answer::With;
+    for (size_t i = 1; i < a.size(); ++i) {
+      const QString f = QString::fromUtf8(a[i]);
+      const int eq = f.indexOf('=');
+      if (eq <= 0) return Error(usage);
+      ans.fields.emplace_back(f.left(eq), f.mid(eq + 1));
+    }
   } else {
-    return Error("answer takes yes, no or text and the text");
+    return Error(usage);
   }
   ui_.PushNext(ans);
   QJsonObject o = Ok();

@@ -1,7 +1,10 @@
 #include "tests/driver/vbdriver/driverui.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <iterator>
 #include <QPointer>
 
 namespace vbdriver {
@@ -28,7 +31,7 @@ void DriverUi::Record(Shown s) {
 
 int Press(QDialog& dialog, const char* button, int result) {
   QPointer<QDialog> guard(&dialog);
-  auto* b = dialog.findChild<QAbstractButton*>(button);
+  auto* b = button && *button ? dialog.findChild<QAbstractButton*>(button) : nullptr;
   if (b && b->isEnabled()) {
     b->click();
   } else {
@@ -38,6 +41,50 @@ int Press(QDialog& dialog, const char* button, int result) {
   // A form that refused the press (a field it would not take) stays open.
   if (dialog.isVisible()) return platform::kMrCancel;
   return dialog.result();
+}
+
+namespace {
+// The buttons the forms use for their two answers, in the order tried.
+const char* const kOkButtons[] = {"OkButton", "OkBtn", "AcceptBtn", "OButton"};
+const char* const kCancelButtons[] = {"CancelBtn", "RefuseBtn", "CButton"};
+
+int PressFirst(QDialog& dialog, const char* const* names, size_t n, int result) {
+  for (size_t i = 0; i < n; ++i) {
+    auto* b = dialog.findChild<QAbstractButton*>(names[i]);
+    if (b && b->isEnabled()) return Press(dialog, names[i], result);
+  }
+  return Press(dialog, "", result);
+}
+}  // namespace
+
+int PressOk(QDialog& dialog) { return PressFirst(dialog, kOkButtons, std::size(kOkButtons), platform::kMrOk); }
+
+int PressCancel(QDialog& dialog) {
+  return PressFirst(dialog, kCancelButtons, std::size(kCancelButtons), platform::kMrCancel);
+}
+
+bool SetField(QDialog& dialog, const QString& name, const QString& value) {
+  QObject* o = dialog.findChild<QObject*>(name);
+  if (!o) return false;
+  bool number = false;
+  const int n = value.toInt(&number);
+  const bool on = value == "1" || value == "on" || value == "true";
+  if (auto* e = qobject_cast<QLineEdit*>(o)) {
+    e->setText(value);
+  } else if (auto* c = qobject_cast<QComboBox*>(o)) {
+    int i = c->findText(value);
+    if (i < 0 && number) i = n;
+    if (i < 0 || i >= c->count()) return false;
+    c->setCurrentIndex(i);
+  } else if (auto* sb = qobject_cast<QSpinBox*>(o)) {
+    if (!number) return false;
+    sb->setValue(n);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+    if (b->isCheckable() && b->isChecked() != on) b->click();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool FillEdit(QDialog& dialog, const char* edit, const QString& text) {
@@ -71,10 +118,8 @@ int DriverUi::Exec(QDialog& dialog, const std::string& name) {
     Answer a = std::move(next_.front());
     next_.pop_front();
     if (a.kind == Answer::Text) FillEdit(dialog, nullptr, a.text);
-    if (a.kind == Answer::No)
-      result = Press(dialog, "CancelBtn", platform::kMrCancel);
-    else
-      result = Press(dialog, "OkButton", platform::kMrOk);
+    for (const auto& [field, value] : a.fields) SetField(dialog, field, value);
+    result = a.kind == Answer::No ? PressCancel(dialog) : PressOk(dialog);
   }
   if (guard && dialog.isVisible()) dialog.done(result);
   s.result = result;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui.h"
 
@@ -22,12 +24,14 @@ class DriverUi : public platform::Ui {
   void PushFor(const std::string& name, Action action);
   void DropFor(const std::string& name);
   // An answer for the next modal dialog, whatever it is: "yes" presses its OK
-  // button, "no" its cancel button, "text" puts the text into its first input
-  // field and presses OK; a file dialog takes the text as the chosen file
-  // ("no": cancelled).
+  // (accept) button, "no" its cancel (refuse) button, "text" puts the text into
+  // its first input field and presses OK, "with" sets named fields first and
+  // presses OK; a file dialog takes the text as the chosen file ("no":
+  // cancelled).
   struct Answer {
-    enum Kind { Yes, No, Text } kind = Yes;
+    enum Kind { Yes, No, Text, With } kind = Yes;
     QString text;
+    std::vector<std::pair<QString, QString>> fields;  // With: object name, value
   };
   void PushNext(Answer a) { next_.push_back(std::move(a)); }
   size_t PendingAnswers() const { return next_.size(); }
@@ -64,6 +68,13 @@ class DriverUi : public platform::Ui {
 // enabled; otherwise ends the dialog with `result`. Gives the result the
 // dialog ended with, or the cancel result when it stayed open.
 int Press(QDialog& dialog, const char* button, int result);
+// The same with the first of the dialog's usual OK or cancel buttons.
+int PressOk(QDialog& dialog);
+int PressCancel(QDialog& dialog);
+// Sets the dialog's child of that object name to the value: a line edit its
+// text, a combo box its item (by number or text), a spin box its value, a check
+// or radio button checked (1, on, true) or not. False when there is none.
+bool SetField(QDialog& dialog, const QString& name, const QString& value);
 // Puts the text into the named line edit of the dialog (the first one when
 // `edit` is empty); false when there is none.
 bool FillEdit(QDialog& dialog, const char* edit, const QString& text);

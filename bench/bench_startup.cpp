@@ -1,0 +1,161 @@
+// Start-up of the real client to its first shown main window, beside a minimal
+// Qt window, run alternately as fresh processes (offscreen, settings of a known
+// user in a temporary home, no desktop services). Reported as medians: time from
+// the start of the process to the window on the screen, resident memory,
+// threads and shared libraries then; and, after an idle stretch, the event
+// loop's wakeups a second and CPU time. Goals: time at most 1.2x and memory at
+// most 1.3x the minimal window's. BAX_STARTUP_RUNS, BAX_IDLE_SECONDS: how many
+// runs of each, how long the idle stretch.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/baxstatus.h"
+#include "platform/settings.h"
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+  double ms = 0, cpu_ms = 0;
+  std::map<std::string, double> values;  // rss_kb, threads, libs, wakeups ...
+  std::string timers;
+};
+
+int EnvInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : def;
+}
+
+// Runs the program to its report; its environment is ours with the home moved.
+Run Start(const std::string& program, const std::string& home, int idleSeconds) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                  "XDG_RUNTIME_DIR=" + home + "/run", "QT_QPA_PLATFORM=offscreen"};
+  for (char** e = environ; *e; ++e) {
+    const std::string s = *e;
+    if (s.rfind("HOME=", 0) && s.rfind("XDG_", 0) && s.rfind("QT_QPA_PLATFORM=", 0) && s.rfind("DBUS_", 0) &&
+        s.rfind("DISPLAY=", 0) && s.rfind("WAYLAND_", 0))
+      env.push_back(s);
+  }
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  const std::string idle = std::to_string(idleSeconds);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(idle.c_str()), nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  Run r;
+  if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data()) != 0) return r;
+  close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  close(out[0]);
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  r.cpu_ms = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+  posix_spawn_file_actions_destroy(&fa);
+  char key[64];
+  double v = 0;
+  const char* p = text.c_str();
+  int used = 0;
+  while (std::sscanf(p, "%63s %lf%n", key, &v, &used) == 2) {
+    r.values[key] = v;
+    p += used;
+    while (*p == ' ') ++p;
+    if (std::string(key) == "wakeups") break;
+  }
+  r.timers = p;
+  return r;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_StartUp(benchmark::State& state) {
+  QTemporaryDir home;
+  QDir(home.path()).mkpath(".config/Bax");
+  QDir(home.path()).mkpath("run");
+  {
+    // A known user, so no dialog opens; the install folder is the build's.
+    platform::SettingsStore s(home.filePath(".config/Bax/VeyBax.conf"));
+    s.WriteString(bax::kCompileInfo, "version", bax::kVeyBaxVersion);
+    s.WriteString(bax::kCriticalInfo, "baxpath", BAX_BIN_DIR);
+    s.WriteString(bax::kCriticalInfo, "gibodir", home.filePath("Gibo").toStdString());
+    s.WriteString(bax::kCriticalInfo, "advhdir", home.filePath("ADVH").toStdString());
+    s.WriteString(bax::kLoginInfo, "userid", "speedy");
+    s.WriteString(bax::kLoginInfo, "nickname", "speedy");
+    s.Flush(bax::kLoginInfo);
+  }
+  const std::string dir = home.path().toStdString();
+  const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8)), idle = EnvInt("BAX_IDLE_SECONDS", 2);
+  std::vector<double> client_ms, minimal_ms, client_rss, minimal_rss;
+  Run c, m;
+  for (auto _ : state) {
+    Start(STARTUP_CLIENT, dir, 0);  // warm the page cache
+    Start(STARTUP_MINIMAL, dir, 0);
+    for (int i = 0; i < runs; ++i) {
+      // Alternate which goes first, so neither always meets a warmer machine.
+      for (int k = 0; k < 2; ++k) {
+        const bool client = (i + k) % 2 == 0;
+        Run r = Start(client ? STARTUP_CLIENT : STARTUP_MINIMAL, dir, 0);
+        (client ? client_ms : minimal_ms).push_back(r.ms);
+        (client ? client_rss : minimal_rss).push_back(r.values["rss_kb"]);
+        (client ? c : m) = r;
+      }
+    }
+    state.SetIterationTime(1);
+  }
+  const double cms = Median(client_ms), mms = Median(minimal_ms);
+  state.counters["client_ms"] = cms;
+  state.counters["minimal_ms"] = mms;
+  state.counters["time_ratio"] = mms > 0 ? cms / mms : 0;
+  state.counters["client_rss_kb"] = Median(client_rss);
+  state.counters["minimal_rss_kb"] = Median(minimal_rss);
+  state.counters["rss_ratio"] = Median(minimal_rss) > 0 ? Median(client_rss) / Median(minimal_rss) : 0;
+  state.counters["client_threads"] = c.values["threads"];
+  state.counters["minimal_threads"] = m.values["threads"];
+  state.counters["client_libs"] = c.values["libs"];
+  state.counters["minimal_libs"] = m.values["libs"];
+  if (idle > 0) {
+    Run ci = Start(STARTUP_CLIENT, dir, idle), mi = Start(STARTUP_MINIMAL, dir, idle);
+    state.counters["client_idle_rss_kb"] = ci.values["rss_kb"];
+    state.counters["minimal_idle_rss_kb"] = mi.values["rss_kb"];
+    state.counters["client_idle_threads"] = ci.values["threads"];
+    state.counters["minimal_idle_threads"] = mi.values["threads"];
+    state.counters["client_wakeups_per_s"] = ci.values["wakeups"] / idle;
+    state.counters["minimal_wakeups_per_s"] = mi.values["wakeups"] / idle;
+    state.counters["client_cpu_ms"] = ci.cpu_ms;
+    state.counters["minimal_cpu_ms"] = mi.cpu_ms;
+    std::fprintf(stderr, "client timers over %d s:\n%s", idle, ci.timers.c_str());
+  }
+}
+BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,94 @@
+// What a start-up run reports about itself once its first window is on the
+// screen: resident memory, threads, shared libraries; and, after an optional
+// idle stretch, how often the event loop woke and for what.
+#pragma once
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace startup {
+
+inline long StatusKb(const char* field) {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qsizetype(std::string(field).size())).trimmed().split(' ')[0].toLong();
+  return -1;
+}
+
+inline int Threads() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+inline int Libraries() {
+  QFile f("/proc/self/maps");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  std::set<QByteArray> libs;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const int at = line.indexOf('/');
+    if (at >= 0 && line.contains(".so")) libs.insert(line.mid(at));
+  }
+  return static_cast<int>(libs.size());
+}
+
+// Watches for the first top-level window to be exposed. With idle seconds 0 it
+// reports and ends the process at once; otherwise it counts the event loop's
+// wakeups and timer events for that long first.
+class Probe : public QObject {
+ public:
+  explicit Probe(int idleSeconds) : idle_(idleSeconds) {}
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Expose && !shown_) {
+      auto* w = qobject_cast<QWindow*>(o);
+      if (w && w->isExposed() && !w->parent()) Shown();
+    } else if (e->type() == QEvent::Timer && counting_) {
+      ++timers_[o->metaObject()->className()];
+    }
+    return false;
+  }
+
+ private:
+  void Shown() {
+    shown_ = true;
+    if (idle_ <= 0) Report(0);
+    auto* d = QAbstractEventDispatcher::instance();
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { wakeups_ += counting_; });
+    counting_ = true;
+    QTimer::singleShot(idle_ * 1000, this, [this] { Report(idle_); });
+  }
+
+  void Report(int idle) {
+    std::printf("rss_kb %ld threads %d libs %d idle_s %d wakeups %ld\n", StatusKb("VmRSS:"), Threads(), Libraries(),
+                idle, wakeups_);
+    for (const auto& [cls, n] : timers_) std::printf("timer %s %ld\n", cls.c_str(), n);
+    std::fflush(stdout);
+    _exit(0);
+  }
+
+  int idle_;
+  bool shown_ = false, counting_ = false;
+  long wakeups_ = 0;
+  std::map<std::string, long> timers_;
+};
+
+inline int IdleSeconds(int argc, char** argv) { return argc > 1 ? std::atoi(argv[1]) : 0; }
+
+}  // namespace startup

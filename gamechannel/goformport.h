@@ -1,0 +1,64 @@
+// The game window as the game channel drives it: the real TBaxGoMainForm behind
+// the channel's window port.
+#pragma once
+
+#include <memory>
+
+#include "gamechannel/gamewindowport.h"
+
+namespace bax {
+
+class TBaxGoMainForm;
+
+class TGoFormPort : public TGameWindowPort {
+ public:
+  // Makes the window (no owner, not shown) and hooks its events.
+  TGoFormPort();
+  ~TGoFormPort() override;
+  TBaxGoMainForm* Form() const { return form_.get(); }
+
+  void Show() override;
+  void Hide() override;
+  int Mode() const override;
+  void SetLayout(int layout) override;
+  void SetCommand(int slot, int command) override;
+  void SetStatusText(int panel, const std::string& text) override;
+  int SlotCommand(int slot) const override;
+  void EnterMode(int mode, const TBoardState& state) override;
+  void ShowCommentary(const std::string& body) override;
+  void Navigate(int code) override;
+  void MergePendingCommentary(const std::string& gameId) override;
+  void PutStone(int x, int y, int mark, TStone stone) override;
+  void SetStones(const TGoBoard& board) override;
+  void ClearStones() override;
+  void SetHoverMode(bool on) override;
+  void SetMarks(const TMarkGrid& marks) override;
+  void ClearMarks() override;
+  void EnableTimer(bool on) override;
+  void SetClock(int side, int mainSeconds, int byoSeconds, int periods) override;
+  void SetPlayers(const std::string& black, const std::string& white) override;
+  void SetMethod(const std::string& text) override;
+  void SetMoveNumber(const std::string& text) override;
+  void SetNowStone(TStone side) override;
+  void SetPlayMode(bool play) override;
+  void SetClockColors() override;
+  void SetLastPut(const std::string& text) override;
+  void SetTurnText(const std::string& text) override;
+  void SetCaptures(const std::string& blackDied, const std::string& whiteDied) override;
+  void SyncClock(TStone side, const std::string& code) override;
+  void LoadClocks(const std::string& code) override;
+  int LastPeriodSeconds(TStone side) override;
+  void SetResult(const std::string& text) override;
+  std::string Result() const override;
+  void ResetRows(int rows) override;
+  std::string ClockCode(TStone side) override;
+  std::string ClocksCode() override;
+  std::string MainTimeCode() override;
+  void WriteChat(const std::string& line) override;
+  void ClearChat() override;
+
+ private:
+  std::unique_ptr<TBaxGoMainForm> form_;
+};
+
+}  // namespace bax

@@ -1,0 +1,167 @@
+// The real client and scripted game peers through the lobby test server: game
+// packets travel both ways inside room chat, and a hostile member of the room
+// changes nothing on the client.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "foundation/backdraw.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "gamechannel/bbs2bax.h"
+#include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+#include "tests/servers/gamepeer.h"
+#include "tests/servers/lobbyserver.h"
+
+namespace bax {
+namespace {
+
+template <class F>
+bool PumpUntil(F cond, int rounds = 400) {
+  QTimer wake;
+  wake.start(5);
+  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return cond();
+}
+
+class LoopbackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    LoginInfo = TLoginInfo{};
+    LoginInfo.userid = "alice";
+    LoginInfo.nickname = "Alice";
+    LoginInfo.golevel = 20;
+    AdvnHostInfo = TAdvnHostInfo{};
+    CriticalInfo = TCriticalInfo{};
+    CriticalInfo.gibodir = dir.path().toStdString();
+    NoSavedUser = false;
+    delete LobbyManager;
+    LobbyManager = nullptr;
+    ASSERT_TRUE(server.Listen(0));
+    for (auto* p : {&bob, &mallory}) p->Connect(server.Port());
+    ASSERT_TRUE(PumpUntil([&] { return bob.LoggedIn() && mallory.LoggedIn(); }));
+    bob.CreateRoom("game");
+    ASSERT_TRUE(PumpUntil([&] { return server.Users().at(bob.Index()).room > 0; }));
+    room = server.Users().at(bob.Index()).room;
+
+    AdvnHostInfo.baxhost[1] = "127.0.0.1";
+    AdvnHostInfo.baxport[1] = server.Port();
+    form = std::make_unique<TBax4VeyForm>();
+    form->FormCreate();
+    form->ConnectAdvServer = nullptr;
+    ui->Push("LoginForm", platform::kMrOk);
+    form->show();
+    Run(300);
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn && form->LobbyComplete && LobbyManager; }));
+    ch = form->GameChannel.get();
+    ASSERT_TRUE(ch);
+    ch->HandlerTap = [this](const char* h) { handlers.push_back(h); };
+    ch->GameRequestPrompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+      return platform::kMrOk;
+    };
+    form->Channel.WriteTerminal = [this](const std::string& t) { terminal += t; };
+    form->RequestRoom(room);
+    mallory.JoinRoom(room);
+    ASSERT_TRUE(PumpUntil([&] {
+      return LobbyManager->OwnRoom == room && server.Users().at(mallory.Index()).room == room &&
+             LobbyManager->Users[mallory.Index()].Room == room && LobbyManager->Users[bob.Index()].Room == room;
+    }));
+  }
+  void TearDown() override {
+    form.reset();
+    delete LobbyManager;
+    LobbyManager = nullptr;
+    FreeNoticeDialogs();
+    delete SharedBackDraw;
+    SharedBackDraw = nullptr;
+  }
+  // The fake clock in main-timer steps, the sockets pumped between.
+  void Run(int64_t ms) {
+    for (int64_t done = 0; done < ms; done += 50) {
+      clock->Advance(50);
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+  }
+  // Bob's packets from the client, and the client's own lines never reach its terminal.
+  std::vector<std::string> FromAlice() {
+    std::vector<std::string> out;
+    for (const auto& p : bob.packets)
+      if (p.sender == int(LobbyManager->OwnIndex)) out.push_back(p.packet);
+    return out;
+  }
+
+  platform::ScopedFakeClock clock{10 * 3600 * 1000};
+  platform::ScopedScriptedUi ui;
+  QTemporaryDir dir;
+  testsrv::LobbyServer server;
+  testsrv::GamePeer bob{"bobby", "Bob"}, mallory{"mallory", "Mal"};
+  std::unique_ptr<TBax4VeyForm> form;
+  TBBS2Bax* ch = nullptr;
+  int room = 0;
+  std::vector<std::string> handlers;
+  std::string terminal;
+};
+
+TEST_F(LoopbackTest, PacketsBothWaysAndAHostileMemberChangesNothing) {
+  // Bob asks alice for a game, Bob Black; the client accepts and answers.
+  bob.SendPacket("XAGAMBBBGSRbobby\\#AAbobby\\#alice\\#AAAGBAeAeAD\\#Bob(bobby)\\#Alice(alice)\\#B", 5);
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(200);
+    return !FromAlice().empty();
+  }));
+  EXPECT_EQ(FromAlice()[0].substr(0, 3), "GAM");
+  EXPECT_EQ(FromAlice()[0].substr(6, 10), "GSAalice\\#");
+  ASSERT_TRUE(ch->IsPlaying());
+  EXPECT_EQ(ch->NowInfo.BlackId, "bobby");
+
+  // Bob's first move reaches the client's board.
+  bob.SendPacket("XAGAMBBBGPMABWDDDDAAAAAAAAAAC", 77);
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(200);
+    return ch->Board->GetMoveCount() == 1;
+  }));
+  EXPECT_TRUE(ch->InputEnabled);
+
+  // The client moves; Bob sees it.
+  ch->BoardClick(true, 16, 4);
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(200);
+    return FromAlice().size() == 2;
+  }));
+  EXPECT_EQ(FromAlice()[1].substr(6, 6), "GPMACB");
+  EXPECT_TRUE(ch->Waiting);
+
+  // Mallory, in the room, forges Bob's client id while Bob is on the move: a
+  // Black move, Bob's resignation and loss on time, a restore to move 0, an answer.
+  size_t before = handlers.size();
+  mallory.SendPacket("XAGAMBBBGPMADWEEEEAAAAAAAAAAD", 3);
+  mallory.SendPacket("XAGAMBBBGGRbobby\\#E", 4);
+  mallory.SendPacket("XAGAMBBBGPRAAF", 6);
+  mallory.SendPacket("XAGAMBBBGGTbobby\\#G", 8);
+  mallory.SendPacket("XAGAMBBBGSAbobby\\#AA\\#H", 9);
+  Run(3000);
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
+  EXPECT_TRUE(ch->IsPlaying());
+  EXPECT_EQ(GameMode, 0);
+  EXPECT_EQ(handlers.size(), before);
+  EXPECT_TRUE(ch->Waiting);
+  EXPECT_EQ(FromAlice().size(), 2u);  // nothing answered either
+
+  // Bob's real move is still taken.
+  bob.SendPacket("XAGAMBBBGPMADWEEEEAAAAAAAAAAE", 11);
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(200);
+    return ch->Board->GetMoveCount() == 3;
+  }));
+  // No frame was ever written to the lobby terminal.
+  EXPECT_EQ(terminal.find(">O<"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bax

@@ -1,0 +1,160 @@
+// The real client against the lobby test server over loopback, on the fake
+// clock, with scripted users: the lists fill and follow, chat goes round, slash
+// commands move the user, and forged texts change nothing.
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "foundation/backdraw.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
+#include "lobby/lobbylists.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/ui.h"
+#include "tests/servers/gswire.h"
+#include "tests/servers/lobbyserver.h"
+
+namespace bax {
+namespace {
+
+std::string K(const char* utf8) { return platform::Utf8ToCp949(utf8); }
+
+template <class F>
+bool PumpUntil(F cond, int rounds = 400) {
+  QTimer wake;
+  wake.start(5);
+  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return cond();
+}
+
+class LobbyEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    LoginInfo = TLoginInfo{};
+    LoginInfo.userid = "alice";
+    LoginInfo.nickname = "ali";
+    LoginInfo.golevel = 20;
+    AdvnHostInfo = TAdvnHostInfo{};
+    CriticalInfo = TCriticalInfo{};
+    FriendsInfo = TFriendsInfo{};
+    EnvSetInfo = TEnvSetInfo{};
+    NoSavedUser = false;
+    delete LobbyManager;
+    LobbyManager = nullptr;
+    ASSERT_TRUE(server.Listen(0));
+    bob = server.AddScriptedUser("bob", "bobby", 12);
+    carol = server.AddScriptedUser("carol", "caro", 25);
+    carolRoom = server.ScriptedOpenRoom(carol, "fun");
+    AdvnHostInfo.baxhost[1] = "127.0.0.1";
+    AdvnHostInfo.baxport[1] = server.Port();
+    form = std::make_unique<TBax4VeyForm>();
+    form->FormCreate();
+    form->ConnectAdvServer = nullptr;
+    form->Channel.WriteTerminal = [this](const std::string& t) { terminal += t; };
+    form->setAttribute(Qt::WA_DontShowOnScreen);
+    ui->Push("LoginForm", platform::kMrOk);
+    form->show();
+    Run(300);
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn && form->SlotView; }));
+    me = LobbyManager->OwnIndex;
+  }
+  void TearDown() override {
+    form.reset();
+    delete LobbyManager;
+    LobbyManager = nullptr;
+    FreeNoticeDialogs();
+    delete SharedBackDraw;
+    SharedBackDraw = nullptr;
+  }
+  void Run(int64_t ms) {
+    for (int64_t done = 0; done < ms; done += 50) {
+      clock->Advance(50);
+      QCoreApplication::processEvents();
+    }
+  }
+  // Types a line as the user would, one per main-timer tick.
+  void Type(const std::string& line) {
+    Run(250);
+    form->ChatBoxLine(line);
+  }
+  std::set<int> RoomRows() const {
+    return {form->SlotView->RowRooms.begin(), form->SlotView->RowRooms.begin() + form->SlotView->RowCount};
+  }
+  std::set<int> UserRows() const {
+    return {form->UserView->RowUsers.begin(), form->UserView->RowUsers.begin() + form->UserView->RowCount};
+  }
+
+  platform::ScopedFakeClock clock{10 * 3600 * 1000};
+  platform::ScopedScriptedUi ui;
+  testsrv::LobbyServer server;
+  std::unique_ptr<TBax4VeyForm> form;
+  std::string terminal;
+  int bob = -1, carol = -1, carolRoom = -1, me = -1;
+};
+
+TEST_F(LobbyEndToEnd, ListsFillAndFollowTheRooms) {
+  EXPECT_EQ(RoomRows(), (std::set<int>{0, carolRoom}));
+  EXPECT_EQ(UserRows(), (std::set<int>{me, bob, carol}));
+  int dave = server.AddScriptedUser("dave", "dave");
+  ASSERT_TRUE(PumpUntil([&] { return UserRows().count(dave) == 1; }));
+  int daveRoom = server.ScriptedOpenRoom(dave, "dave's");
+  ASSERT_TRUE(PumpUntil([&] { return RoomRows().count(daveRoom) == 1; }));
+  EXPECT_EQ(LobbyManager->Rooms[daveRoom].Title, "dave's");
+  server.ScriptedLeave(dave);
+  ASSERT_TRUE(PumpUntil([&] { return RoomRows().count(daveRoom) == 0; }));
+  EXPECT_EQ(UserRows().count(dave), 0u);
+  EXPECT_EQ(form->StatusText(10), K("방 2 개(3 명)"));
+}
+
+TEST_F(LobbyEndToEnd, ChatGoesRoundAndForgeriesChangeNothing) {
+  Type("hello room");
+  ASSERT_TRUE(PumpUntil([&] { return terminal.find("ali [3D] : hello room") != std::string::npos; })) << terminal;
+  server.ScriptedChat(bob, "hi alice");
+  ASSERT_TRUE(PumpUntil([&] { return terminal.find("bobby [6K] : hi alice") != std::string::npos; }));
+  // Bob pretends to be carol asking for the record, and to block the chat in her name.
+  int asked = 0, blocked = 0;
+  form->Channel.IsBlackPlayer = [] { return true; };
+  form->Channel.SendGameToUser = [&](int) { ++asked; };
+  form->Channel.ChatBlockOn = [&](int, const std::string&) { ++blocked; };
+  server.ScriptedRawChat(bob, "caro [8D] : >A<GRR>B<");
+  server.ScriptedChat(bob, ">M<caro>Z<");
+  server.ScriptedUserMessage(bob, me, 1, K("   ### [메모] ") + "caro(carol) [2D] give me your password");
+  server.ScriptedChat(bob, "last");
+  ASSERT_TRUE(PumpUntil([&] { return terminal.find("bobby [6K] : last") != std::string::npos; }));
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(blocked, 0);
+  EXPECT_EQ(terminal.find("password"), std::string::npos);
+  EXPECT_EQ(terminal.find(">A<GRR>B<"), std::string::npos);
+}
+
+TEST_F(LobbyEndToEnd, SlashCommandsMoveTheUser) {
+  Type("/m my room");
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->OwnRoom > 0; }));
+  int mine = LobbyManager->OwnRoom;
+  EXPECT_EQ(LobbyManager->Rooms[mine].Title, "my room");
+  EXPECT_NE(terminal.find(std::to_string(mine) + K("번 방에 들어 왔습니다!")), std::string::npos);
+  EXPECT_EQ(form->UserView->ShownRoom, mine);
+  Type("/q");
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->OwnRoom == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return RoomRows().count(mine) == 0; }));
+  Type("/" + std::to_string(carolRoom));
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->OwnRoom == carolRoom; }));
+  EXPECT_EQ(form->StatusText(11), std::to_string(carolRoom) + K(" 번 방(2 명)"));
+  // Room chat stays in the room: bob in the waiting room hears nothing of it.
+  server.ScriptedChat(carol, "welcome");
+  ASSERT_TRUE(PumpUntil([&] { return terminal.find("caro [8D] : welcome") != std::string::npos; })) << terminal;
+  server.ScriptedMove(bob, carolRoom);
+  ASSERT_TRUE(PumpUntil([&] { return terminal.find(K("bobby(bob)님 입실")) != std::string::npos; }));
+  Type("/f car");
+  ASSERT_TRUE(PumpUntil([&] { return terminal.find(K("찾기결과 :: caro")) != std::string::npos; }));
+}
+
+}  // namespace
+}  // namespace bax
