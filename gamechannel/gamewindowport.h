@@ -49,7 +49,6 @@ class TGameWindowPort {
   virtual void ReviewGoTo(int /*n*/) {}
   virtual int LastSentSeq() const { return 0; }
   virtual TBoardState OwnBoardState() const { return {}; }       // the window's own board
-  virtual bool SetPeriodFromCode(const std::string& /*code*/) { return false; }
 
   // ---- Board view ----
   virtual void PutStone(int x, int y, int mark, TStone stone) = 0;
@@ -73,6 +72,8 @@ class TGameWindowPort {
   virtual void SetCaptures(const std::string& blackDied, const std::string& whiteDied) = 0;
   virtual void SyncClock(TStone side, const std::string& code) = 0;
   virtual void LoadClocks(const std::string& code) = 0;
+  // Period seconds and periods (two letters each) for both sides.
+  virtual void SetPeriodFromCode(const std::string& code) = 0;
   virtual int LastPeriodSeconds(TStone side) = 0;
   virtual void SetResult(const std::string& text) = 0;
   virtual std::string Result() const = 0;
@@ -127,6 +128,7 @@ class TNullGameWindow : public TGameWindowPort {
   void SetCaptures(const std::string&, const std::string&) override {}
   void SyncClock(TStone, const std::string&) override {}
   void LoadClocks(const std::string&) override {}
+  void SetPeriodFromCode(const std::string&) override {}
   int LastPeriodSeconds(TStone) override { return 0; }
   void SetResult(const std::string& text) override { result_ = text; }
   std::string Result() const override { return result_; }

@@ -7,8 +7,12 @@
 
 namespace bax {
 
-TGoFormPort::TGoFormPort() : form_(std::make_unique<TBaxGoMainForm>()) {
-  TBaxGoMainForm* f = form_.get();
+TGoFormPort::TGoFormPort() : owned_(std::make_unique<TBaxGoMainForm>()), form_(owned_.get()) { Hook(); }
+
+TGoFormPort::TGoFormPort(TBaxGoMainForm* form) : form_(form) { Hook(); }
+
+void TGoFormPort::Hook() {
+  TBaxGoMainForm* f = form_;
   f->OnSendText = [this](QObject*, int kind, const std::string& text) {
     if (OnSendText) OnSendText(kind, text);
   };
@@ -26,7 +30,18 @@ TGoFormPort::TGoFormPort() : form_(std::make_unique<TBaxGoMainForm>()) {
   };
 }
 
-TGoFormPort::~TGoFormPort() = default;
+TGoFormPort::~TGoFormPort() {
+  // A window that outlives the port must not call into it.
+  if (owned_) return;
+  form_->OnSendText = nullptr;
+  form_->OnNavigate = nullptr;
+  form_->OnLiveCommand = nullptr;
+  form_->OnBoardClick = nullptr;
+  form_->GameInfo->TimeOver() = nullptr;
+  // The channel's hooks on the window go with it.
+  form_->IsPlaying = nullptr;
+  form_->RefreshBoardInput = nullptr;
+}
 
 void TGoFormPort::Show() { form_->show(); }
 void TGoFormPort::Hide() { form_->hide(); }
@@ -78,6 +93,7 @@ void TGoFormPort::SetCaptures(const std::string& blackDied, const std::string& w
 }
 void TGoFormPort::SyncClock(TStone side, const std::string& code) { form_->GameInfo->SyncClock(side, code); }
 void TGoFormPort::LoadClocks(const std::string& code) { form_->GameInfo->LoadClocks(code); }
+void TGoFormPort::SetPeriodFromCode(const std::string& code) { form_->GameInfo->SetPeriodFromCode(code); }
 int TGoFormPort::LastPeriodSeconds(TStone side) {
   return form_->GameInfo->LastPeriodSeconds(side == TStone::Black ? 1 : 2);
 }

@@ -14,8 +14,10 @@ class TGoFormPort : public TGameWindowPort {
  public:
   // Makes the window (no owner, not shown) and hooks its events.
   TGoFormPort();
+  // Drives a window made elsewhere, which outlives the port.
+  explicit TGoFormPort(TBaxGoMainForm* form);
   ~TGoFormPort() override;
-  TBaxGoMainForm* Form() const { return form_.get(); }
+  TBaxGoMainForm* Form() const { return form_; }
 
   void Show() override;
   void Hide() override;
@@ -47,6 +49,7 @@ class TGoFormPort : public TGameWindowPort {
   void SetCaptures(const std::string& blackDied, const std::string& whiteDied) override;
   void SyncClock(TStone side, const std::string& code) override;
   void LoadClocks(const std::string& code) override;
+  void SetPeriodFromCode(const std::string& code) override;
   int LastPeriodSeconds(TStone side) override;
   void SetResult(const std::string& text) override;
   std::string Result() const override;
@@ -58,7 +61,9 @@ class TGoFormPort : public TGameWindowPort {
   void ClearChat() override;
 
  private:
-  std::unique_ptr<TBaxGoMainForm> form_;
+  void Hook();
+  std::unique_ptr<TBaxGoMainForm> owned_;
+  TBaxGoMainForm* form_ = nullptr;
 };
 
 }  // namespace bax

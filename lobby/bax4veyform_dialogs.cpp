@@ -119,7 +119,14 @@ void TBax4VeyForm::HookDialogButtons() {
       sbEnvS = new QToolButton(this);
       sbEnvS->setObjectName("sbEnvS");
       sbEnvS->setText(QString::fromUtf8("환경 설정"));
-      bar->addWidget(sbEnvS);
+      // Before the exit button, as on the top panel.
+      QAction* before = nullptr;
+      for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == sbExit) before = a;
+      if (before)
+        bar->insertWidget(before, sbEnvS);
+      else
+        bar->addWidget(sbEnvS);
       connect(sbEnvS, &QToolButton::clicked, this, [this] { sbEnvSClick(); });
     }
   }

@@ -13,7 +13,9 @@ namespace bax {
 
 void TBax4VeyForm::CreateGameChannel() {
   if (GameChannel) return;
-  auto port = std::make_unique<TGoFormPort>();
+  // One game window: the main window's, driven by the channel.
+  MakeGameWindow();
+  auto port = std::make_unique<TGoFormPort>(GoForm.get());
   TBaxGoMainForm* go = port->Form();
   GameChannel = std::make_shared<TBBS2Bax>(Terminal, std::move(port), GameChannelRandom);
   TBBS2Bax* ch = GameChannel.get();
@@ -87,6 +89,10 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(Channel.ReceiveChunk, [ch](int sender, const std::string& text) { ch->ReceiveChunk(sender, text); });
   bind(Channel.AnswerMovesRequest, [ch](int sender, const std::string& text) { ch->AnswerMovesRequest(sender, text); });
   bind(Channel.ApplyMoves, [ch](int sender, const std::string& text) { ch->ApplyMoves(sender, text); });
+  bind(Channel.ChatBlockOn, [ch](int sender, const std::string& text) { ch->ChatBlockOn(sender, text); });
+  bind(Channel.ChatBlockOff, [ch](int sender, const std::string& text) { ch->ChatBlockOff(sender, text); });
+  bind(Channel.AnswerVersion, [ch](int sender, const std::string& text) { ch->AnswerVersion(sender, text); });
+  bind(Channel.ApplyTimeSetting, [ch](int sender, const std::string& text) { ch->ApplyTimeSetting(sender, text); });
   bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
   bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
   bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });

@@ -13,10 +13,6 @@ void TBax4VeyForm::BindRecordHooks(TBBS2Bax* ch) {
   auto bind = [](auto& hook, auto fn) {
     if (!hook) hook = fn;
   };
-  bind(Channel.ApplyTimeSetting, [ch](int sender, const std::string& text) { ch->ApplyTimeSetting(sender, text); });
-  bind(Channel.AnswerVersion, [ch](int sender, const std::string& text) { ch->AnswerVersion(sender, text); });
-  bind(Channel.ChatBlockOn, [ch](int sender, const std::string& text) { ch->ChatBlockOn(sender, text); });
-  bind(Channel.ChatBlockOff, [ch](int sender, const std::string& text) { ch->ChatBlockOff(sender, text); });
   bind(Channel.JoinReview, [ch](int sender, const std::string& name) { ch->JoinReviewFrom(sender, name); });
   bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
   bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });

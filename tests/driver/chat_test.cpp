@@ -90,4 +90,28 @@ TEST_F(DriverChat, AMemoReachesOnlyItsAddressee) {
   EXPECT_EQ(Lines(set.State(*a), "see you at eight"), 0);
 }
 
+// A double click on a room of the list enters it; its members hear of it.
+TEST_F(DriverChat, ADoubleClickOnARoomEntersIt) {
+  Type(*a, "/m corner");
+  const int room = set.State(*a).value("room").toInt();
+  ASSERT_GT(room, 0);
+  QJsonObject r = set.Send(*b, QString("click room %1").arg(room));
+  ASSERT_FALSE(IsError(r)) << Dump(r);
+  EXPECT_EQ(set.State(*b).value("room").toInt(), room);
+  EXPECT_EQ(Lines(set.State(*a), "Bobby(bobby)"), 1) << Dump(set.State(*a));
+  EXPECT_EQ(Lines(set.State(*c), "Bobby(bobby)"), 0);
+}
+
+// The statistics asked for through the user list's popup come back to the
+// asker only.
+TEST_F(DriverChat, StatisticsAskedForReachOnlyTheAsker) {
+  QJsonObject r = set.Send(*a, "menu user bobby 3");
+  ASSERT_FALSE(IsError(r)) << Dump(r);
+  set.AdvanceAll(200);
+  const QString answer = QString::fromUtf8("Bobby(bobby) :: 총 0전 0승 0패 0무");
+  EXPECT_EQ(Lines(set.State(*a), answer), 1) << Dump(set.State(*a));
+  EXPECT_EQ(Lines(set.State(*b), answer), 0);
+  EXPECT_EQ(Lines(set.State(*c), answer), 0);
+}
+
 }  // namespace

@@ -127,7 +127,7 @@ TEST(DriverCommands, MalformedCommandsAnswerAnErrorAndChangeNothing) {
       "click",      "click nosuch", "click a b",       "menu",         "menu nosuch",  "answer",
       "answer maybe", "answer text", "state now",      "files all",    "quit now",     "type",
       "board",      "board 5",      "board 0 5",       "board 5 20",   "board 5 5 middle", "command",
-      "command 9",  "command 16",   "command x",       "answer with",  "answer with x", "answer with =1",
+      "command 9",  "command 16",   "command x",       "answer with",  "answer with x", "answer with =1", "menu user", "menu user bobby 9", "menu user nobody 0", "click room x", "click room 99",
   };
   for (const char* line : bad) {
     QJsonObject answer = set.Send(*a, line);

@@ -147,7 +147,10 @@ TEST(ChannelControlTest, TimeSettingOnlyFromThePlayers) {
     else
       w.Watch();
     w.ch->ApplyTimeSetting(c.from, c.text);
-    EXPECT_EQ(w.win->period_code, c.applied) << c.what;
+    std::string applied;
+    for (const auto& call : w.win->calls)
+      if (call.rfind("periods ", 0) == 0) applied = call.substr(8);
+    EXPECT_EQ(applied, c.applied) << c.what;
   }
 }
 

@@ -64,6 +64,7 @@ class FakeWindow : public TGameWindowPort {
   void SetCaptures(const std::string&, const std::string&) override {}
   void SyncClock(TStone s, const std::string& code) override { synced.push_back({s, code}); }
   void LoadClocks(const std::string& c) override { clocks = c; }
+  void SetPeriodFromCode(const std::string& c) override { calls.push_back("periods " + c); }
   int LastPeriodSeconds(TStone) override { return last_period; }
   void SetResult(const std::string& t) override { result = t; }
   std::string Result() const override { return result; }
@@ -73,7 +74,7 @@ class FakeWindow : public TGameWindowPort {
   std::string MainTimeCode() override { return {}; }
   // Record view and review.
   bool load_ok = true;
-  std::string record_name, server_text, period_code;
+  std::string record_name, server_text;
   int last_sent = 0;
   bool LoadRecordFile(const std::string& who, bool view) override {
     calls.push_back(std::string(view ? "view " : "review ") + who + " " + RecordFileName);
@@ -83,10 +84,6 @@ class FakeWindow : public TGameWindowPort {
   std::string RecordToServerText() const override { return server_text; }
   void ReviewGoTo(int n) override { calls.push_back("goto " + std::to_string(n)); }
   int LastSentSeq() const override { return last_sent; }
-  bool SetPeriodFromCode(const std::string& c) override {
-    period_code = c;
-    return true;
-  }
   void WriteChat(const std::string& line) override { chat.push_back(line); }
   void ClearChat() override {}
 };

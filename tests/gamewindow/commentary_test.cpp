@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <random>
 #include <QRadioButton>
 
 #include "engine/codes.h"
@@ -164,6 +165,30 @@ TEST_F(Commentary, MalformedBodiesShowNothing) {
     form->CommandButtonClick(kEndViewSlot);
     form->RecordViewCommand(5, 22);
   }
+}
+
+TEST_F(Commentary, AnyBodyFromAnotherClientIsSafe) {
+  View();
+  std::mt19937 rng(2024);
+  int shown = 0;
+  for (int round = 0; round < 300; ++round) {
+    form->Navigate(10);
+    form->ForwardMoves(static_cast<int>(rng() % 40));
+    TBoardState now;
+    form->Board.SaveState(now);
+    form->EnterMode(2, now);
+    const std::string body = printtest::RandomBody(rng);
+    shown += form->ShowCommentary(body);
+    EXPECT_LE(form->Board.GetMoveCount(), 80) << body;
+    for (int y = 1; y <= 19; ++y)
+      for (int x = 1; x <= 19; ++x) {
+        const int mark = form->GoPaintBox->MarkAt(x, y);
+        EXPECT_LE(mark, 625) << body;
+      }
+    form->CommandButtonClick(kEndViewSlot);
+    ASSERT_EQ(form->Mode, 3) << body;
+  }
+  EXPECT_GT(shown, 30);  // the well-formed ones went the whole way
 }
 
 TEST_F(Commentary, LettersFromThePalette) {

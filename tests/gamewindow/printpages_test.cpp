@@ -246,6 +246,17 @@ TEST_F(PrintPagesTest, CommentariesPrintTwoAPage) {
   EXPECT_EQ(Mismatches(ReferenceBoard(board, 115), got), 0);
 }
 
+TEST_F(PrintPagesTest, AnyCommentaryLinePrintsSafely) {
+  const QString pdf = PdfPath("random_commentaries");
+  platform::Printer printer(pdf, 600);
+  auto list = RecordOf(RandomGame(40, 9));
+  std::mt19937 rng(77);
+  for (int i = 0; i < 60; ++i) list->AddLine("VH" + RandomBody(rng));
+  Print(printer, list.get(), 0, [](TKervForm& f) { f.rbAHelp->click(); });
+  EXPECT_FALSE(Printing);
+  EXPECT_GE(PdfPages(pdf), 1);
+}
+
 TEST_F(PrintPagesTest, EmptyRecordsAndJobsWithoutPages) {
   {
     const QString pdf = PdfPath("empty_handicap");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <QFile>
 #include <QImage>
@@ -58,6 +59,24 @@ inline std::vector<P> RandomGame(int n, unsigned seed) {
     out.push_back(p);
   }
   return out;
+}
+
+// Bodies as another client could send them: the right shape with any letters.
+inline std::string RandomBody(std::mt19937& rng) {
+  auto letter = [&] {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@[{\x7f\xb0";
+    return kAlphabet[rng() % (sizeof kAlphabet - 1)];
+  };
+  auto code2 = [&](int n) { return rng() % 8 ? IntToCode2(n) : std::string{letter(), letter()}; };
+  std::string b = code2(static_cast<int>(rng() % 60)) + code2(static_cast<int>(rng() % 12));
+  const int k = Code2ToInt(b.substr(2, 2)) + (rng() % 6 ? 0 : 1);
+  for (int i = 0; i < 2 * std::clamp(k, 0, 40); ++i) b += letter();
+  b += "\\#";
+  const int m = static_cast<int>(rng() % 5);
+  b += code2(m);
+  for (int i = 0; i < 4 * m; ++i) b += i % 4 >= 2 && rng() % 2 ? IntToCode2(600 + rng() % 40).substr(i % 2, 1) : std::string(1, letter());
+  if (rng() % 2) b += "\\#text\\!:: x";
+  return b;
 }
 
 inline QDateTime FixedNow() { return QDateTime(QDate(2026, 12, 15), QTime(21, 30, 5)); }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QToolButton>
 
+#include "foundation/terminal.h"
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/boardpictures.h"
 #include "gamewindow/gopaintbox.h"
@@ -93,6 +94,7 @@ TEST_F(LobbyDialogs, EnvironmentRecoloursBothWindowsOnlyWhenChanged) {
     EXPECT_EQ(form->SlotLBox->Color, want) << press;
     EXPECT_EQ(form->UserLBox->Color, want) << press;
     EXPECT_EQ(form->GoForm->GoPaintBox->Color(), want) << press;
+    EXPECT_EQ(form->Terminal->BGColor(), press ? 14 : 10) << press;
   }
   EXPECT_EQ(EnvSetInfo.basecolor, 14);
 }

@@ -22,6 +22,8 @@
 #include "gamewindow/gopaintbox.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
+#include "lobby/lobbylists.h"
+#include "lobby/ownerlist.h"
 #include "platform/application.h"
 #include "platform/clientsocket.h"
 #include "platform/clock.h"
@@ -140,6 +142,17 @@ void Driver::Advance(int64_t ms) {
   }
 }
 
+bax::TBaxGoMainForm* Driver::GameWindow() const {
+  bax::TBaxGoMainForm* any = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* go = dynamic_cast<bax::TBaxGoMainForm*>(w);
+    if (!go) continue;
+    if (go->isVisible()) return go;
+    if (!any) any = go;
+  }
+  return any;
+}
+
 void Driver::EnsureShown() {
   if (form_.ShownOnce) return;
   form_.show();
@@ -175,7 +188,11 @@ QJsonObject Driver::Handle(const std::string& line) {
   std::string rest = start < line.size() ? line.substr(start + 1) : std::string();
   Args args;
   for (std::string a; in >> a;) args.push_back(a);
-  if (name != "quit") EnsureShown();
+  if (name != "quit") {
+    EnsureShown();
+    // What arrived since the last command is handled before this one acts.
+    Settle();
+  }
   return it->second(args, rest);
 }
 
@@ -206,13 +223,12 @@ void Driver::AddCommands() {
     return Files();
   };
   commands_["click"] = [this](const Args& a, const std::string&) {
-    if (a.size() != 1) return Error("click takes a button name");
+    int64_t room = 0;
+    if (a.size() == 2 && a[0] == "room" && ParseInt(a[1], room) && room >= 0 && room < 65536) return EnterRoom(int(room));
+    if (a.size() != 1) return Error("click takes a button name, or room and its number");
     return Click(a[0]);
   };
-  commands_["menu"] = [this](const Args& a, const std::string&) {
-    if (a.size() != 1) return Error("menu takes an item name");
-    return Menu(a[0]);
-  };
+  commands_["menu"] = [this](const Args& a, const std::string&) { return Menu(a); };
   commands_["answer"] = [this](const Args& a, const std::string& rest) { return Answer(a, rest); };
   commands_["type"] = [this](const Args& a, const std::string& rest) {
     if (a.empty()) return Error("type takes a line");
@@ -226,7 +242,8 @@ QJsonObject Driver::Type(const std::string& text) {
   // The chat line of the window that is active: the game window's while it
   // is showing, the main window's otherwise.
   bax::TEditPanel* box = nullptr;
-  if (form_.GoForm && form_.GoForm->isVisible()) box = form_.GoForm->ChatBox;
+  bax::TBaxGoMainForm* go = GameWindow();
+  if (go && go->isVisible()) box = go->ChatBox;
   if (!box) box = form_.findChild<bax::TEditPanel*>();
   if (!box || !box->InputEdit) return NotAvailable();
   box->InputEdit->setText(QString::fromUtf8(text.c_str()));
@@ -247,8 +264,9 @@ QJsonObject Driver::Board(const Args& a) {
     if (a[2] != "right") return Error("board takes a column and a row, 1 to 19, and optionally right");
     button = Qt::RightButton;
   }
-  if (!form_.GoForm || !form_.GoForm->isVisible() || !form_.GoForm->GoPaintBox) return Error("no game window");
-  bax::TGoPaintBox* box = form_.GoForm->GoPaintBox;
+  bax::TBaxGoMainForm* go = GameWindow();
+  if (!go || !go->isVisible() || !go->GoPaintBox) return Error("no game window");
+  bax::TGoPaintBox* box = go->GoPaintBox;
   const int c = box->Cell();
   const int px = int(x - 1) * c + c / 2, py = int(y - 1) * c + c / 2;
   // Down and up over the same point, as a click.
@@ -264,10 +282,11 @@ QJsonObject Driver::GameCommand(const Args& a) {
   if (a.size() != 1 || !ParseInt(a[0], n) || n < 0 || (n >= TBaxGoMainForm::kCommandSlots && n < 10) ||
       n >= 10 + TBaxGoMainForm::kSlots - TBaxGoMainForm::kCommandSlots)
     return Error("command takes a slot, 0 to 8, or a navigation button, 10 to 15");
-  if (!form_.GoForm || !form_.GoForm->isVisible()) return Error("no game window");
+  bax::TBaxGoMainForm* go = GameWindow();
+  if (!go || !go->isVisible()) return Error("no game window");
   const int index = n < 10 ? int(n) : TBaxGoMainForm::kCommandSlots + int(n) - 10;
-  QToolButton* b = form_.GoForm->CommandButtons[index];
-  if (!b || !b->isVisibleTo(form_.GoForm.get()) || !b->isEnabled()) return Error("disabled");
+  QToolButton* b = go->CommandButtons[index];
+  if (!b || !b->isVisibleTo(go) || !b->isEnabled()) return Error("disabled");
   b->click();
   Settle();
   return Ok();
@@ -347,8 +366,11 @@ QJsonObject Driver::Click(const std::string& name) {
   return Error("no such button");
 }
 
-QJsonObject Driver::Menu(const std::string& name) {
-  const QString n = QString::fromStdString(name);
+QJsonObject Driver::Menu(const Args& a) {
+  int64_t tag = 0;
+  if (a.size() == 3 && a[0] == "user" && ParseInt(a[2], tag) && tag >= 0 && tag < 9) return UserMenu(a[1], int(tag));
+  if (a.size() != 1) return Error("menu takes an item name, or user, an ID and an item number");
+  const QString n = QString::fromStdString(a[0]);
   for (QWidget* w : AllWindows(form_)) {
     auto* act = w->findChild<QAction*>(n);
     if (!act) continue;
@@ -358,6 +380,48 @@ QJsonObject Driver::Menu(const std::string& name) {
     return Ok();
   }
   return Error("no such menu item");
+}
+
+QJsonObject Driver::UserMenu(const std::string& id, int tag) {
+  bax::TUserView* view = form_.UserView.get();
+  bax::TCManager* m = bax::LobbyManager;
+  if (!view || !m) return Error("no user list");
+  int row = -1;
+  for (int r = 0; r < view->RowCount && row < 0; ++r) {
+    const int u = view->RowUsers[r];
+    if (m->IsUser(u) && m->Users[u].UserId == id) row = r;
+  }
+  if (row < 0) return Error("no such user in the list");
+  // A press on the user's row opens the popup (kept from the screen here),
+  // then the item is chosen.
+  bax::TOwnerListBox* list = view->List();
+  list->SetItemIndex(row);
+  bool opened = false;
+  auto popup = view->PopupMenu;
+  view->PopupMenu = [&opened](QMenu*, int, int) { opened = true; };
+  const platform::TRect r = list->ItemRect(row);
+  view->ListMouseDown(Qt::LeftButton, r.Left + 2, r.Top + 2);
+  view->PopupMenu = popup;
+  if (!opened) return Error("no popup for that user");
+  QAction* act = view->MenuItem(tag);
+  if (!act || act->isSeparator()) return Error("no such menu item");
+  if (!act->isEnabled()) return Error("disabled");
+  act->trigger();
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::EnterRoom(int room) {
+  bax::TSlotView* view = form_.SlotView.get();
+  if (!view) return Error("no room list");
+  const int row = view->RowOf(room);
+  if (row < 0) return Error("no such room in the list");
+  // A double click on the room's row.
+  view->List()->SetItemIndex(row);
+  view->ListClick();
+  view->ListDblClick();
+  Settle();
+  return Ok();
 }
 
 QJsonObject Driver::Answer(const Args& a, const std::string& rest) {

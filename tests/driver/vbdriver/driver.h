@@ -19,6 +19,7 @@ class FakeClock;
 }
 namespace bax {
 class TBax4VeyForm;
+class TBaxGoMainForm;
 class TGoBoard;
 }
 
@@ -59,9 +60,13 @@ class Driver {
   using Handler = std::function<QJsonObject(const Args& args, const std::string& rest)>;
   void AddCommands();
   void EnsureShown();
+  // The game window: the one showing, else any (the channel makes one).
+  bax::TBaxGoMainForm* GameWindow() const;
   QJsonObject Login(const Args& args);
   QJsonObject Click(const std::string& name);
-  QJsonObject Menu(const std::string& name);
+  QJsonObject Menu(const Args& args);
+  QJsonObject UserMenu(const std::string& id, int tag);
+  QJsonObject EnterRoom(int room);
   QJsonObject Answer(const Args& args, const std::string& rest);
   QJsonObject Type(const std::string& text);
   QJsonObject Board(const Args& args);

@@ -143,7 +143,7 @@ QJsonObject Driver::State() const {
   }
   if (form_.GameChannel) o["game"] = ChannelState();
   if (const bax::TTerminal* t = form_.findChild<bax::TTerminal*>()) o["terminal"] = ScreenLines(*t, 30);
-  if (form_.GoForm) o["window"] = Window(*form_.GoForm);
+  if (const bax::TBaxGoMainForm* go = GameWindow()) o["window"] = Window(*go);
   QJsonArray dialogs;
   for (const DriverUi::Shown& s : ui_.shown)
     dialogs.append(QJsonObject{{"name", QString::fromStdString(s.name)}, {"title", s.title}, {"text", s.text}, {"result", s.result}});

@@ -1,0 +1,28 @@
+// The build's install package holds the client, the installer and every data
+// file the client reads from its folder, as the build made them.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(InstallPackage, HoldsTheClientItsDataFilesAndTheInstaller) {
+  const QDir bin(QStringLiteral(BAX_BIN_DIR));
+  const QDir package(bin.filePath("../package"));
+  ASSERT_TRUE(package.exists());
+  QStringList wanted = bin.entryList({"*.Fnt", "*.tbl", "*.bmp", "*.wav"}, QDir::Files);
+  EXPECT_FALSE(wanted.isEmpty());
+  wanted << "VeyBax" << "BaxSetup";
+  for (const QString& name : wanted) {
+    EXPECT_TRUE(QFileInfo(package.filePath(name)).isFile()) << name.toStdString();
+    EXPECT_EQ(Bytes(package.filePath(name)), Bytes(bin.filePath(name))) << name.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(package.filePath("VeyBax")).isExecutable());
+}
+
+}  // namespace
