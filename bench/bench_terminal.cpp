@@ -58,4 +58,28 @@ void BM_FeedChat(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedChat)->Unit(benchmark::kMillisecond);
 
+// Escapes that a hostile server repeats: 1,000 times "ESC [ 9999 E" (with and
+// without a scroll region) and 1,000 times "ESC [ 2 J", on a full screen. They
+// should cost about what one of them costs to see.
+void BM_RepeatedEscapes(benchmark::State& state) {
+  bax::InitBaxGlobal();
+  bax::InitFontInfo(BAX_BIN_DIR);
+  bax::TBackDraw renderer;
+  bax::TTerminal term;
+  term.Renderer = &renderer;
+  term.resize(bax::TTerminal::kScrollBarW + 640, 25 * 16);
+  term.show();
+  const char* escapes[] = {"\x1b[9999E", "\x1b[2J"};
+  std::string text = state.range(1) ? "\x1b[3;10r" : "\x1b[r";
+  for (int i = 0; i < 1000; ++i) text += escapes[state.range(0)];
+  const std::string screen = ChatText(4000);
+  uint8_t lead = 0;
+  for (auto _ : state) {
+    bax::WriteTerminalText(term, screen, lead);
+    bax::WriteTerminalText(term, text, lead);
+    benchmark::DoNotOptimize(term.View().constBits());
+  }
+}
+BENCHMARK(BM_RepeatedEscapes)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -121,10 +121,18 @@ void TTerminal::ExecEscape(uint8_t final) {
       EraseCells(csr_x_, csr_x_, true);
       break;
     case 'E': {
-      // Past this many moves the screen and the history hold only blank rows:
-      // more would change nothing that can be seen.
-      int n = std::min(n_or(1), rows_ + kHistorySlots);
-      for (int i = 0; i < n; ++i) SetCsrYPos(csr_y_ + 1);
+      // Moves down to the last row, then scrolls the rest in one go.
+      int n = n_or(1);
+      while (n > 0 && csr_y_ < rows_) {
+        SetCsrYPos(csr_y_ + 1);
+        --n;
+      }
+      if (n > 0) {
+        if (region_top_ > 1 && region_bottom_ + 2 < rows_)
+          ScrollUpMany(region_bottom_ + 3, rows_, n);
+        else
+          ScrollUpMany(region_top_, rows_, n);
+      }
       break;
     }
     case 'H':
@@ -194,14 +202,11 @@ void TTerminal::ExecEscape(uint8_t final) {
       break;
     }
     case 'r': {
-      // A region outside the screen would scroll rows that do not exist.
-      int top = count >= 1 ? p[1] : 1;
-      int bottom = count >= 2 ? p[2] : rows_;
-      if (top >= 1 && top < bottom && bottom <= rows_) {
-        region_top_ = top;
-        region_bottom_ = bottom;
-        region_follows_ = count < 2;
-      }
+      // Taken as given; a bottom past the screen ends at its last row.
+      region_top_ = count >= 1 ? p[1] : 1;
+      region_follows_ = count < 2;
+      region_bottom_asked_ = count >= 2 ? p[2] : rows_;
+      region_bottom_ = std::min(region_bottom_asked_, rows_);
       break;
     }
     case 's':
@@ -223,7 +228,8 @@ void TTerminal::ExecEscape(uint8_t final) {
 // it would not fit before the last column, starts a run when none is pending, and
 // gives the cell under the cursor.
 TTermCell& TTerminal::BeginChar(std::string_view bytes, bool wrap) {
-  line_text_ += bytes;
+  // A line that never ends is kept to its first kLineMax bytes.
+  if (line_text_.size() + bytes.size() <= kLineMax) line_text_ += bytes;
   if (word_text_.size() + bytes.size() <= 255) word_text_ += bytes;
   if (wrap) {
     if (!run_flushed_) FlushRun(false);

@@ -47,6 +47,9 @@ class TTerminal : public QWidget {
   static constexpr int kImageW = 1000;
   static constexpr int kImageH = 860;
   static constexpr int kScrollBarW = 18;
+  // The most of one line that OnPacket hands on: more than any server line, and
+  // a screenful.
+  static constexpr size_t kLineMax = 4800;
 
   explicit TTerminal(QWidget* parent = nullptr);
   ~TTerminal() override;
@@ -147,6 +150,11 @@ class TTerminal : public QWidget {
   // Rows, history and drawing.
   TTermRow BlankRow() const;
   void ScrollUp(int a, int b);
+  // k scrolls of rows a..b at once, ending as k calls of ScrollUp end; only the
+  // rows that can still be seen are drawn.
+  void ScrollUpMany(int a, int b, int k);
+  void ScrollCells(int a, int b, int k);
+  const TTermRow& RowOrBlank(int r, const TTermRow& blank) const { return r >= 1 && r <= rows_ ? screen_[r] : blank; }
   void PushHistory(const TTermRow& row);
   void ClearRows(bool push, int first, int last);
   void EraseCells(int first, int last, bool clear);
@@ -156,6 +164,7 @@ class TTerminal : public QWidget {
   void DrawText(int x, int cell, uint8_t fg, uint8_t bg, std::string_view text);
   int ImageRowY(int row) const { return (pending_scroll_ + row - 1) * cell_h_; }
   void FillImageCells(int row, int first, int last);
+  void FillSlotCells(int slot, int first, int last);
   void CopyRowsToView(int first, int last);
   void ShowBatch();
   // The picture is a ring of cell rows: picture cell row i (counting from 0, the
@@ -217,6 +226,7 @@ class TTerminal : public QWidget {
   bool caret_on_ = false, caret_shown_ = false;
   bool bold_ = false;
   int region_top_ = 1, region_bottom_ = 5;
+  int region_bottom_asked_ = 5;  // as the escape gave it; the region ends at most at Rows
   bool region_follows_ = true;
   int last_rows_ = 0;
 
@@ -241,6 +251,11 @@ class TTerminal : public QWidget {
   platform::TBitmap across_;
   mutable std::array<int, kMaxRows + 2> lag_;
   mutable int lag_count_ = 0;
+  // The view waits for a fill of one colour before its copies (ClearView).
+  mutable bool view_fill_pending_ = false;
+  uint32_t view_fill_ = 0;
+  // Per bitmap cell row: the background pixel it holds and nothing else, or 0.
+  std::array<uint32_t, kImageH + 1> slot_blank_;
   int pending_scroll_ = 0;
   bool at_bottom_ = true;
   int shown_pos_ = 0;

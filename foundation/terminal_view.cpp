@@ -67,6 +67,7 @@ bool MayOverflow(std::string_view text, bool bitmapFonts) {
 TTerminal::TTerminal(QWidget* parent)
     : QWidget(parent), image_(kBitmapW, kImageH), view_(kImageW, kImageH), highlight_bitmap_(643, 16) {
   lag_.fill(-1);
+  slot_blank_.fill(0);
   sbar_ = new QScrollBar(Qt::Vertical, this);
   sbar_->setRange(0, 0);
   sbar_->setSingleStep(1);
@@ -78,7 +79,7 @@ TTerminal::TTerminal(QWidget* parent)
   resize(100, 100);
   for (auto& row : screen_) row = BlankRow();
   display_ = screen_;
-  region_bottom_ = rows_;
+  region_bottom_ = region_bottom_asked_ = rows_;
   image_.Canvas().Font.Name = kGulimChe;
   highlight_bitmap_.Canvas().Font.Name = kGulimChe;
   image_.Canvas().Brush.Color = Palette[EmulBGC];
@@ -167,41 +168,39 @@ void TTerminal::PushHistory(const TTermRow& row) {
   at_bottom_ = true;
 }
 
-void TTerminal::ScrollUp(int a, int b) {
-  if (a < 1 || b > rows_ || a > b) return;
-  PushHistory(screen_[a]);
-  for (int r = a; r < b; ++r) screen_[r] = screen_[r + 1];
-  screen_[b] = BlankRow();
-  if (a == 1 && b == rows_) {
-    // Whole-screen scrolls are shown in batches; the picture must keep room for the
-    // live rows below the pending ones.
-    if ((pending_scroll_ + 1 + rows_) * cell_h_ > kImageH) ShowBatch();
-    ++pending_scroll_;
-    FillImageCells(rows_, 1, kMaxCols);
-  } else {
-    RefreshDisplay();
-    RedrawRows(a, b);
-  }
-  if (OnChange) OnChange(this);
+void TTerminal::FillImageCells(int row, int first, int last) {
+  FillSlotCells((image_top_ + ImageCell(row)) % ring_, first, last);
 }
 
-void TTerminal::FillImageCells(int row, int first, int last) {
-  const int y = SlotY(ImageCell(row));
+void TTerminal::FillSlotCells(int slot, int first, int last) {
+  const int y = slot * cell_h_;
+  const uint32_t colour = platform::ToArgb(Palette[EmulBGC]);
+  // A row that holds nothing but this background already stays as it is.
+  if (slot_blank_[slot] == colour) return;
   BeforeImageWrite(y, y + cell_h_);
   platform::TCanvas& c = image_.Canvas();
   c.Brush.Color = Palette[EmulBGC];
   c.Brush.Style = platform::TBrushStyle::Solid;
   c.FillRect({(first - 1) * cell_w_, y, last * cell_w_, y + cell_h_});
+  slot_blank_[slot] = first == 1 && last >= kMaxCols ? colour : 0;
 }
 
 void TTerminal::SettleRow(int r) const {
   if (lag_[r] < 0) return;
+  if (view_fill_pending_) {
+    view_.Image().fill(view_fill_);
+    view_fill_pending_ = false;
+  }
   CopyImageRows(view_.Image(), (r - 1) * cell_h_, image_.Image(), lag_[r], cell_h_, kMaxCols * cell_w_);
   lag_[r] = -1;
   --lag_count_;
 }
 
 void TTerminal::SettleView() const {
+  if (view_fill_pending_) {
+    view_.Image().fill(view_fill_);
+    view_fill_pending_ = false;
+  }
   for (int r = 1; lag_count_ > 0 && r < static_cast<int>(lag_.size()); ++r) SettleRow(r);
 }
 
@@ -240,6 +239,7 @@ void TTerminal::UnrollImage() {
     for (int i = 0; i < ring_; ++i) CopyImageRows(image_.Image(), i * cell_h_, old, SlotY(i), cell_h_, kBitmapW);
     image_top_ = 0;
   }
+  slot_blank_.fill(0);
 }
 
 void TTerminal::FlushScroll() { ShowBatch(); }
@@ -270,15 +270,16 @@ void TTerminal::EraseCells(int first, int last, bool clear) {
 
 void TTerminal::ClearView() {
   ResetSelection();
-  // The view is filled whole: copies still waiting for it are void.
+  // The view is filled whole when it is next looked at: copies still waiting for
+  // it are void. The picture's cells were blanked by the caller; only its right
+  // edge, which the highlight's frame reads, needs the colour.
   lag_.fill(-1);
   lag_count_ = 0;
+  view_fill_ = platform::ToArgb(Palette[EmulBGC]);
+  view_fill_pending_ = true;
   platform::TCanvas& ic = image_.Canvas();
   ic.Brush.Color = Palette[EmulBGC];
-  ic.FillRect({0, 0, PaintBoxWidth(), kImageH});
-  platform::TCanvas& vc = view_.Canvas();
-  vc.Brush.Color = Palette[EmulBGC];
-  vc.FillRect({0, 0, kImageW, kImageH});
+  ic.FillRect({kMaxCols * cell_w_, 0, PaintBoxWidth(), kImageH});
   paint_box_->update();
 }
 
@@ -302,6 +303,7 @@ void TTerminal::DrawText(int x, int cell, uint8_t fg, uint8_t bg, std::string_vi
   }
   const int y = slot * cell_h_;
   BeforeImageWrite(y - cell_h_, y + 2 * cell_h_);
+  for (int i = -1; i <= 1; ++i) slot_blank_[(slot + i + ring_) % ring_] = 0;
   platform::TCanvas& c = image_.Canvas();
   if (bitmapFonts) {
     Renderer->DrawString(c, x, y, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
@@ -321,6 +323,7 @@ void TTerminal::DrawAcrossRing(int x, int cell, uint8_t fg, uint8_t bg, std::str
     if (cell + i < 0 || cell + i >= ring_) continue;
     const int y = SlotY(cell + i);
     BeforeImageWrite(y, y + cell_h_);
+    slot_blank_[y / cell_h_] = 0;
     CopyImageRows(across_.Image(), (i + 1) * cell_h_, image_.Image(), y, cell_h_, kBitmapW);
   }
   platform::TCanvas& c = across_.Canvas();
@@ -437,14 +440,9 @@ void TTerminal::UpdateMetrics() {
 
   cols_ = std::min(kMaxCols, std::max(0, width() - kScrollBarW) / cell_w_);
   rows_ = std::clamp(height() / cell_h_, 5, MaxRowsForCell());
-  if (region_follows_) region_bottom_ = rows_;
-  // A region kept from a taller screen would reach rows that no longer exist.
-  if (region_bottom_ > rows_) region_bottom_ = rows_;
-  if (region_top_ < 1 || region_top_ >= region_bottom_) {
-    region_top_ = 1;
-    region_bottom_ = rows_;
-    region_follows_ = true;
-  }
+  if (region_follows_) region_bottom_asked_ = rows_;
+  // A region asked for a taller screen ends at this one's last row.
+  region_bottom_ = std::min(region_bottom_asked_, rows_);
   sbar_->setPageStep(rows_);
   for (int r = last_rows_ + 1; r <= std::min(rows_ + 1, 100); ++r) screen_[r] = BlankRow();
   last_rows_ = rows_;

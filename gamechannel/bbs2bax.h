@@ -327,29 +327,32 @@ class TBBS2Bax {
   void GameRecordArrived();
   void OpenRecordFile(const std::string& FileName);
   void ViewRecord();
-  void LeadReview();
   // sfNamedPlayer when Sender may send this transfer part: a first part that
-  // names it as Black or White (or a review record from the leader asked), or
-  // the next part of its own transfer.
+  // names it as Black or White (a review record: from a review's leader, as
+  // asked), or the next part of its own transfer.
   uint32_t ChunkFacts(int Sender, const std::string& Text) const;
   bool ChunkFromPlayer(int Sender, const std::string& Text) const { return ChunkFacts(Sender, Text) != 0; }
   // The ">C<" lines of a text: at most 2,700 letters in parts of 900.
   static std::vector<std::string> TransferLines(const std::string& Name, const std::string& Text);
+  // Loads RecordFileName into the window; a record that cannot be read ends
+  // the window's use and goes to the error box. False then.
+  bool LoadWindowRecord(const std::string& PlayerText, bool ViewOnly);
 
-  // ---- Shared review (bbs2bax_review.cpp) ----
-  // The member whose announcement the local user joins, and the record name
-  // asked of it while the file is missing.
-  int ReviewSource = -1;
-  std::string ReviewAskedName;
-  void JoinReviewFrom(int Sender, const std::string& Name);
+  // ---- Shared reviews (bbs2bax_review.cpp) ----
+  void LeadReview();
   void AnswerReviewQuery(int UserIndex);
   void SendReviewRecord(int UserIndex);
   void ReviewRecordArrived();
+  std::string SelfText() const;  // nickname(id)
+  // The review record this client asked for (it lacked the file).
+  std::string ReviewAsked;
+  // The user a typed line goes to as a memo; below 0 the room.
+  std::function<int()> MemoTarget;
   // sfMayLead when the record on view names Sender as a player.
   uint32_t ReviewFacts(int Sender) const;
 
   // ---- Chat control messages (bbs2bax_control.cpp) ----
-  // The move count a watcher asked Black for; -1 when nothing is asked.
+  // The move count a watcher asked Black to fill up from; -1 when none.
   int MovesAsked = -1;
   void AnswerMovesRequest(int Sender, const std::string& Text);
   void ApplyMoves(int Sender, const std::string& Text);
@@ -362,10 +365,6 @@ class TBBS2Bax {
   // One answer per sender and kind every 5 seconds.
   bool AnswerAllowed(int Sender, int Kind);
   std::map<std::pair<int, int>, int64_t> AnswerTimes;
-  // The own description for these.
-  std::function<std::string()> DescribeSelf;
-  // The user the chat line goes to as a memo, or below 0 for the room.
-  std::function<int()> MemoTarget;
 
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;

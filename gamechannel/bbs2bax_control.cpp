@@ -131,7 +131,7 @@ void TBBS2Bax::AnswerVersion(int Sender, const std::string& Text) {
   Ran("AnswerVersion");
   std::string id;
   if (!Between(Text, ">M<", ">X<", id) || id.empty() || id != SenderId(Sender) || !SendUserMessage) return;
-  std::string self = DescribeSelf ? DescribeSelf() : MyNick + "(" + MyId + ")";
+  std::string self = SelfText();
   SendUserMessage(0, Sender, ">M<" + self + "VeyBax Beta 1.8 c >Y<");
 }
 

@@ -16,6 +16,8 @@
 #include "platform/codec.h"
 #include "platform/ui.h"
 
+#include <stdexcept>
+
 namespace bax {
 namespace {
 
@@ -92,9 +94,9 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   // A part after the first continues its sender's own transfer only.
   if (p.I > 1) return Sender == Transfer.From ? uint32_t(sfNamedPlayer) : 0u;
   if (p.Name == "GSI") {
-    // The review record comes from the leader whose review the user asked to join.
-    bool asked = !ReviewAskedName.empty() && Sender == ReviewSource;
-    return asked && (base & sfReviewer) ? uint32_t(sfNamedPlayer) : 0u;
+    // A review record only from a member the server reports as leading a review,
+    // and only while this client asked for one.
+    return !ReviewAsked.empty() && (base & sfReviewer) ? uint32_t(sfNamedPlayer) : 0u;
   }
   // A game names its sender as Black or White; one that names the local user
   // comes from the other player it names.
@@ -152,14 +154,26 @@ void TBBS2Bax::GameRecordArrived() {
   }
 }
 
+bool TBBS2Bax::LoadWindowRecord(const std::string& PlayerText, bool ViewOnly) {
+  try {
+    GoForm->LoadRecordFile(PlayerText, ViewOnly);
+    return true;
+  } catch (const std::exception& e) {
+    CloseGame();
+    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+    return false;
+  }
+}
+
 void TBBS2Bax::OpenRecordFile(const std::string& FileName) {
   if (FileName.empty()) return;
   OpenGameWindow(3);
+  // An absolute path stays as it is; peers only ever see the bare name.
   RecordFileName = FileName;
   TBoardState empty;
   InitBoardState(empty);
   GoForm->EnterMode(3, empty);
-  if (!GoForm->LoadRecordFile(MyId, true)) CloseGame();
+  LoadWindowRecord(MyId, true);
 }
 
 void TBBS2Bax::ViewRecord() {
@@ -167,23 +181,6 @@ void TBBS2Bax::ViewRecord() {
   std::string chosen = ChooseRecord("기보 보기");
   if (chosen.empty()) return;
   OpenRecordFile(chosen);
-}
-
-void TBBS2Bax::LeadReview() {
-  if (GameWindowOpen) return;
-  std::string chosen = ChooseRecord("기보 복기");
-  if (chosen.empty()) return;
-  OpenGameWindow(5);
-  ReviewLeader = true;
-  RecordFileName = chosen;
-  TBoardState empty;
-  InitBoardState(empty);
-  GoForm->EnterMode(5, empty);
-  if (!GoForm->LoadRecordFile(DescribeSelf ? DescribeSelf() : MyId, false)) {
-    CloseGame();
-    return;
-  }
-  PostPacket("XAXXXXXXGBR" + GoForm->RecordName() + "\\#");
 }
 
 }  // namespace bax

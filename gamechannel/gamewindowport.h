@@ -37,18 +37,16 @@ class TGameWindowPort {
   virtual void EnterMode(int mode, const TBoardState& state) = 0;
   virtual void ShowCommentary(const std::string& body) = 0;
   virtual void Navigate(int code) = 0;
+  // The record view and review: loads RecordFileName, the review's bare name,
+  // the position the leader sent last, the record as review text, the window's board.
+  virtual void LoadRecordFile(const std::string& playerText, bool viewOnly) = 0;
+  virtual std::string RecordName() const = 0;
+  virtual int LastSentSeq() const = 0;
+  virtual void ReviewGoTo(int n) = 0;
+  virtual std::string RecordToServerText() const = 0;
+  virtual TBoardState WindowBoardState() const = 0;
   // Merges the commentaries written during the game into the record just saved.
   virtual void MergePendingCommentary(const std::string& gameId) = 0;
-
-  // ---- Record view and shared review (a window without records does nothing) ----
-  // Loads the record file RecordFileName names: view only, or for a review with
-  // the local user's description. False when the file could not be read.
-  virtual bool LoadRecordFile(const std::string& /*playerText*/, bool /*viewOnly*/) { return false; }
-  virtual std::string RecordName() const { return {}; }          // bare file name of the record
-  virtual std::string RecordToServerText() const { return {}; }  // header "\\!" moves
-  virtual void ReviewGoTo(int /*n*/) {}
-  virtual int LastSentSeq() const { return 0; }
-  virtual TBoardState OwnBoardState() const { return {}; }       // the window's own board
 
   // ---- Board view ----
   virtual void PutStone(int x, int y, int mark, TStone stone) = 0;
@@ -109,6 +107,12 @@ class TNullGameWindow : public TGameWindowPort {
   void ShowCommentary(const std::string&) override {}
   void Navigate(int) override {}
   void MergePendingCommentary(const std::string&) override {}
+  void LoadRecordFile(const std::string&, bool) override {}
+  std::string RecordName() const override { return {}; }
+  int LastSentSeq() const override { return 0; }
+  void ReviewGoTo(int) override {}
+  std::string RecordToServerText() const override { return {}; }
+  TBoardState WindowBoardState() const override { return {}; }
   void PutStone(int, int, int, TStone) override {}
   void SetStones(const TGoBoard&) override {}
   void ClearStones() override {}

@@ -56,6 +56,22 @@ void TGoFormPort::EnterMode(int mode, const TBoardState& state) { form_->EnterMo
 void TGoFormPort::ShowCommentary(const std::string& body) { form_->ShowCommentary(body); }
 void TGoFormPort::Navigate(int code) { form_->Navigate(code); }
 void TGoFormPort::MergePendingCommentary(const std::string& gameId) { form_->MergePendingCommentary(gameId); }
+void TGoFormPort::LoadRecordFile(const std::string& playerText, bool viewOnly) {
+  form_->LoadRecordFile(playerText, viewOnly);
+}
+std::string TGoFormPort::RecordName() const { return form_->RecordName; }
+int TGoFormPort::LastSentSeq() const { return form_->LastSentSeq; }
+void TGoFormPort::ReviewGoTo(int n) { form_->ReviewGoTo(n); }
+std::string TGoFormPort::RecordToServerText() const {
+  std::string t;
+  form_->RecordToServerText(t);
+  return t;
+}
+TBoardState TGoFormPort::WindowBoardState() const {
+  TBoardState s;
+  form_->Board.SaveState(s);
+  return s;
+}
 
 void TGoFormPort::PutStone(int x, int y, int mark, TStone stone) { form_->GoPaintBox->PutStone(stone, x, y, mark); }
 void TGoFormPort::SetStones(const TGoBoard& board) {

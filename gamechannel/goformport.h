@@ -30,6 +30,12 @@ class TGoFormPort : public TGameWindowPort {
   void ShowCommentary(const std::string& body) override;
   void Navigate(int code) override;
   void MergePendingCommentary(const std::string& gameId) override;
+  void LoadRecordFile(const std::string& playerText, bool viewOnly) override;
+  std::string RecordName() const override;
+  int LastSentSeq() const override;
+  void ReviewGoTo(int n) override;
+  std::string RecordToServerText() const override;
+  TBoardState WindowBoardState() const override;
   void PutStone(int x, int y, int mark, TStone stone) override;
   void SetStones(const TGoBoard& board) override;
   void ClearStones() override;

@@ -3,7 +3,6 @@
 //   bax4veyform.cpp          creation and the two sockets
 //   bax4veyform_packets.cpp  receiving, the dispatcher, sending
 //   bax4veyform_senders.cpp  the small senders and the model's packet lines
-//   bax4veyform_stubs.cpp    handlers whose topics are not built yet
 //   bax4veyform_startup.cpp  creation, first show, closing, the main timer
 //   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
 //   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
@@ -45,6 +44,7 @@ class TBBS2Bax;
 class TBaxStatusBar;
 class TBaxGoMainForm;
 class TEditPanel;
+class TMemoForm;
 class TOwnerListBox;
 class TSlotView;
 class TTerminal;
@@ -82,11 +82,6 @@ struct TChannelHooks {
   std::function<bool(const std::string& text)> IsGameSpeaker;
   // The lobby terminal's writer; unset, the text goes to the terminal directly.
   std::function<void(const std::string& text)> WriteTerminal;
-  // The memo windows take a memo (true) or leave it to the terminal.
-  std::function<bool(int sender, const std::string& text)> MemoReceived;
-  std::function<void(int user)> OpenMemoWindow;
-  std::function<void(int user)> CloseMemoWindow;
-  std::function<void()> HideMemoWindows;
 };
 
 // True when every character is a decimal digit (also for an empty text).
@@ -299,7 +294,21 @@ class TBax4VeyForm : public QMainWindow {
   std::map<std::pair<int, int>, int64_t> LastAnswers;
   TChannelHooks Channel;
 
-  // Memo windows: pick a member of the own room and open a memo to it.
+  // ---- Memo windows (bax4veyform_memo.cpp) ----
+  static constexpr size_t kMaxMuted = 90;
+  std::array<TMemoForm*, 4> MemoForms{};  // made at the first show, owned by the window
+  std::vector<std::string> MuteList;      // IDs whose memos are refused
+  void CreateMemoForms();
+  // A memo from user: true when a window took it (or its sender is refused).
+  bool MemoReceived(int user, const std::string& text);
+  void OpenMemoWindow(int user);
+  int ShowMemoWindow(int user);  // the slot set up, or -1
+  void CloseMemoWindow(int user);
+  void HideMemoWindows();
+  void MuteUser(int user);
+  bool NotMuted(int user) const;
+  bool SendMemoLine(int user, const std::string& line);
+  // Pick a member of the own room and open a memo to it (bax4veyform_dialogs.cpp).
   void PickRoomMemo();
   // Waiting-room model: each ignored while the model does not exist.
   void HandleUserIn(const TGSUserInfo& rec);
@@ -429,7 +438,24 @@ class TBax4VeyForm : public QMainWindow {
   void ToggleFriend(int user);
   // A user ID clicked in the terminal.
   void TerminalSend(const std::string& text);
+
+  // ---- Buttons, keys, statistics (bax4veyform_window.cpp) ----
+  void ShowRoomGlyphs();
+  void SetWatchEnabled(bool allowed);
+  void ShowTab(int which);
+  void TopBtnClick(int tag);
   void CtrlAction(int tag);
+  void sbStudyClick();
+  void HelpBtnClick();
+  // Alt+1..9: the chat macros. True when the key was taken.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers mods);
+  void RecordGameResult(bool isBlack, const std::string& opponentId, const std::string& handicapLetter,
+                        const std::string& winnerText);
+  void SetLastPartner(const std::string& id1, const std::string& id2);
+  // The help page (a setting of ours): opened only when it is an http or https address.
+  std::string HelpPageAddress = "https://127.0.0.1/help/veybaxhelp.html";
+  // The dock host's tab switch; nothing while unset.
+  std::function<void(int tab)> DockHostActivate;
 
   // ---- The lobby dialogs (bax4veyform_dialogs.cpp) ----
   void MakeRoomDialog();
@@ -481,6 +507,8 @@ class TBax4VeyForm : public QMainWindow {
   std::function<int(int n)> GameChannelRandom;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
 

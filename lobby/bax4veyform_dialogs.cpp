@@ -54,7 +54,7 @@ void TBax4VeyForm::SearchMenuAction(int action, int user) {
       UserViewAction(3, user);  // the statistics query
       break;
     case 3:
-      if (Channel.OpenMemoWindow) Channel.OpenMemoWindow(user);
+      OpenMemoWindow(user);
       break;
     default:
       break;
@@ -158,8 +158,7 @@ void TBax4VeyForm::PickRoomMemo() {
   if (!LobbyManager) return;
   TMyRIForm f(this);
   f.SetListMode(pmMemo);
-  if (platform::CurrentUi().Exec(f, "MyRIForm") == platform::kMrOk && Channel.OpenMemoWindow)
-    Channel.OpenMemoWindow(f.ChosenUser);
+  if (platform::CurrentUi().Exec(f, "MyRIForm") == platform::kMrOk) OpenMemoWindow(f.ChosenUser);
 }
 
 void TBax4VeyForm::InvitationReceived(const TGSInvite& invitation) {

@@ -29,6 +29,7 @@ void TBax4VeyForm::CreateGameChannel() {
     SendUserMessageTo(kind, id, text);
   };
   ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
+  ch->MemoTarget = [this] { return ChatMemoTarget; };
   ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
   ch->SendGameEnd = [this] { SendGameEnd(); };
   ch->SendSimple = [this](uint16_t code) { SendSimple(code); };
@@ -93,6 +94,10 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(Channel.ChatBlockOff, [ch](int sender, const std::string& text) { ch->ChatBlockOff(sender, text); });
   bind(Channel.AnswerVersion, [ch](int sender, const std::string& text) { ch->AnswerVersion(sender, text); });
   bind(Channel.ApplyTimeSetting, [ch](int sender, const std::string& text) { ch->ApplyTimeSetting(sender, text); });
+  bind(Channel.JoinReview, [ch](int, const std::string& name) { ch->JoinReview(name); });
+  bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
+  bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });
+  bind(Channel.LeadReview, [ch] { ch->LeadReview(); });
   bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
   bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
   bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });

@@ -82,6 +82,10 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   row->addWidget(MainPanel, 1);
   row->addWidget(CtrlPanel);
 
+  // The window sees keys first (the macros on Alt+digit).
+  for (QWidget* w : {static_cast<QWidget*>(ChatBox->InputEdit), static_cast<QWidget*>(SlotLBox),
+                     static_cast<QWidget*>(UserLBox), static_cast<QWidget*>(Terminal)})
+    w->installEventFilter(this);
   ChatBox->OnLine = [this](void*, const std::string& line) { ChatBoxLine(line); };
   Terminal->OnSend = [this](void*, const std::string& text) { TerminalSend(text); };
   return middle;

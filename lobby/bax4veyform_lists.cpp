@@ -29,13 +29,15 @@ void SaveFriends() {
 }  // namespace
 
 void TBax4VeyForm::LobbyTearDown() {
+  // The memo windows mute through the model as they hide, and the views read it:
+  // both go before the model.
+  HideMemoWindows();
   SlotView.reset();
   UserView.reset();
   delete LobbyManager;
   LobbyManager = nullptr;
   if (SlotLBox) SlotLBox->Clear();
   if (UserLBox) UserLBox->Clear();
-  if (Channel.HideMemoWindows) Channel.HideMemoWindows();
 }
 
 void TBax4VeyForm::ManagerMemberChange(int kind, int user) {
@@ -68,7 +70,7 @@ void TBax4VeyForm::ManagerUserChange(int kind, int user) {
       --FriendsOnline;
     }
   }
-  if (kind == 2 && Channel.CloseMemoWindow) Channel.CloseMemoWindow(user);
+  if (kind == 2) CloseMemoWindow(user);
   UpdateCounts(2);
 }
 
@@ -97,12 +99,14 @@ void TBax4VeyForm::MyRoomChanged() {
     if (r.State == kRoomMulti && m->IsUser(r.Owner)) SetMultiHost(m->Users[r.Owner].UserId);
     UpdateButtons();
     RoomUsersShown = true;
+    ShowRoomGlyphs();
     if (SlotView) SlotView->SelectRoom(own, true);
   } else {
     UpdateButtons();
     TerminalLine(Kr("### 대기실 입니다!"), true);
     SetStatusText(11, Kr("대기실"));
     RoomUsersShown = false;
+    ShowRoomGlyphs();
     if (UserView) UserView->ShowMembers(-1);
     if (SlotView) SlotView->SelectRoom(0, false);
   }
@@ -118,6 +122,7 @@ void TBax4VeyForm::SetMultiHost(const std::string& id) {
 void TBax4VeyForm::SlotViewAction(int kind, int room) {
   if (kind == 1) {
     RoomUsersShown = true;
+    ShowRoomGlyphs();
     if (UserView) UserView->ShowMembers(room);
   } else if (kind == 2) {
     RequestRoom(room);
@@ -188,7 +193,7 @@ void TBax4VeyForm::UserViewAction(int tag, int user) {
         SendUserMessage(0, user, ">M<\\#" + m->OwnId + "\\#" + ">P<");
         break;
       case 5:
-        if (Channel.OpenMemoWindow) Channel.OpenMemoWindow(user);
+        OpenMemoWindow(user);
         break;
       case 6:
         ToggleFriend(user);

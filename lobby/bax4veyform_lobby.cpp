@@ -103,6 +103,7 @@ void TBax4VeyForm::LobbyReady() {
   TCManager* m = LobbyManager;
   if (!m) return;
   RecentIndex = 0;
+  MuteList.clear();
   Enable(sbRoom, true);
   LobbyComplete = true;
   LoggedIn = true;
@@ -130,6 +131,7 @@ void TBax4VeyForm::LobbyReady() {
   }
   RoomUsersShown = false;
   ChatMemoTarget = -1;
+  ShowRoomGlyphs();
   ViewsChanged(kViewLists);
 }
 

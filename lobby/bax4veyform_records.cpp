@@ -7,16 +7,10 @@
 namespace bax {
 
 void TBax4VeyForm::BindRecordHooks(TBBS2Bax* ch) {
-  ch->DescribeSelf = [this] { return DescribeSelf(); };
-  ch->MemoTarget = [this] { return ChatMemoTarget; };
   // A hook that is bound already (a test's) stays.
   auto bind = [](auto& hook, auto fn) {
     if (!hook) hook = fn;
   };
-  bind(Channel.JoinReview, [ch](int sender, const std::string& name) { ch->JoinReviewFrom(sender, name); });
-  bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
-  bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });
-  bind(Channel.LeadReview, [ch] { ch->LeadReview(); });
   bind(Channel.ViewRecord, [ch] { ch->ViewRecord(); });
 }
 

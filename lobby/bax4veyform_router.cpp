@@ -109,7 +109,7 @@ void TBax4VeyForm::RouteText(TTextKind kind, int sender, const std::string& text
   if (kind == TTextKind::Memo) {
     // A memo's header names its sender; one that names another is forged.
     if (text.rfind(Kr("   ### [메모] ") + u.NickName + "(" + u.UserId + ")", 0) != 0) return;
-    if (Channel.MemoReceived && Channel.MemoReceived(sender, text)) return;
+    if (MemoReceived(sender, text)) return;
     TerminalLine(text, true);
     return;
   }

@@ -65,6 +65,10 @@ void TBax4VeyForm::FormCreate() {
   sbFind = button("sbFind", "찾기", nullptr);
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
+  auto click = [this](QToolButton* b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, [f] { f(); }); };
+  click(sbMyRI, [this] { CtrlAction(1); });
+  click(sbVGibo, [this] { CtrlAction(8); });
+  click(sbStudy, [this] { sbStudyClick(); });
   HookDialogButtons();
 
   auto* central = new QWidget(this);
@@ -107,6 +111,7 @@ void TBax4VeyForm::FormShow() {
   CreateGameChannel();
   LobbyComplete = true;
   SetUpTerminal();
+  CreateMemoForms();
   const TMainFormInfo& g = MainFormInfo;
   if (g.fpwidth > 0 && g.fpheight > 0) {
     // The stored position is the frame's (title bar included), so the window

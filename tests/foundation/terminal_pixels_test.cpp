@@ -114,7 +114,8 @@ uint64_t RunStream(uint32_t seed, Geometry g, TBackDraw& renderer) {
   for (int chunk = 0; chunk < 40; ++chunk) {
     std::string text;
     const size_t len = 1 + rng() % 2500;
-    while (text.size() < len) text += Token(rng, g.rows, g.cols);
+    // Regions within the screen the terminal has (it may hold fewer rows than asked).
+    while (text.size() < len) text += Token(rng, term.Rows(), g.cols);
     WriteTerminalText(term, text, lead);
     h = HashImage(h, term.View(), g.cols * 8, g.rows * 16);
     if (rng() % 6 == 0 && term.GetSBarMax() > 0) {
@@ -149,7 +150,7 @@ TEST_F(PixelsTest, TheTerminalShowsExactlyTheReferencePixels) {
       {3, {80, 25}, 0x644DD0153622DB9Eull},
       {4, {80, 7}, 0x7AD00835997C827Dull},
       {5, {47, 12}, 0x0D2FA8DD1A1270E6ull},
-      {6, {80, 53}, 0x32D220222EC111E3ull},
+      {6, {80, 53}, 0x8F0BF6E0195620EEull},
       {7, {80, 5}, 0x3AE191005FB0A34Dull},
       {8, {30, 9}, 0xCB2B6CA35486AF40ull},
   };
@@ -212,6 +213,85 @@ TEST_F(PixelsTest, TheRendererDrawsExactlyTheReferencePixels) {
   const uint64_t want = 0xF2F67362F47472DDull;
   if (PrintHashes()) std::printf("  renderer 0x%016llXull\n", static_cast<unsigned long long>(h));
   EXPECT_EQ(h, want);
+}
+
+}  // namespace
+}  // namespace bax
+
+namespace bax {
+namespace {
+
+struct TermState {
+  std::vector<TTermRow> rows, history;
+  int sbarMax = 0, x = 0, y = 0;
+  uint64_t pixels = 0;
+  bool operator==(const TermState&) const = default;
+};
+
+TermState StateOf(TTerminal& t) {
+  TermState s;
+  for (int r = 1; r <= t.Rows(); ++r) s.rows.push_back(t.ScreenRow(r));
+  s.sbarMax = t.GetSBarMax();
+  s.x = t.CsrXPos();
+  s.y = t.CsrYPos();
+  s.pixels = HashImage(0xCBF29CE484222325ull, t.View(), 640, t.Rows() * 16);
+  for (int p = 0; p < t.GetSBarMax(); ++p) {
+    t.SetSBarPos(p);
+    s.history.push_back(t.DisplayRow(1));
+  }
+  t.SetSBarPos(t.GetSBarMax());
+  return s;
+}
+
+// ESC [ n E scrolls n lines in one go; it ends exactly as n single line moves do.
+TEST_F(PixelsTest, ManyLinesAtOnceEndAsOneByOne) {
+  TBackDraw renderer;
+  auto run = [&](const std::string& region, int n, bool once) {
+    TTerminal t;
+    t.Renderer = &renderer;
+    t.resize(TTerminal::kScrollBarW + 640, 20 * 16);
+    t.show();
+    uint8_t lead = 0;
+    std::string text = "\x1b[" + region;
+    for (int r = 1; r <= 20; ++r)
+      text += "\x1b[" + std::to_string(r) + ";1H\x1b[3" + std::to_string(r % 8) + "mrow " + std::to_string(r) + " \xB9\xD9\xB5\xCF";
+    text += "\x1b[0m\x1b[12;5H";
+    if (once) {
+      text += "\x1b[" + std::to_string(n) + "E";
+    } else {
+      for (int i = 0; i < n; ++i) text += "\x1b[E";
+    }
+    text += "end";
+    WriteTerminalText(t, text, lead);
+    return StateOf(t);
+  };
+  for (const char* region : {"r", "3;10r", "10;3r", "3;18r", "0;10r", "20r"})
+    for (int n : {2, 9, 21, 30, 75, 200, 420}) {
+      EXPECT_TRUE(run(region, n, true) == run(region, n, false)) << region << " " << n;
+    }
+  // Past every row and the whole history, more lines change nothing.
+  EXPECT_TRUE(run("r", 9999, true) == run("r", 420, false));
+  EXPECT_TRUE(run("3;10r", 9999, true) == run("3;10r", 420, false));
+}
+
+// A line that never ends is handed on with its first bytes only, and never with
+// half a character.
+TEST_F(PixelsTest, ALineThatNeverEndsIsBounded) {
+  TTerminal t;
+  t.resize(TTerminal::kScrollBarW + 640, 20 * 16);
+  std::vector<std::string> lines;
+  t.OnPacket = [&](void*, const std::string& l) { lines.push_back(l); };
+  uint8_t lead = 0;
+  std::string korean;
+  for (int i = 0; i < 40000; ++i) korean += "\xB0\xA1";
+  WriteTerminalText(t, "a" + korean, lead);
+  WriteTerminalText(t, korean + "\r\nnext\r\n", lead);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_LE(lines[0].size(), TTerminal::kLineMax);
+  EXPECT_GE(lines[0].size(), TTerminal::kLineMax - 1);
+  EXPECT_EQ(lines[0].substr(0, 3), "a\xB0\xA1");
+  EXPECT_EQ(lines[0].size() % 2, 1u);  // "a" and whole characters
+  EXPECT_EQ(lines[1], "next");
 }
 
 }  // namespace

@@ -228,22 +228,75 @@ TEST_F(TerminalTest, ScrollRegion) {
   EXPECT_EQ(RowText(20), "");
 }
 
-TEST_F(TerminalTest, ScrollRegionOutsideTheScreenIsRefused) {
-  for (std::string bad : {"[0;10r", "[10;3r", "[5;5r", "[3;21r", "[25r"}) {
+// Regions are taken as the escape gives them, on the rows that exist: a bottom
+// past the screen ends at its last row, one-row regions scroll that row, and an
+// inverted one does what the steps of a line feed say; rows outside the screen
+// count as blank.
+TEST_F(TerminalTest, ScrollRegionsAsGiven) {
+  struct Case {
+    const char* region;
+    int feedRow;            // a line feed on this row
+    int top, bottom;        // the region then
+    const char* rows[21];   // rows 1..20 afterwards ("" blank), [0] unused
+    const char* history;    // the line that went to the history ("" a blank one)
+  } cases[] = {
+      {"[3;99r", 20, 3, 20, {"", "row1", "row2", "row4", "row5", "row6", "row7", "row8", "row9", "row10", "row11",
+                             "row12", "row13", "row14", "row15", "row16", "row17", "row18", "row19", "row20", ""},
+       "row3"},
+      {"[20r", 20, 20, 20, {"", "row1", "row2", "row3", "row4", "row5", "row6", "row7", "row8", "row9", "row10",
+                            "row11", "row12", "row13", "row14", "row15", "row16", "row17", "row18", "row19", ""},
+       "row20"},
+      {"[5;5r", 5, 5, 5, {"", "row1", "row2", "row3", "row4", "", "row6", "row7", "row8", "row9", "row10", "row11",
+                          "row12", "row13", "row14", "row15", "row16", "row17", "row18", "row19", "row20"},
+       "row5"},
+      {"[10;3r", 3, 10, 3, {"", "row1", "row2", "", "row4", "row5", "row6", "row7", "row8", "row9", "row10", "row11",
+                            "row12", "row13", "row14", "row15", "row16", "row17", "row18", "row19", "row20"},
+       "row10"},
+      {"[10;3r", 20, 10, 3, {"", "row1", "row2", "row3", "row4", "row5", "row7", "row8", "row9", "row10", "row11",
+                             "row12", "row13", "row14", "row15", "row16", "row17", "row18", "row19", "row20", ""},
+       "row6"},
+      {"[0;10r", 10, 0, 10, {"", "row2", "row3", "row4", "row5", "row6", "row7", "row8", "row9", "row10", "",
+                             "row11", "row12", "row13", "row14", "row15", "row16", "row17", "row18", "row19", "row20"},
+       ""},
+      {"[30;40r", 20, 30, 20, {"", "row1", "row2", "row3", "row4", "row5", "row6", "row7", "row8", "row9", "row10",
+                               "row11", "row12", "row13", "row14", "row15", "row16", "row17", "row18", "row19", ""},
+       ""},
+  };
+  for (const Case& c : cases) {
     SetUp();
-    Feed(ESC + "[3;10r" + ESC + bad);
-    EXPECT_EQ(term_->RegionTop(), 3) << bad;
-    EXPECT_EQ(term_->RegionBottom(), 10) << bad;
+    for (int r = 1; r <= 20; ++r) Feed(ESC + "[" + std::to_string(r) + ";1Hrow" + std::to_string(r));
+    Feed(ESC + c.region);
+    EXPECT_EQ(term_->RegionTop(), c.top) << c.region;
+    EXPECT_EQ(term_->RegionBottom(), c.bottom) << c.region;
+    Feed(ESC + "[" + std::to_string(c.feedRow) + ";4H\n");
+    for (int r = 1; r <= 20; ++r) EXPECT_EQ(RowText(r), c.rows[r]) << c.region << " feed on " << c.feedRow << " row " << r;
+    ASSERT_EQ(term_->GetSBarMax(), 1) << c.region;
+    term_->SetSBarPos(0);
+    std::string h;
+    for (const auto& cell : term_->DisplayRow(1)) h += cell.Char ? static_cast<char>(cell.Char) : ' ';
+    while (!h.empty() && h.back() == ' ') h.pop_back();
+    EXPECT_EQ(h, c.history) << c.region << " feed on " << c.feedRow;
   }
-  Feed(ESC + "[r");
-  EXPECT_EQ(term_->RegionTop(), 1);
-  EXPECT_EQ(term_->RegionBottom(), 20);
-  // A kept region is clamped when the screen shrinks.
+  // A region scrolled by ESC [ S: one row, and none while the top is above the screen.
+  SetUp();
+  Feed("a\r\nb\r\nc" + ESC + "[2;2r" + ESC + "[S");
+  EXPECT_EQ(RowText(1), "a");
+  EXPECT_EQ(RowText(2), "");
+  EXPECT_EQ(RowText(3), "c");
+  Feed(ESC + "[0;5r" + ESC + "[S");
+  EXPECT_EQ(RowText(1), "a");
+  EXPECT_EQ(term_->GetSBarMax(), 1);
+  // A region asked for a taller screen ends at the last row, and gets its rows
+  // back when the screen grows again.
   Feed(ESC + "[3;18r");
   term_->resize(term_->width(), 10 * 16);
   EXPECT_EQ(term_->Rows(), 10);
-  EXPECT_LE(term_->RegionBottom(), 10);
-  EXPECT_LT(term_->RegionTop(), term_->RegionBottom());
+  EXPECT_EQ(term_->RegionBottom(), 10);
+  term_->resize(term_->width(), 20 * 16);
+  EXPECT_EQ(term_->RegionBottom(), 18);
+  Feed(ESC + "[r");
+  EXPECT_EQ(term_->RegionTop(), 1);
+  EXPECT_EQ(term_->RegionBottom(), 20);
 }
 
 TEST_F(TerminalTest, HistoryKeeps149Lines) {

@@ -117,7 +117,6 @@ TEST(ChannelControlTest, ChatBlockIsItsSendersOwn) {
 
 TEST(ChannelControlTest, VersionAnswerGoesToTheAsker) {
   Control w;
-  w.ch->DescribeSelf = [] { return std::string("menick(me)"); };
   w.ch->AnswerVersion(kKim, ">M<eve>X<");
   EXPECT_TRUE(w.messages.empty());
   w.ch->AnswerVersion(kKim, ">M<kim>X<");

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,19 @@ class FakeWindow : public TGameWindowPort {
   void ShowCommentary(const std::string& b) override { calls.push_back("commentary " + b); }
   void Navigate(int c) override { calls.push_back("navigate " + std::to_string(c)); }
   void MergePendingCommentary(const std::string& g) override { calls.push_back("merge " + g); }
+  std::string record_name;
+  int last_sent = 0;
+  void LoadRecordFile(const std::string& p, bool v) override {
+    calls.push_back("load " + p + (v ? " view" : ""));
+    if (load_throws) throw std::runtime_error("unreadable");
+  }
+  std::string RecordName() const override { return record_name; }
+  int LastSentSeq() const override { return last_sent; }
+  void ReviewGoTo(int n) override { calls.push_back("goto " + std::to_string(n)); }
+  std::string server_text = "hdr\\!ABBDD";
+  bool load_throws = false;  // the record cannot be read
+  std::string RecordToServerText() const override { return server_text; }
+  TBoardState WindowBoardState() const override { return {}; }
   void PutStone(int, int, int, TStone) override {}
   void SetStones(const TGoBoard&) override { calls.push_back("stones"); }
   void ClearStones() override { calls.push_back("clear stones"); }
@@ -72,18 +86,6 @@ class FakeWindow : public TGameWindowPort {
   std::string ClockCode(TStone) override { return "CCCCCCCCCC"; }
   std::string ClocksCode() override { return {}; }
   std::string MainTimeCode() override { return {}; }
-  // Record view and review.
-  bool load_ok = true;
-  std::string record_name, server_text;
-  int last_sent = 0;
-  bool LoadRecordFile(const std::string& who, bool view) override {
-    calls.push_back(std::string(view ? "view " : "review ") + who + " " + RecordFileName);
-    return load_ok;
-  }
-  std::string RecordName() const override { return record_name; }
-  std::string RecordToServerText() const override { return server_text; }
-  void ReviewGoTo(int n) override { calls.push_back("goto " + std::to_string(n)); }
-  int LastSentSeq() const override { return last_sent; }
   void WriteChat(const std::string& line) override { chat.push_back(line); }
   void ClearChat() override {}
 };

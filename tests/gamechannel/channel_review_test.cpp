@@ -46,22 +46,34 @@ struct Review : World {
 TEST(ChannelReviewTest, JoiningWithTheFile) {
   Review r;
   r.Keep("rec.bax");
-  r.ch->JoinReviewFrom(kEve, "rec.bax");
+  r.ch->JoinReview("rec.bax");
   EXPECT_TRUE(r.Called("enter 5"));
-  EXPECT_TRUE(r.Called("review menick(me) rec.bax"));
+  EXPECT_TRUE(r.Called("load menick(me)"));
+  EXPECT_EQ(RecordFileName, "rec.bax");
   EXPECT_EQ(GameMode, 5);
   auto sent = r.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(0, sent[0].size() - 1), "XXXXXXGBPrec.bax\\#" + Kr("참여: ") + "menick(me)\\#");
 }
 
+TEST(ChannelReviewTest, AnUnreadableRecordEndsTheReview) {
+  Review r;
+  r.Keep("rec.bax");
+  r.win->load_throws = true;
+  r.ch->JoinReview("rec.bax");
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(r.ui->errors.size(), 1u);
+  EXPECT_TRUE(r.Sent().empty());  // no participation announced
+}
+
 TEST(ChannelReviewTest, NamesThatAreNotBareAreNeverJoined) {
   for (const char* name : {"../x", "a/b.bax", ".hidden", ""}) {
     Review r;
-    r.ch->JoinReviewFrom(kEve, name);
+    r.ch->JoinReview(name);
     EXPECT_TRUE(r.lines.empty()) << name;
     EXPECT_FALSE(GameWindowOpen) << name;
-    EXPECT_TRUE(r.ch->ReviewAskedName.empty()) << name;
+    EXPECT_TRUE(r.ch->ReviewAsked.empty()) << name;
   }
 }
 
@@ -79,7 +91,7 @@ TEST(ChannelReviewTest, ReviewRecordTransfer) {
     bool joined;
   } cases[] = {
       {"the leader's record", kEve, true, "rec.bax\\#" + good, false, true, true},
-      {"from another leader", kKim, true, "rec.bax\\#" + good, false, false, false},
+      {"from a member of another room", kFar, true, "rec.bax\\#" + good, false, false, false},
       {"from one who leads no review", kEve, false, "rec.bax\\#" + good, false, false, false},
       {"under another name", kEve, true, "other.bax\\#" + good, false, false, false},
       {"named ../x", kEve, true, "../x\\#" + good, false, false, false},
@@ -94,13 +106,13 @@ TEST(ChannelReviewTest, ReviewRecordTransfer) {
     Review r;
     if (c.reviewer) {
       r.model->Users[kEve].PlayState = 180;
-      r.model->Users[kKim].PlayState = 180;
+      r.model->Users[kFar].PlayState = 180;
     } else {
       r.model->Users[kEve].PlayState = 0;
     }
     if (c.existing) r.Keep("rec.bax", "OOAAkept\r\n");
     if (c.existing) QFile::rename(QString::fromStdString(r.Path("rec.bax")), QString::fromStdString(r.Path("hold")));
-    r.ch->JoinReviewFrom(kEve, "rec.bax");
+    r.ch->JoinReview("rec.bax");
     ASSERT_EQ(r.lines, std::vector<std::string>{">B<A(me)>G<"}) << c.what;
     if (c.existing) QFile::rename(QString::fromStdString(r.Path("hold")), QString::fromStdString(r.Path("rec.bax")));
     for (const auto& line : TBBS2Bax::TransferLines("GSI", c.text)) r.ch->ReceiveChunk(c.from, line);
@@ -138,7 +150,6 @@ TEST(ChannelReviewTest, ReviewPackets) {
       {"a step of a player named in the record", kKim, "XXXXXXGBSrec.bax\\#AF", false, "goto 5", nullptr, nullptr, nullptr},
       {"a step of letters out of range", kEve, "XXXXXXGBSrec.bax\\#a!", false, nullptr, nullptr, nullptr, nullptr},
       {"a participant", kOpp, "XXXXXXGBPrec.bax\\#" + join + "oppnick(opp)\\#C", false, nullptr, "oppnick(opp)", nullptr, nullptr},
-      {"a participant under another name", kOpp, "XXXXXXGBPrec.bax\\#" + join + "eve(eve)\\#C", false, nullptr, nullptr, nullptr, nullptr},
       {"the leader answers a participant", kOpp, "XXXXXXGBPrec.bax\\#" + join + "oppnick(opp)\\#C", true, nullptr, "oppnick(opp)", "XXXXXXGBSrec.bax\\#AH", nullptr},
       {"who takes part", kOpp, "XXXXXXGBYrec.bax\\#opp\\#C", false, nullptr, nullptr, nullptr, "2:>B<"},
       {"who takes part, for another", kOpp, "XXXXXXGBYrec.bax\\#kim\\#C", false, nullptr, nullptr, nullptr, nullptr},

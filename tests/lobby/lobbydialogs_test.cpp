@@ -12,6 +12,7 @@
 #include "lobby/makeroomform.h"
 #include "lobby/myriform.h"
 #include "lobby/searchform.h"
+#include "lobby/memoform.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
@@ -19,6 +20,13 @@ namespace {
 
 class LobbyDialogs : public LobbyFixture {
  protected:
+  // The users whose memo windows are open.
+  std::vector<int> OpenMemos() const {
+    std::vector<int> out;
+    for (TMemoForm* f : form->MemoForms)
+      if (f && f->isVisible()) out.push_back(f->UserIndex);
+    return out;
+  }
   std::vector<std::string> Sent(uint16_t code) const {
     std::vector<std::string> out;
     for (const std::string& p : sent)
@@ -53,8 +61,6 @@ TEST_F(LobbyDialogs, MakeRoomSendsTheTitleCutBetweenCharacters) {
 
 TEST_F(LobbyDialogs, SearchFindsAUserAndActsOnIt) {
   LogIn({U(2, "alice"), U(3, "bob")}, {{R(5, 10, 4, 1), {U(4, "abby")}}});
-  std::vector<int> memos;
-  form->Channel.OpenMemoWindow = [&](int u) { memos.push_back(u); };
   FriendsInfo.findmode = 0;
   ui->Push("SearchForm", [&](QDialog& d) {
     auto& f = static_cast<TSearchForm&>(d);
@@ -68,7 +74,7 @@ TEST_F(LobbyDialogs, SearchFindsAUserAndActsOnIt) {
     return 0;
   });
   form->SearchDialog();
-  EXPECT_EQ(memos, std::vector<int>{4});
+  EXPECT_EQ(OpenMemos(), std::vector<int>{4});
   const auto joins = Sent(GS_ROOM_JOIN);
   ASSERT_EQ(joins.size(), 1u);
   EXPECT_EQ(testsrv::View(joins[0]).U16(6), 5);
@@ -103,8 +109,6 @@ TEST_F(LobbyDialogs, PickerChoosesWhomToWatchAndToMemo) {
   LogIn({}, {{R(6, 190, 2, 3), {U(2, "host", 200), U(3, "kim", 190), U(4, "lee", 10)}}});
   Feed(testsrv::Pair(GS_USER_MOVE, 1, 6));
   MultiHostId = "host";
-  std::vector<int> memos;
-  form->Channel.OpenMemoWindow = [&](int u) { memos.push_back(u); };
   ui->Push("MyRIForm", [&](QDialog& d) {
     auto& f = static_cast<TMyRIForm&>(d);
     EXPECT_EQ(f.RowCount(), 1);  // kim; neither the host nor lee, who watches
@@ -127,8 +131,7 @@ TEST_F(LobbyDialogs, PickerChoosesWhomToWatchAndToMemo) {
     return 0;
   });
   form->PickRoomMemo();
-  ASSERT_EQ(memos.size(), 1u);
-  EXPECT_EQ(memos[0], 3);  // kim: rows host, kim, lee, me
+  EXPECT_EQ(OpenMemos(), std::vector<int>{3});  // kim: rows host, kim, lee, me
 }
 
 // Twenty invitations in a row: one prompt, shown after the reader returned,

@@ -1,5 +1,6 @@
 // Other users' texts through the dispatcher and the router: what each kind of
 // text may set off, from whom, and what is only shown or dropped.
+#include "lobby/memoform.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
@@ -34,10 +35,6 @@ class RouterTest : public LobbyFixture {
     h.ChatBlockOff = text("release");
     h.JoinReview = text("join");
     h.ReceiveFrame = text("frame");
-    h.MemoReceived = [this](int u, const std::string&) {
-      calls.push_back("memo:" + std::to_string(u));
-      return false;
-    };
     terminal.clear();
     sent.clear();
   }
@@ -66,7 +63,7 @@ TEST_F(RouterTest, EachMarkerFromItsSenderOnly) {
       {"from nobody present", Chat, 6, Prefix("u6N") + "hello", "", false},
       {"a marker in the nickname counts for nothing", Chat, 7, Prefix(">A<GRR>B<") + "hi", "", true},
       {"a notice is only shown", Notice, 4, ">A<GRR>B<", "", true},
-      {"a memo is only shown", Memo, 3, memoHead + "carolN(carol) [5K] >A<GRR>B<", "memo:3", true},
+      {"a memo goes to its window and sets off nothing", Memo, 3, memoHead + "carolN(carol) [5K] >A<GRR>B<", "", false},
       {"a memo naming another sender", Memo, 3, memoHead + "bobN(bob) [5K] hi", "", false},
       {"time setting from the opponent", Chat, 2, Prefix("bobN") + ">M<ADAF>T<", "time:2:>M<ADAF>T<", false},
       {"time setting from a watcher", Chat, 3, Prefix("carolN") + ">M<ADAF>T<", "", false},
@@ -108,6 +105,9 @@ TEST_F(RouterTest, EachMarkerFromItsSenderOnly) {
     EXPECT_EQ(calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
     EXPECT_EQ(TerminalHas(c.kind == Chat && c.sender == 3 ? "hello" : c.text), c.shown);
   }
+  ASSERT_NE(form->MemoForms[0], nullptr);
+  EXPECT_EQ(form->MemoForms[0]->UserIndex, 3);
+  EXPECT_EQ(form->MemoForms[0]->MemoText(), "<-- >A<GRR>B<");
 }
 
 TEST_F(RouterTest, UserMessagesForAnotherLoginAreDropped) {
@@ -116,8 +116,9 @@ TEST_F(RouterTest, UserMessagesForAnotherLoginAreDropped) {
   Feed(testsrv::UserMsg(2, 102, 3, 1, memo));  // meant for bob
   EXPECT_TRUE(terminal.empty());
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(form->MemoForms[0]->UserIndex, -1);
   Feed(testsrv::UserMsg(1, 101, 3, 1, memo));
-  EXPECT_TRUE(TerminalHas(memo));
+  EXPECT_EQ(form->MemoForms[0]->MemoText(), "<-- hi");
 }
 
 TEST_F(RouterTest, AnswersGoOnlyToTheAskerAndAtMostOnceInFiveSeconds) {

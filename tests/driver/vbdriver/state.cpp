@@ -7,9 +7,11 @@
 #include "foundation/chatterm.h"
 #include "foundation/terminal.h"
 #include "gamewindow/baxgomainform.h"
+#include "gamewindow/gopaintbox.h"
 #include "gamewindow/zibgoinfo.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
+#include "lobby/memoform.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "engine/goboard.h"
@@ -97,11 +99,24 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
   QJsonObject o;
   o["open"] = w.isVisible();
   o["mode"] = w.Mode;
-  o["moves"] = w.Board.GetMoveCount();
-  o["board"] = BoardRows(w.Board);
+  // What the board view shows; the window's own board holds a record on view.
+  if (w.GoPaintBox) {
+    QJsonArray rows;
+    for (int y = 1; y <= bax::kBoardSize; ++y) {
+      QString row;
+      for (int x = 1; x <= bax::kBoardSize; ++x) {
+        bax::TStone st = w.GoPaintBox->StoneAt(x, y);
+        row += st == bax::TStone::Black ? 'B' : st == bax::TStone::White ? 'W' : '.';
+      }
+      rows.append(row);
+    }
+    o["board"] = rows;
+  }
+  o["record_moves"] = w.Board.GetMoveCount();
   std::string code;
   w.Board.RecordCode(code);
-  o["code"] = U(code);
+  o["record_code"] = U(code);
+  if (w.GameInfo) o["panel_move"] = w.GameInfo->CurrentMove();
   if (w.GameInfo) {
     const bax::TGameClocks& c = const_cast<bax::TZibGoInfo*>(w.GameInfo)->Clocks();
     o["clocks"] = QJsonObject{{"black", Clock(c.Side(bax::TStone::Black))}, {"white", Clock(c.Side(bax::TStone::White))},
@@ -144,6 +159,13 @@ QJsonObject Driver::State() const {
   if (form_.GameChannel) o["game"] = ChannelState();
   if (const bax::TTerminal* t = form_.findChild<bax::TTerminal*>()) o["terminal"] = ScreenLines(*t, 30);
   if (const bax::TBaxGoMainForm* go = GameWindow()) o["window"] = Window(*go);
+  QJsonArray memos;  // the open memo windows
+  for (const bax::TMemoForm* f : form_.MemoForms)
+    if (f && f->isVisible())
+      memos.append(QJsonObject{{"user", f->UserIndex},
+                               {"name", platform::Cp949ToUnicode(f->UserName)},
+                               {"text", platform::Cp949ToUnicode(f->MemoText())}});
+  o["memos"] = memos;
   QJsonArray dialogs;
   for (const DriverUi::Shown& s : ui_.shown)
     dialogs.append(QJsonObject{{"name", QString::fromStdString(s.name)}, {"title", s.title}, {"text", s.text}, {"result", s.result}});

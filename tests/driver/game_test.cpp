@@ -1,0 +1,141 @@
+// Two real clients play a game in a room; a third member of the room, with a
+// client of its own (the test peer), forges the players' packets.
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include "tests/driver/driver_client.h"
+#include "tests/servers/gamepeer.h"
+#include "tests/servers/scriptedserver.h"
+
+namespace {
+
+using drv::DriverProcess;
+using drv::DriverSet;
+using drv::IsError;
+
+std::string Dump(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+
+QJsonObject Game(const QJsonObject& state) { return state.value("game").toObject(); }
+QJsonObject Window(const QJsonObject& state) { return state.value("window").toObject(); }
+// The stone at column x, row y (from 1) of a board's rows.
+QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
+
+class DriverGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = set.Start("alice");
+    b = set.Start("bobby");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
+    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
+    mallory.Connect(set.server.Port());
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
+    set.idle_checks.push_back([this] { return mallory.Idle(); });
+
+    // Alice makes a room, Bobby and Mallory come in.
+    Do(*a, "type /m a game");
+    room = set.State(*a).value("room").toInt();
+    ASSERT_GT(room, 0);
+    Do(*b, QString("click room %1").arg(room));
+    mallory.JoinRoom(room);
+    ASSERT_TRUE(set.Quiesce());
+
+    // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+    Do(*a, "answer with rbBlack=1");
+    Do(*b, "answer yes");
+    Do(*a, "menu user bobby 0");
+    ASSERT_TRUE(set.WaitFor(*a, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20));
+    ASSERT_TRUE(set.WaitFor(*b, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20));
+    QJsonObject sa = set.State(*a), sb = set.State(*b);
+    ASSERT_EQ(Game(sa).value("black").toString(), "alice") << Dump(sa);
+    ASSERT_EQ(Game(sb).value("white").toString(), "bobby") << Dump(sb);
+    ASSERT_TRUE(Window(sa).value("open").toBool());
+    ASSERT_TRUE(Window(sb).value("open").toBool());
+    game_id = Game(sa).value("game_id").toString().toStdString();
+    alice_id = Game(sa).value("client_id").toString().toStdString();
+    bobby_id = Game(sb).value("client_id").toString().toStdString();
+  }
+  void Do(DriverProcess& d, const QString& line) {
+    set.AdvanceAll(200);
+    QJsonObject r = set.Send(d, line);
+    ASSERT_FALSE(IsError(r)) << line.toStdString() << ": " << Dump(r);
+  }
+  // A move on the mover's board, then time for it to reach the other.
+  void Move(DriverProcess& d, int x, int y) {
+    Do(d, QString("board %1 %2").arg(x).arg(y));
+    set.AdvanceAll(1000, 200);
+  }
+  int Moves(DriverProcess& d) { return Game(set.State(d)).value("moves").toInt(); }
+  // A game packet as one of the players' clients would frame it.
+  std::string Packet(const std::string& client, const std::string& command) { return "XA" + game_id + client + command; }
+
+  DriverSet set;
+  testsrv::GamePeer mallory{"mallory", "Mal"};
+  DriverProcess *a = nullptr, *b = nullptr;
+  int room = 0;
+  std::string game_id, alice_id, bobby_id;
+};
+
+TEST_F(DriverGame, MovesReachTheOpponentsBoardAndWindow) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  for (DriverProcess* d : {a, b}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_EQ(Game(s).value("moves").toInt(), 3) << d->name.toStdString() << Dump(s);
+    for (const QJsonValue& board : {Game(s).value("board"), Window(s).value("board")}) {
+      EXPECT_EQ(Stone(board, 4, 4), 'B') << d->name.toStdString();
+      EXPECT_EQ(Stone(board, 16, 16), 'W') << d->name.toStdString();
+      EXPECT_EQ(Stone(board, 16, 4), 'B') << d->name.toStdString();
+    }
+  }
+  EXPECT_EQ(Game(set.State(*a)).value("code"), Game(set.State(*b)).value("code"));
+  EXPECT_TRUE(Game(set.State(*b)).value("input").toBool());
+  EXPECT_FALSE(Game(set.State(*a)).value("input").toBool());
+  // The frames never show in either lobby terminal.
+  for (DriverProcess* d : {a, b})
+    for (const QJsonValue& line : set.State(*d).value("terminal").toArray()) EXPECT_FALSE(line.toString().contains(">O<"));
+}
+
+// Mallory, a member of the room, puts the players' client ids on packets that
+// would each change the game if the opponent had sent them: the next move, a
+// resignation, a loss on time, a restore to the start. Nothing changes on
+// either board, and the real game goes on.
+TEST_F(DriverGame, AHostileMembersForgedPacketsChangeNothing) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  const QJsonObject before_a = set.State(*a), before_b = set.State(*b);
+  ASSERT_EQ(Game(before_a).value("moves").toInt(), 2);
+
+  // To Bobby: Alice's move 3. To Alice: Bobby's resignation, loss on time and
+  // a restore to move 0; a move of Bobby's out of turn.
+  mallory.SendPacket(Packet(alice_id, "GPMADWEQEQAAAABEAFBBD"), 11);
+  mallory.SendPacket(Packet(bobby_id, "GGRbobby\\#D"), 12);
+  mallory.SendPacket(Packet(bobby_id, "GGTbobby\\#E"), 13);
+  mallory.SendPacket(Packet(bobby_id, "GPRAAF"), 14);
+  mallory.SendPacket(Packet(bobby_id, "GPMADBQEQEAAAABEAFBBG"), 15);
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(3000, 200);
+
+  for (auto [d, before] : {std::pair{a, before_a}, std::pair{b, before_b}}) {
+    QJsonObject s = set.State(*d);
+    const QJsonObject g = Game(s), g0 = Game(before);
+    EXPECT_TRUE(g.value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    for (const char* key : {"moves", "board", "code", "input", "waiting", "handlers_total"})
+      EXPECT_EQ(g.value(key), g0.value(key)) << d->name.toStdString() << " " << key;
+    EXPECT_EQ(Window(s).value("board"), Window(before).value("board")) << d->name.toStdString();
+    EXPECT_EQ(Window(s).value("mode").toInt(), 0);
+    EXPECT_EQ(s.value("dialogs_total"), before.value("dialogs_total")) << d->name.toStdString() << Dump(s);
+  }
+
+  // The real move 3 is still taken, and it is Alice's, not Mallory's.
+  Move(*a, 16, 4);
+  for (DriverProcess* d : {a, b}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_EQ(Game(s).value("moves").toInt(), 3) << d->name.toStdString();
+    EXPECT_EQ(Stone(Game(s).value("board"), 16, 4), 'B');
+    EXPECT_EQ(Stone(Game(s).value("board"), 4, 16), '.');
+  }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Memo windows: what a received memo shows, the four conversations, refusals,
+// sending a line, and the lobby's tear-down with a refusing window open.
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "lobby/memoform.h"
+#include "tests/lobby/lobbyfixture.h"
+
+namespace bax {
+namespace {
+
+class MemoTest : public LobbyFixture {
+ protected:
+  void SetUp() override {
+    LobbyFixture::SetUp();
+    LogIn({U(2, "bob"), U(3, "carol"), U(4, "dave"), U(5, "erin"), U(6, "fred")});
+  }
+  std::string Memo(int user, const std::string& text) {
+    const TUserNode& u = LobbyManager->Users[user];
+    return K("   ### [메모] ") + u.NickName + "(" + u.UserId + ") [5K]" + text;
+  }
+  void Receive(int user, const std::string& text) { Feed(testsrv::UserMsg(1, 101, uint16_t(user), 1, Memo(user, text))); }
+  TMemoForm* WindowOf(int user) {
+    for (TMemoForm* f : form->MemoForms)
+      if (f->isVisible() && f->UserIndex == user) return f;
+    return nullptr;
+  }
+};
+
+TEST_F(MemoTest, ReceivedTextLosesHeaderAndName) {
+  TMemoForm f;
+  struct Case {
+    std::string text, shown;
+  };
+  const std::vector<Case> cases = {
+      {K("   ### [메모] ") + "bobN(bob) [5K] hello", "<-- hello"},
+      {K("   ### [메모] ") + "bobN(bob) [5K]", "<--"},
+      {K("   ### [메모] ") + "no bracket here", ""},
+      {"short", ""},
+  };
+  for (const Case& c : cases) {
+    f.StartMemo(2, "bobN");
+    f.AddReceived(c.text);
+    EXPECT_EQ(f.MemoText(), c.shown) << c.text;
+  }
+  EXPECT_EQ(f.windowTitle(), QString::fromUtf8("bobN님 메모창"));
+}
+
+TEST_F(MemoTest, FourConversationsThenTheTerminal) {
+  for (int u = 2; u <= 5; ++u) Receive(u, " hi");
+  for (int u = 2; u <= 5; ++u) ASSERT_NE(WindowOf(u), nullptr) << u;
+  EXPECT_TRUE(terminal.empty());
+  Receive(6, " fifth");
+  EXPECT_EQ(WindowOf(6), nullptr);
+  EXPECT_TRUE(TerminalHas(Memo(6, " fifth")));
+  // The second memo of a conversation goes to its window; reopening keeps the text.
+  Receive(2, " again");
+  form->OpenMemoWindow(2);
+  EXPECT_EQ(WindowOf(2)->MemoText(), "<-- hi\n<-- again");
+  // The other party leaves: its window closes and frees a place.
+  Feed(testsrv::Simple(GS_USER_OUT, 3));
+  EXPECT_EQ(WindowOf(3), nullptr);
+  Receive(6, " now");
+  EXPECT_NE(WindowOf(6), nullptr);
+}
+
+TEST_F(MemoTest, HidingWithTheBoxTickedRefusesTheSender) {
+  Receive(2, " hi");
+  TMemoForm* w = WindowOf(2);
+  ASSERT_NE(w, nullptr);
+  w->MOff()->setChecked(true);
+  w->hide();
+  terminal.clear();
+  Receive(2, " still there?");
+  EXPECT_EQ(WindowOf(2), nullptr);
+  EXPECT_TRUE(terminal.empty());
+  // Refusing the same user again and again takes one place only.
+  for (int i = 0; i < 100; ++i) form->MuteUser(2);
+  EXPECT_EQ(form->MuteList.size(), 1u);
+  form->MuteUser(3);
+  EXPECT_FALSE(form->NotMuted(3));
+  // The next room list forgives everyone.
+  Feed(testsrv::Simple(GS_ROOMS_BEGIN));
+  Feed(testsrv::Simple(GS_ROOMS_END));
+  EXPECT_TRUE(form->NotMuted(2));
+}
+
+TEST_F(MemoTest, SendingALine) {
+  form->OpenMemoWindow(2);
+  TMemoForm* w = WindowOf(2);
+  ASSERT_NE(w, nullptr);
+  w->Edit()->setText("hello bob");
+  w->EditEnter();
+  w->Edit()->setText("twice in a tick");
+  w->EditEnter();
+  NowTick += 200;
+  w->Edit()->setText(QString(150, 'x'));
+  w->EditEnter();
+  EXPECT_TRUE(w->Edit()->text().isEmpty());
+  EXPECT_EQ(w->MemoText(), "--> hello bob");
+  EXPECT_EQ(SentTexts(GS_USER_MSG), std::vector<std::string>{K("   ### [메모] ") + "meNick(me) [5K] hello bob"});
+}
+
+TEST_F(MemoTest, AFloodedWindowKeepsItsLastLines) {
+  for (int i = 0; i < TMemoForm::kMaxLines + 200; ++i) Receive(2, " line " + std::to_string(i));
+  std::string text = WindowOf(2)->MemoText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n') + 1, TMemoForm::kMaxLines);
+  EXPECT_NE(text.find("line " + std::to_string(TMemoForm::kMaxLines + 199)), std::string::npos);
+}
+
+TEST_F(MemoTest, ConnectionLostWithARefusingWindowOpen) {
+  Receive(2, " hi");
+  WindowOf(2)->MOff()->setChecked(true);
+  form->LobbyTearDown();
+  EXPECT_EQ(LobbyManager, nullptr);
+  for (TMemoForm* f : form->MemoForms) EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(form->MuteList, std::vector<std::string>{"bob"});
+}
+
+TEST_F(MemoTest, OnlyPresentUsersGetWindows) {
+  EXPECT_FALSE(form->MemoReceived(-1, Memo(2, " x")));
+  EXPECT_FALSE(form->MemoReceived(40, Memo(2, " x")));  // a free slot of the table
+  EXPECT_EQ(form->ShowMemoWindow(45), -1);
+  EXPECT_EQ(form->ShowMemoWindow(9999), -1);
+  for (TMemoForm* f : form->MemoForms) EXPECT_FALSE(f->isVisible());
+}
+
+}  // namespace
+}  // namespace bax
