@@ -13,6 +13,7 @@
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "lobby/gspacket.h"
+#include "platform/ui.h"
 
 using namespace bax;
 
@@ -60,7 +61,7 @@ std::string Slice(int kind) {
   return s;
 }
 
-void BM_ReadSlice(benchmark::State& state) {
+void Run(benchmark::State& state, bool withWindow) {
   App();
   InitBaxGlobal();
   FriendsInfo = TFriendsInfo{};
@@ -71,10 +72,19 @@ void BM_ReadSlice(benchmark::State& state) {
   delete LobbyManager;
   LobbyManager = nullptr;
   {
+    platform::ScopedScriptedUi ui;  // any notice is answered at once
     TBax4VeyForm form;
+    if (withWindow) {
+      form.FormCreate();  // the lists and the status bar too
+      // Bytes are fed by hand: no socket that could have gone under a handler.
+      form.GameSocket->DetachEvents();
+      delete form.GameSocket;
+      form.GameSocket = nullptr;
+    }
     form.ConnState = stOnline;
     std::string login = TGSLoginOk{0, 1, kCapacity, 0}.Encode();
     for (int u = 1; u <= kUsers; ++u) login += User(u).Encode();
+    login += TGSHeader{GS_ROOMS_END, 6, 0}.Encode();
     form.FeedGameBytes(reinterpret_cast<const uint8_t*>(login.data()), login.size());
     const std::string slice = Slice(int(state.range(0)));
     const auto* p = reinterpret_cast<const uint8_t*>(slice.data());
@@ -84,7 +94,10 @@ void BM_ReadSlice(benchmark::State& state) {
   delete LobbyManager;
   LobbyManager = nullptr;
 }
+void BM_ReadSlice(benchmark::State& state) { Run(state, false); }
+void BM_ReadSliceWithWindow(benchmark::State& state) { Run(state, true); }
 // 0 user moves, 1 room-list ends, 2 room-list starts with a user each.
 BENCHMARK(BM_ReadSlice)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSliceWithWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

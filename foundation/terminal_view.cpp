@@ -286,7 +286,8 @@ void TTerminal::ClearView() {
 void TTerminal::RefreshDisplay() {
   int max = sbar_->maximum(), pos = sbar_->value();
   if (pos == max) {
-    display_ = screen_;
+    // Only the rows in use are ever drawn.
+    std::copy(screen_.begin() + 1, screen_.begin() + rows_ + 1, display_.begin() + 1);
     return;
   }
   int k = std::min(max - pos, rows_);

@@ -356,6 +356,17 @@ class TBBS2Bax {
   int MovesAsked = -1;
   void AnswerMovesRequest(int Sender, const std::string& Text);
   void ApplyMoves(int Sender, const std::string& Text);
+
+  // ---- The host's simultaneous games (bbs2bax_multi.cpp) ----
+  int FreeMultiSlot() const;  // 0 when all 20 are in use
+  void TakeSlot();
+  std::string MultiStatusLine() const;
+  void AnnounceMultiStatus();
+  void SendMultiStatus(int UserIndex);
+  void ClearMultiGames();
+  bool WriteMultiInfo();  // on leaving; false with no active game
+  void ReloadMultiGames();
+
   void ChatBlockOn(int Sender, const std::string& Text);
   void ChatBlockOff(int Sender, const std::string& Text);
   void AnswerVersion(int Sender, const std::string& Text);

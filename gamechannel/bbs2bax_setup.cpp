@@ -175,11 +175,16 @@ void TBBS2Bax::GameRequestArrived() {
   if (!PacketAllowed(4)) return;  // watchers keep the settings without a prompt
   std::string letter = NextSeqLetter();
   if (NowInfo.RequestNumber != "AA") return;
+  if (IsMultiHost() && FreeMultiSlot() == 0) {
+    SendGame(false, 3, "GSC" + MyId + letter);  // the table is full
+    return;
+  }
   int answer = GameRequestPrompt ? GameRequestPrompt(NowInfo.BlackText, NowInfo.WhiteText, NowInfo.RuleText, time)
                                  : platform::kMrCancel;
   if (answer == platform::kMrOk) {
     UpdateInfoPanel();
     ResetBoardForGame();
+    if (IsMultiHost()) TakeSlot();
     OpenGameWindow(0);
     GoForm->SetPlayMode(true);
     GoForm->EnableTimer(true);
@@ -214,6 +219,7 @@ void TBBS2Bax::GameAccepted() {
     AwaitingGameAnswer = false;
     ShowNotify(Kr("상대방이 대국요청을 수락하였습니다!"), 1000);
     UpdateTurnState();
+    AnnounceMultiStatus();
     if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
     if (MultiHostId.empty() && IsMyTurn()) GoForm->SetHoverMode(true);
   }
@@ -355,7 +361,11 @@ bool TBBS2Bax::ResumeSuspended(const std::string& FileName) {
 }
 
 bool TBBS2Bax::PlayerLeft(const std::string& Id) {
-  if (!MultiHostId.empty() && Id == MultiHostId && IsMultiHost()) return false;  // the host's table: not built
+  if (!MultiHostId.empty() && Id == MultiHostId && IsMultiHost()) {
+    if (!WriteMultiInfo()) return false;
+    GameAbortedNotice();
+    return true;
+  }
   if (IsPlayerId(Id) && !IsMultiHost()) {
     WriteSuspendedFile(false);
     bool mine = IsPlaying();

@@ -202,9 +202,13 @@ class TBax4VeyForm : public QMainWindow {
   } ReadStats;
   // What the model's events leave for the window to redraw; drawn once at the
   // end of a read slice (at once outside one), never once per packet.
-  enum : unsigned { kViewCounts = 1, kViewFriends = 2, kViewPlace = 4, kViewLobby = 8, kViewLists = 16 };
+  enum : unsigned { kViewCounts = 1, kViewFriends = 2, kViewPlace = 4, kViewLobby = 8, kViewLists = 16, kViewLobbyReady = 32,
+                    kViewFriendText = 64 };
   void ViewsChanged(unsigned what);
   void DrawViews();
+  // The lists keep their rows during a slice and are drawn at its end.
+  void BeginFeed();
+  void HoldViews(bool hold);
   unsigned ViewsDue = 0;
   int ViewDraws = 0;
   // The room and user lists' redraw (kViewLists); nothing while unset.
@@ -499,10 +503,6 @@ class TBax4VeyForm : public QMainWindow {
   // goes first when the window is freed.
   std::shared_ptr<TBBS2Bax> GameChannel;
   void CreateGameChannel();
-  // Record transfer, review and control-message hooks (bax4veyform_records.cpp).
-  void BindRecordHooks(TBBS2Bax* ch);
-  void ViewRecordClick();
-  void LeadReviewClick();
   // The channel's random numbers (client id, packet keys); unset, its own.
   std::function<int(int n)> GameChannelRandom;
 
@@ -523,6 +523,8 @@ class TBax4VeyForm : public QMainWindow {
   QPointer<platform::ClientSocket> read_socket_;  // whose bytes they are
   bool read_queued_ = false;
   int feed_depth_ = 0;            // handling packets: views wait for the slice's end
+  bool lobby_ready_drawn_ = false;  // this slice has drawn a complete room list
+  void LobbyReadyViews();
   size_t slice_packets_ = 0;
 };
 

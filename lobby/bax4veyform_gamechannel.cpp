@@ -98,6 +98,10 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
   bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });
   bind(Channel.LeadReview, [ch] { ch->LeadReview(); });
+  bind(Channel.ViewRecord, [ch] { ch->ViewRecord(); });
+  bind(Channel.SendMultiStatus, [ch](int user) { ch->SendMultiStatus(user); });
+  bind(Channel.ClearMultiGames, [ch] { ch->ClearMultiGames(); });
+  bind(Channel.ReloadMultiGames, [ch] { ch->ReloadMultiGames(); });
   bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
   bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
   bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });
@@ -110,7 +114,6 @@ void TBax4VeyForm::CreateGameChannel() {
   go->IsPlaying = [ch] { return ch->IsPlaying(); };
   go->RefreshBoardInput = [ch] { ch->RefreshBoardInput(); };
   go->FloodCheck = [this](const std::string& line) { FloodCheck(line); };
-  BindRecordHooks(ch);
 }
 
 void TBax4VeyForm::GameRequestReturned(const std::string& targetId) {

@@ -71,7 +71,7 @@ void TBax4VeyForm::ManagerUserChange(int kind, int user) {
     }
   }
   if (kind == 2) CloseMemoWindow(user);
-  UpdateCounts(2);
+  ViewsChanged(kViewCounts | kViewFriendText);
 }
 
 void TBax4VeyForm::ManagerRoomChange(int kind, int room) {
@@ -81,7 +81,8 @@ void TBax4VeyForm::ManagerRoomChange(int kind, int room) {
   if (room == m->OwnRoom) UpdateButtons();
   // The user events come before the user is counted in a room: the room and
   // member count follows the rooms instead, or it would lag one change behind.
-  UpdateCounts(1);
+  // Drawn once a slice, as the counts stand at its end.
+  ViewsChanged(kViewCounts);
 }
 
 void TBax4VeyForm::MyRoomChanged() {

@@ -80,6 +80,7 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
       SlotView->OnRoomAction = [this](TSlotView*, int kind, int room) { SlotViewAction(kind, room); };
       UserView = std::make_unique<TUserView>(UIPanel, LobbyManager, UserLBox, UIHeader);
       UserView->OnUserAction = [this](TUserView*, int tag, int user) { UserViewAction(tag, user); };
+      if (feed_depth_ > 0) HoldViews(true);
     }
   }
   LobbyManager->OwnIndex = reply.OwnIndex;
@@ -107,6 +108,23 @@ void TBax4VeyForm::LobbyReady() {
   Enable(sbRoom, true);
   LobbyComplete = true;
   LoggedIn = true;
+  RoomUsersShown = false;
+  ChatMemoTarget = -1;
+  ShowRoomGlyphs();
+  // A server repeating the end of its room list gets the lists rebuilt once a
+  // slice: the first end is drawn at once, the rest at the slice's end.
+  if (feed_depth_ > 0 && lobby_ready_drawn_) {
+    ViewsChanged(kViewLobbyReady);
+    return;
+  }
+  lobby_ready_drawn_ = feed_depth_ > 0;
+  LobbyReadyViews();
+  ViewsChanged(kViewLists);
+}
+
+void TBax4VeyForm::LobbyReadyViews() {
+  TCManager* m = LobbyManager;
+  if (!m) return;
   if (SlotView) SlotView->RebuildRooms();
   if (UserView) UserView->ShowMembers(-1);
   // Drawn at once, not at the slice's end: the partner line below needs the recount.
@@ -129,10 +147,18 @@ void TBax4VeyForm::LobbyReady() {
     }
     TerminalLine("   ### " + LobbyText::Format(Kr("최근대국 :: %s%s %s 님 >> %s"), {a, b, c, d}), true);
   }
-  RoomUsersShown = false;
-  ChatMemoTarget = -1;
-  ShowRoomGlyphs();
-  ViewsChanged(kViewLists);
+}
+
+void TBax4VeyForm::BeginFeed() {
+  if (feed_depth_++ == 0) {
+    lobby_ready_drawn_ = false;
+    HoldViews(true);
+  }
+}
+
+void TBax4VeyForm::HoldViews(bool hold) {
+  if (SlotView) SlotView->HoldPainting(hold);
+  if (UserView) UserView->HoldPainting(hold);
 }
 
 void TBax4VeyForm::ViewsChanged(unsigned what) {
@@ -141,21 +167,36 @@ void TBax4VeyForm::ViewsChanged(unsigned what) {
 }
 
 void TBax4VeyForm::DrawViews() {
-  const unsigned due = ViewsDue;
-  if (!due) return;
+  // What the drawing itself changes (a rebuilt list renews the rooms' texts) is
+  // gathered and drawn in this same pass, not one change at a time.
+  ++feed_depth_;
+  unsigned due = ViewsDue;
   ViewsDue = 0;
-  ++ViewDraws;
-  if ((due & kViewPlace) && LobbyManager) {
-    int r = LobbyManager->OwnRoom;
-    if (r == 0)
-      SetStatusText(11, Kr("대기실"));
-    else if (LobbyManager->IsRoom(r))
-      SetStatusText(11, std::to_string(r) + Kr(" 번 방(") + std::to_string(LobbyManager->Rooms[r].Members) + Kr(" 명)"));
-    UpdateButtons();
+  if (due & kViewLobbyReady) {
+    LobbyReadyViews();
+    due |= kViewLists;
   }
-  if (due & kViewCounts) UpdateCounts(1);
-  if (due & kViewFriends) UpdateCounts(4);
-  if ((due & kViewLists) && DrawLists) DrawLists();
+  HoldViews(false);
+  due |= ViewsDue;
+  ViewsDue = 0;
+  if (due) {
+    ++ViewDraws;
+    if ((due & kViewPlace) && LobbyManager) {
+      int r = LobbyManager->OwnRoom;
+      if (r == 0)
+        SetStatusText(11, Kr("대기실"));
+      else if (LobbyManager->IsRoom(r))
+        SetStatusText(11, std::to_string(r) + Kr(" 번 방(") + std::to_string(LobbyManager->Rooms[r].Members) + Kr(" 명)"));
+      UpdateButtons();
+    }
+    if (due & (kViewCounts | kViewFriendText)) UpdateCounts(due & kViewFriendText ? 2 : 1);
+    if (due & kViewFriends) UpdateCounts(4);
+    if ((due & kViewLists) && DrawLists) DrawLists();
+  }
+  --feed_depth_;
+  // Drawing raises no more than texts and counts already drawn; anything else
+  // waits for the next change.
+  ViewsDue &= ~(kViewCounts | kViewLobby | kViewLists);
 }
 
 void TBax4VeyForm::HandleUserIn(const TGSUserInfo& rec) {

@@ -26,7 +26,7 @@ void TBax4VeyForm::GameSocketRead() {
   size_t budget = kReadSlice;
   size_t handled = 0;
   slice_packets_ = 0;
-  ++feed_depth_;
+  BeginFeed();
   for (;;) {
     if (read_pos_ == read_len_) {
       read_pos_ = read_len_ = 0;
@@ -83,7 +83,7 @@ bool TBax4VeyForm::FeedGameBytes(const uint8_t* data, size_t n) {
     if (ConnState == stCheck || ConnState == stLost || ConnState == stReconnect) ConnState = stOnline;
   }
   bool badHeader = false;
-  ++feed_depth_;
+  BeginFeed();
   bool ours = FeedSlice(data, n, badHeader);
   --feed_depth_;
   DrawViews();
@@ -92,6 +92,7 @@ bool TBax4VeyForm::FeedGameBytes(const uint8_t* data, size_t n) {
 
 bool TBax4VeyForm::FeedSlice(const uint8_t* data, size_t n, bool& badHeader) {
   QPointer<platform::ClientSocket> sock = GameSocket;
+  const bool wasOpen = sock && sock->IsOpen();
   size_t pos = 0;
   while (pos < n) {
     size_t used = 0;
@@ -111,7 +112,7 @@ bool TBax4VeyForm::FeedSlice(const uint8_t* data, size_t n, bool& badHeader) {
       }
     }
     // A handler may have closed or replaced the socket: what is left is not ours.
-    if (sock.data() != GameSocket || (sock && !sock->IsOpen())) return false;
+    if (sock.data() != GameSocket || (wasOpen && (!sock || !sock->IsOpen()))) return false;
   }
   return true;
 }
@@ -174,7 +175,7 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
   if (h.Length != n || !CheckPacketHeader(h)) return;
   if (PacketTap) PacketTap(p, n);
   // Called alone (not from a read), the window is redrawn right after.
-  ++feed_depth_;
+  BeginFeed();
   struct Depth {
     int& d;
     ~Depth() { --d; }

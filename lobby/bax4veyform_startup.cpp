@@ -60,8 +60,8 @@ void TBax4VeyForm::FormCreate() {
   sbMyRI = button("sbMyRI", "대기실", nullptr);
   sbInfo = button("sbInfo", "개인정보", &TBax4VeyForm::ProfileDialog);
   sbVGame = button("sbVGame", "바둑 보기", nullptr);
-  sbVGibo = button("sbVGibo", "기보 보기", &TBax4VeyForm::ViewRecordClick);
-  sbStudy = button("sbStudy", "기보 복기", &TBax4VeyForm::LeadReviewClick);
+  sbVGibo = button("sbVGibo", "기보 보기", nullptr);
+  sbStudy = button("sbStudy", "기보 복기", nullptr);
   sbFind = button("sbFind", "찾기", nullptr);
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);

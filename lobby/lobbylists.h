@@ -79,6 +79,10 @@ class TSlotView {
   TOwnerListBox* List() const { return list_; }
   QHeaderView* Header() const { return header_; }
 
+  // While held (the window reads a slice of packets) rows are kept up to date
+  // but not drawn; the release draws the list once.
+  void HoldPainting(bool hold);
+
  private:
   void AppendRow(int Room);
   void RemoveRow(int Row);
@@ -93,6 +97,11 @@ class TSlotView {
   QStandardItemModel* header_model_;
   QObject* filter_;
   bool rebuilding_ = false;
+  bool hold_ = false, repaint_due_ = false;
+  std::vector<int> row_of_;  // room -> row, -1 when not listed
+  bool duplicate_ = false;   // a room was listed twice
+  bool rebuild_due_ = false;  // ... while painting was held
+  void IndexRows();
 };
 
 class TUserView {
@@ -127,8 +136,14 @@ class TUserView {
   TOwnerListBox* List() const { return list_; }
   // The popup is shown through this hook (tests replace it; unset: QMenu::popup).
   std::function<void(QMenu* Menu, int X, int Y)> PopupMenu;
+  // As the room list's.
+  void HoldPainting(bool hold);
 
  private:
+  bool hold_ = false, repaint_due_ = false;
+  std::vector<int> row_of_;  // user -> row, -1 when not listed
+  bool duplicate_ = false;   // a user was listed twice
+  void IndexRows();
   bool Shown(int Kind, int User) const;
   void AppendRow(int User);
   void RemoveRow(int Row);

@@ -59,6 +59,7 @@ QStandardItemModel* MakeHeader(QHeaderView* header, const std::vector<std::pair<
 TSlotView::TSlotView(QWidget* Panel, TCManager* Model, TOwnerListBox* ListBox, QHeaderView* Header)
     : panel_(Panel), model_(Model), list_(ListBox), header_(Header) {
   RowRooms.assign(std::max(0, Model ? Model->RoomCount : 0), -1);
+  row_of_.assign(RowRooms.size(), -1);
   header_model_ = MakeHeader(header_, {{"번호", 36}, {"방상태", 48}, {"방제목", 210}, {"인원", 36},
                                        {"대국정보", (panel_ ? panel_->width() : 0) - 332}});
   QObject::connect(header_, &QHeaderView::sectionClicked, header_, [this](int s) { HeaderSectionClick(s); });
@@ -92,9 +93,28 @@ TSlotView::~TSlotView() {
 }
 
 int TSlotView::RowOf(int Room) const {
-  for (int r = 0; r < RowCount; ++r)
-    if (RowRooms[r] == Room) return r;
-  return -1;
+  if (Room < 0 || Room >= int(row_of_.size())) return -1;
+  int r = row_of_[Room];
+  return r >= 0 && r < RowCount && RowRooms[r] == Room ? r : -1;
+}
+
+void TSlotView::IndexRows() {
+  std::fill(row_of_.begin(), row_of_.end(), -1);
+  for (int i = RowCount - 1; i >= 0; --i)
+    if (RowRooms[i] >= 0 && RowRooms[i] < int(row_of_.size())) row_of_[RowRooms[i]] = i;
+}
+
+void TSlotView::HoldPainting(bool hold) {
+  hold_ = hold;
+  if (!hold && rebuild_due_) {
+    rebuild_due_ = false;
+    RebuildRooms();  // repaints as well
+    repaint_due_ = false;
+  }
+  if (!hold && repaint_due_) {
+    repaint_due_ = false;
+    list_->Repaint();
+  }
 }
 
 int TSlotView::FitBytes(int Column) const { return (header_->sectionSize(Column) - 6) / std::max(1, CharWidth); }
@@ -107,7 +127,13 @@ std::string TSlotView::FitText(int Column, const std::string& Text) const {
 }
 
 void TSlotView::DrawRow(const platform::TRect& Rect, int Row, int Kind) {
+  if (hold_) {
+    repaint_due_ = true;
+    return;
+  }
   if (!LoggedIn || !model_ || Row < 0 || Row >= RowCount) return;
+  // A row out of sight draws nothing (its text would cost all the same).
+  if (Rect.Bottom <= 0 || Rect.Top >= list_->View().height()) return;
   int room = RowRooms[Row];
   if (!model_->IsRoom(room)) return;
   platform::TCanvas& c = list_->Canvas();
@@ -152,7 +178,9 @@ void TSlotView::TrimStrings(int Spare) {
 
 void TSlotView::AppendRow(int Room) {
   if (RowCount >= int(RowRooms.size())) return;  // a full table takes no more
+  if (RowOf(Room) >= 0) duplicate_ = true;
   RowRooms[RowCount++] = Room;
+  if (Room >= 0 && Room < int(row_of_.size())) row_of_[Room] = RowCount - 1;
   if (list_->Count() < RowCount) list_->AddItem();
   DrawRow(list_->ItemRect(RowCount - 1), RowCount - 1, 1);
 }
@@ -160,10 +188,17 @@ void TSlotView::AppendRow(int Room) {
 void TSlotView::RemoveRow(int Row) {
   if (Row < 0 || Row >= RowCount) return;
   int last = RowCount - 1;
-  RowRooms[Row] = RowRooms[last];
+  const int gone = RowRooms[Row], moved = RowRooms[last];
+  RowRooms[Row] = moved;
   RowRooms[last] = -1;
   RowCount = last;
+  if (gone >= 0 && gone < int(row_of_.size()) && row_of_[gone] == Row) row_of_[gone] = -1;
+  if (Row < RowCount && moved >= 0 && moved < int(row_of_.size())) row_of_[moved] = Row;
   if (Row < RowCount) DrawRow(list_->ItemRect(Row), Row, 1);
+  if (hold_) {
+    repaint_due_ = true;
+    return;
+  }
   platform::TCanvas& c = list_->Canvas();
   c.Brush.Style = platform::TBrushStyle::Solid;
   c.Brush.Color = list_->Color;
@@ -177,6 +212,9 @@ void TSlotView::RebuildRooms() {
   std::fill(RowRooms.begin(), RowRooms.end(), -1);
   for (int r = 0; r < model_->RoomCount && RowCount < int(RowRooms.size()); ++r)
     if (model_->Rooms[r].Members >= 1) RowRooms[RowCount++] = r;
+  IndexRows();
+  duplicate_ = false;
+  rebuild_due_ = false;
   while (list_->Count() > RowCount) list_->DeleteItem(list_->Count() - 1);
   while (list_->Count() < RowCount) list_->AddItem();
   // The info texts' change events would redraw row by row what is repainted whole below.
@@ -187,16 +225,14 @@ void TSlotView::RebuildRooms() {
 }
 
 void TSlotView::CheckDuplicates() {
-  std::vector<char> seen(RowRooms.size(), 0);
-  for (int i = 0; i < RowCount; ++i) {
-    int r = RowRooms[i];
-    if (r < 0 || r >= int(seen.size())) continue;
-    if (seen[r]) {
-      RebuildRooms();
-      return;
-    }
-    seen[r] = 1;
+  // Rows are indexed as they are added, so a room listed twice is known then.
+  if (!duplicate_) return;
+  if (hold_) {
+    rebuild_due_ = true;  // once, when the slice is through
+    return;
   }
+  duplicate_ = false;
+  RebuildRooms();
 }
 
 void TSlotView::RoomChanged(int Kind, int Room) {
@@ -271,6 +307,7 @@ void TSlotView::HeaderSectionClick(int Section) {
     for (int j = i + 1; j < RowCount; ++j)
       if (swap(k[i], k[j])) std::swap(k[i], k[j]);
   for (int i = 0; i < RowCount; ++i) RowRooms[i] = k[i].room;
+  IndexRows();
   flag = !flag;
   SelectRoom(SelectedRoom, false);
   list_->Repaint();

@@ -72,6 +72,7 @@ platform::TColor LevelColor(int level) {
 TUserView::TUserView(QWidget* Panel, TCManager* Model, TOwnerListBox* ListBox, QHeaderView* Header)
     : panel_(Panel), model_(Model), list_(ListBox), header_(Header) {
   RowUsers.assign(std::max(0, Model ? Model->UserCount : 0), -1);
+  row_of_.assign(RowUsers.size(), -1);
   nick_width_ = (panel_ ? panel_->width() : 0) - 96;
   header_model_ = MakeHeader(header_, {{"참여자", nick_width_}, {"기력", 36}, {"상태", 58}});
   QObject::connect(header_, &QHeaderView::sectionClicked, header_, [this](int s) {
@@ -109,9 +110,23 @@ TUserView::~TUserView() {
 QAction* TUserView::MenuItem(int Tag) const { return Tag >= 0 && Tag < 9 ? items_[Tag] : nullptr; }
 
 int TUserView::RowOf(int User) const {
-  for (int r = 0; r < RowCount; ++r)
-    if (RowUsers[r] == User) return r;
-  return -1;
+  if (User < 0 || User >= int(row_of_.size())) return -1;
+  int r = row_of_[User];
+  return r >= 0 && r < RowCount && RowUsers[r] == User ? r : -1;
+}
+
+void TUserView::IndexRows() {
+  std::fill(row_of_.begin(), row_of_.end(), -1);
+  for (int i = RowCount - 1; i >= 0; --i)
+    if (RowUsers[i] >= 0 && RowUsers[i] < int(row_of_.size())) row_of_[RowUsers[i]] = i;
+}
+
+void TUserView::HoldPainting(bool hold) {
+  hold_ = hold;
+  if (!hold && repaint_due_) {
+    repaint_due_ = false;
+    list_->Repaint();
+  }
 }
 
 std::string TUserView::HeaderCaption() const { return platform::UnicodeToCp949(header_model_->horizontalHeaderItem(0)->text()); }
@@ -139,7 +154,13 @@ std::string TUserView::StatusText(int User) const {
 }
 
 void TUserView::DrawRow(const platform::TRect& Rect, int Row, int Kind) {
+  if (hold_) {
+    repaint_due_ = true;
+    return;
+  }
   if (!LoggedIn || !model_ || Row < 0 || Row >= RowCount) return;
+  // A row out of sight draws nothing (its text would cost all the same).
+  if (Rect.Bottom <= 0 || Rect.Top >= list_->View().height()) return;
   int user = RowUsers[Row];
   if (!model_->IsUser(user)) return;
   platform::TCanvas& c = list_->Canvas();
@@ -171,7 +192,9 @@ void TUserView::TrimStrings(int Spare) {
 
 void TUserView::AppendRow(int User) {
   if (RowCount >= int(RowUsers.size())) return;  // a full table takes no more
+  if (RowOf(User) >= 0) duplicate_ = true;
   RowUsers[RowCount++] = User;
+  if (User >= 0 && User < int(row_of_.size()) && row_of_[User] < 0) row_of_[User] = RowCount - 1;
   if (list_->Count() < RowCount) list_->AddItem();
   DrawRow(list_->ItemRect(RowCount - 1), RowCount - 1, 1);
 }
@@ -179,10 +202,19 @@ void TUserView::AppendRow(int User) {
 void TUserView::RemoveRow(int Row) {
   if (Row < 0 || Row >= RowCount) return;
   int last = RowCount - 1;
-  RowUsers[Row] = RowUsers[last];
+  const int gone = RowUsers[Row], moved = RowUsers[last];
+  RowUsers[Row] = moved;
   RowUsers[last] = -1;
   RowCount = last;
+  if (gone >= 0 && gone < int(row_of_.size()) && row_of_[gone] == Row) row_of_[gone] = -1;
+  if (Row < RowCount && moved >= 0 && moved < int(row_of_.size()) && row_of_[moved] == last) row_of_[moved] = Row;
+  // A user listed twice keeps the other row findable.
+  if (duplicate_) IndexRows();
   if (Row < RowCount) DrawRow(list_->ItemRect(Row), Row, 1);
+  if (hold_) {
+    repaint_due_ = true;
+    return;
+  }
   platform::TCanvas& c = list_->Canvas();
   c.Brush.Style = platform::TBrushStyle::Solid;
   c.Brush.Color = list_->Color;
@@ -214,6 +246,8 @@ void TUserView::ShowMembers(int Room) {
   } else if (model_->IsRoom(Room)) {
     for (int u : model_->RoomMembers(Room)) take(u);
   }
+  IndexRows();
+  duplicate_ = false;
   SortLevel = true;
   SortUsers(1);
   list_->Repaint();
@@ -282,6 +316,7 @@ void TUserView::SortUsers(int Column) {
     for (int j = i + 1; j < RowCount; ++j)
       if (swap(k[i], k[j])) std::swap(k[i], k[j]);
   for (int i = 0; i < RowCount; ++i) RowUsers[i] = k[i].user;
+  IndexRows();
   flag = !flag;
 }
 

@@ -139,5 +139,25 @@ TEST(ReviewTest, AReviewRecordIsWrittenOnlyAsAsked) {
   }
 }
 
+TEST(ReviewTest, LeadingAndViewingOpenTheChosenRecord) {
+  Review r;
+  r.ui->open_files.push_back("/records/game one.bax");
+  r.win->record_name = "game one.bax";
+  r.ch->LeadReview();
+  EXPECT_TRUE(ReviewLeader);
+  EXPECT_EQ(GameMode, 5);
+  EXPECT_EQ(RecordFileName, "/records/game one.bax");
+  auto sent = r.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], "XXXXXXGBRgame one.bax\\#");
+  r.ch->CloseGame();
+  r.ch->ViewRecord();  // cancelled: nothing opens
+  EXPECT_FALSE(GameWindowOpen);
+  r.ui->open_files.push_back("/records/b.bax");
+  r.ch->ViewRecord();
+  EXPECT_EQ(GameMode, 3);
+  EXPECT_EQ(r.win->calls.back(), "load me view");
+}
+
 }  // namespace
 }  // namespace bax

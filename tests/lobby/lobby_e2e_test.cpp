@@ -14,6 +14,10 @@
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "lobby/lobbylists.h"
+#include "lobby/memoform.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QToolButton>
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
@@ -154,6 +158,54 @@ TEST_F(LobbyEndToEnd, SlashCommandsMoveTheUser) {
   ASSERT_TRUE(PumpUntil([&] { return terminal.find(K("bobby(bob)님 입실")) != std::string::npos; }));
   Type("/f car");
   ASSERT_TRUE(PumpUntil([&] { return terminal.find(K("찾기결과 :: caro")) != std::string::npos; }));
+}
+
+TEST_F(LobbyEndToEnd, MemosFriendsGamesAndInvitations) {
+  // A memo out and one back.
+  form->OpenMemoWindow(bob);
+  TMemoForm* w = form->MemoForms[0];
+  ASSERT_TRUE(w->isVisible());
+  Run(250);
+  w->Edit()->setText("psst");
+  w->EditEnter();
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const std::string& p : server.log)
+      if (testsrv::View(p).Code() == GS_USER_MSG && p.find("psst") != std::string::npos) return true;
+    return false;
+  }));
+  server.ScriptedUserMessage(bob, me, 1, K("   ### [메모] ") + "bobby(bob) [6K] back at you");
+  ASSERT_TRUE(PumpUntil([&] { return w->MemoText() == "--> psst\n<-- back at you"; })) << w->MemoText();
+  // A friend logs in.
+  FriendsInfo.nfriends = 1;
+  FriendsInfo.friends[1].id = "dave";
+  server.AddScriptedUser("dave", "davy");
+  ASSERT_TRUE(PumpUntil([&] { return terminal.find(K("친구접속 :: davy    (dave)")) != std::string::npos; }));
+  // A game starts in the own room: watching is offered, the review is not.
+  Type("/" + std::to_string(carolRoom));
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->OwnRoom == carolRoom; }));
+  server.ScriptedMove(bob, carolRoom);
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->Users[bob].Room == carolRoom; }));
+  EXPECT_TRUE(form->sbStudy->isEnabled());
+  EXPECT_FALSE(form->sbVGame->isEnabled());
+  server.ScriptedGameStart(carol, bob);
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->Rooms[carolRoom].State == kRoomGame; }));
+  EXPECT_FALSE(form->sbStudy->isEnabled());
+  EXPECT_TRUE(form->sbVGame->isEnabled());
+  server.ScriptedGameEnd(carol);
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->Rooms[carolRoom].State != kRoomGame; }));
+  // A room invitation goes out and the server says so.
+  int dave = server.FindUser("dave")->index;
+  ASSERT_TRUE(PumpUntil([&] { return LobbyManager->Users[dave].Room == 0; }));
+  form->InviteToMyRoom(dave);
+  ASSERT_TRUE(PumpUntil([&] { return terminal.find(K("초대 메시지를 보냈습니다.")) != std::string::npos; }));
+  // The connection goes with a refusing memo window open.
+  w->MOff()->setChecked(true);
+  server.Stop();
+  // Reconnecting fails on the fake clock; then the lobby is torn down.
+  for (int i = 0; i < 400 && LobbyManager; ++i) Run(100);
+  ASSERT_EQ(LobbyManager, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(form->MuteList, std::vector<std::string>{"bob"});
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ enum : uint16_t {
   kReviewStart = 34010,
   kReviewEnd = 34020,
   kUserOut = 50000,
+  kSentNotice = 11020,
 };
 
 }  // namespace
@@ -381,6 +382,9 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       // The server fills in the inviter; the invitee must be online elsewhere.
       if (p.size() != 14) break;
       Invite(me, View(p).U16(8), code);
+      // The inviter hears that the invitation went out.
+      if (auto sent = invitations_.find(View(p).U16(8)); sent != invitations_.end() && sent->second.inviter == me.index)
+        Write(s, Simple(kSentNotice, code == kInviteGame ? 11010 : 12010));
       break;
     }
     case kAcceptRoom:
@@ -528,6 +532,25 @@ void LobbyServer::ScriptedLeave(int user) {
   users_.erase(user);
   if (room != 0 && Members(room) == 0) rooms_.erase(room);
   Broadcast(Simple(kUserOut, uint16_t(user)));
+}
+
+void LobbyServer::ScriptedGameStart(int a, int b) {
+  auto ua = users_.find(a), ub = users_.find(b);
+  if (ua == users_.end() || ub == users_.end() || ua->second.room != ub->second.room) return;
+  ua->second.play = ub->second.play = 190;
+  Broadcast(Pair(kGameStart, uint16_t(a), uint16_t(b)));
+}
+
+void LobbyServer::ScriptedGameEnd(int user) {
+  if (!users_.count(user)) return;
+  users_[user].play = 10;
+  Broadcast(Simple(kGameEnd, uint16_t(user)));
+}
+
+void LobbyServer::ScriptedReview(int user, bool start) {
+  if (!users_.count(user)) return;
+  users_[user].play = start ? 180 : 10;
+  Broadcast(Simple(start ? kReviewStart : kReviewEnd, uint16_t(user)));
 }
 
 void LobbyServer::FillUsers(int n) {

@@ -3,7 +3,8 @@
 // their own), sends the login reply and the room list with the client itself in
 // the waiting room, relays chat to the sender's room (the sender included), memos
 // to their target, room joins and new rooms to everyone, and answers keep-alive
-// checks on a second connection. Profiles, room titles and the start and end
+// checks on a second connection. Room and game invitations go to the invitee,
+// the inviter hearing that they went out; refusals go back to the inviter. Profiles, room titles and the start and end
 // of games and reviews are passed on to everyone, always about the sender.
 // Invitations go to their invitee, who alone may answer: an accepted room
 // invitation moves the invitee into the inviter's room, an accepted game
@@ -100,7 +101,10 @@ class LobbyServer : public QObject {
   void ScriptedUserMessage(int user, int target, uint8_t kind, const std::string& text);
   void ScriptedMove(int user, int room);
   int ScriptedOpenRoom(int user, const std::string& title, int state = 10);  // the room, -1 when none is free
-  void ScriptedLeave(int user);
+  void ScriptedLeave(int user);  // logs out
+  void ScriptedGameStart(int a, int b);
+  void ScriptedGameEnd(int user);
+  void ScriptedReview(int user, bool start);
   // Invites `invitee` into the user's room, or to a game.
   void ScriptedInvite(int user, int invitee, bool toRoom);
   // Scripted users spread over a few rooms (the `--users N` filler).

@@ -1,0 +1,121 @@
+// The host's table of simultaneous teaching games: a slot per game, status
+// lines for the room, and "multiinfo.tmp" when the host leaves and returns.
+#include <QFile>
+
+#include <charconv>
+
+#include "engine/codes.h"
+#include "engine/gibo.h"
+#include "foundation/baxglobal.h"
+#include "foundation/notify.h"
+#include "gamechannel/bbs2bax.h"
+#include "lobby/cmanager.h"
+#include "lobby/lobbytext.h"
+#include "platform/codec.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+const char kMultiFile[] = "multiinfo.tmp";
+
+}  // namespace
+
+int TBBS2Bax::FreeMultiSlot() const {
+  for (int i = 1; i <= kMaxSlots; ++i)
+    if (!Slots[i].Active) return i;
+  return 0;
+}
+
+void TBBS2Bax::TakeSlot() {
+  // A player starting again replaces its old game.
+  for (int i = 1; i <= SlotCount; ++i)
+    if (Slots[i].Active && Slots[i].Info.BlackId == NowInfo.BlackId) Slots[i].Active = 0;
+  int slot = FreeMultiSlot();
+  if (slot == 0) return;
+  TMultiPlay& s = Slots[slot];
+  s = TMultiPlay{};
+  s.Active = 1;
+  Board->SaveState(s.BoardState);
+  s.Info = NowInfo;
+  s.Phase = 0;
+  SlotCount = std::max(SlotCount, slot);
+  CurrentSlot = slot;
+}
+
+std::string TBBS2Bax::MultiStatusLine() const {
+  return Kr("   ### 흑: ") + SelfText() + " : " + Board->HandicapText() + Kr(" : 현재 ") +
+         std::to_string(Board->GetMoveCount()) + Kr("수");
+}
+
+void TBBS2Bax::AnnounceMultiStatus() {
+  if (!MultiHostId.empty() && IsBlackPlayer() && SendChat) SendChat(MultiStatusLine());
+}
+
+void TBBS2Bax::SendMultiStatus(int UserIndex) {
+  if (!MultiHostId.empty() && IsBlackPlayer() && SendUserMessage) SendUserMessage(0, UserIndex, MultiStatusLine());
+}
+
+void TBBS2Bax::ClearMultiGames() {
+  if (!LobbyManager || MultiHostId.empty() || MultiHostId != LobbyManager->OwnId) return;
+  for (int i = 1; i <= SlotCount; ++i) Slots[i].Active = 0;
+  CloseGame();
+}
+
+bool TBBS2Bax::WriteMultiInfo() {
+  std::vector<int> active;
+  for (int i = 1; i <= SlotCount; ++i)
+    if (Slots[i].Active) active.push_back(i);
+  if (active.empty()) return false;
+  std::string text = std::to_string(active.size()) + "\r\n";
+  for (int i : active) {
+    Slots[i].Active = 0;
+    NowInfo = Slots[i].Info;
+    Board->LoadState(Slots[i].BoardState);
+    text += NowInfo.GameId + "\\#" + RecordString() + "\r\n";
+  }
+  WriteRecordFile(kMultiFile, text);
+  return true;
+}
+
+void TBBS2Bax::ReloadMultiGames() {
+  std::string path = RecordPath(kMultiFile);
+  if (path.empty() || !QFile::exists(platform::Cp949ToUnicode(path))) return;
+  std::vector<std::string> lines;
+  try {
+    lines = ReadRecordLines(path);
+  } catch (const TRecordFileError& e) {
+    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+    return;
+  }
+  int count = 0;
+  if (!lines.empty()) {
+    const std::string& first = lines[0];
+    auto r = std::from_chars(first.data(), first.data() + first.size(), count);
+    if (r.ec != std::errc() || r.ptr != first.data() + first.size()) count = 0;
+  }
+  // At most the table's size, and no more games than lines.
+  count = std::clamp(count, 0, std::min<int>(kMaxSlots, int(lines.size()) - 1));
+  for (int i = 1; i <= kMaxSlots; ++i) Slots[i] = TMultiPlay{};
+  SlotCount = count;
+  if (count > 0) OpenGameWindow(0);
+  for (int i = 1; i <= count; ++i) {
+    std::string rest = lines[size_t(i)], gid;
+    SplitField(rest, gid);
+    NowInfo = TNowInfo{};
+    NowInfo.GameId = gid;
+    LoadRecordString(rest);
+    TMultiPlay& s = Slots[i];
+    s.Active = 1;
+    s.Phase = 0;
+    Board->SaveState(s.BoardState);
+    s.Info = NowInfo;
+  }
+  SetWaiting(true);
+  MultiHostId = MyId;
+  QFile::remove(platform::Cp949ToUnicode(path));
+  GoForm->SetLayout(1);
+  ShowNotify(Kr("다면기 정보를 갱신 하였습니다"), 2000);
+}
+
+}  // namespace bax

@@ -1,0 +1,89 @@
+// The host's table of simultaneous games.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "engine/gibo.h"
+#include "foundation/baxstatus.h"
+#include "tests/gamechannel/channel_fixture.h"
+
+namespace bax {
+namespace {
+
+using namespace bax::testing;
+
+struct Host : World {
+  QTemporaryDir dir;
+  Host() {
+    CriticalInfo.gibodir = dir.path().toStdString();
+    MultiHostId = "me";
+    model->OwnId = "me";
+    ch->GameRequestPrompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+      return platform::kMrOk;
+    };
+  }
+  // A request from `from` (Black) to the host (White) under game id `gid`.
+  void Request(int from, const std::string& id, const std::string& gid) {
+    Arrive(from, gid + "QQQGSR" + id + "\\#AA" + id + "\\#me\\#AAAGAAAAAAA\\#" + id + "\\#me\\#C");
+  }
+  std::string Path() { return QDir(dir.path()).filePath("multiinfo.tmp").toStdString(); }
+};
+
+TEST(MultiTest, SlotsFileAndReload) {
+  Host h;
+  h.Request(kOpp, "opp", "GAA");
+  h.Request(kEve, "eve", "GAB");
+  h.Request(kKim, "kim", "GAC");
+  ASSERT_EQ(h.ch->SlotCount, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(h.ch->Slots[i].Active) << i;
+  EXPECT_EQ(h.ch->Slots[2].Info.BlackId, "eve");
+  // A player starting again replaces its old game, which takes the first free slot.
+  h.Request(kOpp, "opp", "GAD");
+  EXPECT_EQ(h.ch->CurrentSlot, 1);
+  EXPECT_EQ(h.ch->Slots[1].Info.GameId, "GAD");
+  EXPECT_EQ(h.ch->SlotCount, 3);
+
+  // Leaving writes three games; coming back rebuilds them in slots 1 to 3.
+  EXPECT_TRUE(h.ch->PlayerLeft("me"));
+  auto lines = ReadRecordLines(h.Path());
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "3");
+  EXPECT_EQ(lines[1].substr(0, 11), "GAD\\#opp\\#m");
+  EXPECT_EQ(GameMode, 6);
+  MultiHostId.clear();
+  h.ch->ReloadMultiGames();
+  EXPECT_EQ(MultiHostId, "me");
+  EXPECT_EQ(h.ch->SlotCount, 3);
+  EXPECT_EQ(h.ch->Slots[3].Info.GameId, "GAC");
+  EXPECT_EQ(h.ch->Slots[3].Info.BlackId, "kim");
+  EXPECT_TRUE(GameWindowOpen);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(h.Path())));
+}
+
+TEST(MultiTest, ACountBeyondTheLinesOrTheTableIsClamped) {
+  for (const char* first : {"99", "-4", "x3", "2"}) {
+    Host h;
+    WriteRecordText(h.Path(), std::string(first) + "\r\nGAA\\#opp\\#me\\#AAAA\\#BOBO\\#o\\#m\\#\\#AAG\\#\r\n");
+    h.ch->ReloadMultiGames();
+    int want = std::string(first) == "99" || std::string(first) == "2" ? 1 : 0;
+    EXPECT_EQ(h.ch->SlotCount, want) << first;
+  }
+}
+
+TEST(MultiTest, AFullTableRefusesTheRequest) {
+  Host h;
+  for (int i = 1; i <= kMaxSlots; ++i) {
+    h.ch->Slots[i].Active = 1;
+    h.ch->Slots[i].Info.BlackId = "p" + std::to_string(i);
+  }
+  h.ch->SlotCount = kMaxSlots;
+  h.Request(kOpp, "opp", "GAZ");
+  auto sent = h.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(6, 3), "GSC");
+  EXPECT_FALSE(GameWindowOpen);
+}
+
+}  // namespace
+}  // namespace bax
