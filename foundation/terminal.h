@@ -179,6 +179,7 @@ class TTerminal : public QWidget {
   // that view row r shows, or -1. Copies are made when the view is looked at,
   // and before the bitmap rows they read are drawn over.
   void SettleView() const;
+  void FillViewIfDue() const;
   void SettleRow(int r) const;
   void BeforeImageWrite(int y0, int y1);
   void RaiseWord();

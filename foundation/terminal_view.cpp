@@ -65,7 +65,7 @@ bool MayOverflow(std::string_view text, bool bitmapFonts) {
 }  // namespace
 
 TTerminal::TTerminal(QWidget* parent)
-    : QWidget(parent), image_(kBitmapW, kImageH), view_(kImageW, kImageH), highlight_bitmap_(643, 16) {
+    : QWidget(parent), highlight_bitmap_(643, 16) {
   lag_.fill(-1);
   slot_blank_.fill(0);
   sbar_ = new QScrollBar(Qt::Vertical, this);
@@ -82,10 +82,12 @@ TTerminal::TTerminal(QWidget* parent)
   region_bottom_ = region_bottom_asked_ = rows_;
   image_.Canvas().Font.Name = kGulimChe;
   highlight_bitmap_.Canvas().Font.Name = kGulimChe;
+  image_.Image() = platform::MakeImage(kBitmapW, kImageH, Palette[EmulBGC]);
   image_.Canvas().Brush.Color = Palette[EmulBGC];
-  image_.Canvas().FillRect({0, 0, kImageW, kImageH});
+  // The view is made, in this colour, when it is first looked at.
   view_.Canvas().Brush.Color = Palette[EmulBGC];
-  view_.Canvas().FillRect({0, 0, kImageW, kImageH});
+  view_fill_ = platform::ToArgb(Palette[EmulBGC]);
+  view_fill_pending_ = true;
   highlight_bitmap_.Canvas().Brush.Color = Palette[17];
   highlight_bitmap_.Canvas().FillRect({0, 0, 643, 16});
   QPalette pal = palette();
@@ -185,22 +187,23 @@ void TTerminal::FillSlotCells(int slot, int first, int last) {
   slot_blank_[slot] = first == 1 && last >= kMaxCols ? colour : 0;
 }
 
+void TTerminal::FillViewIfDue() const {
+  if (!view_fill_pending_) return;
+  if (view_.Width() == 0) view_.Image() = QImage(kImageW, kImageH, QImage::Format_RGB32);
+  view_.Image().fill(view_fill_);
+  view_fill_pending_ = false;
+}
+
 void TTerminal::SettleRow(int r) const {
   if (lag_[r] < 0) return;
-  if (view_fill_pending_) {
-    view_.Image().fill(view_fill_);
-    view_fill_pending_ = false;
-  }
+  FillViewIfDue();
   CopyImageRows(view_.Image(), (r - 1) * cell_h_, image_.Image(), lag_[r], cell_h_, kMaxCols * cell_w_);
   lag_[r] = -1;
   --lag_count_;
 }
 
 void TTerminal::SettleView() const {
-  if (view_fill_pending_) {
-    view_.Image().fill(view_fill_);
-    view_fill_pending_ = false;
-  }
+  FillViewIfDue();
   for (int r = 1; lag_count_ > 0 && r < static_cast<int>(lag_.size()); ++r) SettleRow(r);
 }
 
@@ -277,6 +280,7 @@ void TTerminal::ClearView() {
   lag_count_ = 0;
   view_fill_ = platform::ToArgb(Palette[EmulBGC]);
   view_fill_pending_ = true;
+  view_.Canvas().Brush.Color = Palette[EmulBGC];
   platform::TCanvas& ic = image_.Canvas();
   ic.Brush.Color = Palette[EmulBGC];
   ic.FillRect({kMaxCols * cell_w_, 0, PaintBoxWidth(), kImageH});
@@ -375,6 +379,12 @@ void TTerminal::RedrawRows(int first, int last) {
   last = std::min(last, rows_);
   if (first > last) return;
   RemoveCaret();
+  // A view row about to take this very row again needs no copy of what it had.
+  for (int r = first; r <= last; ++r)
+    if (lag_[r] >= 0 && ImageCell(r) < ring_ && r * cell_h_ <= kImageH && lag_[r] == SlotY(ImageCell(r))) {
+      lag_[r] = -1;
+      --lag_count_;
+    }
   for (int r = first; r <= last; ++r) {
     FillImageCells(r, 1, kMaxCols);
     const TTermRow& row = display_[r];
@@ -410,13 +420,11 @@ void TTerminal::SetFontName(const std::string& face) {
 }
 
 void TTerminal::UpdateMetrics() {
-  SettleView();
-  UnrollImage();
   RemoveHighlight();
   sbar_->setGeometry(width() - kScrollBarW, 0, kScrollBarW, height());
   paint_box_->setGeometry(0, 0, std::max(0, width() - kScrollBarW), height());
   int box_h = PaintBoxHeight();
-  int size = 12;
+  int size = 12, cw = 8, ch = 16;
   if (box_h < 80) {
     platform::TFont f = image_.Canvas().Font;
     size = 2;
@@ -428,11 +436,15 @@ void TTerminal::UpdateMetrics() {
     size = std::max(2, size - 1);
     f.Size = size;
     QFontMetrics m(f.ToQFont());
-    cell_h_ = std::max(1, m.height());
-    cell_w_ = std::max(1, m.horizontalAdvance('0'));
-  } else {
-    cell_w_ = 8;
-    cell_h_ = 16;
+    ch = std::max(1, m.height());
+    cw = std::max(1, m.horizontalAdvance('0'));
+  }
+  if (cw != cell_w_ || ch != cell_h_) {
+    // Copies waiting for the view and the picture's ring are laid out by the cell.
+    SettleView();
+    UnrollImage();
+    cell_w_ = cw;
+    cell_h_ = ch;
   }
   ring_ = kImageH / cell_h_;
   image_.Canvas().Font.Size = size;

@@ -299,6 +299,8 @@ class TBBS2Bax {
   std::string RecordPath(const std::string& Name) const;
   // Writes a file whole, tried up to three times; then the error box. True when written.
   bool WriteRecordFile(const std::string& Name, const std::string& Text);
+  // Reads a file's lines, tried up to three times; then the error box.
+  bool ReadRecordFile(const std::string& Path, std::vector<std::string>& Lines);
   void WriteSuspendedFile(bool Overwrite);
 
   // ---- Play (bbs2bax_play.cpp) ----

@@ -82,12 +82,7 @@ void TBBS2Bax::ReloadMultiGames() {
   std::string path = RecordPath(kMultiFile);
   if (path.empty() || !QFile::exists(platform::Cp949ToUnicode(path))) return;
   std::vector<std::string> lines;
-  try {
-    lines = ReadRecordLines(path);
-  } catch (const TRecordFileError& e) {
-    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
-    return;
-  }
+  if (!ReadRecordFile(path, lines)) return;
   int count = 0;
   if (!lines.empty()) {
     const std::string& first = lines[0];

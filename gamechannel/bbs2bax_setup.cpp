@@ -315,6 +315,20 @@ bool TBBS2Bax::WriteRecordFile(const std::string& Name, const std::string& Text)
   return false;
 }
 
+bool TBBS2Bax::ReadRecordFile(const std::string& Path, std::vector<std::string>& Lines) {
+  std::string error;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    try {
+      Lines = ReadRecordLines(Path);
+      return true;
+    } catch (const TRecordFileError& e) {
+      error = e.what();
+    }
+  }
+  platform::CurrentUi().ShowError(platform::Cp949ToUnicode(error));
+  return false;
+}
+
 void TBBS2Bax::WriteSuspendedFile(bool Overwrite) {
   std::string name = NowInfo.FileBase + ".tmp";
   std::string path = RecordPath(name);
@@ -340,11 +354,7 @@ bool TBBS2Bax::ResumeSuspended(const std::string& FileName) {
   std::string path = RecordPath(FileName);
   if (path.empty()) return false;
   std::vector<std::string> lines;
-  try {
-    lines = ReadRecordLines(path);
-  } catch (const TRecordFileError&) {
-    return false;
-  }
+  if (!ReadRecordFile(path, lines)) return false;
   QFile::remove(platform::Cp949ToUnicode(path));
   if (lines.empty()) return false;
   std::string rest = lines[0], gid;

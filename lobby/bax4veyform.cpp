@@ -1,4 +1,7 @@
 #include "lobby/bax4veyform.h"
+
+#include <QRubberBand>
+
 #include "lobby/lobbylists.h"
 
 #include "gamewindow/baxgomainform.h"
@@ -13,6 +16,9 @@ TBax4VeyForm::TBax4VeyForm(QWidget* parent) : QMainWindow(parent), game_read_(kG
 }
 
 TBax4VeyForm::~TBax4VeyForm() {
+  // Out of the dock host first: the host must not free this window as its child.
+  CloseDockHost();
+  delete DockBand;
   // The sockets are children; unhook them first so closing raises nothing here.
   if (GameSocket) GameSocket->DetachEvents();
   if (CheckSocket) CheckSocket->DetachEvents();

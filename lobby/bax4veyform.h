@@ -33,6 +33,7 @@
 
 class QHeaderView;
 class QLabel;
+class QRubberBand;
 class QSplitter;
 class QToolButton;
 
@@ -45,6 +46,7 @@ class TBaxStatusBar;
 class TBaxGoMainForm;
 class TEditPanel;
 class TMemoForm;
+class TTabDockHost;
 class TOwnerListBox;
 class TSlotView;
 class TTerminal;
@@ -458,8 +460,21 @@ class TBax4VeyForm : public QMainWindow {
   void SetLastPartner(const std::string& id1, const std::string& id2);
   // The help page (a setting of ours): opened only when it is an http or https address.
   std::string HelpPageAddress = "https://127.0.0.1/help/veybaxhelp.html";
-  // The dock host's tab switch; nothing while unset.
+  // The dock host's tab switch; nothing while no host is open.
   std::function<void(int tab)> DockHostActivate;
+
+  // ---- The dock host (bax4veyform_dock.cpp) ----
+  TTabDockHost* DockHost = nullptr;
+  void DockToTabHost();
+  // A drag from a status bar's filler panel: 0 press, 1 move, 2 release, at a
+  // screen point; over the other window's middle a frame shows and a drop docks.
+  void DockDrag(QWidget* source, int phase, QPoint global);
+  void CloseDockHost();
+  QWidget* GameWindowWidget() const;
+  // The window the main window docks with; unset, the game window.
+  std::function<QWidget*()> DockTarget;
+  bool DockDragging = false;
+  QRubberBand* DockBand = nullptr;
 
   // ---- The lobby dialogs (bax4veyform_dialogs.cpp) ----
   void MakeRoomDialog();

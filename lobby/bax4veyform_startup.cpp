@@ -78,9 +78,18 @@ void TBax4VeyForm::FormCreate() {
   MainSB = new TBaxStatusBar(central);
   MainSB->setObjectName("MainSB");
   MainSB->OnResize = [this] { MainSBResize(); };
-  MainSB->OnMouseDown = [this](int panel, int, int) { MainSBMouseDown(panel); };
-  MainSB->OnMouseUp = [this](int panel, int, int) { MainSBMouseUp(panel); };
-  MainSB->OnMouseMove = [this](int panel, int, int) { MainSBMouseMove(panel); };
+  MainSB->OnMouseDown = [this](int panel, int x, int y) {
+    if (panel == TBaxStatusBar::kFillerPanel) DockDrag(this, 0, MainSB->mapToGlobal(QPoint(x, y)));
+    MainSBMouseDown(panel);
+  };
+  MainSB->OnMouseUp = [this](int panel, int x, int y) {
+    if (DockDragging) DockDrag(this, 2, MainSB->mapToGlobal(QPoint(x, y)));
+    MainSBMouseUp(panel);
+  };
+  MainSB->OnMouseMove = [this](int panel, int x, int y) {
+    if (DockDragging) DockDrag(this, 1, MainSB->mapToGlobal(QPoint(x, y)));
+    MainSBMouseMove(panel);
+  };
   box->addWidget(CreateLobbyWidgets(central), 1);
   box->addWidget(MainSB);
   setCentralWidget(central);
@@ -160,7 +169,8 @@ bool TBax4VeyForm::FormClose() {
   MainFormInfo.fpleft = at.x();
   MainFormInfo.fpwidth = width();
   MainFormInfo.fpheight = height();
-  MainFormInfo.tabdock = false;  // no dock host is open
+  MainFormInfo.tabdock = DockHost != nullptr;
+  CloseDockHost();
   if (BaxStatus) {
     BaxStatus->ReadWriteSection(kMainFormInfo, kWriteSection, false);
     BaxStatus->ReadWriteSection(kGoMainFormInfo, kWriteSection, false);

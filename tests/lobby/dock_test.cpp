@@ -1,0 +1,106 @@
+// The dock host with a stand-in for the game window: where a drop docks, the
+// two tabs, a tab dragged out, and the close box.
+#include <QApplication>
+#include <QRubberBand>
+#include <QTabWidget>
+
+#include "foundation/statusbar.h"
+#include "lobby/tabdockhost.h"
+#include "tests/lobby/lobbyfixture.h"
+
+namespace bax {
+namespace {
+
+class DockTest : public LobbyFixture {
+ protected:
+  void SetUp() override {
+    LobbyFixture::SetUp();
+    game = std::make_unique<QWidget>();
+    game->setWindowTitle(QString::fromUtf8("Bax 바둑"));
+    game->setAttribute(Qt::WA_DontShowOnScreen);
+    game->setGeometry(700, 100, 500, 400);
+    game->show();
+    form->DockTarget = [this] { return game.get(); };
+  }
+  void TearDown() override {
+    form->CloseDockHost();
+    game.reset();
+    LobbyFixture::TearDown();
+  }
+  std::unique_ptr<QWidget> game;
+};
+
+TEST_F(DockTest, OnlyTheMiddleOfTheWindowTakesADrop) {
+  QRect f = DockFrame(*game);
+  QPoint o = game->mapToGlobal(QPoint(0, 0));
+  struct Case {
+    int x, y;
+    bool docks;
+  };
+  // 500 x 400: the middle runs from (100, 80) to (399, 319).
+  const std::vector<Case> cases = {{250, 200, true}, {100, 80, true}, {399, 319, true}, {99, 200, false},
+                                   {400, 200, false}, {250, 79, false}, {250, 320, false}, {5, 5, false}};
+  for (const Case& c : cases) EXPECT_EQ(f.contains(o + QPoint(c.x, c.y)), c.docks) << c.x << "," << c.y;
+}
+
+TEST_F(DockTest, DragFromTheFillerDocksOverTheMiddleOnly) {
+  TBaxStatusBar& bar = *form->MainSB;
+  int fx = bar.PanelLeft(TBaxStatusBar::kFillerPanel) + 5;
+  auto at = [&](QPoint global) { return bar.mapFromGlobal(global); };
+  QPoint edge = game->mapToGlobal(QPoint(20, 20)), middle = game->mapToGlobal(QPoint(250, 200));
+  bar.OnMouseDown(TBaxStatusBar::kFillerPanel, fx, 10);
+  bar.OnMouseMove(-1, at(edge).x(), at(edge).y());
+  ASSERT_NE(form->DockBand, nullptr);
+  EXPECT_FALSE(form->DockBand->isVisible());
+  bar.OnMouseUp(-1, at(edge).x(), at(edge).y());
+  EXPECT_EQ(form->DockHost, nullptr);  // dropped on the edge: nothing
+  bar.OnMouseDown(TBaxStatusBar::kFillerPanel, fx, 10);
+  bar.OnMouseMove(-1, at(middle).x(), at(middle).y());
+  EXPECT_TRUE(form->DockBand->isVisible());
+  EXPECT_EQ(form->DockBand->geometry(), DockFrame(*game));
+  bar.OnMouseUp(-1, at(middle).x(), at(middle).y());
+  ASSERT_NE(form->DockHost, nullptr);
+  EXPECT_EQ(form->DockHost->DockedCount(), 2);
+  EXPECT_FALSE(form->DockBand->isVisible());
+  // A press on another panel drags nothing.
+  EXPECT_FALSE(form->DockDragging);
+}
+
+TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
+  QSize mainSize = form->size(), gameSize = game->size();
+  form->DockToTabHost();
+  TTabDockHost* host = form->DockHost;
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->PageControl->count(), 2);
+  form->ShowTab(3);
+  EXPECT_EQ(host->PageControl->currentWidget(), game.get());
+  form->ShowTab(0);
+  EXPECT_EQ(host->PageControl->currentWidget(), form.get());
+  QImage shot = host->grab().toImage();
+  shot.save(QString::fromStdString(testing::TempDir() + "dockhost.png"));
+  EXPECT_FALSE(shot.isNull());
+  // The close box while nothing asks for it: the host stays and says why.
+  host->close();
+  EXPECT_EQ(form->DockHost, host);
+  // A tab dragged out: both windows float at their own sizes and the host goes.
+  host->PageControlUnDock(1, QPoint(900, 300));
+  EXPECT_TRUE(form->UndockPending);
+  for (int i = 0; i < 5 && form->DockHost; ++i) QApplication::processEvents();
+  EXPECT_EQ(form->DockHost, nullptr);
+  EXPECT_TRUE(form->isWindow());
+  EXPECT_TRUE(game->isWindow());
+  EXPECT_EQ(form->size(), mainSize);
+  EXPECT_EQ(game->size(), gameSize);
+}
+
+TEST_F(DockTest, AltDigitInTheHostSendsTheMacro) {
+  LogIn();
+  EnvSetInfo.macrotext[4] = "hi from the host";
+  form->DockToTabHost();
+  ASSERT_NE(form->DockHost, nullptr);
+  EXPECT_TRUE(form->DockHost->OnKey(Qt::Key_4, Qt::AltModifier));
+  EXPECT_EQ(SentTexts(GS_CHAT), std::vector<std::string>{"meNick [5K] : hi from the host"});
+}
+
+}  // namespace
+}  // namespace bax
