@@ -9,10 +9,14 @@
 //   bbs2bax_receive.cpp   arrival, the ring, both parsers, the duplicate test
 //   bbs2bax_dispatch.cpp  who may send what, the dispatcher
 //   bbs2bax_terminal.cpp  the lobby terminal's lines and text
-//   bbs2bax_handlers.cpp  the command handlers
-//   bbs2bax_transfer.cpp  record parts, a late watcher's or resumed game, record view
-//   bbs2bax_review.cpp    the shared review
+//   bbs2bax_setup.cpp     requests, the window's opening and closing, suspended games
+//   bbs2bax_play.cpp      moves, clicks, commands, take-back, resignation, time, restore
+//   bbs2bax_scoring.cpp   ending by agreement, dead stones, the result and its record
+//   bbs2bax_record.cpp    the record string
+//   bbs2bax_transfer.cpp  record strings in parts, a late watcher's or resumed game, the record view
 //   bbs2bax_control.cpp   move catch-up, chat block, version, time setting
+//   bbs2bax_review.cpp    shared reviews
+//   bbs2bax_multi.cpp     the host's simultaneous games
 #pragma once
 
 #include <array>
@@ -246,7 +250,7 @@ class TBBS2Bax {
   void HandleTerminalLine(const std::string& Line);
   void WriteTerminal(const char* Buffer, int Count);
 
-  // ---- Command handlers (bbs2bax_handlers.cpp) ----
+  // ---- Command handlers (setup, play, scoring and review files) ----
   void GameRequestArrived();
   void GameAccepted();
   void GameDeclined();

@@ -1,8 +1,10 @@
 // The middle and the right of the main window: the room list over the lobby
 // terminal and the chat input (split by MainSplitter), and the user list.
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "foundation/backdraw.h"
@@ -24,6 +26,7 @@ QWidget* ListPanel(QWidget* parent, const char* name, QHeaderView*& header, TOwn
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   header = new QHeaderView(Qt::Horizontal, panel);
+  header->setFixedHeight(20);
   list = new TOwnerListBox(panel, itemHeight);
   box->addWidget(header);
   box->addWidget(list, 1);
@@ -78,6 +81,20 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   UIPanel = ListPanel(CtrlPanel, "UIHPanel", UIHeader, UserLBox, 16);
   UserLBox->setObjectName("UserLBox");
   ctrlBox->addWidget(UIPanel, 1);
+  auto* logo = new QWidget(CtrlPanel);
+  logo->setObjectName("BaxLogoPanel");
+  auto* grid = new QGridLayout(logo);
+  grid->setContentsMargins(2, 2, 2, 2);
+  int at = 0;
+  for (QToolButton* b : {sbRoom, sbMyRI, sbFind, sbInfo}) {
+    if (!b) continue;
+    b->setParent(logo);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->addWidget(b, at / 2, at % 2);
+    ++at;
+  }
+  ctrlBox->addWidget(logo);
 
   row->addWidget(MainPanel, 1);
   row->addWidget(CtrlPanel);

@@ -47,22 +47,26 @@ void TBax4VeyForm::FormCreate() {
 
   auto* bar = addToolBar("Main");
   bar->setMovable(false);
-  auto button = [&](const char* name, const char* caption, void (TBax4VeyForm::*click)()) {
+  // The room, member, search and profile buttons sit under the user list
+  // (placed by CreateLobbyWidgets); the others in the top bar.
+  auto button = [&](const char* name, const char* caption, void (TBax4VeyForm::*click)(), bool inBar = true) {
     auto* b = new QToolButton(this);
     b->setObjectName(name);
     b->setText(Q(caption));
-    bar->addWidget(b);
+    if (inBar) bar->addWidget(b);
     if (click) connect(b, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
     return b;
   };
   sbConn = button("sbConn", "접속", &TBax4VeyForm::ConnTBClick);
-  sbRoom = button("sbRoom", "방만들기", nullptr);
-  sbMyRI = button("sbMyRI", "대기실", nullptr);
-  sbInfo = button("sbInfo", "개인정보", &TBax4VeyForm::ProfileDialog);
+  sbRoom = button("sbRoom", "방만들기", nullptr, false);
+  sbMyRI = button("sbMyRI", "대기실", nullptr, false);
+  sbInfo = button("sbInfo", "개인정보", &TBax4VeyForm::ProfileDialog, false);
   sbVGame = button("sbVGame", "바둑 보기", nullptr);
   sbVGibo = button("sbVGibo", "기보 보기", nullptr);
   sbStudy = button("sbStudy", "기보 복기", nullptr);
-  sbFind = button("sbFind", "찾기", nullptr);
+  sbFind = button("sbFind", "찾기", nullptr, false);
+  button("sbJoseki", "정석", nullptr)->setEnabled(false);
+  button("sbHelp", "도움말", &TBax4VeyForm::HelpBtnClick);
   sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
   auto click = [this](QToolButton* b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, [f] { f(); }); };

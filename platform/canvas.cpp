@@ -191,8 +191,15 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
 
 void TCanvas::FillRect(const TRect& r) {
   if (Brush.Style == TBrushStyle::Clear) return;
-  uint32_t c = ToArgb(Brush.Color);
-  for (int y = r.Top; y < r.Bottom; ++y) HLine(r.Left, r.Right, y, c);
+  const uint32_t c = ToArgb(Brush.Color);
+  const int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, image_->width());
+  const int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, image_->height());
+  if (x0 >= x1 || y0 >= y1) return;
+  // One row by pixels, the others copied from it.
+  HLine(x0, x1, y0, c);
+  const uint32_t* first = reinterpret_cast<const uint32_t*>(image_->constScanLine(y0)) + x0;
+  for (int y = y0 + 1; y < y1; ++y)
+    std::memcpy(reinterpret_cast<uint32_t*>(image_->scanLine(y)) + x0, first, static_cast<size_t>(x1 - x0) * 4);
 }
 
 void TCanvas::FrameRect(const TRect& r) {

@@ -198,3 +198,22 @@ TEST_F(WindowTest, FriendLogsIn) {
 
 }  // namespace
 }  // namespace bax
+
+namespace bax {
+namespace {
+
+TEST_F(WindowTest, ScreenshotsOfTheLobby) {
+  LogIn({U(2, "bob"), U(3, "grey", 10, 20, 10)}, {{R(4, 150, 5, 2, 5, 6), {U(5, "b", 190), U(6, "w", 190)}}});
+  form->Channel.WriteTerminal = nullptr;  // the real terminal this time
+  form->TerminalLine("hello", true);
+  QImage lobby = form->grab().toImage();
+  EXPECT_FALSE(lobby.isNull());
+  lobby.save(QString::fromStdString(testing::TempDir() + "lobby_waiting.png"));
+  Feed(testsrv::Pair(GS_USER_MOVE, 1, 4));
+  QImage room = form->grab().toImage();
+  room.save(QString::fromStdString(testing::TempDir() + "lobby_room.png"));
+  EXPECT_NE(lobby, room);  // the user list now shows the room's members
+}
+
+}  // namespace
+}  // namespace bax
