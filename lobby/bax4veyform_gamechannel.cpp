@@ -7,7 +7,10 @@
 #include "lobby/dmconfirmform.h"
 #include "lobby/gamerequestform.h"
 #include "lobby/gamesetform.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
+#include "foundation/baxstatus.h"
+#include <QDir>
 
 namespace bax {
 
@@ -30,6 +33,9 @@ void TBax4VeyForm::CreateGameChannel() {
   };
   ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
   ch->MemoTarget = [this] { return ChatMemoTarget; };
+  ch->PlayStoneSound = [] {
+    platform::PlaySoundFile(QDir(QString::fromLocal8Bit(CriticalInfo.baxpath.c_str())).filePath("stone.wav").toStdString());
+  };
   ch->ShowTab = [this](int tab) { ShowTab(tab); };
   ch->SetWatchEnabled = [this](bool on) { SetWatchEnabled(on); };
   ch->SetLastPartner = [this](const std::string& b, const std::string& w) { SetLastPartner(b, w); };

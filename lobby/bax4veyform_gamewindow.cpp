@@ -2,6 +2,7 @@
 // between the two windows.
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
+#include "foundation/statusbar.h"
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/recordviewer.h"
 #include "lobby/bax4veyform.h"
@@ -19,6 +20,24 @@ void TBax4VeyForm::MakeGameWindow() {
   go->SendReviewEnd = [this] { SendReviewEnd(); };
   go->IsPlaying = [this] { return Playing(); };
   go->IsMainWindow = [this](QWidget* w) { return w == this; };
+  if (!go->DockToTabHost) go->DockToTabHost = [this] { DockToTabHost(); };
+  // A drag from the game window's filler panel docks it onto the main window.
+  if (TBaxStatusBar* bar = go->MainSB) {
+    auto drag = [this, go, bar](int phase, int x, int y) { DockDrag(go, phase, bar->mapToGlobal(QPoint(x, y))); };
+    auto down = bar->OnMouseDown, up = bar->OnMouseUp, move = bar->OnMouseMove;
+    bar->OnMouseDown = [this, drag, down](int panel, int x, int y) {
+      if (panel == TBaxStatusBar::kFillerPanel) drag(0, x, y);
+      if (down) down(panel, x, y);
+    };
+    bar->OnMouseUp = [this, drag, up](int panel, int x, int y) {
+      if (DockDragging) drag(2, x, y);
+      if (up) up(panel, x, y);
+    };
+    bar->OnMouseMove = [this, drag, move](int panel, int x, int y) {
+      if (DockDragging) drag(1, x, y);
+      if (move) move(panel, x, y);
+    };
+  }
   // Hooks bound already (by the game channel or a test) stay as they are.
   if (!GameWindowBar) GameWindowBar = [go] { return go->MainSB; };
   if (!GameWindowAdvImages)

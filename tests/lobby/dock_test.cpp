@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "foundation/statusbar.h"
+#include "gamewindow/baxgomainform.h"
 #include "lobby/tabdockhost.h"
 #include "tests/lobby/lobbyfixture.h"
 
@@ -100,6 +101,30 @@ TEST_F(DockTest, AltDigitInTheHostSendsTheMacro) {
   ASSERT_NE(form->DockHost, nullptr);
   EXPECT_TRUE(form->DockHost->OnKey(Qt::Key_4, Qt::AltModifier));
   EXPECT_EQ(SentTexts(GS_CHAT), std::vector<std::string>{"meNick [5K] : hi from the host"});
+}
+
+}  // namespace
+}  // namespace bax
+
+namespace bax {
+namespace {
+
+TEST_F(DockTest, TheGameWindowDocksByItsOwnFiller) {
+  form->DockTarget = nullptr;  // the real game window
+  ASSERT_TRUE(form->GoForm);
+  QWidget& go = *form->GoForm;
+  go.setAttribute(Qt::WA_DontShowOnScreen);
+  go.setGeometry(700, 100, 600, 450);
+  go.show();
+  TBaxStatusBar& bar = *form->GoForm->MainSB;
+  QPoint middle = bar.mapFromGlobal(form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)));
+  bar.OnMouseDown(TBaxStatusBar::kFillerPanel, bar.PanelLeft(TBaxStatusBar::kFillerPanel) + 5, 10);
+  bar.OnMouseMove(-1, middle.x(), middle.y());
+  bar.OnMouseUp(-1, middle.x(), middle.y());
+  ASSERT_NE(form->DockHost, nullptr);
+  EXPECT_EQ(form->DockHost->DockedCount(), 2);
+  form->CloseDockHost();
+  go.hide();
 }
 
 }  // namespace
