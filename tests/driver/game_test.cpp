@@ -40,8 +40,11 @@ class DriverGame : public ::testing::Test {
     Do(*b, QString("click room %1").arg(room));
     mallory.JoinRoom(room);
     ASSERT_TRUE(set.Quiesce());
-
-    // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Request") == std::string::npos)
+      StartGame();
+  }
+  // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+  void StartGame() {
     Do(*a, "answer with rbBlack=1");
     Do(*b, "answer yes");
     Do(*a, "menu user bobby 0");
@@ -171,6 +174,38 @@ TEST_F(DriverGame, FramesInAMemoOrFromABystandersChatDoNothing) {
   // Bobby's real move still comes through.
   Move(*b, 16, 16);
   EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 2);
+}
+
+// While Alice waits for Bobby's answer to her request, Mallory forges Bobby's
+// acceptance; Bobby refuses. No game starts on either side.
+TEST_F(DriverGame, AForgedAcceptanceOfARequestStartsNothing) {
+  Do(*a, "answer with rbBlack=1");
+  Do(*b, "answer no");
+  Do(*a, "menu user bobby 0");
+  // Alice's request goes out; Mallory reads its game id from the room.
+  std::string gsr;
+  for (int i = 0; i < 10 && gsr.empty(); ++i) {
+    set.Send(*a, "advance 200");
+    for (const auto& p : mallory.packets)
+      if (p.packet.size() > 9 && p.packet.substr(6, 3) == "GSR") gsr = p.packet;
+  }
+  ASSERT_FALSE(gsr.empty());
+  game_id = gsr.substr(0, 3);
+  bobby_id = Game(set.State(*b)).value("client_id").toString().toStdString();
+  mallory.SendPacket(Packet(bobby_id, "GSAbobby\\#AA\\#B"), 31);
+  mallory.SendPacket(Packet("ZZZ", "GSAbobby\\#AA\\#C"), 32);
+  ASSERT_TRUE(set.Quiesce());
+  set.Send(*a, "advance 1000");
+  EXPECT_FALSE(Game(set.State(*a)).value("playing").toBool()) << Dump(set.State(*a));
+  // Bobby's client refuses at the prompt; the refusal is what Alice hears.
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, b}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    EXPECT_EQ(s.value("game_mode").toInt(), 6);
+  }
+  const QJsonObject sa = set.State(*a);
+  EXPECT_EQ(Game(sa).value("handlers").toArray(), QJsonArray{"GameDeclined"}) << Dump(sa);
 }
 
 // Alice resigns on her turn (after her own question): the game ends on both
