@@ -16,9 +16,10 @@ QJsonObject Window(const QJsonObject& state) { return state.value("window").toOb
 // The stone at column x, row y (from 1) of a board's rows.
 QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
 
-class DriverGame : public drv::TwoClientsAndAPeer {
+// Alice and Bobby in a room of their own, Mallory with them.
+class DriverRoom : public drv::TwoClientsAndAPeer {
  protected:
-  DriverGame() : TwoClientsAndAPeer("Mal") {}
+  DriverRoom() : TwoClientsAndAPeer("Mal") {}
   void SetUp() override {
     TwoClientsAndAPeer::SetUp();
     if (HasFatalFailure()) return;
@@ -30,8 +31,6 @@ class DriverGame : public drv::TwoClientsAndAPeer {
     Do(*b, QString("click room %1").arg(room));
     mallory.JoinRoom(room);
     ASSERT_TRUE(set.Quiesce());
-    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Request") == std::string::npos)
-      StartGame();
   }
   // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
   void StartGame() {
@@ -65,6 +64,15 @@ class DriverGame : public drv::TwoClientsAndAPeer {
 
   int room = 0;
   std::string game_id, alice_id, bobby_id;
+};
+
+// The same, with the game between Alice (Black) and Bobby started.
+class DriverGame : public DriverRoom {
+ protected:
+  void SetUp() override {
+    DriverRoom::SetUp();
+    if (!HasFatalFailure()) StartGame();
+  }
 };
 
 TEST_F(DriverGame, MovesReachTheOpponentsBoardAndWindow) {
@@ -165,7 +173,7 @@ TEST_F(DriverGame, FramesInAMemoOrFromABystandersChatDoNothing) {
 
 // While Alice waits for Bobby's answer to her request, Mallory forges Bobby's
 // acceptance; Bobby refuses. No game starts on either side.
-TEST_F(DriverGame, AForgedAcceptanceOfARequestStartsNothing) {
+TEST_F(DriverRoom, AForgedAcceptanceOfARequestStartsNothing) {
   Do(*a, "answer with rbBlack=1");
   Do(*b, "answer no");
   Do(*a, "menu user bobby 0");
