@@ -21,7 +21,8 @@ QJsonObject Window(const QJsonObject& state) { return state.value("window").toOb
 // The stone at column x, row y (from 1) of a board's rows.
 QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
 
-class DriverGame : public ::testing::Test {
+// Alice and Bobby in a room of their own, Mallory with them.
+class DriverRoom : public ::testing::Test {
  protected:
   void SetUp() override {
     a = set.Start("alice");
@@ -40,8 +41,6 @@ class DriverGame : public ::testing::Test {
     Do(*b, QString("click room %1").arg(room));
     mallory.JoinRoom(room);
     ASSERT_TRUE(set.Quiesce());
-    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Request") == std::string::npos)
-      StartGame();
   }
   // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
   void StartGame() {
@@ -78,6 +77,15 @@ class DriverGame : public ::testing::Test {
   DriverProcess *a = nullptr, *b = nullptr;
   int room = 0;
   std::string game_id, alice_id, bobby_id;
+};
+
+// The same, with the game between Alice (Black) and Bobby started.
+class DriverGame : public DriverRoom {
+ protected:
+  void SetUp() override {
+    DriverRoom::SetUp();
+    if (!HasFatalFailure()) StartGame();
+  }
 };
 
 TEST_F(DriverGame, MovesReachTheOpponentsBoardAndWindow) {
@@ -178,7 +186,7 @@ TEST_F(DriverGame, FramesInAMemoOrFromABystandersChatDoNothing) {
 
 // While Alice waits for Bobby's answer to her request, Mallory forges Bobby's
 // acceptance; Bobby refuses. No game starts on either side.
-TEST_F(DriverGame, AForgedAcceptanceOfARequestStartsNothing) {
+TEST_F(DriverRoom, AForgedAcceptanceOfARequestStartsNothing) {
   Do(*a, "answer with rbBlack=1");
   Do(*b, "answer no");
   Do(*a, "menu user bobby 0");
