@@ -17,6 +17,30 @@ using platform::TSurface;
 
 TFontInfo FontInfo;
 std::array<uint16_t, kConvertWords> ConvertTable{};
+
+namespace {
+// Lead bytes with at least one trail that the table sends to the text output.
+std::array<bool, 256> TextOutputLeads{};
+
+void FindTextOutputLeads() {
+  TextOutputLeads.fill(false);
+  for (int lead = 0xA1; lead <= 0xFE; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      const int h = ConvertTable[(lead - 0xA1) * 94 + (trail - 0xA1)] >> 8;
+      if (h >= 0xE0 && h <= 0xF9) TextOutputLeads[lead] = true;
+    }
+}
+}  // namespace
+
+bool HasTextOutputChars(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) continue;
+    if (TextOutputLeads[b]) return true;
+    ++i;
+  }
+  return false;
+}
 TBackDraw* SharedBackDraw = nullptr;
 
 void InitFontInfo(const std::string& installFolder) {
@@ -85,6 +109,7 @@ TBackDraw::TBackDraw(const TFontInfo& files) {
   const TFontInfo& f = files.ConvertPath.empty() ? FontInfo : files;
   std::vector<uint8_t> table = ReadExact(f.ConvertPath, kConvertWords * 2);
   for (int i = 0; i < kConvertWords; ++i) ConvertTable[i] = static_cast<uint16_t>(table[2 * i] | table[2 * i + 1] << 8);
+  FindTextOutputLeads();
   // The strips' colours are taken now: later changes of the palette do not reach them.
   for (int k = 0; k < 17; ++k) stripColor_[k] = platform::ToArgb(Palette[k + 1]);
   LoadAsciiFont(f.EngPath);
@@ -250,16 +275,6 @@ inline void PutInkOnStrip(uint32_t* d, qsizetype stride, const uint16_t* ink, ui
   }
 }
 
-bool HasHanjaRow(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b < 0x80) continue;
-    if (b >= 0xCA && b <= 0xFD) return true;
-    ++i;
-  }
-  return false;
-}
-
 }  // namespace
 
 template <int M>
@@ -268,7 +283,7 @@ void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
   const uint32_t p = brush_ | kOpaque;
   // Hanja boxes may spill over their neighbours, so the strip goes down first
   // then; otherwise each cell takes the strip colour only where no glyph is.
-  const bool onStrip = (M == 2 || M == 3) && !HasHanjaRow(text);
+  const bool onStrip = (M == 2 || M == 3) && !HasTextOutputChars(text);
   if ((M == 2 || M == 3) && !onStrip) {
     const int width = static_cast<int>(text.size()) * 8;
     for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + x, width, stripColor_[fg - 1]);

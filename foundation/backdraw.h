@@ -40,6 +40,11 @@ class EInOutError : public std::runtime_error {
 constexpr int kConvertWords = 94 * 94 + 1419;
 extern std::array<uint16_t, kConvertWords> ConvertTable;
 
+// True when the text holds a double-byte character that the conversion table
+// sends to the platform's text output (the Hanja rows), whose boxes may reach
+// past their cells. Follows the table the renderer loaded.
+bool HasTextOutputChars(std::string_view text);
+
 class TBackDraw {
  public:
   static constexpr int kStripWidth = 640;  // 80 single-byte columns

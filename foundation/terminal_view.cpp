@@ -51,16 +51,7 @@ constexpr const char* kGulimChe = "\xB1\xBC\xB8\xB2\xC3\xBC";
 constexpr int kBitmapW = 656;
 
 // Text of the desktop's fonts (Hanja, small cells) may reach past its cell.
-bool MayOverflow(std::string_view text, bool bitmapFonts) {
-  if (!bitmapFonts) return true;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b < 0x80) continue;
-    if (b >= 0xCA && b <= 0xFD) return true;  // the Hanja rows
-    ++i;
-  }
-  return false;
-}
+bool MayOverflow(std::string_view text, bool bitmapFonts) { return !bitmapFonts || HasTextOutputChars(text); }
 
 }  // namespace
 

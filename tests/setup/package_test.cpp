@@ -17,12 +17,14 @@ TEST(InstallPackage, HoldsTheClientItsDataFilesAndTheInstaller) {
   ASSERT_TRUE(package.exists());
   QStringList wanted = bin.entryList({"*.Fnt", "*.tbl", "*.bmp", "*.wav"}, QDir::Files);
   EXPECT_FALSE(wanted.isEmpty());
-  wanted << "VeyBax" << "BaxSetup";
+  wanted << "VeyBax";
   for (const QString& name : wanted) {
     EXPECT_TRUE(QFileInfo(package.filePath(name)).isFile()) << name.toStdString();
     EXPECT_EQ(Bytes(package.filePath(name)), Bytes(bin.filePath(name))) << name.toStdString();
   }
   EXPECT_TRUE(QFileInfo(package.filePath("VeyBax")).isExecutable());
+  // The installer is made there (from bin/ it would move the build tree away).
+  EXPECT_TRUE(QFileInfo(package.filePath("BaxSetup")).isExecutable());
 }
 
 }  // namespace
