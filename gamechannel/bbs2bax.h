@@ -160,6 +160,7 @@ class TBBS2Bax {
   std::string Pending;
   std::string LastAccepted;
   std::string LastPacket;
+  int LastPacketFrom = -1;  // who sent it
   std::array<TRingEntry, kRingSize> Ring{};
   int RingHead = 0;
   int RingTail = 0;

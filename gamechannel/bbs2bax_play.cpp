@@ -44,7 +44,8 @@ void TBBS2Bax::SendMove(int X, int Y, int MoveCount, TStone SideToMove) {
   std::string m = "GPM" + IntToCode2(MoveCount) + (SideToMove == TStone::Black ? "B" : "W");
   std::string letter = NextSeqLetter();
   m += IntToLetter(X) + IntToLetter(Y) + IntToLetter(Y) + IntToLetter(X);
-  if (!IsMultiHost()) m += GoForm->ClockCode(OtherColor(SideToMove));
+  // Given the side to move next, the window gives the mover's clock.
+  if (!IsMultiHost()) m += GoForm->ClockCode(SideToMove);
   SendGame(true, 2, m + letter);
 }
 

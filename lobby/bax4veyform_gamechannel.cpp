@@ -49,6 +49,17 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->TerminalText = [this](const std::string& text) { TerminalText(text); };
   ch->DescribeUser = [this](const std::string& id) { return DescribeUser(id); };
   ch->CheckUserInRoom = [this](const std::string& id) { return CheckUserInRoom(id); };
+  ch->ShowTab = [this](int tab) {
+    // The game window opens: its status bar shows what the lobby's does.
+    if (tab == 3)
+      for (int panel = 1; panel <= 13; ++panel) SetStatusText(panel, StatusText(panel));
+    ShowTab(tab);
+  };
+  ch->SetWatchEnabled = [this](bool on) { SetWatchEnabled(on); };
+  ch->SetLastPartner = [this](const std::string& a, const std::string& b) { SetLastPartner(a, b); };
+  ch->RecordGameResult = [this](bool isBlack, const std::string& opponent, char handicap, const std::string& winner) {
+    RecordGameResult(isBlack, opponent, std::string(1, handicap), winner);
+  };
 
   // The dialogs of a game's set-up and scoring, each made for one use.
   ch->GameSettingsDialog = [](const std::string& opponent, TBBS2Bax::TGameSettings& g) {

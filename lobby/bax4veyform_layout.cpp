@@ -26,6 +26,8 @@ QWidget* ListPanel(QWidget* parent, const char* name, QHeaderView*& header, TOwn
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   header = new QHeaderView(Qt::Horizontal, panel);
+  // One line of captions high, as the dialogs' headers; left to the layout, a
+  // scroll area's minimum size makes it four lines.
   header->setFixedHeight(20);
   list = new TOwnerListBox(panel, itemHeight);
   box->addWidget(header);
@@ -68,8 +70,9 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   chatBox->addWidget(ChatBox);
   MainSplitter->addWidget(RInfoPanel);
   MainSplitter->addWidget(ChatPanel);
-  MainSplitter->setStretchFactor(0, 0);
-  MainSplitter->setStretchFactor(1, 1);
+  // The chat panel keeps its height; the room list takes what the window gains.
+  MainSplitter->setStretchFactor(0, 1);
+  MainSplitter->setStretchFactor(1, 0);
   QObject::connect(MainSplitter, &QSplitter::splitterMoved, MainSplitter, [this](int, int) { MainSplitterMoved(); });
   mainBox->addWidget(MainSplitter);
 

@@ -1,5 +1,6 @@
 // Two real clients play a game in a room; a third member of the room, with a
 // client of its own (the test peer), forges the players' packets.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,29 @@ TEST_F(DriverGame, AHostileMembersForgedPacketsChangeNothing) {
     EXPECT_EQ(Stone(Game(s).value("board"), 16, 4), 'B');
     EXPECT_EQ(Stone(Game(s).value("board"), 4, 16), '.');
   }
+}
+
+// Alice resigns on her turn (after her own question): the game ends on both
+// clients, Bobby is told, and both keep the same record.
+TEST_F(DriverGame, AResignationEndsTheGameOnBothAndBothKeepTheRecord) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*a, "answer yes");
+  Do(*a, "command 6");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {a, b}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    EXPECT_EQ(s.value("game_mode").toInt(), 6);
+  }
+  QJsonArray shown = set.State(*b).value("dialogs").toArray();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.last().toObject().value("text").toString(), QString::fromUtf8("alice님이 불계패를 인정했습니다!"));
+  const QJsonArray fa = set.Send(*a, "files").value("files").toArray(), fb = set.Send(*b, "files").value("files").toArray();
+  ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
+  EXPECT_EQ(fa, fb);
+  EXPECT_EQ(fa[0].toObject().value("name").toString(), QString::fromStdString("20260115alicebobby" + game_id + ".bax"));
+  EXPECT_GT(fa[0].toObject().value("size").toInt(), 0);
 }
 
 }  // namespace

@@ -163,5 +163,35 @@ TEST_F(LoopbackTest, PacketsBothWaysAndAHostileMemberChangesNothing) {
   EXPECT_EQ(terminal.find(">O<"), std::string::npos);
 }
 
+// A late watcher: Black sends the game's record by user message, the client
+// opens the game as a watcher and follows Black's next move; a record that does
+// not name its sender, and moves from a bystander, open and change nothing.
+TEST_F(LoopbackTest, ALateWatcherGetsTheRecordFromBlackOnly) {
+  int me = LobbyManager->OwnIndex;
+  uint16_t conn = server.Users().at(me).conn_no;
+  const std::string record = "bobby\\#kim\\#AAACDDEE\\#BOBO\\#Bob(bobby)\\#Kim(kim)\\#\\#AAG\\#";
+  mallory.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
+  Run(1000);
+  EXPECT_FALSE(GameWindowOpen);
+  bob.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(100);
+    return GameWindowOpen;
+  }));
+  EXPECT_FALSE(ch->IsPlaying());
+  EXPECT_EQ(ch->NowInfo.GameId, "GAM");
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
+  // Mallory's move under Bob's client id is dropped; Bob's is played.
+  mallory.SendPacket("XAGAMBBBGPMADWFFFFAAAAAAAAAAC", 2);
+  Run(1500);
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
+  bob.SendPacket("XAGAMBBBGPMADWFFFFAAAAAAAAAAC", 3);
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(200);
+    return ch->Board->GetMoveCount() == 3;
+  }));
+  EXPECT_EQ(terminal.find(">C<"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace bax

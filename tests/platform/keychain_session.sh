@@ -28,7 +28,9 @@ run() {
   printf '%s\n' "$out"
   [ $rc -eq 77 ] && exit 77
   [ $rc -eq 0 ] || exit 1
-  printf '%s\n' "$out" | grep -q "^\[       OK \] KeychainIntegration.$want" || { echo "FAIL: $want did not run"; exit 1; }
+  # The keyring daemon may write to the shared stream without a line break, so the
+  # verdict need not start its line.
+  printf '%s\n' "$out" | grep -q "\[       OK \] KeychainIntegration.$want" || { echo "FAIL: $want did not run"; exit 1; }
 }
 
 run WithoutASecretServiceNothingIsStored \

@@ -1,0 +1,76 @@
+// Where the main window meets the parts it hosts: the middle's split between
+// the room list and the chat panel, and the game channel's calls back into the
+// lobby.
+#include <QApplication>
+#include <QHeaderView>
+#include <QSplitter>
+
+#include <QToolButton>
+
+#include "foundation/statusbar.h"
+#include "gamechannel/bbs2bax.h"
+#include "gamewindow/baxgomainform.h"
+#include "tests/lobby/lobbyfixture.h"
+
+namespace bax {
+namespace {
+
+class SeamsTest : public LobbyFixture {};
+
+// The chat panel keeps its stored height whatever the window's size; the room
+// list takes the rest, so a bigger window shows more rooms.
+TEST_F(SeamsTest, TheRoomListTakesWhatTheChatPanelLeaves) {
+  const int chat = MainFormInfo.lengtha;
+  for (QSize size : {QSize(680, 491), QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(size.height());
+    form->resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ChatPanel->height(), chat);
+    const QList<int> sizes = form->MainSplitter->sizes();
+    EXPECT_EQ(sizes.value(0) + sizes.value(1) + form->MainSplitter->handleWidth(), form->MainSplitter->height());
+    // The headers are one line of captions; below, at least ten rooms show.
+    for (QHeaderView* h : {form->SIHeader, form->UIHeader}) EXPECT_LE(h->height(), 24);
+    EXPECT_GE(form->RInfoPanel->height() - form->SIHeader->height(), 10 * 17);
+  }
+}
+
+// A game window that opens shows the lobby's status panels (its place, counts
+// and chat mode), and the lobby's buttons follow.
+TEST_F(SeamsTest, AnOpeningGameWindowShowsTheLobbysPanels) {
+  LogIn({U(2, "bob")}, {{R(4, 150, 2, 1), {U(3, "carol")}}});
+  LobbyManager->OwnRoom = 4;  // watching the game there
+  form->UpdateButtons();
+  ASSERT_TRUE(form->sbVGame->isEnabled());
+  TBBS2Bax& ch = *form->GameChannel;
+  ASSERT_TRUE(form->GoForm);
+  ch.OpenGameWindow(0);
+  for (int panel = 10; panel <= 13; ++panel) {
+    SCOPED_TRACE(panel);
+    EXPECT_FALSE(form->StatusText(panel).empty());
+    EXPECT_EQ(form->GoForm->MainSB->Text(panel), form->StatusText(panel));
+  }
+  EXPECT_FALSE(form->sbVGame->isEnabled());
+  ch.CloseGame();
+  EXPECT_TRUE(form->sbVGame->isEnabled());
+}
+
+// What the game channel tells the lobby reaches it: the last partner, the
+// game's result in the statistics, the watch button.
+TEST_F(SeamsTest, TheChannelsReportsReachTheLobby) {
+  LogIn({U(2, "bob")});
+  TBBS2Bax& ch = *form->GameChannel;
+  ASSERT_TRUE(ch.SetLastPartner && ch.RecordGameResult && ch.SetWatchEnabled);
+  ch.SetLastPartner("bob", "me");
+  EXPECT_EQ(FriendsInfo.lpartner, "bob");
+  ch.RecordGameResult(false, "bob", 'A', K("백"));
+  EXPECT_EQ(LoginInfo.totalt, 1);
+  EXPECT_EQ(LoginInfo.totala, 1);
+  EXPECT_EQ(LoginInfo.equalt, 1);
+  form->sbVGame->setEnabled(false);
+  ch.SetWatchEnabled(true);
+  EXPECT_TRUE(WatchEnabled);
+  EXPECT_TRUE(form->sbVGame->isEnabled());
+}
+
+}  // namespace
+}  // namespace bax
