@@ -139,6 +139,40 @@ TEST_F(DriverGame, AHostileMembersForgedPacketsChangeNothing) {
   }
 }
 
+// A frame typed into a memo by another user of the room, and one typed into
+// the room chat by a member who is not a player, carry Bobby's resignation:
+// neither reaches Alice's game.
+TEST_F(DriverGame, FramesInAMemoOrFromABystandersChatDoNothing) {
+  DriverProcess* c = set.Start("carol");
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(set.Login(*c, "carol", "Carol"));
+  Do(*c, QString("click room %1").arg(room));
+  Move(*a, 4, 4);
+  const QJsonObject before = set.State(*a);
+  const std::vector<std::string> memo = testsrv::GamePeer::Frames(Packet(bobby_id, "GGRbobby\\#D"), 21);
+  const std::vector<std::string> chat = testsrv::GamePeer::Frames(Packet(bobby_id, "GGTbobby\\#E"), 22);
+  ASSERT_EQ(memo.size(), 1u);
+  ASSERT_EQ(chat.size(), 1u);
+  Do(*c, QString::fromStdString("type /to alice " + memo[0]));
+  Do(*c, QString::fromStdString("type " + chat[0]));
+  set.AdvanceAll(2000, 200);
+  // Both went out: the memo through the server, the chat line to the room.
+  int memos = 0, lines = 0;
+  for (const std::string& p : set.server.log)
+    memos += uint8_t(p[0]) + 256 * uint8_t(p[1]) == 23010 && p.find(">O<") != std::string::npos;
+  for (const auto& line : mallory.chats) lines += line.text.find("GGTbobby") == std::string::npos ? 0 : 1;
+  EXPECT_EQ(memos, 1);
+  EXPECT_EQ(lines, 1);
+  const QJsonObject s = set.State(*a);
+  EXPECT_TRUE(Game(s).value("playing").toBool()) << Dump(s);
+  for (const char* key : {"moves", "board", "input", "waiting", "handlers_total"})
+    EXPECT_EQ(Game(s).value(key), Game(before).value(key)) << key;
+  EXPECT_EQ(s.value("game_mode").toInt(), 0);
+  // Bobby's real move still comes through.
+  Move(*b, 16, 16);
+  EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 2);
+}
+
 // Alice resigns on her turn (after her own question): the game ends on both
 // clients, Bobby is told, and both keep the same record.
 TEST_F(DriverGame, AResignationEndsTheGameOnBothAndBothKeepTheRecord) {
