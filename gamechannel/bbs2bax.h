@@ -339,6 +339,8 @@ class TBBS2Bax {
   // asked), or the next part of its own transfer.
   uint32_t ChunkFacts(int Sender, const std::string& Text) const;
   bool ChunkFromPlayer(int Sender, const std::string& Text) const { return ChunkFacts(Sender, Text) != 0; }
+  // True when the record folder keeps FileName as the suspended game GameId.
+  bool KeepsSuspended(const std::string& FileName, const std::string& GameId) const;
   // The ">C<" lines of a text: at most 2,700 letters in parts of 900.
   static std::vector<std::string> TransferLines(const std::string& Name, const std::string& Text);
   // Loads RecordFileName into the window; a record that cannot be read ends

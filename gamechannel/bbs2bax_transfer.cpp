@@ -3,10 +3,12 @@
 // Black; a resumed game opens on the opponent from the resumer's parts. Also the
 // record view and the leader's side of a shared review's opening.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "engine/codes.h"
 #include "engine/cp949.h"
+#include "engine/gibo.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
@@ -104,7 +106,24 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   SplitField(rest, black);
   SplitField(rest, white);
   if (black.empty() || white.empty() || black == white || sid == MyId) return 0;
-  return sid == black || sid == white ? uint32_t(sfNamedPlayer) : 0u;
+  if (sid != black && sid != white) return 0;
+  // A game of the local user's own is a resumed one: only the game this client
+  // keeps suspended with that player, so no one can start a game on it unasked.
+  if ((black == MyId || white == MyId) && !KeepsSuspended(black + white + ".tmp", p.Name)) return 0;
+  return sfNamedPlayer;
+}
+
+bool TBBS2Bax::KeepsSuspended(const std::string& FileName, const std::string& GameId) const {
+  std::string path = RecordPath(FileName);
+  if (path.empty() || !QFile::exists(platform::Cp949ToUnicode(path))) return false;
+  try {
+    std::vector<std::string> lines = ReadRecordLines(path);
+    std::string rest = lines.empty() ? std::string() : lines[0], gid;
+    SplitField(rest, gid);
+    return !gid.empty() && gid == GameId;
+  } catch (const TRecordFileError&) {
+    return false;
+  }
 }
 
 void TBBS2Bax::ReceiveChunk(int Sender, const std::string& Text) {
@@ -143,7 +162,10 @@ void TBBS2Bax::GameRecordArrived() {
   NowInfo.GameId = name;
   LoadRecordString(data);
   if (IsPlaying()) {
-    // A resumed game: the opponent plays on without a question.
+    // A resumed game: the opponent plays on without a question; the suspended
+    // copy is used up, as the resumer's is.
+    if (std::string path = RecordPath(NowInfo.BlackId + NowInfo.WhiteId + ".tmp"); !path.empty())
+      QFile::remove(platform::Cp949ToUnicode(path));
     RequestSender = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
     GoForm->SetLayout(1);
     UpdateTurnState();

@@ -1,7 +1,13 @@
 // Record transfer: parts, who may send them, the late watcher and the resumed game.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "engine/gibo.h"
+#include "foundation/baxstatus.h"
 
 #include "engine/codes.h"
 #include "gamechannel/senderrules.h"
@@ -110,8 +116,14 @@ TEST(ChannelTransferTest, SenderFactsOfAPart) {
   EXPECT_TRUE(named(kOpp, Part("GAM", 1, 1, rec)));
   EXPECT_TRUE(named(kKim, Part("GAM", 1, 1, rec)));
   EXPECT_FALSE(named(kEve, Part("GAM", 1, 1, rec)));
-  // The record names the local user: only the other player named.
+  // The record names the local user: only the other player named, and only for
+  // the game the local user keeps suspended with that player.
   const std::string mine = Record(100, "opp", "me");
+  QTemporaryDir dir;
+  CriticalInfo.gibodir = dir.path().toStdString();
+  EXPECT_FALSE(named(kOpp, Part("GAM", 1, 1, mine)));
+  WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(), "GAM\\#" + mine + "\r\n");
+  EXPECT_FALSE(named(kOpp, Part("GAX", 1, 1, mine)));
   EXPECT_TRUE(named(kOpp, Part("GAM", 1, 1, mine)));
   EXPECT_FALSE(named(kKim, Part("GAM", 1, 1, mine)));
   // A continuation only from the sender of the transfer under way.
@@ -166,11 +178,16 @@ TEST(ChannelTransferTest, LateWatcherGetsTheGameFromBlack) {
 // A resumed game opens on the opponent as a player's game, without a question.
 TEST(ChannelTransferTest, ResumedGameOpensOnTheOpponent) {
   World w;
+  QTemporaryDir dir;
+  CriticalInfo.gibodir = dir.path().toStdString();
+  const QString kept = QDir(dir.path()).filePath("oppme.tmp");
   std::string partner;
   w.ch->SetLastPartner = [&](const std::string& b, const std::string& wh) { partner = b + "/" + wh; };
   std::string rec = "opp\\#me\\#AAACEEQQ\\#BEBE\\#oppnick(opp)\\#menick(me)\\#" + std::string(20, 'A') + "\\#AAG\\#";
+  WriteRecordText(kept.toStdString(), "GAM\\#" + rec + "\r\n");
   for (const auto& line : TBBS2Bax::TransferLines("GAM", rec)) w.ch->ReceiveChunk(kOpp, line);
   ASSERT_TRUE(Arrived(w));
+  EXPECT_FALSE(QFile::exists(kept));  // used up
   EXPECT_TRUE(w.ch->IsPlaying());
   EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
   EXPECT_EQ(partner, "opp/me");
@@ -181,6 +198,33 @@ TEST(ChannelTransferTest, ResumedGameOpensOnTheOpponent) {
   // The opponent's next move is taken.
   w.Arrive(kOpp, "GAMQQQGPMADWDDDDCCCCCCCCCCD");
   EXPECT_EQ(w.ch->Board->GetMoveCount(), 3);
+}
+
+// A member who names itself and the local user as players starts no game on
+// the local client: only a game kept suspended between the two resumes.
+TEST(ChannelTransferTest, NoGameIsForcedOnTheLocalUser) {
+  struct {
+    const char* what;
+    const char* kept;  // the suspended file's name and game id, or none
+    const char* id;
+    bool opens;
+  } cases[] = {
+      {"nothing suspended", nullptr, nullptr, false},
+      {"another game suspended with it", "eveme.tmp", "GAX", false},
+      {"a game suspended with another player", "oppme.tmp", "GAM", false},
+      {"the game suspended with it", "eveme.tmp", "GAM", true},
+  };
+  for (const auto& c : cases) {
+    World w;
+    QTemporaryDir dir;
+    CriticalInfo.gibodir = dir.path().toStdString();
+    std::string rec = "eve\\#me\\#AAAA\\#BEBE\\#e\\#m\\#\\#AAG\\#";
+    if (c.kept) WriteRecordText(QDir(dir.path()).filePath(c.kept).toStdString(), std::string(c.id) + "\\#" + rec + "\r\n");
+    for (const auto& line : TBBS2Bax::TransferLines("GAM", rec)) w.ch->ReceiveChunk(kEve, line);
+    EXPECT_EQ(Arrived(w), c.opens) << c.what;
+    EXPECT_EQ(GameWindowOpen, c.opens) << c.what;
+    EXPECT_EQ(w.ch->IsPlaying(), c.opens) << c.what;
+  }
 }
 
 TEST(ChannelTransferTest, LinesOfALongText) {
