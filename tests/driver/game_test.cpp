@@ -21,7 +21,8 @@ QJsonObject Window(const QJsonObject& state) { return state.value("window").toOb
 // The stone at column x, row y (from 1) of a board's rows.
 QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
 
-class DriverGame : public ::testing::Test {
+// Alice and Bobby in a room of their own, Mallory with them.
+class DriverRoom : public ::testing::Test {
  protected:
   void SetUp() override {
     a = set.Start("alice");
@@ -40,8 +41,9 @@ class DriverGame : public ::testing::Test {
     Do(*b, QString("click room %1").arg(room));
     mallory.JoinRoom(room);
     ASSERT_TRUE(set.Quiesce());
-
-    // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+  }
+  // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+  void StartGame() {
     Do(*a, "answer with rbBlack=1");
     Do(*b, "answer yes");
     Do(*a, "menu user bobby 0");
@@ -75,6 +77,15 @@ class DriverGame : public ::testing::Test {
   DriverProcess *a = nullptr, *b = nullptr;
   int room = 0;
   std::string game_id, alice_id, bobby_id;
+};
+
+// The same, with the game between Alice (Black) and Bobby started.
+class DriverGame : public DriverRoom {
+ protected:
+  void SetUp() override {
+    DriverRoom::SetUp();
+    if (!HasFatalFailure()) StartGame();
+  }
 };
 
 TEST_F(DriverGame, MovesReachTheOpponentsBoardAndWindow) {
@@ -171,6 +182,38 @@ TEST_F(DriverGame, FramesInAMemoOrFromABystandersChatDoNothing) {
   // Bobby's real move still comes through.
   Move(*b, 16, 16);
   EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 2);
+}
+
+// While Alice waits for Bobby's answer to her request, Mallory forges Bobby's
+// acceptance; Bobby refuses. No game starts on either side.
+TEST_F(DriverRoom, AForgedAcceptanceOfARequestStartsNothing) {
+  Do(*a, "answer with rbBlack=1");
+  Do(*b, "answer no");
+  Do(*a, "menu user bobby 0");
+  // Alice's request goes out; Mallory reads its game id from the room.
+  std::string gsr;
+  for (int i = 0; i < 10 && gsr.empty(); ++i) {
+    set.Send(*a, "advance 200");
+    for (const auto& p : mallory.packets)
+      if (p.packet.size() > 9 && p.packet.substr(6, 3) == "GSR") gsr = p.packet;
+  }
+  ASSERT_FALSE(gsr.empty());
+  game_id = gsr.substr(0, 3);
+  bobby_id = Game(set.State(*b)).value("client_id").toString().toStdString();
+  mallory.SendPacket(Packet(bobby_id, "GSAbobby\\#AA\\#B"), 31);
+  mallory.SendPacket(Packet("ZZZ", "GSAbobby\\#AA\\#C"), 32);
+  ASSERT_TRUE(set.Quiesce());
+  set.Send(*a, "advance 1000");
+  EXPECT_FALSE(Game(set.State(*a)).value("playing").toBool()) << Dump(set.State(*a));
+  // Bobby's client refuses at the prompt; the refusal is what Alice hears.
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, b}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    EXPECT_EQ(s.value("game_mode").toInt(), 6);
+  }
+  const QJsonObject sa = set.State(*a);
+  EXPECT_EQ(Game(sa).value("handlers").toArray(), QJsonArray{"GameDeclined"}) << Dump(sa);
 }
 
 // Alice resigns on her turn (after her own question): the game ends on both

@@ -2,9 +2,13 @@
 // packets travel both ways inside room chat, and a hostile member of the room
 // changes nothing on the client.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
@@ -190,6 +194,45 @@ TEST_F(LoopbackTest, ALateWatcherGetsTheRecordFromBlackOnly) {
     Run(200);
     return ch->Board->GetMoveCount() == 3;
   }));
+  EXPECT_EQ(terminal.find(">C<"), std::string::npos);
+}
+
+
+// A hostile member's control messages through the server: a game record naming
+// itself and the client, a review record the client never asked for (named
+// "../x"), moves the client never asked for, a time setting and a leader's step
+// change nothing on the client.
+TEST_F(LoopbackTest, AHostileMembersControlMessagesChangeNothing) {
+  int me = LobbyManager->OwnIndex;
+  uint16_t conn = server.Users().at(me).conn_no;
+  const std::string forced = "mallory\\#alice\\#AAACDDEE\\#BOBO\\#Mal(mallory)\\#Alice(alice)\\#\\#AAG\\#";
+  mallory.Say(">C<GAM\\#BB\\#" + forced + ">D<");
+  mallory.Message(me, conn, 0, ">C<GAM\\#BB\\#" + forced + ">D<");
+  mallory.Message(me, conn, 0, ">C<GSI\\#BB\\#../vb-gsi-outside\\#B\\#W\\#\\#\\!ABBDD>D<");
+  mallory.SendPacket("XAXXXXXXGBSrec.bax\\#AD", 4);
+  Run(1500);
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_FALSE(ch->IsPlaying());
+  EXPECT_EQ(GameMode, 6);
+  EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("../vb-gsi-outside")));
+  EXPECT_EQ(std::count(handlers.begin(), handlers.end(), std::string("GameRecordArrived")), 0);
+  EXPECT_EQ(std::count(handlers.begin(), handlers.end(), std::string("ReviewMoveArrived")), 0);
+
+  // Watching Bob's game: moves and a time setting from mallory change nothing.
+  const std::string record = "bobby\\#kim\\#AAACDDEE\\#BOBO\\#Bob(bobby)\\#Kim(kim)\\#\\#AAG\\#";
+  bob.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(100);
+    return GameWindowOpen;
+  }));
+  mallory.Message(me, conn, 0, ">M<ACFFGG\\#>B<");
+  mallory.Say(">M<BEAD>T<");
+  Run(1500);
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
+  // Even Black's moves are taken only as the answer to the client's own question.
+  bob.Message(me, conn, 0, ">M<ACFFGG\\#>B<");
+  Run(1500);
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
   EXPECT_EQ(terminal.find(">C<"), std::string::npos);
 }
 
