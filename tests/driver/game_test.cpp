@@ -1,20 +1,15 @@
 // Two real clients play a game in a room; a third member of the room, with a
 // client of its own (the test peer), forges the players' packets.
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <gtest/gtest.h>
 
-#include "tests/driver/driver_client.h"
-#include "tests/servers/gamepeer.h"
-#include "tests/servers/scriptedserver.h"
+#include "tests/driver/peerfixture.h"
 
 namespace {
 
 using drv::DriverProcess;
-using drv::DriverSet;
+using drv::Dump;
 using drv::IsError;
-
-std::string Dump(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
 
 QJsonObject Game(const QJsonObject& state) { return state.value("game").toObject(); }
 QJsonObject Window(const QJsonObject& state) { return state.value("window").toObject(); }
@@ -22,17 +17,12 @@ QJsonObject Window(const QJsonObject& state) { return state.value("window").toOb
 QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
 
 // Alice and Bobby in a room of their own, Mallory with them.
-class DriverRoom : public ::testing::Test {
+class DriverRoom : public drv::TwoClientsAndAPeer {
  protected:
+  DriverRoom() : TwoClientsAndAPeer("Mal") {}
   void SetUp() override {
-    a = set.Start("alice");
-    b = set.Start("bobby");
-    ASSERT_TRUE(a && b);
-    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
-    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
-    mallory.Connect(set.server.Port());
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
-    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    TwoClientsAndAPeer::SetUp();
+    if (HasFatalFailure()) return;
 
     // Alice makes a room, Bobby and Mallory come in.
     Do(*a, "type /m a game");
@@ -72,9 +62,6 @@ class DriverRoom : public ::testing::Test {
   // A game packet as one of the players' clients would frame it.
   std::string Packet(const std::string& client, const std::string& command) { return "XA" + game_id + client + command; }
 
-  DriverSet set;
-  testsrv::GamePeer mallory{"mallory", "Mal"};
-  DriverProcess *a = nullptr, *b = nullptr;
   int room = 0;
   std::string game_id, alice_id, bobby_id;
 };

@@ -5,48 +5,25 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "foundation/backdraw.h"
-#include "foundation/baxglobal.h"
-#include "foundation/baxstatus.h"
-#include "foundation/notify.h"
 #include "gamechannel/bbs2bax.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
-#include "platform/clock.h"
-#include "platform/ui.h"
+#include "tests/lobby/clientfixture.h"
 #include "tests/servers/gamepeer.h"
-#include "tests/servers/lobbyserver.h"
 
 namespace bax {
 namespace {
 
-template <class F>
-bool PumpUntil(F cond, int rounds = 400) {
-  QTimer wake;
-  wake.start(5);
-  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return cond();
-}
-
-class LoopbackTest : public ::testing::Test {
+class LoopbackTest : public ClientFixture {
  protected:
+  LoopbackTest() { pumpsPerStep = 3; }
   void SetUp() override {
-    InitBaxGlobal();
-    LoginInfo = TLoginInfo{};
-    LoginInfo.userid = "alice";
+    ResetGlobals();
     LoginInfo.nickname = "Alice";
     LoginInfo.golevel = 20;
-    AdvnHostInfo = TAdvnHostInfo{};
-    CriticalInfo = TCriticalInfo{};
     CriticalInfo.gibodir = dir.path().toStdString();
-    NoSavedUser = false;
-    delete LobbyManager;
-    LobbyManager = nullptr;
     ASSERT_TRUE(server.Listen(0));
     for (auto* p : {&bob, &mallory}) p->Connect(server.Port());
     ASSERT_TRUE(PumpUntil([&] { return bob.LoggedIn() && mallory.LoggedIn(); }));
@@ -54,14 +31,8 @@ class LoopbackTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return server.Users().at(bob.Index()).room > 0; }));
     room = server.Users().at(bob.Index()).room;
 
-    AdvnHostInfo.baxhost[1] = "127.0.0.1";
-    AdvnHostInfo.baxport[1] = server.Port();
-    form = std::make_unique<TBax4VeyForm>();
-    form->FormCreate();
-    form->ConnectAdvServer = nullptr;
-    ui->Push("LoginForm", platform::kMrOk);
-    form->show();
-    Run(300);
+    MakeForm(server.Port());
+    ShowAndConnect();
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn && form->LobbyComplete && LobbyManager; }));
     ch = form->GameChannel.get();
     ASSERT_TRUE(ch);
@@ -77,21 +48,6 @@ class LoopbackTest : public ::testing::Test {
              LobbyManager->Users[mallory.Index()].Room == room && LobbyManager->Users[bob.Index()].Room == room;
     }));
   }
-  void TearDown() override {
-    form.reset();
-    delete LobbyManager;
-    LobbyManager = nullptr;
-    FreeNoticeDialogs();
-    delete SharedBackDraw;
-    SharedBackDraw = nullptr;
-  }
-  // The fake clock in main-timer steps, the sockets pumped between.
-  void Run(int64_t ms) {
-    for (int64_t done = 0; done < ms; done += 50) {
-      clock->Advance(50);
-      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-  }
   // Bob's packets from the client, and the client's own lines never reach its terminal.
   std::vector<std::string> FromAlice() {
     std::vector<std::string> out;
@@ -100,12 +56,9 @@ class LoopbackTest : public ::testing::Test {
     return out;
   }
 
-  platform::ScopedFakeClock clock{10 * 3600 * 1000};
-  platform::ScopedScriptedUi ui;
   QTemporaryDir dir;
   testsrv::LobbyServer server;
   testsrv::GamePeer bob{"bobby", "Bob"}, mallory{"mallory", "Mal"};
-  std::unique_ptr<TBax4VeyForm> form;
   TBBS2Bax* ch = nullptr;
   int room = 0;
   std::vector<std::string> handlers;
