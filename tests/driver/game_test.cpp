@@ -1,37 +1,28 @@
 // Two real clients play a game in a room; a third member of the room, with a
 // client of its own (the test peer), forges the players' packets.
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <gtest/gtest.h>
 
-#include "tests/driver/driver_client.h"
-#include "tests/servers/gamepeer.h"
-#include "tests/servers/scriptedserver.h"
+#include "tests/driver/peerfixture.h"
 
 namespace {
 
 using drv::DriverProcess;
-using drv::DriverSet;
+using drv::Dump;
 using drv::IsError;
-
-std::string Dump(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
 
 QJsonObject Game(const QJsonObject& state) { return state.value("game").toObject(); }
 QJsonObject Window(const QJsonObject& state) { return state.value("window").toObject(); }
 // The stone at column x, row y (from 1) of a board's rows.
 QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
 
-class DriverGame : public ::testing::Test {
+// Alice and Bobby in a room of their own, Mallory with them.
+class DriverRoom : public drv::TwoClientsAndAPeer {
  protected:
+  DriverRoom() : TwoClientsAndAPeer("Mal") {}
   void SetUp() override {
-    a = set.Start("alice");
-    b = set.Start("bobby");
-    ASSERT_TRUE(a && b);
-    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
-    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
-    mallory.Connect(set.server.Port());
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
-    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    TwoClientsAndAPeer::SetUp();
+    if (HasFatalFailure()) return;
 
     // Alice makes a room, Bobby and Mallory come in.
     Do(*a, "type /m a game");
@@ -40,8 +31,9 @@ class DriverGame : public ::testing::Test {
     Do(*b, QString("click room %1").arg(room));
     mallory.JoinRoom(room);
     ASSERT_TRUE(set.Quiesce());
-
-    // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+  }
+  // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+  void StartGame() {
     Do(*a, "answer with rbBlack=1");
     Do(*b, "answer yes");
     Do(*a, "menu user bobby 0");
@@ -70,11 +62,17 @@ class DriverGame : public ::testing::Test {
   // A game packet as one of the players' clients would frame it.
   std::string Packet(const std::string& client, const std::string& command) { return "XA" + game_id + client + command; }
 
-  DriverSet set;
-  testsrv::GamePeer mallory{"mallory", "Mal"};
-  DriverProcess *a = nullptr, *b = nullptr;
   int room = 0;
   std::string game_id, alice_id, bobby_id;
+};
+
+// The same, with the game between Alice (Black) and Bobby started.
+class DriverGame : public DriverRoom {
+ protected:
+  void SetUp() override {
+    DriverRoom::SetUp();
+    if (!HasFatalFailure()) StartGame();
+  }
 };
 
 TEST_F(DriverGame, MovesReachTheOpponentsBoardAndWindow) {
@@ -171,6 +169,38 @@ TEST_F(DriverGame, FramesInAMemoOrFromABystandersChatDoNothing) {
   // Bobby's real move still comes through.
   Move(*b, 16, 16);
   EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 2);
+}
+
+// While Alice waits for Bobby's answer to her request, Mallory forges Bobby's
+// acceptance; Bobby refuses. No game starts on either side.
+TEST_F(DriverRoom, AForgedAcceptanceOfARequestStartsNothing) {
+  Do(*a, "answer with rbBlack=1");
+  Do(*b, "answer no");
+  Do(*a, "menu user bobby 0");
+  // Alice's request goes out; Mallory reads its game id from the room.
+  std::string gsr;
+  for (int i = 0; i < 10 && gsr.empty(); ++i) {
+    set.Send(*a, "advance 200");
+    for (const auto& p : mallory.packets)
+      if (p.packet.size() > 9 && p.packet.substr(6, 3) == "GSR") gsr = p.packet;
+  }
+  ASSERT_FALSE(gsr.empty());
+  game_id = gsr.substr(0, 3);
+  bobby_id = Game(set.State(*b)).value("client_id").toString().toStdString();
+  mallory.SendPacket(Packet(bobby_id, "GSAbobby\\#AA\\#B"), 31);
+  mallory.SendPacket(Packet("ZZZ", "GSAbobby\\#AA\\#C"), 32);
+  ASSERT_TRUE(set.Quiesce());
+  set.Send(*a, "advance 1000");
+  EXPECT_FALSE(Game(set.State(*a)).value("playing").toBool()) << Dump(set.State(*a));
+  // Bobby's client refuses at the prompt; the refusal is what Alice hears.
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, b}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    EXPECT_EQ(s.value("game_mode").toInt(), 6);
+  }
+  const QJsonObject sa = set.State(*a);
+  EXPECT_EQ(Game(sa).value("handlers").toArray(), QJsonArray{"GameDeclined"}) << Dump(sa);
 }
 
 // Alice resigns on her turn (after her own question): the game ends on both
