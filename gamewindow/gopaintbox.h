@@ -40,7 +40,10 @@ class TGoPaintBox : public QWidget {
   const QImage& WhiteStone() const { return white_stone_; }
   void SetWhiteStone(const QImage& Picture);
   platform::TColor LNColor() const { return ln_color_; }
-  void SetLNColor(platform::TColor c) { ln_color_ = c; }
+  void SetLNColor(platform::TColor c) {
+    Settle();
+    ln_color_ = c;
+  }
   // The colour behind the label margin (the board panel's colour).
   platform::TColor Color() const { return color_; }
   void SetColor(platform::TColor c);
@@ -74,7 +77,10 @@ class TGoPaintBox : public QWidget {
   // Read-outs for the owner and for tests.
   TStone StoneAt(int X, int Y) const { return stones_[Y - 1][X - 1]; }
   int MarkAt(int X, int Y) const { return marks_[Y - 1][X - 1]; }
-  const QImage& Image() const { return bitmap_.Image(); }
+  const QImage& Image() const {
+    const_cast<TGoPaintBox*>(this)->Settle();
+    return bitmap_.Image();
+  }
   int HoverX() const { return hover_x_; }
   int HoverY() const { return hover_y_; }
   // The four mark font sizes: three-digit, two-digit, Hangul, letter.
@@ -88,6 +94,12 @@ class TGoPaintBox : public QWidget {
 
  private:
   platform::TCanvas& Canvas() { return bitmap_.Canvas(); }
+  // Full redraws asked for by a size, picture or colour change wait until the
+  // picture is looked at or drawn on; a view never shown never draws or holds it.
+  void RedrawLater();
+  void Settle();
+  void DrawWhole();
+  void FitFontsInStyle();
   void RedrawPoint(int X, int Y);
   void RestoreTexture(int X, int Y);
   void CopyTexture(int x, int y, int w, int h);
@@ -120,6 +132,7 @@ class TGoPaintBox : public QWidget {
   int hover_x_ = -1, hover_y_ = -1;
   int down_x_ = 0, down_y_ = 0;
   platform::TBitmap bitmap_;
+  int pending_redraws_ = 0;
 };
 
 }  // namespace bax
