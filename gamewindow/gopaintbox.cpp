@@ -49,6 +49,7 @@ void TGoPaintBox::RedrawLater() {
 }
 
 void TGoPaintBox::Settle() {
+  LoadPictures();
   if (pending_redraws_ == 0) return;
   const int n = pending_redraws_;
   pending_redraws_ = 0;
@@ -60,19 +61,38 @@ void TGoPaintBox::Settle() {
   DrawWhole();
 }
 
+void TGoPaintBox::LoadPictures() {
+  if (!picture_loader_) return;
+  const std::function<void()> load = std::move(picture_loader_);
+  picture_loader_ = nullptr;
+  loading_pictures_ = true;
+  try {
+    load();
+  } catch (...) {
+    loading_pictures_ = false;
+    throw;
+  }
+  loading_pictures_ = false;
+}
+
 void TGoPaintBox::SetBoardImage(const QImage& Picture) {
+  if (loading_pictures_ && board_image_given_) return;  // the later texture holds
+  if (picture_loader_) board_image_given_ = true;
   board_image_ = Rgb32(Picture);
   RedrawLater();
 }
 void TGoPaintBox::SetStoneMask(const QImage& Picture) {
+  LoadPictures();
   stone_mask_ = Rgb32(Picture);
   RedrawLater();
 }
 void TGoPaintBox::SetBlackStone(const QImage& Picture) {
+  LoadPictures();
   black_stone_ = Rgb32(Picture);
   RedrawLater();
 }
 void TGoPaintBox::SetWhiteStone(const QImage& Picture) {
+  LoadPictures();
   white_stone_ = Rgb32(Picture);
   RedrawLater();
 }

@@ -31,14 +31,17 @@ class TGoPaintBox : public QWidget {
   int Cell() const { return cell_; }
   int Half() const { return half_; }
 
-  const QImage& BoardImage() const { return board_image_; }
+  const QImage& BoardImage() const { return Loaded().board_image_; }
   void SetBoardImage(const QImage& Picture);
-  const QImage& StoneMask() const { return stone_mask_; }
+  const QImage& StoneMask() const { return Loaded().stone_mask_; }
   void SetStoneMask(const QImage& Picture);
-  const QImage& BlackStone() const { return black_stone_; }
+  const QImage& BlackStone() const { return Loaded().black_stone_; }
   void SetBlackStone(const QImage& Picture);
-  const QImage& WhiteStone() const { return white_stone_; }
+  const QImage& WhiteStone() const { return Loaded().white_stone_; }
   void SetWhiteStone(const QImage& Picture);
+  // Reads the pictures (through the setters) when they are first needed: drawn
+  // or read. A board texture set before then stays.
+  void SetPictureLoader(std::function<void()> Load) { picture_loader_ = std::move(Load); }
   platform::TColor LNColor() const { return ln_color_; }
   void SetLNColor(platform::TColor c) {
     Settle();
@@ -97,6 +100,11 @@ class TGoPaintBox : public QWidget {
   // Full redraws asked for by a size, picture or colour change wait until the
   // picture is looked at or drawn on; a view never shown never draws or holds it.
   void RedrawLater();
+  void LoadPictures();
+  const TGoPaintBox& Loaded() const {
+    const_cast<TGoPaintBox*>(this)->LoadPictures();
+    return *this;
+  }
   void Settle();
   void DrawWhole();
   void FitFontsInStyle();
@@ -133,6 +141,9 @@ class TGoPaintBox : public QWidget {
   int down_x_ = 0, down_y_ = 0;
   platform::TBitmap bitmap_;
   int pending_redraws_ = 0;
+  std::function<void()> picture_loader_;
+  bool loading_pictures_ = false;
+  bool board_image_given_ = false;
 };
 
 }  // namespace bax
