@@ -13,15 +13,16 @@
 //   bbs2bax_play.cpp      moves, clicks, commands, take-back, resignation, time, restore
 //   bbs2bax_scoring.cpp   ending by agreement, dead stones, the result and its record
 //   bbs2bax_record.cpp    the record string
-//   bbs2bax_transfer.cpp  record strings in parts, the watcher's move catch-up
-//   bbs2bax_control.cpp   chat block, version, time setting
-//   bbs2bax_review.cpp    shared reviews and the record view
+//   bbs2bax_transfer.cpp  record strings in parts, a late watcher's or resumed game, the record view
+//   bbs2bax_control.cpp   move catch-up, chat block, version, time setting
+//   bbs2bax_review.cpp    shared reviews
 //   bbs2bax_multi.cpp     the host's simultaneous games
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -160,6 +161,7 @@ class TBBS2Bax {
   std::string Pending;
   std::string LastAccepted;
   std::string LastPacket;
+  int LastPacketFrom = -1;  // who sent it
   std::array<TRingEntry, kRingSize> Ring{};
   int RingHead = 0;
   int RingTail = 0;
@@ -325,18 +327,28 @@ class TBBS2Bax {
   void LoadRecordString(const std::string& S);
   void SendGameRecord();
 
-  // ---- Record transfer and move catch-up (bbs2bax_transfer.cpp) ----
+  // ---- Record transfer and record view (bbs2bax_transfer.cpp) ----
   void SendGameToUser(int UserIndex);
-  // True when a transfer part may come from Sender: a first part that names it
-  // as Black or White, or the next part of its own transfer.
-  bool ChunkFromPlayer(int Sender, const std::string& Text) const;
+  // A ">C<" ... ">D<" part from Sender (the router has checked the sender table).
   void ReceiveChunk(int Sender, const std::string& Text);
   void GameRecordArrived();
-  void AnswerMovesRequest(int Sender, const std::string& Text);
-  void ApplyMoves(int Sender, const std::string& Text);
+  void OpenRecordFile(const std::string& FileName);
+  void ViewRecord();
+  // sfNamedPlayer when Sender may send this transfer part: a first part that
+  // names it as Black or White (a review record: from a review's leader, as
+  // asked), or the next part of its own transfer.
+  uint32_t ChunkFacts(int Sender, const std::string& Text) const;
+  bool ChunkFromPlayer(int Sender, const std::string& Text) const { return ChunkFacts(Sender, Text) != 0; }
+  // True when the record folder keeps FileName as the suspended game GameId.
+  bool KeepsSuspended(const std::string& FileName, const std::string& GameId) const;
+  // The ">C<" lines of a text: at most 2,700 letters in parts of 900.
+  static std::vector<std::string> TransferLines(const std::string& Name, const std::string& Text);
+  // Loads RecordFileName into the window; a record that cannot be read ends
+  // the window's use and goes to the error box. False then.
+  bool LoadWindowRecord(const std::string& PlayerText, bool ViewOnly);
+
   // ---- Shared reviews (bbs2bax_review.cpp) ----
   void LeadReview();
-  void ViewRecord();
   void AnswerReviewQuery(int UserIndex);
   void SendReviewRecord(int UserIndex);
   void ReviewRecordArrived();
@@ -345,6 +357,14 @@ class TBBS2Bax {
   std::string ReviewAsked;
   // The user a typed line goes to as a memo; below 0 the room.
   std::function<int()> MemoTarget;
+  // sfMayLead when the record on view names Sender as a player.
+  uint32_t ReviewFacts(int Sender) const;
+
+  // ---- Chat control messages (bbs2bax_control.cpp) ----
+  // The move count a watcher asked Black to fill up from; -1 when none.
+  int MovesAsked = -1;
+  void AnswerMovesRequest(int Sender, const std::string& Text);
+  void ApplyMoves(int Sender, const std::string& Text);
 
   // ---- The host's simultaneous games (bbs2bax_multi.cpp) ----
   int FreeMultiSlot() const;  // 0 when all 20 are in use
@@ -360,8 +380,11 @@ class TBBS2Bax {
   void ChatBlockOff(int Sender, const std::string& Text);
   void AnswerVersion(int Sender, const std::string& Text);
   void ApplyTimeSetting(int Sender, const std::string& Text);
-  // The move count a watcher asked Black to fill up from; -1 when none.
-  int MovesAsked = -1;
+  // The channel's share of a control marker's sender facts.
+  uint32_t ControlFacts(int Sender, std::string_view Marker, const std::string& Text) const;
+  // One answer per sender and kind every 5 seconds.
+  bool AnswerAllowed(int Sender, int Kind);
+  std::map<std::pair<int, int>, int64_t> AnswerTimes;
 
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;

@@ -94,14 +94,13 @@ uint32_t TBBS2Bax::PacketFacts() const {
     if ((pay[0] == 'B' && sid == NowInfo.BlackId) || (pay[0] == 'W' && sid == NowInfo.WhiteId)) f |= sfColourOwn;
   }
   if (cmd == "GBR" && IsBareFileName(FirstField(pay, false))) f |= sfBareName;
+  if (cmd == "GBS") f |= ReviewFacts(NowPacket.From);
   return f;
 }
 
 uint32_t TBBS2Bax::MarkerFacts(int Sender, std::string_view Marker, const std::string& Text) const {
-  uint32_t f = BaseFacts(Sender, NowInfo, GameMode == 0) & (sfGamePlayer | sfOpponent | sfBlack | sfLocalPlayer);
-  if (Marker == ">C<>D<" && ChunkFromPlayer(Sender, Text)) f |= sfNamedPlayer;
-  if (Marker == ">M<>B<" && MovesAsked >= 0 && MovesAsked == Board->GetMoveCount()) f |= sfAsked;
-  return f;
+  return (BaseFacts(Sender, NowInfo, GameMode == 0) & (sfGamePlayer | sfOpponent | sfBlack | sfLocalPlayer)) |
+         ControlFacts(Sender, Marker, Text);
 }
 
 bool TBBS2Bax::DropOnArrival(int Sender, const std::string& P) const {

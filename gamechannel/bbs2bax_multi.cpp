@@ -90,7 +90,8 @@ void TBBS2Bax::ReloadMultiGames() {
     if (r.ec != std::errc() || r.ptr != first.data() + first.size()) count = 0;
   }
   // At most the table's size, and no more games than lines.
-  count = std::clamp(count, 0, std::min<int>(kMaxSlots, int(lines.size()) - 1));
+  // (An empty file has no count line: nothing.)
+  count = std::clamp(count, 0, std::max(0, std::min<int>(kMaxSlots, int(lines.size()) - 1)));
   for (int i = 1; i <= kMaxSlots; ++i) Slots[i] = TMultiPlay{};
   SlotCount = count;
   if (count > 0) OpenGameWindow(0);

@@ -25,7 +25,9 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
   auto answerRepeat = [&] {
     if (IsPlaying()) PostPacket("XA" + P.substr(0, 3) + ClientId + "GPT" + NextSeqLetter());
   };
-  if (P == LastPacket) {
+  // A repeat is the same packet from the same sender: someone else's copy must
+  // not make the real one look repeated.
+  if (P == LastPacket && Sender == LastPacketFrom) {
     answerRepeat();
     return;
   }
@@ -53,7 +55,7 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
   for (int i = RingHead; i != RingTail;) {
     i = (i + 1) % kRingSize;
     TRingEntry& e = Ring[i];
-    if (e.P == P) {
+    if (e.P == P && e.From == Sender) {
       answerRepeat();
       return;
     }
@@ -106,7 +108,10 @@ static void SplitPacket(const TRingEntry& E, TNowPacket& N) {
 
 void TBBS2Bax::ParseGamePacket(const TRingEntry& E) {
   SplitPacket(E, NowPacket);
-  if (NowPacket.Cmd.compare(1, 2, "PT") != 0) LastPacket = E.P;
+  if (NowPacket.Cmd.compare(1, 2, "PT") != 0) {
+    LastPacket = E.P;
+    LastPacketFrom = E.From;
+  }
   CurrentSlot = 0;
   if (IsMultiHost() && !IsRequestPacket()) {
     for (int i = SlotCount; i >= 1; --i) {
@@ -125,6 +130,7 @@ void TBBS2Bax::ParseGamePacket(const TRingEntry& E) {
 
 void TBBS2Bax::ParseReviewPacket(const TRingEntry& E) {
   LastPacket = E.P;
+  LastPacketFrom = E.From;
   SplitPacket(E, NowPacket);
   if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, PacketFacts())) return;
   std::string c = NowPacket.Cmd.substr(1, 2);

@@ -8,6 +8,8 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
+#include "gamechannel/senderrules.h"
+#include "lobby/cmanager.h"
 #include "lobby/lobbytext.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
@@ -55,20 +57,8 @@ void TBBS2Bax::LeadReview() {
   ReviewLeader = true;
   RecordFileName = platform::UnicodeToCp949(chosen);  // the window reads it; peers get the bare name
   GoForm->EnterMode(5, TBoardState{});
-  GoForm->LoadRecordFile(SelfText(), false);
+  if (!LoadWindowRecord(SelfText(), false)) return;
   PostPacket(kReviewHead + "GBR" + GoForm->RecordName() + "\\#");
-}
-
-void TBBS2Bax::ViewRecord() {
-  if (GameWindowOpen) return;
-  QString folder = platform::Cp949ToUnicode(CriticalInfo.gibodir);
-  QString chosen = platform::CurrentUi().OpenFileName(platform::Cp949ToUnicode(Kr("기보 보기")), folder,
-                                                        platform::Cp949ToUnicode(Kr("Bax 기보 파일 (*.bax)")));
-  if (chosen.isEmpty()) return;
-  OpenGameWindow(3);
-  RecordFileName = platform::UnicodeToCp949(chosen);
-  GoForm->EnterMode(3, TBoardState{});
-  GoForm->LoadRecordFile(MyId, true);
 }
 
 void TBBS2Bax::JoinReview(const std::string& Name) {
@@ -80,13 +70,27 @@ void TBBS2Bax::JoinReview(const std::string& Name) {
     OpenGameWindow(5);
     GoForm->EnterMode(5, TBoardState{});
     RecordFileName = Name;
-    GoForm->LoadRecordFile(SelfText(), false);
+    if (!LoadWindowRecord(SelfText(), false)) return;
     std::string letter = NextSeqLetter();
     PostPacket(kReviewHead + "GBP" + GoForm->RecordName() + "\\#" + Kr("참여: ") + SelfText() + "\\#" + letter);
   } else if (OnSend) {
     ReviewAsked = Name;
     OnSend(this, ">B<A(" + MyId + ")>G<");
   }
+}
+
+uint32_t TBBS2Bax::ReviewFacts(int Sender) const {
+  // The review window lets a player named in the record's header lead.
+  if (!LobbyManager || !LobbyManager->IsUser(Sender)) return 0;
+  const TUserNode& u = LobbyManager->Users[Sender];
+  const std::string who = u.NickName + "(" + u.UserId + ")";
+  std::string text = GoForm->RecordToServerText(), black, white;
+  SplitField(text, black);
+  SplitField(text, white);
+  auto names = [&](const std::string& field) {
+    return field == who || (field.size() > who.size() && field.compare(0, who.size(), who) == 0 && field[who.size()] == ' ');
+  };
+  return names(black) || names(white) ? uint32_t(sfMayLead) : 0u;
 }
 
 // The payload after its record name, when the name is the window's review.
@@ -111,7 +115,7 @@ void TBBS2Bax::ReviewParticipant() {
 void TBBS2Bax::ReviewMoveArrived() {
   Ran("ReviewMoveArrived");
   std::string p = NowPacket.Payload;
-  if (!ForThisReview(*GoForm, p) || p.size() < 2) return;
+  if (!ForThisReview(*GoForm, p) || p.size() < 2 || p[0] < 'A' || p[0] > 'Z' || p[1] < 'A' || p[1] > 'Z') return;
   GoForm->ReviewGoTo(Code2ToInt(p.substr(0, 2)));
 }
 
@@ -122,6 +126,7 @@ void TBBS2Bax::ReviewConfirm() {
   SplitField(p, id);
   // Only to the one who asked.
   if (id.empty() || id != SenderId(NowPacket.From) || !SendUserMessage) return;
+  if (!AnswerAllowed(NowPacket.From, 'Y')) return;
   SendUserMessage(0, NowPacket.From, ">B<" + Kr("참여: ") + SelfText() + ">P<");
 }
 

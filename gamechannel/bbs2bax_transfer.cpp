@@ -1,108 +1,172 @@
-// Record strings in parts (">C<" ... ">D<") and the watcher's move catch-up.
+// Record transfer: a live game (or a review record) travels as at most three
+// ">C<" ... ">D<" parts, collected in Transfer. A late watcher gets the game from
+// Black; a resumed game opens on the opponent from the resumer's parts. Also the
+// record view and the leader's side of a shared review's opening.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "engine/codes.h"
+#include "engine/cp949.h"
+#include "engine/gibo.h"
 #include "foundation/baxglobal.h"
-#include "foundation/notify.h"
+#include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamechannel/senderrules.h"
 #include "lobby/cmanager.h"
 #include "lobby/lobbytext.h"
+#include "platform/codec.h"
+#include "platform/ui.h"
+
+#include <stdexcept>
 
 namespace bax {
 namespace {
 
+constexpr size_t kPartSize = 900;
+constexpr int kMaxParts = 3;
+
 struct TPart {
-  std::string name;
-  int i = 0, n = 0;
-  std::string chunk;
+  std::string Name;
+  int I = 0, N = 0;
+  std::string Chunk;
 };
 
-// One transfer part; false when the text holds none.
-bool ParsePart(const std::string& text, TPart& p) {
-  size_t c = text.find(">C<");
-  if (c == std::string::npos) return false;
-  size_t d = text.find(">D<", c + 3);
-  if (d == std::string::npos) return false;
-  std::string rest = text.substr(c + 3, d - c - 3), counts;
-  SplitField(rest, p.name);
-  SplitField(rest, counts);
-  if (counts.size() < 2) return false;
-  p.i = counts[0] - 65;
-  p.n = counts[1] - 65;
-  p.chunk = rest;
-  return p.i >= 1 && p.n >= 1 && p.n <= 3 && p.i <= p.n;
+bool IsCapitals3(const std::string& s) {
+  if (s.size() != 3) return false;
+  for (char c : s)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
 }
 
-// The two ids a record string starts with.
-void NamedPlayers(const std::string& record, std::string& black, std::string& white) {
-  std::string rest = record;
-  SplitField(rest, black);
-  SplitField(rest, white);
+// Name "\#" part letter, total letter "\#" chunk, between the markers. A part
+// outside 1 .. total, a total outside 1 .. 3, a chunk over 900 letters or a name
+// that is neither a game id nor "GSI" is no part.
+bool ParsePart(const std::string& Text, TPart& P) {
+  size_t a = Text.find(">C<");
+  if (a == std::string::npos) return false;
+  size_t b = Text.find(">D<", a + 3);
+  if (b == std::string::npos) return false;
+  std::string rest = Text.substr(a + 3, b - a - 3), counts;
+  SplitField(rest, P.Name);
+  SplitField(rest, counts);
+  if (counts.size() != 2) return false;
+  P.I = counts[0] - 65;
+  P.N = counts[1] - 65;
+  P.Chunk = rest;
+  if (P.N < 1 || P.N > kMaxParts || P.I < 1 || P.I > P.N || P.Chunk.size() > kPartSize) return false;
+  return P.Name == "GSI" || IsCapitals3(P.Name);
+}
+
+QString RecordFilter() { return platform::Cp949ToUnicode(Kr("Bax 기보 파일 (*.bax)")); }
+
+// A file chosen in the record folder's dialog, or empty.
+std::string ChooseRecord(const char* caption) {
+  QString start = QDir(platform::Cp949ToUnicode(CriticalInfo.gibodir))
+                      .filePath(QFileInfo(platform::Cp949ToUnicode(RecordFileName)).fileName());
+  QString f = platform::CurrentUi().OpenFileName(platform::Cp949ToUnicode(Kr(caption)), start, RecordFilter());
+  if (f.isEmpty()) return {};
+  return platform::UnicodeToCp949(QFileInfo(f).absoluteFilePath());
 }
 
 }  // namespace
 
-void TBBS2Bax::SendGameToUser(int UserIndex) {
-  if (!SendUserMessage) return;
-  std::string text = RecordString().substr(0, 2700);
-  int n = text.size() <= 900 ? 1 : text.size() <= 1800 ? 2 : 3;
+std::vector<std::string> TBBS2Bax::TransferLines(const std::string& Name, const std::string& Text) {
+  std::string t = Text.substr(0, kPartSize * kMaxParts);
+  int n = t.size() <= kPartSize ? 1 : t.size() <= 2 * kPartSize ? 2 : 3;
+  std::vector<std::string> out;
   for (int i = 1; i <= n; ++i)
-    SendUserMessage(0, UserIndex,
-                    ">C<" + NowInfo.GameId + "\\#" + char(65 + i) + char(65 + n) + "\\#" +
-                        text.substr((i - 1) * 900, 900) + ">D<");
+    out.push_back(">C<" + Name + "\\#" + char(65 + i) + char(65 + n) + "\\#" + t.substr((i - 1) * kPartSize, kPartSize) +
+                  ">D<");
+  return out;
 }
 
-bool TBBS2Bax::ChunkFromPlayer(int Sender, const std::string& Text) const {
+void TBBS2Bax::SendGameToUser(int UserIndex) {
+  Ran("SendGameToUser");
+  if (!IsBlackPlayer() || !SendUserMessage) return;
+  for (const std::string& line : TransferLines(NowInfo.GameId, RecordString())) SendUserMessage(0, UserIndex, line);
+}
+
+uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   TPart p;
-  if (!ParsePart(Text, p)) return false;
+  if (!ParsePart(Text, p)) return 0;
   std::string sid = SenderId(Sender);
-  if (sid.empty()) return false;
-  if (p.i > 1) return Transfer.Cur != 100 && Transfer.From == Sender && p.name == Transfer.Name;
-  if (p.name == "GSI") {
-    // A review record only from a member the server reports as leading a review.
-    const TUserNode& u = LobbyManager->Users[Sender];
-    const TSlotNode* own = LobbyManager->IsRoom(LobbyManager->OwnRoom) ? &LobbyManager->Rooms[LobbyManager->OwnRoom] : nullptr;
-    return u.PlayState == 180 || (own && own->State == kRoomReview && own->Player1 == Sender);
+  const uint32_t base = BaseFacts(Sender, NowInfo, false);
+  if (sid.empty() || (base & (sfMember | sfOther)) != (sfMember | sfOther)) return 0;
+  // A part after the first continues its sender's own transfer only.
+  if (p.I > 1) return Sender == Transfer.From ? uint32_t(sfNamedPlayer) : 0u;
+  if (p.Name == "GSI") {
+    // A review record only from a member the server reports as leading a review,
+    // and only while this client asked for one.
+    return !ReviewAsked.empty() && (base & sfReviewer) ? uint32_t(sfNamedPlayer) : 0u;
   }
-  std::string black, white;
-  NamedPlayers(p.chunk, black, white);
-  if (sid != black && sid != white) return false;
-  // A record naming the local user opens only from the other player named.
-  if ((black == MyId || white == MyId) && sid == MyId) return false;
-  return true;
+  // A game names its sender as Black or White; one that names the local user
+  // comes from the other player it names.
+  std::string rest = p.Chunk, black, white;
+  SplitField(rest, black);
+  SplitField(rest, white);
+  if (black.empty() || white.empty() || black == white || sid == MyId) return 0;
+  if (sid != black && sid != white) return 0;
+  // A game of the local user's own is a resumed one: only the game this client
+  // keeps suspended with that player, so no one can start a game on it unasked.
+  if ((black == MyId || white == MyId) && !KeepsSuspended(black + white + ".tmp", p.Name)) return 0;
+  return sfNamedPlayer;
+}
+
+bool TBBS2Bax::KeepsSuspended(const std::string& FileName, const std::string& GameId) const {
+  std::string path = RecordPath(FileName);
+  if (path.empty() || !QFile::exists(platform::Cp949ToUnicode(path))) return false;
+  try {
+    std::vector<std::string> lines = ReadRecordLines(path);
+    std::string rest = lines.empty() ? std::string() : lines[0], gid;
+    SplitField(rest, gid);
+    return !gid.empty() && gid == GameId;
+  } catch (const TRecordFileError&) {
+    return false;
+  }
 }
 
 void TBBS2Bax::ReceiveChunk(int Sender, const std::string& Text) {
   Ran("ReceiveChunk");
   if (!LobbyManager || LobbyManager->OwnRoom == 0 || AwaitingGameAnswer || GameWindowOpen) return;
   TPart p;
-  if (!ParsePart(Text, p) || !ChunkFromPlayer(Sender, Text)) return;
-  bool gameId = p.name.size() == 3 && p.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
-  if (!gameId) return;  // "GSI" is three capitals too
-  if (p.i == 1) {
-    Transfer = TGPInfo{p.name, 1, p.n, p.chunk};
+  // What is not a part, or not its sender's to send, leaves the transfer as it is.
+  if (!ParsePart(Text, p) || !(ChunkFacts(Sender, Text) & sfNamedPlayer)) return;
+  if (p.I == 1) {
+    Transfer = TGPInfo{p.Name, 1, p.N, p.Chunk};
     Transfer.From = Sender;
-  } else if (p.name == Transfer.Name && p.i == Transfer.Cur + 1) {
-    Transfer.Cur = p.i;
-    Transfer.Data += p.chunk;
+  } else if (p.Name == Transfer.Name && p.I == Transfer.Cur + 1 && p.N == Transfer.Total) {
+    Transfer.Cur = p.I;
+    Transfer.Data += p.Chunk;
   } else {
-    Transfer.Name.clear();
-    Transfer.Cur = 100;
+    Transfer = TGPInfo{};
     return;
   }
-  if (Transfer.Cur == Transfer.Total && GameMode == 6) {
-    if (Transfer.Name == "GSI")
-      ReviewRecordArrived();
-    else
-      GameRecordArrived();
-  }
+  if (Transfer.Cur != Transfer.Total || GameMode != 6) return;
+  if (Transfer.Name == "GSI")
+    ReviewRecordArrived();
+  else
+    GameRecordArrived();
 }
 
 void TBBS2Bax::GameRecordArrived() {
   Ran("GameRecordArrived");
+  std::string name = Transfer.Name, data = Transfer.Data;
+  Transfer = TGPInfo{};
+  NowInfo = TNowInfo{};
+  NowInfo.Filled = 1;
+  Seq = 0;
+  Pending.clear();
+  LastAccepted.clear();
   OpenGameWindow(0);
-  NowInfo.GameId = Transfer.Name;
-  LoadRecordString(Transfer.Data);
+  NowInfo.GameId = name;
+  LoadRecordString(data);
   if (IsPlaying()) {
+    // A resumed game: the opponent plays on without a question; the suspended
+    // copy is used up, as the resumer's is.
+    if (std::string path = RecordPath(NowInfo.BlackId + NowInfo.WhiteId + ".tmp"); !path.empty())
+      QFile::remove(platform::Cp949ToUnicode(path));
+    RequestSender = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
     GoForm->SetLayout(1);
     UpdateTurnState();
     if (IsMyTurn()) GoForm->SetHoverMode(true);
@@ -110,43 +174,35 @@ void TBBS2Bax::GameRecordArrived() {
   } else {
     GoForm->SetLayout(2);
   }
-  Transfer.Name.clear();
-  Transfer.Cur = 100;
 }
 
-void TBBS2Bax::AnswerMovesRequest(int Sender, const std::string& Text) {
-  Ran("AnswerMovesRequest");
-  if (!IsBlackPlayer() || !SendUserMessage) return;
-  size_t m = Text.find(">M<");
-  if (m == std::string::npos || Text.size() < m + 5) return;
-  int k = Code2ToInt(Text.substr(m + 3, 2));
-  std::string moves;
-  Board->MovesFromCode(k, moves);
-  if (moves.empty()) return;
-  // Only to the one who asked, whatever id the text names.
-  SendUserMessage(0, Sender, ">M<" + moves + "\\#>B<");
-}
-
-void TBBS2Bax::ApplyMoves(int, const std::string& Text) {
-  Ran("ApplyMoves");
-  size_t m = Text.find(">M<");
-  if (m == std::string::npos || Text.size() < m + 5 || IsPlaying()) return;
-  // Only the answer to this client's own request, for the count it asked from.
-  if (MovesAsked < 0 || MovesAsked != Board->GetMoveCount()) return;
-  MovesAsked = -1;
-  int n = Code2ToInt(Text.substr(m + 3, 2));
-  std::string pairs = Text.substr(m + 5);
-  if (n <= 0 || pairs.size() < size_t(2 * n)) return;
-  for (int i = 0; i < n && GameWindowOpen; ++i) {
-    int x = LetterToInt(pairs.substr(2 * i, 1)), y = LetterToInt(pairs.substr(2 * i + 1, 1));
-    if (x < 0 || x > 19 || y < 0 || y > 19) return;
-    if (x == 0) {
-      Board->MakePass();
-      ShowNotify(Kr("수순 넘김 하였습니다."), 1000);
-    } else {
-      Board->MakeMove(x, y);
-    }
+bool TBBS2Bax::LoadWindowRecord(const std::string& PlayerText, bool ViewOnly) {
+  try {
+    GoForm->LoadRecordFile(PlayerText, ViewOnly);
+    return true;
+  } catch (const std::exception& e) {
+    CloseGame();
+    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+    return false;
   }
+}
+
+void TBBS2Bax::OpenRecordFile(const std::string& FileName) {
+  if (FileName.empty()) return;
+  OpenGameWindow(3);
+  // An absolute path stays as it is; peers only ever see the bare name.
+  RecordFileName = FileName;
+  TBoardState empty;
+  InitBoardState(empty);
+  GoForm->EnterMode(3, empty);
+  LoadWindowRecord(MyId, true);
+}
+
+void TBBS2Bax::ViewRecord() {
+  if (GameWindowOpen) return;
+  std::string chosen = ChooseRecord("기보 보기");
+  if (chosen.empty()) return;
+  OpenRecordFile(chosen);
 }
 
 }  // namespace bax

@@ -36,12 +36,6 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->PlayStoneSound = [] {
     platform::PlaySoundFile(QDir(QString::fromLocal8Bit(CriticalInfo.baxpath.c_str())).filePath("stone.wav").toStdString());
   };
-  ch->ShowTab = [this](int tab) { ShowTab(tab); };
-  ch->SetWatchEnabled = [this](bool on) { SetWatchEnabled(on); };
-  ch->SetLastPartner = [this](const std::string& b, const std::string& w) { SetLastPartner(b, w); };
-  ch->RecordGameResult = [this](bool isBlack, const std::string& opponent, char handicap, const std::string& winner) {
-    RecordGameResult(isBlack, opponent, std::string(1, handicap), winner);
-  };
   ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
   ch->SendGameEnd = [this] { SendGameEnd(); };
   ch->SendSimple = [this](uint16_t code) { SendSimple(code); };

@@ -23,7 +23,7 @@ namespace bax {
 static QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void TBax4VeyForm::FormCreate() {
-  setWindowTitle("VeyBax");
+  setWindowTitle(Q("Vey Bax 베타 1.8 c"));
   RecreatingSocket = false;
   CreateGameSocket();
   CreateCheckSocket();
@@ -95,6 +95,7 @@ void TBax4VeyForm::FormCreate() {
     MainSBMouseMove(panel);
   };
   box->addWidget(CreateLobbyWidgets(central), 1);
+  CreateAdvPictures(bar, findChild<QWidget*>("BaxLogoPanel"));
   box->addWidget(MainSB);
   setCentralWidget(central);
 

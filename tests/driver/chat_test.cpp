@@ -82,12 +82,28 @@ TEST_F(DriverChat, SlashCommandsMoveBetweenRooms) {
   EXPECT_EQ(RoomOf(*a, "bobby"), 0);
 }
 
+// The memo opens a memo window with its sender on the addressee's screen; the
+// answer opens one on the sender's.
 TEST_F(DriverChat, AMemoReachesOnlyItsAddressee) {
+  auto memo = [](const QJsonObject& s, const QString& with) {
+    for (const QJsonValue& m : s.value("memos").toArray())
+      if (m.toObject().value("name").toString() == with) return m.toObject().value("text").toString();
+    return QString();
+  };
   Type(*a, "/to bobby see you at eight");
   QJsonObject sb = set.State(*b);
-  EXPECT_EQ(Lines(sb, "see you at eight") + sb.value("memos").toArray().size(), 1) << Dump(sb);
-  EXPECT_EQ(Lines(set.State(*c), "see you at eight"), 0);
-  EXPECT_EQ(Lines(set.State(*a), "see you at eight"), 0);
+  EXPECT_EQ(sb.value("memos").toArray().size(), 1) << Dump(sb);
+  EXPECT_TRUE(memo(sb, "Alice").contains("see you at eight")) << Dump(sb);
+  EXPECT_EQ(Lines(sb, "see you at eight"), 0);
+  for (DriverProcess* d : {a, c}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_TRUE(s.value("memos").toArray().isEmpty()) << d->name.toStdString() << Dump(s);
+    EXPECT_EQ(Lines(s, "see you at eight"), 0);
+  }
+  Type(*b, "/memo alice fine by me");
+  QJsonObject sa = set.State(*a);
+  EXPECT_TRUE(memo(sa, "Bobby").contains("fine by me")) << Dump(sa);
+  EXPECT_TRUE(set.State(*c).value("memos").toArray().isEmpty());
 }
 
 // A double click on a room of the list enters it; its members hear of it.

@@ -26,6 +26,8 @@ DriverProcess::~DriverProcess() { Kill(); }
 
 bool DriverProcess::Start(const QStringList& args) {
   if (!home_.isValid()) return false;
+  args_ = args;
+  out_.clear();
   proc_.setReadChannel(QProcess::StandardOutput);
   proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   proc_.start(QStringLiteral(BAX_BIN_DIR "/vbdriver"), args + QStringList{"--home", home_.path()});
@@ -60,6 +62,14 @@ QJsonObject DriverProcess::Send(const QString& line) {
   if (err.error != QJsonParseError::NoError || !doc.isObject())
     return QJsonObject{{"error", "not JSON: " + QString::fromUtf8(answer)}};
   return doc.object();
+}
+
+bool DriverProcess::Restart() {
+  if (Running()) {
+    proc_.write("quit\n");
+    if (!proc_.waitForFinished(kAnswerBound)) Kill();
+  }
+  return Start(args_);
 }
 
 void DriverProcess::Kill() {

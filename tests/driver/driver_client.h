@@ -36,6 +36,9 @@ class DriverProcess {
   QJsonObject Send(const QString& line);
   // Ends the process at once, as a crash or a killed client would.
   void Kill();
+  // Ends it and starts it again on the same home (settings, records, pictures
+  // kept), as a user who quits and starts the client again.
+  bool Restart();
   bool Running() const { return proc_.state() != QProcess::NotRunning; }
   QString Home() const { return home_.path(); }
 
@@ -43,6 +46,7 @@ class DriverProcess {
 
  private:
   bool ReadLine(QByteArray& line);
+  QStringList args_;
   QProcess proc_;
   QTemporaryDir home_;
   QByteArray out_;

@@ -1,36 +1,28 @@
 // Two real clients play a game in a room; a third member of the room, with a
 // client of its own (the test peer), forges the players' packets.
-#include <QJsonDocument>
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
-#include "tests/driver/driver_client.h"
-#include "tests/servers/gamepeer.h"
-#include "tests/servers/scriptedserver.h"
+#include "tests/driver/peerfixture.h"
 
 namespace {
 
 using drv::DriverProcess;
-using drv::DriverSet;
+using drv::Dump;
 using drv::IsError;
-
-std::string Dump(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
 
 QJsonObject Game(const QJsonObject& state) { return state.value("game").toObject(); }
 QJsonObject Window(const QJsonObject& state) { return state.value("window").toObject(); }
 // The stone at column x, row y (from 1) of a board's rows.
 QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
 
-class DriverGame : public ::testing::Test {
+// Alice and Bobby in a room of their own, Mallory with them.
+class DriverRoom : public drv::TwoClientsAndAPeer {
  protected:
+  DriverRoom() : TwoClientsAndAPeer("Mal") {}
   void SetUp() override {
-    a = set.Start("alice");
-    b = set.Start("bobby");
-    ASSERT_TRUE(a && b);
-    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
-    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
-    mallory.Connect(set.server.Port());
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
-    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    TwoClientsAndAPeer::SetUp();
+    if (HasFatalFailure()) return;
 
     // Alice makes a room, Bobby and Mallory come in.
     Do(*a, "type /m a game");
@@ -39,8 +31,9 @@ class DriverGame : public ::testing::Test {
     Do(*b, QString("click room %1").arg(room));
     mallory.JoinRoom(room);
     ASSERT_TRUE(set.Quiesce());
-
-    // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+  }
+  // Alice asks Bobby for a game with Black; Bobby accepts at the prompt.
+  void StartGame() {
     Do(*a, "answer with rbBlack=1");
     Do(*b, "answer yes");
     Do(*a, "menu user bobby 0");
@@ -69,11 +62,17 @@ class DriverGame : public ::testing::Test {
   // A game packet as one of the players' clients would frame it.
   std::string Packet(const std::string& client, const std::string& command) { return "XA" + game_id + client + command; }
 
-  DriverSet set;
-  testsrv::GamePeer mallory{"mallory", "Mal"};
-  DriverProcess *a = nullptr, *b = nullptr;
   int room = 0;
   std::string game_id, alice_id, bobby_id;
+};
+
+// The same, with the game between Alice (Black) and Bobby started.
+class DriverGame : public DriverRoom {
+ protected:
+  void SetUp() override {
+    DriverRoom::SetUp();
+    if (!HasFatalFailure()) StartGame();
+  }
 };
 
 TEST_F(DriverGame, MovesReachTheOpponentsBoardAndWindow) {
@@ -136,6 +135,95 @@ TEST_F(DriverGame, AHostileMembersForgedPacketsChangeNothing) {
     EXPECT_EQ(Stone(Game(s).value("board"), 16, 4), 'B');
     EXPECT_EQ(Stone(Game(s).value("board"), 4, 16), '.');
   }
+}
+
+// A frame typed into a memo by another user of the room, and one typed into
+// the room chat by a member who is not a player, carry Bobby's resignation:
+// neither reaches Alice's game.
+TEST_F(DriverGame, FramesInAMemoOrFromABystandersChatDoNothing) {
+  DriverProcess* c = set.Start("carol");
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(set.Login(*c, "carol", "Carol"));
+  Do(*c, QString("click room %1").arg(room));
+  Move(*a, 4, 4);
+  const QJsonObject before = set.State(*a);
+  const std::vector<std::string> memo = testsrv::GamePeer::Frames(Packet(bobby_id, "GGRbobby\\#D"), 21);
+  const std::vector<std::string> chat = testsrv::GamePeer::Frames(Packet(bobby_id, "GGTbobby\\#E"), 22);
+  ASSERT_EQ(memo.size(), 1u);
+  ASSERT_EQ(chat.size(), 1u);
+  Do(*c, QString::fromStdString("type /to alice " + memo[0]));
+  Do(*c, QString::fromStdString("type " + chat[0]));
+  set.AdvanceAll(2000, 200);
+  // Both went out: the memo through the server, the chat line to the room.
+  int memos = 0, lines = 0;
+  for (const std::string& p : set.server.log)
+    memos += uint8_t(p[0]) + 256 * uint8_t(p[1]) == 23010 && p.find(">O<") != std::string::npos;
+  for (const auto& line : mallory.chats) lines += line.text.find("GGTbobby") == std::string::npos ? 0 : 1;
+  EXPECT_EQ(memos, 1);
+  EXPECT_EQ(lines, 1);
+  const QJsonObject s = set.State(*a);
+  EXPECT_TRUE(Game(s).value("playing").toBool()) << Dump(s);
+  for (const char* key : {"moves", "board", "input", "waiting", "handlers_total"})
+    EXPECT_EQ(Game(s).value(key), Game(before).value(key)) << key;
+  EXPECT_EQ(s.value("game_mode").toInt(), 0);
+  // Bobby's real move still comes through.
+  Move(*b, 16, 16);
+  EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 2);
+}
+
+// While Alice waits for Bobby's answer to her request, Mallory forges Bobby's
+// acceptance; Bobby refuses. No game starts on either side.
+TEST_F(DriverRoom, AForgedAcceptanceOfARequestStartsNothing) {
+  Do(*a, "answer with rbBlack=1");
+  Do(*b, "answer no");
+  Do(*a, "menu user bobby 0");
+  // Alice's request goes out; Mallory reads its game id from the room.
+  std::string gsr;
+  for (int i = 0; i < 10 && gsr.empty(); ++i) {
+    set.Send(*a, "advance 200");
+    for (const auto& p : mallory.packets)
+      if (p.packet.size() > 9 && p.packet.substr(6, 3) == "GSR") gsr = p.packet;
+  }
+  ASSERT_FALSE(gsr.empty());
+  game_id = gsr.substr(0, 3);
+  bobby_id = Game(set.State(*b)).value("client_id").toString().toStdString();
+  mallory.SendPacket(Packet(bobby_id, "GSAbobby\\#AA\\#B"), 31);
+  mallory.SendPacket(Packet("ZZZ", "GSAbobby\\#AA\\#C"), 32);
+  ASSERT_TRUE(set.Quiesce());
+  set.Send(*a, "advance 1000");
+  EXPECT_FALSE(Game(set.State(*a)).value("playing").toBool()) << Dump(set.State(*a));
+  // Bobby's client refuses at the prompt; the refusal is what Alice hears.
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, b}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    EXPECT_EQ(s.value("game_mode").toInt(), 6);
+  }
+  const QJsonObject sa = set.State(*a);
+  EXPECT_EQ(Game(sa).value("handlers").toArray(), QJsonArray{"GameDeclined"}) << Dump(sa);
+}
+
+// Alice resigns on her turn (after her own question): the game ends on both
+// clients, Bobby is told, and both keep the same record.
+TEST_F(DriverGame, AResignationEndsTheGameOnBothAndBothKeepTheRecord) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*a, "answer yes");
+  Do(*a, "command 6");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {a, b}) {
+    QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    EXPECT_EQ(s.value("game_mode").toInt(), 6);
+  }
+  QJsonArray shown = set.State(*b).value("dialogs").toArray();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.last().toObject().value("text").toString(), QString::fromUtf8("alice님이 불계패를 인정했습니다!"));
+  const QJsonArray fa = set.Send(*a, "files").value("files").toArray(), fb = set.Send(*b, "files").value("files").toArray();
+  ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
+  EXPECT_EQ(fa, fb);
+  EXPECT_EQ(fa[0].toObject().value("name").toString(), QString::fromStdString("20260115alicebobby" + game_id + ".bax"));
+  EXPECT_GT(fa[0].toObject().value("size").toInt(), 0);
 }
 
 }  // namespace

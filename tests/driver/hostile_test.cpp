@@ -1,18 +1,13 @@
 // A hostile member of the room, speaking the protocol with a client of its
 // own (the test peer), tries to make the real clients believe what it says.
-#include <QJsonDocument>
 #include <gtest/gtest.h>
 
-#include "tests/driver/driver_client.h"
-#include "tests/servers/gamepeer.h"
-#include "tests/servers/scriptedserver.h"
+#include "tests/driver/peerfixture.h"
 
 namespace {
 
 using drv::DriverProcess;
-using drv::DriverSet;
-
-std::string Dump(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+using drv::Dump;
 
 int Lines(const QJsonObject& state, const QString& text) {
   int n = 0;
@@ -20,23 +15,14 @@ int Lines(const QJsonObject& state, const QString& text) {
   return n;
 }
 
-class DriverHostile : public ::testing::Test {
+class DriverHostile : public drv::TwoClientsAndAPeer {
  protected:
+  DriverHostile() : TwoClientsAndAPeer("Mallory") {}
   void SetUp() override {
-    a = set.Start("alice");
-    b = set.Start("bobby");
-    ASSERT_TRUE(a && b);
-    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
-    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
-    mallory.Connect(set.server.Port());
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
-    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    TwoClientsAndAPeer::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(set.Quiesce());
   }
-
-  DriverSet set;
-  testsrv::GamePeer mallory{"mallory", "Mallory"};
-  DriverProcess *a = nullptr, *b = nullptr;
 };
 
 // The server stamps who sent a line; a line that puts another user's name in

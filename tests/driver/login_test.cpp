@@ -115,6 +115,26 @@ TEST(DriverLogin, HostListFromTheAdvertisementServer) {
   EXPECT_TRUE(ad.Sessions()[0]->sentFiles);
 }
 
+// Started again on the same home, the client knows its user: no profile
+// dialog, and the login dialog offers the stored ID and nickname.
+TEST(DriverLogin, AClientStartedAgainKeepsItsSettings) {
+  DriverSet set;
+  auto* a = set.Start("alice");
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(set.Login(*a, "alice", QString::fromUtf8("앨리스")));
+  ASSERT_TRUE(a->Restart());
+  set.Quiesce();
+  QJsonObject s = set.State(*a);
+  EXPECT_EQ(s.value("dialogs_total").toInt(), 0) << Dump(s);
+  // No answer queued: the login dialog's OK takes what it shows.
+  set.Send(*a, "answer yes");
+  set.AdvanceAll(15400, 200);
+  s = set.State(*a);
+  EXPECT_TRUE(s.value("logged_in").toBool()) << Dump(s);
+  EXPECT_EQ(s.value("my_nick").toString(), QString::fromUtf8("앨리스"));
+  EXPECT_EQ(UserIds(s), QStringList{"alice"});
+}
+
 TEST(DriverCommands, MalformedCommandsAnswerAnErrorAndChangeNothing) {
   DriverSet set;
   auto* a = set.Start("alice");

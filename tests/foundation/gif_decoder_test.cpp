@@ -299,7 +299,9 @@ TEST(GifDecoder, CapsOfAnAdvertisementPicture) {
     GifPicture pic;
     const bool ok = Decode(Gif("89a", c.w, c.h, giffix::Rgbk(), c.frames), pic);
     EXPECT_EQ(ok, c.kept >= 0) << c.what;
-    if (ok) EXPECT_EQ(static_cast<int>(pic.frames.size()), c.kept) << c.what;
+    if (ok) {
+      EXPECT_EQ(static_cast<int>(pic.frames.size()), c.kept) << c.what;
+    }
   }
 }
 
@@ -424,7 +426,9 @@ TEST(GifDecoder, DamagedCodesStayInsideTheFrame) {
     GifPicture pic;
     const bool ok = Decode(Gif("89a", 3, 2, giffix::Rgbk(), {f}), pic);
     ASSERT_EQ(ok, !c.want.empty()) << c.what;
-    if (ok) EXPECT_EQ(pic.frames[0].pixels, c.want) << c.what;
+    if (ok) {
+      EXPECT_EQ(pic.frames[0].pixels, c.want) << c.what;
+    }
   }
 }
 

@@ -235,3 +235,31 @@ TEST_F(TerminalWriterTest, TerminalLinesNeverReachThePacketQueue) {
 
 }  // namespace
 }  // namespace bax
+
+namespace bax {
+namespace {
+
+using namespace bax::testing;
+
+// A bystander who sends a copy of a player's next packet first must not make the
+// real one count as a repeat.
+TEST(ChannelCoreTest, ACopyFromSomeoneElseIsNoRepeat) {
+  World w;
+  w.Watch();
+  const std::string move = "GAMQQQGPMABWDDDDCCCCCCCCCCC";
+  w.Arrive(kEve, move);
+  EXPECT_TRUE(w.handlers.empty());
+  w.Arrive(kOpp, move);
+  EXPECT_EQ(w.handlers, std::vector<std::string>{"MoveArrived"});
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 1);
+  // Queued copies alike.
+  World q;
+  q.Watch();
+  q.ch->Processing = true;
+  q.ch->PacketArrived(kEve, move);
+  q.ch->PacketArrived(kOpp, move);
+  EXPECT_EQ(q.ch->RingCount(), 2);
+}
+
+}  // namespace
+}  // namespace bax

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,16 @@ class FakeWindow : public TGameWindowPort {
   void MergePendingCommentary(const std::string& g) override { calls.push_back("merge " + g); }
   std::string record_name;
   int last_sent = 0;
-  void LoadRecordFile(const std::string& p, bool v) override { calls.push_back("load " + p + (v ? " view" : "")); }
+  void LoadRecordFile(const std::string& p, bool v) override {
+    calls.push_back("load " + p + (v ? " view" : ""));
+    if (load_throws) throw std::runtime_error("unreadable");
+  }
   std::string RecordName() const override { return record_name; }
   int LastSentSeq() const override { return last_sent; }
   void ReviewGoTo(int n) override { calls.push_back("goto " + std::to_string(n)); }
-  std::string RecordToServerText() const override { return "hdr\\!ABBDD"; }
+  std::string server_text = "hdr\\!ABBDD";
+  bool load_throws = false;  // the record cannot be read
+  std::string RecordToServerText() const override { return server_text; }
   TBoardState WindowBoardState() const override { return {}; }
   void PutStone(int, int, int, TStone) override {}
   void SetStones(const TGoBoard&) override { calls.push_back("stones"); }

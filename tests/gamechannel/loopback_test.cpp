@@ -2,47 +2,28 @@
 // packets travel both ways inside room chat, and a hostile member of the room
 // changes nothing on the client.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include "foundation/backdraw.h"
-#include "foundation/baxglobal.h"
-#include "foundation/baxstatus.h"
-#include "foundation/notify.h"
+#include <algorithm>
+
 #include "gamechannel/bbs2bax.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
-#include "platform/clock.h"
-#include "platform/ui.h"
+#include "tests/lobby/clientfixture.h"
 #include "tests/servers/gamepeer.h"
-#include "tests/servers/lobbyserver.h"
 
 namespace bax {
 namespace {
 
-template <class F>
-bool PumpUntil(F cond, int rounds = 400) {
-  QTimer wake;
-  wake.start(5);
-  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return cond();
-}
-
-class LoopbackTest : public ::testing::Test {
+class LoopbackTest : public ClientFixture {
  protected:
+  LoopbackTest() { pumpsPerStep = 3; }
   void SetUp() override {
-    InitBaxGlobal();
-    LoginInfo = TLoginInfo{};
-    LoginInfo.userid = "alice";
+    ResetGlobals();
     LoginInfo.nickname = "Alice";
     LoginInfo.golevel = 20;
-    AdvnHostInfo = TAdvnHostInfo{};
-    CriticalInfo = TCriticalInfo{};
     CriticalInfo.gibodir = dir.path().toStdString();
-    NoSavedUser = false;
-    delete LobbyManager;
-    LobbyManager = nullptr;
     ASSERT_TRUE(server.Listen(0));
     for (auto* p : {&bob, &mallory}) p->Connect(server.Port());
     ASSERT_TRUE(PumpUntil([&] { return bob.LoggedIn() && mallory.LoggedIn(); }));
@@ -50,14 +31,8 @@ class LoopbackTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return server.Users().at(bob.Index()).room > 0; }));
     room = server.Users().at(bob.Index()).room;
 
-    AdvnHostInfo.baxhost[1] = "127.0.0.1";
-    AdvnHostInfo.baxport[1] = server.Port();
-    form = std::make_unique<TBax4VeyForm>();
-    form->FormCreate();
-    form->ConnectAdvServer = nullptr;
-    ui->Push("LoginForm", platform::kMrOk);
-    form->show();
-    Run(300);
+    MakeForm(server.Port());
+    ShowAndConnect();
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn && form->LobbyComplete && LobbyManager; }));
     ch = form->GameChannel.get();
     ASSERT_TRUE(ch);
@@ -73,21 +48,6 @@ class LoopbackTest : public ::testing::Test {
              LobbyManager->Users[mallory.Index()].Room == room && LobbyManager->Users[bob.Index()].Room == room;
     }));
   }
-  void TearDown() override {
-    form.reset();
-    delete LobbyManager;
-    LobbyManager = nullptr;
-    FreeNoticeDialogs();
-    delete SharedBackDraw;
-    SharedBackDraw = nullptr;
-  }
-  // The fake clock in main-timer steps, the sockets pumped between.
-  void Run(int64_t ms) {
-    for (int64_t done = 0; done < ms; done += 50) {
-      clock->Advance(50);
-      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-  }
   // Bob's packets from the client, and the client's own lines never reach its terminal.
   std::vector<std::string> FromAlice() {
     std::vector<std::string> out;
@@ -96,12 +56,9 @@ class LoopbackTest : public ::testing::Test {
     return out;
   }
 
-  platform::ScopedFakeClock clock{10 * 3600 * 1000};
-  platform::ScopedScriptedUi ui;
   QTemporaryDir dir;
   testsrv::LobbyServer server;
   testsrv::GamePeer bob{"bobby", "Bob"}, mallory{"mallory", "Mal"};
-  std::unique_ptr<TBax4VeyForm> form;
   TBBS2Bax* ch = nullptr;
   int room = 0;
   std::vector<std::string> handlers;
@@ -161,6 +118,75 @@ TEST_F(LoopbackTest, PacketsBothWaysAndAHostileMemberChangesNothing) {
   }));
   // No frame was ever written to the lobby terminal.
   EXPECT_EQ(terminal.find(">O<"), std::string::npos);
+}
+
+// A late watcher: Black sends the game's record by user message, the client
+// opens the game as a watcher and follows Black's next move; a record that does
+// not name its sender, and moves from a bystander, open and change nothing.
+TEST_F(LoopbackTest, ALateWatcherGetsTheRecordFromBlackOnly) {
+  int me = LobbyManager->OwnIndex;
+  uint16_t conn = server.Users().at(me).conn_no;
+  const std::string record = "bobby\\#kim\\#AAACDDEE\\#BOBO\\#Bob(bobby)\\#Kim(kim)\\#\\#AAG\\#";
+  mallory.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
+  Run(1000);
+  EXPECT_FALSE(GameWindowOpen);
+  bob.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(100);
+    return GameWindowOpen;
+  }));
+  EXPECT_FALSE(ch->IsPlaying());
+  EXPECT_EQ(ch->NowInfo.GameId, "GAM");
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
+  // Mallory's move under Bob's client id is dropped; Bob's is played.
+  mallory.SendPacket("XAGAMBBBGPMADWFFFFAAAAAAAAAAC", 2);
+  Run(1500);
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
+  bob.SendPacket("XAGAMBBBGPMADWFFFFAAAAAAAAAAC", 3);
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(200);
+    return ch->Board->GetMoveCount() == 3;
+  }));
+  EXPECT_EQ(terminal.find(">C<"), std::string::npos);
+}
+
+
+// A hostile member's control messages through the server: a game record naming
+// itself and the client, a review record the client never asked for (named
+// "../x"), moves the client never asked for, a time setting and a leader's step
+// change nothing on the client.
+TEST_F(LoopbackTest, AHostileMembersControlMessagesChangeNothing) {
+  int me = LobbyManager->OwnIndex;
+  uint16_t conn = server.Users().at(me).conn_no;
+  const std::string forced = "mallory\\#alice\\#AAACDDEE\\#BOBO\\#Mal(mallory)\\#Alice(alice)\\#\\#AAG\\#";
+  mallory.Say(">C<GAM\\#BB\\#" + forced + ">D<");
+  mallory.Message(me, conn, 0, ">C<GAM\\#BB\\#" + forced + ">D<");
+  mallory.Message(me, conn, 0, ">C<GSI\\#BB\\#../vb-gsi-outside\\#B\\#W\\#\\#\\!ABBDD>D<");
+  mallory.SendPacket("XAXXXXXXGBSrec.bax\\#AD", 4);
+  Run(1500);
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_FALSE(ch->IsPlaying());
+  EXPECT_EQ(GameMode, 6);
+  EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("../vb-gsi-outside")));
+  EXPECT_EQ(std::count(handlers.begin(), handlers.end(), std::string("GameRecordArrived")), 0);
+  EXPECT_EQ(std::count(handlers.begin(), handlers.end(), std::string("ReviewMoveArrived")), 0);
+
+  // Watching Bob's game: moves and a time setting from mallory change nothing.
+  const std::string record = "bobby\\#kim\\#AAACDDEE\\#BOBO\\#Bob(bobby)\\#Kim(kim)\\#\\#AAG\\#";
+  bob.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(100);
+    return GameWindowOpen;
+  }));
+  mallory.Message(me, conn, 0, ">M<ACFFGG\\#>B<");
+  mallory.Say(">M<BEAD>T<");
+  Run(1500);
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
+  // Even Black's moves are taken only as the answer to the client's own question.
+  bob.Message(me, conn, 0, ">M<ACFFGG\\#>B<");
+  Run(1500);
+  EXPECT_EQ(ch->Board->GetMoveCount(), 2);
+  EXPECT_EQ(terminal.find(">C<"), std::string::npos);
 }
 
 }  // namespace

@@ -71,6 +71,14 @@ TEST(MultiTest, ACountBeyondTheLinesOrTheTableIsClamped) {
   }
 }
 
+TEST(MultiTest, AnEmptyFileReloadsNothing) {
+  Host h;
+  WriteRecordText(h.Path(), "");
+  h.ch->ReloadMultiGames();
+  EXPECT_EQ(h.ch->SlotCount, 0);
+  EXPECT_FALSE(GameWindowOpen);
+}
+
 TEST(MultiTest, AFullTableRefusesTheRequest) {
   Host h;
   for (int i = 1; i <= kMaxSlots; ++i) {

@@ -99,7 +99,10 @@ TEST(TransferTest, BlackAnswersTheMovesRequestToItsSenderOnly) {
   w.ch->Board->MakeMove(5, 5);
   std::vector<std::pair<int, std::string>> sent;
   w.ch->SendUserMessage = [&](int, int to, const std::string& t) { sent.push_back({to, t}); };
+  // Not for an id other than the sender's own.
   w.ch->AnswerMovesRequest(kEve, ">M<AAkim\\#>D<");
+  EXPECT_TRUE(sent.empty());
+  w.ch->AnswerMovesRequest(kEve, ">M<AAeve\\#>D<");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].first, kEve);
   EXPECT_EQ(sent[0].second, ">M<ACEEFF\\#>B<");

@@ -1,77 +1,27 @@
 // The main window's connection states on the fake clock: the transitions as a
 // table, then whole runs over loopback against the lobby test server.
-#include <QCoreApplication>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "foundation/backdraw.h"
-#include "foundation/baxglobal.h"
-#include "foundation/baxstatus.h"
-#include "foundation/notify.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
 #include "lobby/lobbytext.h"
-#include "platform/clock.h"
 #include "platform/codec.h"
-#include "platform/ui.h"
+#include "tests/lobby/clientfixture.h"
 #include "tests/servers/gswire.h"
-#include "tests/servers/lobbyserver.h"
 
 namespace bax {
 namespace {
 
 constexpr int64_t kStart = 10 * 3600 * 1000;  // 10:00:00
 
-// Runs the event loop until the condition holds; the bound only ends a test
-// that has already failed.
-template <class F>
-bool PumpUntil(F cond, int rounds = 400) {
-  QTimer wake;
-  wake.start(5);
-  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return cond();
-}
-
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public ClientFixture {
  protected:
+  ConnectionTest() : ClientFixture(kStart) {}
   void SetUp() override {
-    InitBaxGlobal();
-    LoginInfo = TLoginInfo{};
-    LoginInfo.userid = "alice";
+    ResetGlobals();
     LoginInfo.nickname = "ali";
     LoginInfo.golevel = 20;
-    AdvnHostInfo = TAdvnHostInfo{};
-    CriticalInfo = TCriticalInfo{};
     FriendsInfo = TFriendsInfo{};
-    NoSavedUser = false;
-    delete LobbyManager;
-    LobbyManager = nullptr;
-  }
-  void TearDown() override {
-    form.reset();
-    delete LobbyManager;
-    LobbyManager = nullptr;
-    // The notices and the renderer outlive a window that never closed; their
-    // timers run on this test's fake clock, so they go with it.
-    FreeNoticeDialogs();
-    delete SharedBackDraw;
-    SharedBackDraw = nullptr;
-  }
-  void MakeForm(uint16_t port) {
-    AdvnHostInfo.baxhost[1] = "127.0.0.1";
-    AdvnHostInfo.baxport[1] = port;
-    form = std::make_unique<TBax4VeyForm>();
-    form->FormCreate();
-    form->ConnectAdvServer = nullptr;  // these runs have no advertisement server
-  }
-  // Advances the fake clock in main-timer steps, pumping the sockets between.
-  void Run(int64_t ms) {
-    for (int64_t done = 0; done < ms; done += 50) {
-      clock->Advance(50);
-      QCoreApplication::processEvents();
-    }
   }
   std::vector<std::string> Notices() {
     std::vector<std::string> out;
@@ -104,10 +54,7 @@ class ConnectionTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn; }));
   }
 
-  platform::ScopedFakeClock clock{kStart};
-  platform::ScopedScriptedUi ui;
   testsrv::LobbyServer server;
-  std::unique_ptr<TBax4VeyForm> form;
 };
 
 // ---- The state table, without a server ----

@@ -1,83 +1,22 @@
 // The lobby dialogs end to end: the real client against the lobby test server
 // over loopback, on the fake clock, with scripted users inviting it.
-#include <QCoreApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include "foundation/backdraw.h"
-#include "foundation/baxglobal.h"
-#include "foundation/baxstatus.h"
-#include "foundation/notify.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
 #include "lobby/inviteform.h"
 #include "lobby/makeroomform.h"
-#include "platform/clock.h"
 #include "platform/codec.h"
-#include "platform/ui.h"
+#include "tests/lobby/clientfixture.h"
 #include "tests/servers/gswire.h"
-#include "tests/servers/lobbyserver.h"
 
 namespace bax {
 namespace {
 
 std::string K(const char* utf8) { return platform::Utf8ToCp949(utf8); }
 
-template <class F>
-bool PumpUntil(F cond, int rounds = 400) {
-  QTimer wake;
-  wake.start(5);
-  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return cond();
-}
-
 uint16_t Code(const std::string& p) { return testsrv::View(p).Code(); }
 
-class DialogsEndToEnd : public ::testing::Test {
+class DialogsEndToEnd : public ScriptedLobbyFixture {
  protected:
-  void SetUp() override {
-    InitBaxGlobal();
-    LoginInfo = TLoginInfo{};
-    LoginInfo.userid = "alice";
-    LoginInfo.nickname = "ali";
-    AdvnHostInfo = TAdvnHostInfo{};
-    CriticalInfo = TCriticalInfo{};
-    FriendsInfo = TFriendsInfo{};
-    EnvSetInfo = TEnvSetInfo{};
-    NoSavedUser = false;
-    delete LobbyManager;
-    LobbyManager = nullptr;
-    ASSERT_TRUE(server.Listen(0));
-    bob = server.AddScriptedUser("bob", "bobby", 12);
-    carol = server.AddScriptedUser("carol", "caro", 25);
-    carolRoom = server.ScriptedOpenRoom(carol, "fun");
-    AdvnHostInfo.baxhost[1] = "127.0.0.1";
-    AdvnHostInfo.baxport[1] = server.Port();
-    form = std::make_unique<TBax4VeyForm>();
-    form->FormCreate();
-    form->ConnectAdvServer = nullptr;
-    form->Channel.WriteTerminal = [this](const std::string& t) { terminal += t; };
-    form->setAttribute(Qt::WA_DontShowOnScreen);
-    ui->Push("LoginForm", platform::kMrOk);
-    form->show();
-    Run(300);
-    ASSERT_TRUE(PumpUntil([&] { return LoggedIn && form->SlotView; }));
-    me = LobbyManager->OwnIndex;
-  }
-  void TearDown() override {
-    form.reset();
-    delete LobbyManager;
-    LobbyManager = nullptr;
-    FreeNoticeDialogs();
-    delete SharedBackDraw;
-    SharedBackDraw = nullptr;
-  }
-  void Run(int64_t ms) {
-    for (int64_t done = 0; done < ms; done += 50) {
-      clock->Advance(50);
-      QCoreApplication::processEvents();
-    }
-  }
   // Packets the server received from the client with this code.
   std::vector<std::string> FromClient(uint16_t code) const {
     std::vector<std::string> out;
@@ -85,13 +24,6 @@ class DialogsEndToEnd : public ::testing::Test {
       if (Code(p) == code) out.push_back(p);
     return out;
   }
-
-  platform::ScopedFakeClock clock{10 * 3600 * 1000};
-  platform::ScopedScriptedUi ui;
-  testsrv::LobbyServer server;
-  std::unique_ptr<TBax4VeyForm> form;
-  std::string terminal;
-  int bob = -1, carol = -1, carolRoom = -1, me = -1;
 };
 
 TEST_F(DialogsEndToEnd, ARoomFromTheDialog) {

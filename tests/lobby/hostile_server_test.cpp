@@ -1,20 +1,11 @@
 // Game servers that misbehave, run against the real client on the fake clock:
 // every run ends with a notice and a connect button that starts a new login.
-#include <QCoreApplication>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "foundation/backdraw.h"
-#include "foundation/baxglobal.h"
-#include "foundation/baxstatus.h"
-#include "foundation/notify.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
 #include "lobby/lobbytext.h"
-#include "platform/clock.h"
 #include "platform/codec.h"
-#include "platform/ui.h"
+#include "tests/lobby/clientfixture.h"
 #include "tests/servers/gswire.h"
 #include "tests/servers/scriptedserver.h"
 
@@ -23,46 +14,19 @@ namespace {
 
 using testsrv::WaitUntil;
 
-class HostileServerTest : public ::testing::Test {
+class HostileServerTest : public ClientFixture {
  protected:
   void SetUp() override {
-    InitBaxGlobal();
-    LoginInfo = TLoginInfo{};
-    LoginInfo.userid = "alice";
+    ResetGlobals();
     LoginInfo.nickname = "ali";
-    AdvnHostInfo = TAdvnHostInfo{};
-    CriticalInfo = TCriticalInfo{};
     FriendsInfo = TFriendsInfo{};
-    NoSavedUser = false;
-    delete LobbyManager;
-    LobbyManager = nullptr;
     ASSERT_TRUE(server.Listen());
-  }
-  void TearDown() override {
-    form.reset();
-    delete LobbyManager;
-    LobbyManager = nullptr;
-    FreeNoticeDialogs();
-    delete SharedBackDraw;
-    SharedBackDraw = nullptr;
   }
   // Start-up up to the connect to the game server.
   void Start() {
-    AdvnHostInfo.baxhost[1] = "127.0.0.1";
-    AdvnHostInfo.baxport[1] = server.Port();
-    form = std::make_unique<TBax4VeyForm>();
-    form->FormCreate();
-    form->ConnectAdvServer = nullptr;
-    ui->Push("LoginForm", platform::kMrOk);
-    form->show();
-    Run(300);
+    MakeForm(server.Port());
+    ShowAndConnect();
     ASSERT_TRUE(WaitUntil([&] { return server.Connections() == 1; }));
-  }
-  void Run(int64_t ms) {
-    for (int64_t done = 0; done < ms; done += 50) {
-      clock->Advance(50);
-      QCoreApplication::processEvents();
-    }
   }
   int Shown(const std::string& text) {
     int n = 0;
@@ -98,10 +62,7 @@ class HostileServerTest : public ::testing::Test {
     EXPECT_TRUE(form->sbConn->isEnabled());
   }
 
-  platform::ScopedFakeClock clock{10 * 3600 * 1000};
-  platform::ScopedScriptedUi ui;
   testsrv::ScriptedServer server;
-  std::unique_ptr<TBax4VeyForm> form;
 };
 
 TEST_F(HostileServerTest, AcceptsAndClosesAtOnce) {

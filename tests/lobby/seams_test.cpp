@@ -72,5 +72,13 @@ TEST_F(SeamsTest, TheChannelsReportsReachTheLobby) {
   EXPECT_TRUE(form->sbVGame->isEnabled());
 }
 
+// The lobby window carries the product's caption (the game window's differs,
+// which tells the two apart on the task bar and in the dock host's tabs).
+TEST_F(SeamsTest, TheLobbyWindowCarriesItsCaption) {
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Vey Bax 베타 1.8 c"));
+  ASSERT_TRUE(form->GoForm);
+  EXPECT_NE(form->GoForm->windowTitle(), form->windowTitle());
+}
+
 }  // namespace
 }  // namespace bax

@@ -8,50 +8,25 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "foundation/backdraw.h"
-#include "foundation/baxglobal.h"
-#include "foundation/baxstatus.h"
-#include "foundation/notify.h"
 #include "foundation/statusbar.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
-#include "platform/clock.h"
+#include "platform/codec.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"
-#include "platform/ui.h"
-#include "platform/codec.h"
+#include "tests/lobby/clientfixture.h"
 
 namespace bax {
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public ClientFixture {
  protected:
+  StartupTest() : ClientFixture(8 * 3600 * 1000) {}
   void SetUp() override {
-    InitBaxGlobal();
-    LoginInfo = TLoginInfo{};
-    LoginInfo.userid = "alice";
-    CriticalInfo = TCriticalInfo{};
-    AdvnHostInfo = TAdvnHostInfo{};
+    ResetGlobals();
     MainFormInfo = TMainFormInfo{};
-    NoSavedUser = false;
     form = std::make_unique<TBax4VeyForm>();
     form->FormCreate();
   }
-  void TearDown() override {
-    form.reset();
-    delete LobbyManager;
-    LobbyManager = nullptr;
-    // The notices and the renderer outlive a window that never closed; their
-    // timers run on this test's fake clock, so they go with it.
-    FreeNoticeDialogs();
-    delete SharedBackDraw;
-    SharedBackDraw = nullptr;
-  }
   static std::string Local(const QString& s) { return s.toLocal8Bit().toStdString(); }
-
-  platform::ScopedFakeClock clock{8 * 3600 * 1000};
-  platform::ScopedScriptedUi ui;
-  std::unique_ptr<TBax4VeyForm> form;
 };
 
 TEST_F(StartupTest, CreationState) {

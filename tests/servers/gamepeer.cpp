@@ -8,7 +8,7 @@ namespace testsrv {
 namespace {
 
 constexpr uint16_t kHello = 21000, kLogin = 20010, kLoginOk = 21030, kLobbyDone = 25020;
-constexpr uint16_t kChat = 23020, kRoomCreate = 24010, kRoomJoin = 24030;
+constexpr uint16_t kUserMsg = 23010, kChat = 23020, kRoomCreate = 24010, kRoomJoin = 24030;
 
 std::string Letters2(int n) { return {char('A' + n / 26), char('A' + n % 26)}; }
 int Value2(const std::string& s) { return s.size() < 2 ? -1 : (s[0] - 'A') * 26 + (s[1] - 'A'); }
@@ -74,6 +74,17 @@ void GamePeer::CreateRoom(const std::string& title) {
 
 void GamePeer::Say(const std::string& text) {
   std::string p = Builder(kChat, 6).U16(4, uint16_t(index_)).Append(text).Done();
+  sock_.write(p.data(), qint64(p.size()));
+}
+
+void GamePeer::Message(int target, uint16_t targetConn, uint8_t kind, const std::string& text) {
+  std::string p = Builder(kUserMsg, 11)
+                      .U16(4, uint16_t(target))
+                      .U16(6, targetConn)
+                      .U8(10, kind)
+                      .Append(text)
+                      .Append(std::string(1, '\0'))
+                      .Done();
   sock_.write(p.data(), qint64(p.size()));
 }
 

@@ -29,6 +29,8 @@ class GamePeer : public QObject {
 
   // One room-chat line, exactly as given.
   void Say(const std::string& text);
+  // A user message to one user (kind 0 control, 1 memo), exactly as given.
+  void Message(int target, uint16_t targetConn, uint8_t kind, const std::string& text);
   // A game packet ("XA" + game id + client id + command + payload) framed and
   // sent behind this user's chat prefix, in pieces when long. `key` 0 .. 674.
   void SendPacket(const std::string& packet, int key = 0);

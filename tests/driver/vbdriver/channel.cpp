@@ -1,10 +1,12 @@
 // The game channel's share of the driver: its handler record and its state.
 // (Kept apart from the game window's headers.)
+#include <QDateTime>
 #include <QJsonArray>
 
 #include "engine/goboard.h"
 #include "gamechannel/bbs2bax.h"
 #include "lobby/bax4veyform.h"
+#include "platform/clock.h"
 #include "platform/codec.h"
 #include "tests/driver/vbdriver/driver.h"
 
@@ -16,6 +18,11 @@ QString U(const std::string& cp949) { return platform::Cp949ToUnicode(cp949); }
 
 void Driver::HookChannel() {
   if (!form_.GameChannel) return;
+  // Record names and headers carry a date: a fixed day, at the fake clock's time.
+  form_.GameChannel->DateText = [](const char* format) {
+    const QDateTime when(QDate(2026, 1, 15), QTime::fromMSecsSinceStartOfDay(int(platform::NowTick())));
+    return when.toString(QString::fromLatin1(format)).toStdString();
+  };
   form_.GameChannel->HandlerTap = [this](const char* name) {
     ++handlers_total_;
     handlers_.push_back(name);

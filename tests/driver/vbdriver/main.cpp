@@ -54,9 +54,10 @@ std::optional<HostPort> ParseHostPort(const std::string& s) {
   return HostPort{s.substr(0, colon), int(port)};
 }
 
-// The offscreen platform says on every window that it cannot pass size hints on.
+// The offscreen platform says on every window what it cannot do (size hints,
+// raising), and the sound on every stone that there is no audio device here.
 void Messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.contains("propagateSizeHints")) return;
+  if (text.contains("This plugin does not support") || text.contains("audio device") || text.contains("PulseAudioService")) return;
   std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
 }
 
