@@ -13,9 +13,11 @@ namespace {
 
 using drv::BlackClock;
 using drv::DriverProcess;
+using drv::DriverSet;
 using drv::DriverWatch;
 using drv::Dump;
 using drv::Game;
+using drv::IsError;
 using drv::Stone;
 using drv::Window;
 
