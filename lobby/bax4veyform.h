@@ -35,6 +35,7 @@ class QHeaderView;
 class QLabel;
 class QRubberBand;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 
 namespace bax {
@@ -146,6 +147,7 @@ class TBax4VeyForm : public QMainWindow {
   // The cached pictures of the main window (and through the hook the game
   // window's); `animate` starts the wide one.
   void LoadAdvPictures(bool animate);
+  void CreateAdvPictures(QToolBar* top, QWidget* logoPanel);
   void GoWWWClick(TGIFImage* sender);
   std::string AdvHeaderText;
   bool AdvDataPhase = false;

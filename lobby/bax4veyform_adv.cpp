@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QMetaObject>
 #include <QHBoxLayout>
+#include <QGridLayout>
 #include <QToolBar>
 #include <QUrl>
 #include <exception>
@@ -263,30 +264,37 @@ bool TBax4VeyForm::ParseAdvInfo() {
   return true;
 }
 
+void TBax4VeyForm::CreateAdvPictures(QToolBar* top, QWidget* logoPanel) {
+  auto make = [this](QWidget* parent, const char* name, int tag, int w, int h) {
+    auto* p = new TGIFImage(parent);
+    p->setObjectName(name);
+    p->setProperty("Tag", tag);
+    p->setFixedHeight(h);
+    if (w > 0) p->setFixedWidth(w);
+    p->setCursor(Qt::PointingHandCursor);
+    p->OnClick = [this](TGIFImage* sender) { GoWWWClick(sender); };
+    return p;
+  };
+  // The small logo leads the top panel, the banner fills it to the right end.
+  VeyLogo = make(top, "VeyLogo", 3, 84, 40);
+  const QList<QAction*> actions = top->actions();
+  if (actions.isEmpty())
+    top->addWidget(VeyLogo);
+  else
+    top->insertWidget(actions.first(), VeyLogo);
+  AdvImage = make(top, "AdvImage", 4, 0, 40);
+  AdvImage->setMinimumWidth(180);
+  AdvImage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  AdvImage->SetStretch(true);
+  top->addWidget(AdvImage);
+  // The wide logo sits under the user list, below its buttons.
+  BaxLogo = make(logoPanel ? logoPanel : static_cast<QWidget*>(this), "BaxLogo", 2, 180, 40);
+  if (auto* grid = logoPanel ? qobject_cast<QGridLayout*>(logoPanel->layout()) : nullptr)
+    grid->addWidget(BaxLogo, grid->rowCount(), 0, 1, 2, Qt::AlignHCenter);
+}
+
 void TBax4VeyForm::LoadAdvPictures(bool animate) {
-  if (!BaxLogo) {
-    auto* bar = new QToolBar("ADV", this);
-    bar->setObjectName("AdvBar");
-    bar->setMovable(false);
-    addToolBar(Qt::TopToolBarArea, bar);
-    auto make = [this, bar](const char* name, int tag, int w, int h) {
-      auto* p = new TGIFImage(bar);
-      p->setObjectName(name);
-      p->setProperty("Tag", tag);
-      p->setFixedHeight(h);
-      if (w > 0) p->setFixedWidth(w);
-      p->setCursor(Qt::PointingHandCursor);
-      p->OnClick = [this](TGIFImage* sender) { GoWWWClick(sender); };
-      bar->addWidget(p);
-      return p;
-    };
-    VeyLogo = make("VeyLogo", 3, 84, 40);
-    BaxLogo = make("BaxLogo", 2, 180, 40);
-    AdvImage = make("AdvImage", 4, 0, 40);
-    AdvImage->setMinimumWidth(180);
-    AdvImage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    AdvImage->SetStretch(true);
-  }
+  if (!BaxLogo) return;
   BaxLogo->LoadFromFile(CachedPicture("ADVInfoB.GIF"));
   VeyLogo->LoadFromFile(CachedPicture("ADVInfoC.GIF"));
   AdvImage->LoadFromFile(CachedPicture("ADVInfoD.GIF"));

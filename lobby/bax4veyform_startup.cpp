@@ -95,6 +95,7 @@ void TBax4VeyForm::FormCreate() {
     MainSBMouseMove(panel);
   };
   box->addWidget(CreateLobbyWidgets(central), 1);
+  CreateAdvPictures(bar, findChild<QWidget*>("BaxLogoPanel"));
   box->addWidget(MainSB);
   setCentralWidget(central);
 

@@ -217,3 +217,68 @@ TEST_F(WindowTest, ScreenshotsOfTheLobby) {
 
 }  // namespace
 }  // namespace bax
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "foundation/gifimage.h"
+#include "tests/servers/adserver.h"
+
+namespace bax {
+namespace {
+
+QRect InForm(QWidget* form, QWidget* w) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); }
+
+TEST_F(WindowTest, PicturesSitWhereTheFormPutsThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct Pic {
+    const char* file;
+    uint8_t r, g, b;
+  };
+  for (const Pic& p : {Pic{"ADVInfoB.GIF", 200, 30, 30}, Pic{"ADVInfoC.GIF", 30, 120, 200},
+                       Pic{"ADVInfoD.GIF", 30, 160, 60}}) {
+    QFile f(QDir(dir.path()).filePath(p.file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(testsrv::MakeAdvGif(180, 40, p.r, p.g, p.b)));
+  }
+  const std::string oldFolder = CriticalInfo.advhdir;
+  CriticalInfo.advhdir = dir.path().toStdString();
+  form->LoadAdvPictures(false);
+  CriticalInfo.advhdir = oldFolder;
+  form->resize(800, 491);
+  QCoreApplication::processEvents();
+
+  // One top bar holds the buttons and both top pictures.
+  EXPECT_EQ(form->findChildren<QToolBar*>().size(), 1);
+  ASSERT_TRUE(form->VeyLogo && form->BaxLogo && form->AdvImage);
+  QWidget* bar = form->sbConn->parentWidget();
+  EXPECT_EQ(form->VeyLogo->parentWidget(), bar);
+  EXPECT_EQ(form->AdvImage->parentWidget(), bar);
+  const QRect vey = InForm(form.get(), form->VeyLogo), adv = InForm(form.get(), form->AdvImage);
+  EXPECT_LT(vey.right(), InForm(form.get(), form->sbConn).left());
+  EXPECT_GT(adv.left(), InForm(form.get(), form->sbExit).right());
+  EXPECT_GE(adv.width(), 180);
+  EXPECT_GE(adv.right(), form->width() - 20);  // it takes the rest of the top
+  // The wide logo under the user list, below the list's four buttons.
+  QWidget* logoPanel = form->findChild<QWidget*>("BaxLogoPanel");
+  ASSERT_NE(logoPanel, nullptr);
+  EXPECT_EQ(form->BaxLogo->parentWidget(), logoPanel);
+  const QRect bax = InForm(form.get(), form->BaxLogo);
+  EXPECT_GE(bax.top(), InForm(form.get(), form->sbInfo).bottom());
+  EXPECT_GE(bax.top(), InForm(form.get(), form->UserLBox).bottom());
+  EXPECT_TRUE(InForm(form.get(), form->CtrlPanel).contains(bax));
+
+  // Each picture shows its own file where it stands.
+  QImage shot = form->grab().toImage();
+  shot.save(QString::fromStdString(testing::TempDir() + "lobby_pictures.png"));
+  EXPECT_EQ(shot.pixelColor(vey.center()), QColor(30, 120, 200));
+  EXPECT_EQ(shot.pixelColor(bax.center()), QColor(200, 30, 30));
+  EXPECT_EQ(shot.pixelColor(adv.center()), QColor(30, 160, 60));
+}
+
+}  // namespace
+}  // namespace bax
