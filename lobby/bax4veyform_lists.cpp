@@ -26,6 +26,18 @@ void SaveFriends() {
   if (BaxStatus) BaxStatus->ReadWriteSection(kFriendsInfo, kWriteSection, false);
 }
 
+// The invitation of user `index` from the own user, into the own room.
+TGSInvite Invitation(const TCManager& m, uint16_t code, int index) {
+  TGSInvite r;
+  r.Code = code;
+  r.InviterIndex = m.OwnIndex;
+  r.InviterConnNo = m.OwnConnNo;
+  r.InviteeIndex = uint16_t(index);
+  r.InviteeConnNo = m.Users[index].ConnNo;
+  r.InviterRoom = uint16_t(std::max(0, m.OwnRoom));
+  return r;
+}
+
 }  // namespace
 
 void TBax4VeyForm::LobbyTearDown() {
@@ -148,14 +160,7 @@ void TBax4VeyForm::InviteOrRequest(int index) {
     SendGameRequest(index);
     return;
   }
-  TGSInvite r;
-  r.Code = GS_INVITE_GAME;
-  r.InviterIndex = m->OwnIndex;
-  r.InviterConnNo = m->OwnConnNo;
-  r.InviteeIndex = uint16_t(index);
-  r.InviteeConnNo = m->Users[index].ConnNo;
-  r.InviterRoom = uint16_t(std::max(0, m->OwnRoom));
-  SendRecord(r);
+  SendRecord(Invitation(*m, GS_INVITE_GAME, index));
 }
 
 void TBax4VeyForm::InviteToMyRoom(int index) {
@@ -165,14 +170,7 @@ void TBax4VeyForm::InviteToMyRoom(int index) {
     TerminalText(Kr("   ### 대기실에서 초대 하실 수 없습니다.") + "\r\n");
     return;
   }
-  TGSInvite r;
-  r.Code = GS_INVITE_ROOM;
-  r.InviterIndex = m->OwnIndex;
-  r.InviterConnNo = m->OwnConnNo;
-  r.InviteeIndex = uint16_t(index);
-  r.InviteeConnNo = m->Users[index].ConnNo;
-  r.InviterRoom = uint16_t(std::max(0, m->OwnRoom));
-  SendRecord(r);
+  SendRecord(Invitation(*m, GS_INVITE_ROOM, index));
 }
 
 void TBax4VeyForm::UserViewAction(int tag, int user) {

@@ -148,4 +148,43 @@ TEST_F(DriverWatch, APassAndAResignationEndTheGameForAllThree) {
   EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{4, 4}, {0, 0}, {16, 4}}));
 }
 
+// Someone who logs in while the game runs sees the room as playing and can go
+// in.
+TEST(DriverLateWatcher, SeesTheRunningGameInTheRoomList) {
+  DriverSet set;
+  auto Do = [&](DriverProcess& d, const QString& line) {
+    set.AdvanceAll(200);
+    QJsonObject r = set.Send(d, line);
+    EXPECT_FALSE(IsError(r)) << d.name.toStdString() << " " << line.toStdString() << ": " << Dump(r);
+  };
+  DriverProcess* a = set.Start("alice");
+  DriverProcess* b = set.Start("bobby");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
+  ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
+  Do(*a, "type /m late comers");
+  const int room = set.State(*a).value("room").toInt();
+  Do(*b, QString("click room %1").arg(room));
+  Do(*a, "answer with rbBlack=1");
+  Do(*b, "answer yes");
+  Do(*a, "menu user bobby 0");
+  for (DriverProcess* d : {a, b})
+    ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20));
+  Do(*a, "board 4 4");
+  set.AdvanceAll(1000, 200);
+  Do(*b, "board 16 16");
+  set.AdvanceAll(1000, 200);
+
+  DriverProcess* c = set.Start("carol");
+  ASSERT_TRUE(c && set.Login(*c, "carol", "Carol"));
+  QJsonObject sc = set.State(*c);
+  bool playing = false;
+  for (const QJsonValue& r : sc.value("rooms").toArray())
+    playing |= r.toObject().value("index").toInt() == room && r.toObject().value("state").toInt() == 150;
+  EXPECT_TRUE(playing) << Dump(sc);
+
+  Do(*c, QString("click room %1").arg(room));
+  ASSERT_EQ(set.State(*c).value("room").toInt(), room);
+}
+
 }  // namespace

@@ -201,6 +201,8 @@ std::string LobbyServer::RoomRecord(uint16_t code, int room) const {
   w.room = uint16_t(room);
   w.state = uint16_t(rm.state);
   w.owner = rm.owner;
+  w.player1 = rm.player1;
+  w.player2 = rm.player2;
   w.members = Members(room);
   w.title = rm.title.substr(0, 31);
   return RoomInfo(code, w);
@@ -362,6 +364,7 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       if (a == users_.end() || b == users_.end() || a->second.room != me.room || b->second.room != me.room) break;
       if (a->first != me.index && b->first != me.index) break;
       a->second.play = b->second.play = 190;
+      RoomGameStarted(me.room, a->first, b->first);
       Broadcast(Pair(kGameStart, uint16_t(a->first), uint16_t(b->first)));
       break;
     }
@@ -370,6 +373,7 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
     case kReviewEnd:
       if (p.size() != 6) break;
       me.play = code == kReviewStart ? 180 : 10;
+      if (code == kGameEnd) RoomGameEnded(me.index);
       Broadcast(Simple(code, uint16_t(me.index)));  // always about the sender
       break;
     case kRoomCreate: {
@@ -538,13 +542,34 @@ void LobbyServer::ScriptedGameStart(int a, int b) {
   auto ua = users_.find(a), ub = users_.find(b);
   if (ua == users_.end() || ub == users_.end() || ua->second.room != ub->second.room) return;
   ua->second.play = ub->second.play = 190;
+  RoomGameStarted(ua->second.room, a, b);
   Broadcast(Pair(kGameStart, uint16_t(a), uint16_t(b)));
 }
 
 void LobbyServer::ScriptedGameEnd(int user) {
   if (!users_.count(user)) return;
   users_[user].play = 10;
+  RoomGameEnded(user);
   Broadcast(Simple(kGameEnd, uint16_t(user)));
+}
+
+// The room keeps its game, as the real server does, so that users who log in
+// or look at the list later see it.
+void LobbyServer::RoomGameStarted(int room, int a, int b) {
+  auto it = rooms_.find(room);
+  if (room == 0 || it == rooms_.end() || it->second.state >= 150) return;
+  it->second.state = 150;
+  it->second.player1 = a;
+  it->second.player2 = b;
+}
+
+void LobbyServer::RoomGameEnded(int user) {
+  auto u = users_.find(user);
+  if (u == users_.end()) return;
+  auto it = rooms_.find(u->second.room);
+  if (it == rooms_.end() || it->second.state != 150) return;
+  it->second.state = 10;
+  it->second.player1 = it->second.player2 = -1;
 }
 
 void LobbyServer::ScriptedReview(int user, bool start) {

@@ -47,6 +47,7 @@ class LobbyServer : public QObject {
     int state = 10;
     int owner = -1;
     std::string title;
+    int player1 = -1, player2 = -1;  // while a game runs there
   };
   struct Session {
     QPointer<QTcpSocket> sock;
@@ -129,6 +130,8 @@ class LobbyServer : public QObject {
   Session* SessionOf(int user);
   static testsrv::User Wire(const User& u);
   std::string RoomRecord(uint16_t code, int room) const;
+  void RoomGameStarted(int room, int a, int b);
+  void RoomGameEnded(int user);
   int Members(int room) const;
 
   int capacity_;
