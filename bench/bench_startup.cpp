@@ -45,12 +45,12 @@ int EnvInt(const char* name, int def) {
 Run Start(const std::string& program, const std::string& home, int idleSeconds) {
   int out[2];
   if (pipe(out) != 0) return {};
-  std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+  std::vector<std::string> env = {"HOME=" + home, "BAX_STARTUP_HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                                   "XDG_RUNTIME_DIR=" + home + "/run", "QT_QPA_PLATFORM=offscreen"};
   for (char** e = environ; *e; ++e) {
     const std::string s = *e;
-    if (s.rfind("HOME=", 0) && s.rfind("XDG_", 0) && s.rfind("QT_QPA_PLATFORM=", 0) && s.rfind("DBUS_", 0) &&
-        s.rfind("DISPLAY=", 0) && s.rfind("WAYLAND_", 0))
+    if (s.rfind("HOME=", 0) && s.rfind("BAX_STARTUP_HOME=", 0) && s.rfind("XDG_", 0) &&
+        s.rfind("QT_QPA_PLATFORM=", 0) && s.rfind("DBUS_", 0) && s.rfind("DISPLAY=", 0) && s.rfind("WAYLAND_", 0))
       env.push_back(s);
   }
   std::vector<char*> envp;

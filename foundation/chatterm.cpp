@@ -26,15 +26,14 @@ class TChatTerm::PaintBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, term_->view_.Image());
+    p.drawImage(0, 0, term_->View());
   }
 
  private:
   TChatTerm* term_;
 };
 
-TChatTerm::TChatTerm(QWidget* parent)
-    : QWidget(parent), image_(kImageW, kImageH), view_(kImageW, kImageH), imbtn_bitmap_(640, 16) {
+TChatTerm::TChatTerm(QWidget* parent) : QWidget(parent), imbtn_bitmap_(640, 16) {
   sbar_ = new QScrollBar(Qt::Vertical, this);
   sbar_->setRange(0, 0);
   sbar_->setSingleStep(1);
@@ -49,16 +48,29 @@ TChatTerm::TChatTerm(QWidget* parent)
   sbar_->setGeometry(100 - kScrollBarW, 1, kScrollBarW, 98);
   for (TTermRow& row : screen_) row = BlankRow();
   display_ = screen_;
-  image_.Canvas().Font.Name = kGulimChe;
-  image_.Canvas().Font.Size = 12;
-  FillImage(0, image_.Height());
-  view_.Canvas().Brush.Color = Palette[EmulBGC];
-  view_.Canvas().FillRect({0, 0, view_.Width(), view_.Height()});
+  initial_bg_ = Palette[EmulBGC];
   imbtn_bitmap_.Canvas().Brush.Color = Palette[17];
   imbtn_bitmap_.Canvas().FillRect({0, 0, 640, 16});
 }
 
 TChatTerm::~TChatTerm() = default;
+
+// A view that is never shown or written to (a game window not yet opened) does
+// not hold its two pictures; they are made, as the constructor would have made
+// them, when first needed.
+void TChatTerm::MakePictures() const {
+  if (pictures_made_) return;
+  pictures_made_ = true;
+  image_.SetSize(kImageW, kImageH);
+  image_.Canvas().Font.Name = kGulimChe;
+  image_.Canvas().Font.Size = 12;
+  image_.Canvas().Brush.Color = initial_bg_;
+  image_.Canvas().Brush.Style = platform::TBrushStyle::Solid;
+  image_.Canvas().FillRect({0, 0, image_.Width(), image_.Height()});
+  view_.SetSize(kImageW, kImageH);
+  view_.Canvas().Brush.Color = initial_bg_;
+  view_.Canvas().FillRect({0, 0, view_.Width(), view_.Height()});
+}
 
 TTermRow TChatTerm::BlankRow() const {
   TTermRow row;
@@ -202,7 +214,7 @@ void TChatTerm::FlushRun() {
 }
 
 void TChatTerm::DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text) {
-  platform::TCanvas& c = image_.Canvas();
+  platform::TCanvas& c = Picture().Canvas();
   if (Renderer) {
     Renderer->DrawString(c, x, y, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
   } else {
@@ -217,22 +229,22 @@ void TChatTerm::DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view 
 // ---- scrolling and the picture
 
 void TChatTerm::FillImage(int top, int bottom) {
-  platform::TCanvas& c = image_.Canvas();
+  platform::TCanvas& c = Picture().Canvas();
   c.Brush.Color = Palette[EmulBGC];
   c.Brush.Style = platform::TBrushStyle::Solid;
-  c.FillRect({0, std::max(0, top), image_.Width(), std::min(bottom, image_.Height())});
+  c.FillRect({0, std::max(0, top), Picture().Width(), std::min(bottom, Picture().Height())});
 }
 
 void TChatTerm::ShowBatch() {
   if (pending_scroll_ == 0) {
     // Only the cursor row changed.
     int y = (csr_y_ - 1) * kCellH;
-    CopyImageRows(view_.Image(), y, image_.Image(), y, kCellH, PaintBoxWidth());
+    CopyImageRows(ViewBitmap().Image(), y, Picture().Image(), y, kCellH, PaintBoxWidth());
   } else {
     int from = pending_scroll_ * kCellH;
-    CopyImageRows(view_.Image(), 0, image_.Image(), from, PaintBoxHeight(), PaintBoxWidth());
+    CopyImageRows(ViewBitmap().Image(), 0, Picture().Image(), from, PaintBoxHeight(), PaintBoxWidth());
     // Only the live rows move; whatever lies below them is filled before it is used.
-    ShiftImageUp(image_.Image(), from, LiveHeight(), image_.Width());
+    ShiftImageUp(Picture().Image(), from, LiveHeight(), Picture().Width());
     pending_scroll_ = 0;
   }
   paint_box_->update();
@@ -252,7 +264,7 @@ void TChatTerm::ScrollUp(int first, int last) {
   screen_[last] = BlankRow();
   // The picture keeps the live rows below the pending ones; when it has no room
   // for one more, what is pending is shown first.
-  if ((pending_scroll_ + 1) * kCellH + LiveHeight() > image_.Height()) ShowBatch();
+  if ((pending_scroll_ + 1) * kCellH + LiveHeight() > Picture().Height()) ShowBatch();
   // The row that comes in starts blank, and so does the strip below the rows.
   FillImage((pending_scroll_ + rows_) * kCellH, (pending_scroll_ + 1) * kCellH + LiveHeight());
   ++pending_scroll_;
@@ -281,7 +293,7 @@ void TChatTerm::RedrawRows(int first, int last) {
       DrawText(start * kCellW, (r - 1) * kCellH, row[start].Fg, row[start].Bg, text);
     });
   }
-  CopyImageRows(view_.Image(), 0, image_.Image(), 0, PaintBoxHeight(), PaintBoxWidth());
+  CopyImageRows(ViewBitmap().Image(), 0, Picture().Image(), 0, PaintBoxHeight(), PaintBoxWidth());
   paint_box_->update();
 }
 
@@ -299,10 +311,10 @@ void TChatTerm::PaintBoxPaint() {
 
 void TChatTerm::ClearView() {
   pending_scroll_ = 0;
-  FillImage(0, image_.Height());
-  view_.Canvas().Brush.Color = Palette[EmulBGC];
-  view_.Canvas().Brush.Style = platform::TBrushStyle::Solid;
-  view_.Canvas().FillRect({0, 0, view_.Width(), view_.Height()});
+  FillImage(0, Picture().Height());
+  ViewBitmap().Canvas().Brush.Color = Palette[EmulBGC];
+  ViewBitmap().Canvas().Brush.Style = platform::TBrushStyle::Solid;
+  ViewBitmap().Canvas().FillRect({0, 0, ViewBitmap().Width(), ViewBitmap().Height()});
   paint_box_->update();
 }
 
@@ -337,10 +349,10 @@ void TChatTerm::UpdateMetrics() {
   // The picture holds the paint box (or the rows, whichever is taller) and room below.
   const int need_w = std::max(kImageW, box_w);
   const int need_h = std::max(kImageH, std::max(h, rows_ * kCellH) + kSpareRows * kCellH);
-  if (image_.Width() < need_w || image_.Height() < need_h)
-    image_.SetSize(std::max(image_.Width(), need_w), std::max(image_.Height(), need_h));
-  if (view_.Width() != std::max(1, box_w) || view_.Height() != std::max(1, h))
-    view_.SetSize(std::max(1, box_w), std::max(1, h));
+  if (Picture().Width() < need_w || Picture().Height() < need_h)
+    Picture().SetSize(std::max(Picture().Width(), need_w), std::max(Picture().Height(), need_h));
+  if (ViewBitmap().Width() != std::max(1, box_w) || ViewBitmap().Height() != std::max(1, h))
+    ViewBitmap().SetSize(std::max(1, box_w), std::max(1, h));
   ClearView();
   for (int r = last_rows_ + 1; r <= rows_; ++r) screen_[r] = BlankRow();
   last_rows_ = rows_;

@@ -69,7 +69,10 @@ class TChatTerm : public QWidget {
   int PrevX() const { return prev_x_; }
   const TTermRow& ScreenRow(int r) const { return screen_[r]; }
   const TTermRow& DisplayRow(int r) const { return display_[r]; }
-  const QImage& View() const { return view_.Image(); }
+  const QImage& View() const {
+    MakePictures();
+    return view_.Image();
+  }
   int PaintBoxWidth() const;
   int PaintBoxHeight() const;
 
@@ -113,8 +116,21 @@ class TChatTerm : public QWidget {
   std::array<TTermRow, kMaxRows + 1> display_{};
   TRowHistory<kHistorySlots> history_;
 
-  platform::TBitmap image_;  // the live rows, and below them the rows of pending scrolls
-  platform::TBitmap view_;   // what the paint box shows
+  void MakePictures() const;
+  platform::TBitmap& Picture() {
+    MakePictures();
+    return image_;
+  }
+  platform::TBitmap& ViewBitmap() {
+    MakePictures();
+    return view_;
+  }
+
+  // Made on first use (MakePictures); mutable so the read-outs can make them.
+  mutable platform::TBitmap image_;  // the live rows, and below them the rows of pending scrolls
+  mutable platform::TBitmap view_;   // what the paint box shows
+  mutable bool pictures_made_ = false;
+  platform::TColor initial_bg_ = 0;  // the background the pictures start in
   platform::TBitmap imbtn_bitmap_;  // kept with the spot colours; never drawn
   int pending_scroll_ = 0;
   int shown_pos_ = 0;

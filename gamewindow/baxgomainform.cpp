@@ -150,11 +150,15 @@ void TBaxGoMainForm::FormCreate() {
     connect(b, &QToolButton::clicked, this, [this, tag] { CommandButtonClick(tag); });
     CommandButtons[i] = b;
   }
-  try {
-    LoadBoardPictures(*GoPaintBox, CriticalInfo.baxpath.empty() ? DefaultInstallFolder() : CriticalInfo.baxpath);
-  } catch (const EInOutError&) {
-    // Without the pictures the board is drawn plain: stones as discs, no texture.
-  }
+  // Read when the board is first drawn or its pictures are read.
+  const std::string folder = CriticalInfo.baxpath.empty() ? DefaultInstallFolder() : CriticalInfo.baxpath;
+  GoPaintBox->SetPictureLoader([this, folder] {
+    try {
+      LoadBoardPictures(*GoPaintBox, folder);
+    } catch (const EInOutError&) {
+      // Without the pictures the board is drawn plain: stones as discs, no texture.
+    }
+  });
   if (SharedBackDraw) SetRenderer(SharedBackDraw);
   LayoutFrame();
 }

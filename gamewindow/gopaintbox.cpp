@@ -37,36 +37,73 @@ void TGoPaintBox::SetszBoard(int Value) {
   if (Value < kBoardSize || Value == sz_board_) return;
   sz_board_ = Value;
   resize(Value + kMargin, Value + kMargin);
-  bitmap_.SetSize(Value + kMargin, Value + kMargin);
   cell_ = Value / kBoardSize;
   half_ = cell_ / 2;
-  if (constructed_) FitFonts();
-  DrawBoard();
+  if (constructed_) FitFontsInStyle();
+  RedrawLater();
+}
+
+void TGoPaintBox::RedrawLater() {
+  ++pending_redraws_;
+  update();
+}
+
+void TGoPaintBox::Settle() {
+  LoadPictures();
+  if (pending_redraws_ == 0) return;
+  const int n = pending_redraws_;
+  pending_redraws_ = 0;
+  const int side = sz_board_ + kMargin;
+  if (bitmap_.Width() != side || bitmap_.Height() != side) bitmap_.SetSize(side, side);
+  // A mark without a font size of its own keeps the size in force; after a
+  // redraw that is the labels' size, which a skipped redraw would have left.
+  if (n > 1 && Canvas().Font.Size <= 0) DrawWhole();
+  DrawWhole();
+}
+
+void TGoPaintBox::LoadPictures() {
+  if (!picture_loader_) return;
+  const std::function<void()> load = std::move(picture_loader_);
+  picture_loader_ = nullptr;
+  loading_pictures_ = true;
+  try {
+    load();
+  } catch (...) {
+    loading_pictures_ = false;
+    throw;
+  }
+  loading_pictures_ = false;
 }
 
 void TGoPaintBox::SetBoardImage(const QImage& Picture) {
+  if (loading_pictures_ && board_image_given_) return;  // the later texture holds
+  if (picture_loader_) board_image_given_ = true;
   board_image_ = Rgb32(Picture);
-  DrawBoard();
+  RedrawLater();
 }
 void TGoPaintBox::SetStoneMask(const QImage& Picture) {
+  LoadPictures();
   stone_mask_ = Rgb32(Picture);
-  DrawBoard();
+  RedrawLater();
 }
 void TGoPaintBox::SetBlackStone(const QImage& Picture) {
+  LoadPictures();
   black_stone_ = Rgb32(Picture);
-  DrawBoard();
+  RedrawLater();
 }
 void TGoPaintBox::SetWhiteStone(const QImage& Picture) {
+  LoadPictures();
   white_stone_ = Rgb32(Picture);
-  DrawBoard();
+  RedrawLater();
 }
 
 void TGoPaintBox::SetColor(platform::TColor c) {
   color_ = c;
-  DrawBoard();
+  RedrawLater();
 }
 
 void TGoPaintBox::paintEvent(QPaintEvent*) {
+  Settle();
   QPainter p(this);
   p.drawImage(0, 0, bitmap_.Image());
 }
@@ -155,6 +192,7 @@ void TGoPaintBox::RedrawPoint(int X, int Y) {
 
 void TGoPaintBox::PutStone(TStone Stone, int X, int Y, int Mark) {
   if (!OnBoard(X, Y)) return;
+  Settle();
   stones_[Y - 1][X - 1] = Stone;
   marks_[Y - 1][X - 1] = Mark;
   RedrawPoint(X, Y);
@@ -180,6 +218,12 @@ void TGoPaintBox::DrawLabels() {
 }
 
 void TGoPaintBox::DrawBoard() {
+  Settle();
+  DrawWhole();
+  Show();
+}
+
+void TGoPaintBox::DrawWhole() {
   TCanvas& c = Canvas();
   c.Brush.Style = TBrushStyle::Solid;
   c.Brush.Color = color_;
@@ -213,14 +257,20 @@ void TGoPaintBox::DrawBoard() {
     DrawCount(a, b, w, v);
   }
   if (hover_mode_ && hover_x_ > 0) DrawHover(hover_x_, hover_y_);
-  Show();
 }
 
 void TGoPaintBox::FitFonts() {
+  Settle();
+  FitFontsInStyle();
+}
+
+void TGoPaintBox::FitFontsInStyle() {
   const int room = cell_ - cell_ / 3;
   platform::TBitmap scratch(1, 1);
   TCanvas& m = scratch.Canvas();
   m.Font = Canvas().Font;  // the style in force stays
+  // A waiting redraw would have drawn the labels, which leave it plain.
+  if (pending_redraws_ > 0) m.Font.Bold = false;
   auto fit = [&](const char* face, auto measure) {
     m.Font.Name = face;
     for (int size = 17; size >= 1; --size) {

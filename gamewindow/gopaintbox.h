@@ -31,16 +31,22 @@ class TGoPaintBox : public QWidget {
   int Cell() const { return cell_; }
   int Half() const { return half_; }
 
-  const QImage& BoardImage() const { return board_image_; }
+  const QImage& BoardImage() const { return Loaded().board_image_; }
   void SetBoardImage(const QImage& Picture);
-  const QImage& StoneMask() const { return stone_mask_; }
+  const QImage& StoneMask() const { return Loaded().stone_mask_; }
   void SetStoneMask(const QImage& Picture);
-  const QImage& BlackStone() const { return black_stone_; }
+  const QImage& BlackStone() const { return Loaded().black_stone_; }
   void SetBlackStone(const QImage& Picture);
-  const QImage& WhiteStone() const { return white_stone_; }
+  const QImage& WhiteStone() const { return Loaded().white_stone_; }
   void SetWhiteStone(const QImage& Picture);
+  // Reads the pictures (through the setters) when they are first needed: drawn
+  // or read. A board texture set before then stays.
+  void SetPictureLoader(std::function<void()> Load) { picture_loader_ = std::move(Load); }
   platform::TColor LNColor() const { return ln_color_; }
-  void SetLNColor(platform::TColor c) { ln_color_ = c; }
+  void SetLNColor(platform::TColor c) {
+    Settle();
+    ln_color_ = c;
+  }
   // The colour behind the label margin (the board panel's colour).
   platform::TColor Color() const { return color_; }
   void SetColor(platform::TColor c);
@@ -74,7 +80,10 @@ class TGoPaintBox : public QWidget {
   // Read-outs for the owner and for tests.
   TStone StoneAt(int X, int Y) const { return stones_[Y - 1][X - 1]; }
   int MarkAt(int X, int Y) const { return marks_[Y - 1][X - 1]; }
-  const QImage& Image() const { return bitmap_.Image(); }
+  const QImage& Image() const {
+    const_cast<TGoPaintBox*>(this)->Settle();
+    return bitmap_.Image();
+  }
   int HoverX() const { return hover_x_; }
   int HoverY() const { return hover_y_; }
   // The four mark font sizes: three-digit, two-digit, Hangul, letter.
@@ -88,6 +97,17 @@ class TGoPaintBox : public QWidget {
 
  private:
   platform::TCanvas& Canvas() { return bitmap_.Canvas(); }
+  // Full redraws asked for by a size, picture or colour change wait until the
+  // picture is looked at or drawn on; a view never shown never draws or holds it.
+  void RedrawLater();
+  void LoadPictures();
+  const TGoPaintBox& Loaded() const {
+    const_cast<TGoPaintBox*>(this)->LoadPictures();
+    return *this;
+  }
+  void Settle();
+  void DrawWhole();
+  void FitFontsInStyle();
   void RedrawPoint(int X, int Y);
   void RestoreTexture(int X, int Y);
   void CopyTexture(int x, int y, int w, int h);
@@ -120,6 +140,10 @@ class TGoPaintBox : public QWidget {
   int hover_x_ = -1, hover_y_ = -1;
   int down_x_ = 0, down_y_ = 0;
   platform::TBitmap bitmap_;
+  int pending_redraws_ = 0;
+  std::function<void()> picture_loader_;
+  bool loading_pictures_ = false;
+  bool board_image_given_ = false;
 };
 
 }  // namespace bax

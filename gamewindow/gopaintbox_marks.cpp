@@ -93,6 +93,7 @@ void TGoPaintBox::DrawMarkAt(int X, int Y, int Mark) {
 }
 
 void TGoPaintBox::DrawMark(int X, int Y, int Mark, bool Toggle) {
+  Settle();
   // Marks come from other clients' commentaries and from record files.
   if (!OnBoard(X, Y) || Mark <= 0) return;
   int& m = marks_[Y - 1][X - 1];
@@ -107,12 +108,14 @@ void TGoPaintBox::DrawMark(int X, int Y, int Mark, bool Toggle) {
 }
 
 void TGoPaintBox::SetStones(const TPointGrid& Stones) {
+  Settle();
   stones_ = Stones;
   for (auto& row : marks_) row.fill(0);
   DrawBoard();
 }
 
 void TGoPaintBox::SetMarks(const TMarkGrid& Marks) {
+  Settle();
   marks_ = Marks;
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x)
@@ -121,6 +124,7 @@ void TGoPaintBox::SetMarks(const TMarkGrid& Marks) {
 }
 
 void TGoPaintBox::ClearMarks() {
+  Settle();
   for (auto& row : marks_) row.fill(0);
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x)
@@ -129,6 +133,7 @@ void TGoPaintBox::ClearMarks() {
 }
 
 void TGoPaintBox::ClearLetterMarks() {
+  Settle();
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x)
       if (marks_[y - 1][x - 1] >= 600) {
@@ -139,6 +144,7 @@ void TGoPaintBox::ClearLetterMarks() {
 }
 
 void TGoPaintBox::TakeLetterMarks(std::string& Text) {
+  Settle();
   Text.clear();
   int n = 0;
   for (int y = 1; y <= kBoardSize; ++y)
@@ -175,6 +181,7 @@ void TGoPaintBox::DrawCount(int& BlackSure, int& BlackHalf, int& WhiteSure, int&
 }
 
 void TGoPaintBox::ShowCount(int& BlackSure, int& BlackHalf, int& WhiteSure, int& WhiteHalf, const TMarkGrid& Map) {
+  Settle();
   count_map_ = Map;
   count_shown_ = true;
   DrawCount(BlackSure, BlackHalf, WhiteSure, WhiteHalf);
@@ -182,6 +189,7 @@ void TGoPaintBox::ShowCount(int& BlackSure, int& BlackHalf, int& WhiteSure, int&
 }
 
 void TGoPaintBox::HideCount() {
+  Settle();
   count_shown_ = false;
   DrawBoard();
 }
@@ -204,6 +212,7 @@ void TGoPaintBox::DrawHover(int X, int Y) {
 }
 
 void TGoPaintBox::SetHoverMode(bool On) {
+  Settle();
   if (hover_x_ > 0) {
     RedrawPoint(hover_x_, hover_y_);
     Show();
@@ -224,6 +233,7 @@ void TGoPaintBox::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
 }
 
 void TGoPaintBox::MouseMove(Qt::KeyboardModifiers Shift, int x, int y) {
+  Settle();
   const int col = x / cell_, row = y / cell_;
   if (OnMouseMove) OnMouseMove(this, Shift, col + 1, row + 1);
   if (hover_mode_ && x >= 0 && y >= 0 && col <= 18 && row <= 18) DrawHover(col + 1, row + 1);

@@ -148,9 +148,9 @@ TEST_F(DriverWatch, APassAndAResignationEndTheGameForAllThree) {
   EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{4, 4}, {0, 0}, {16, 4}}));
 }
 
-// Someone who logs in while the game runs sees the room as playing and can go
-// in.
-TEST(DriverLateWatcher, SeesTheRunningGameInTheRoomList) {
+// Someone who logs in while the game runs sees the room as playing, goes in
+// and follows the game from the moves made so far.
+TEST(DriverLateWatcher, SeesTheRunningGameAndFollowsItFromItsMoves) {
   DriverSet set;
   auto Do = [&](DriverProcess& d, const QString& line) {
     set.AdvanceAll(200);
@@ -185,6 +185,13 @@ TEST(DriverLateWatcher, SeesTheRunningGameInTheRoomList) {
 
   Do(*c, QString("click room %1").arg(room));
   ASSERT_EQ(set.State(*c).value("room").toInt(), room);
+  // The players hand the game to the newcomer: its window opens on the moves.
+  ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Game(s).value("moves").toInt() == 2; }, 30))
+      << Dump(set.State(*c));
+  sc = set.State(*c);
+  EXPECT_TRUE(Window(sc).value("open").toBool());
+  EXPECT_FALSE(Game(sc).value("playing").toBool());
+  EXPECT_EQ(Game(sc).value("code"), Game(set.State(*a)).value("code"));
 }
 
 }  // namespace

@@ -87,6 +87,26 @@ TEST_F(ChatTermTest, GeometryFollowsThePanel) {
 }
 
 // The game channel may write before the window is first shown.
+// The pictures of a view never shown are made when first read, as the
+// constructor would have made them (a later palette change does not colour them).
+TEST_F(ChatTermTest, AViewNeverShownMakesItsPicturesWhenFirstRead) {
+  const uint32_t bg = PaletteRgb(10);
+  TChatTerm hidden;
+  const platform::TColor keep = Palette[10];
+  Palette[10] = 0x00FF00;
+  const QImage& v = hidden.View();
+  Palette[10] = keep;
+  ASSERT_EQ(v.size(), QSize(642, 800));
+  EXPECT_EQ(v.pixel(0, 0) & 0xFFFFFF, bg);
+  EXPECT_EQ(v.pixel(641, 799) & 0xFFFFFF, bg);
+
+  TChatTerm written;
+  written.Renderer = renderer_;
+  written.WriteText("abc", true);
+  EXPECT_EQ(written.View().size(), QSize(642, 800));
+  EXPECT_EQ(written.View().pixel(600, 700) & 0xFFFFFF, bg);
+}
+
 TEST_F(ChatTermTest, AViewNotYetShownKeepsWholeRows) {
   TChatTerm hidden;
   hidden.Renderer = renderer_;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 
+#include "foundation/backdraw.h"
 #include "gamewindow/boardpictures.h"
 #include "platform/codec.h"
 
@@ -386,6 +388,83 @@ TEST_F(Board, Screenshots) {
     view.SetHoverMode(false);
     view.HideCount();
   }
+}
+
+// A view whose picture is not looked at draws nothing; once read it shows what
+// drawing at every step would have shown.
+TEST(BoardLater, WaitingRedrawsShowWhatEveryStepWouldHaveDrawn) {
+  TGoPaintBox eager, lazy;
+  TPointGrid stones{};
+  stones[3][3] = TStone::Black;
+  stones[15][15] = TStone::White;
+  TMarkGrid marks{};
+  marks[3][3] = 7;
+  marks[15][15] = 120;
+  marks[9][9] = 602;
+  marks[5][5] = 560;  // a mark drawn in whatever size is in force
+  for (TGoPaintBox* v : {&eager, &lazy}) {
+    v->SetszBoard(401);
+    v->SetStones(stones);
+    v->SetMarks(marks);
+  }
+  auto step = [&](const std::function<void(TGoPaintBox&)>& f) {
+    f(eager);
+    eager.Image();
+    f(lazy);
+  };
+  step([](TGoPaintBox& v) { LoadBoardPictures(v, BAX_BIN_DIR); });
+  step([](TGoPaintBox& v) { v.SetszBoard(190); });
+  step([](TGoPaintBox& v) { v.SetColor(0x123456); });
+  step([](TGoPaintBox& v) { v.SetszBoard(571); });
+  EXPECT_EQ(lazy.Image(), eager.Image());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lazy.FontSize(i), eager.FontSize(i)) << i;
+  // What is drawn next lands on the same picture and in the same style.
+  for (TGoPaintBox* v : {&eager, &lazy}) {
+    v->SetszBoard(304);
+    v->DrawMark(12, 12, 631, false);
+    v->PutStone(TStone::Black, 5, 6, 15);
+  }
+  EXPECT_EQ(lazy.Image(), eager.Image());
+}
+
+TEST(BoardLater, PicturesAreReadWhenFirstNeededAndAnEarlierTextureStays) {
+  TGoPaintBox view;
+  int loads = 0;
+  view.SetPictureLoader([&] {
+    ++loads;
+    LoadBoardPictures(view, BAX_BIN_DIR);
+  });
+  view.SetszBoard(380);
+  view.SetColor(0x404040);
+  EXPECT_EQ(loads, 0);
+  const QImage texture = LoadBoardTexture(BAX_BIN_DIR, 3);
+  view.SetBoardImage(texture);
+  EXPECT_EQ(loads, 0);
+  EXPECT_FALSE(view.StoneMask().isNull());
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(view.BoardImage(), texture.convertToFormat(QImage::Format_RGB32));
+  view.Image();
+  EXPECT_EQ(loads, 1);
+
+  // Read at once, as a view without a loader reads them.
+  TGoPaintBox eager;
+  LoadBoardPictures(eager, BAX_BIN_DIR);
+  eager.SetszBoard(380);
+  eager.SetColor(0x404040);
+  eager.SetBoardImage(texture);
+  EXPECT_EQ(view.Image(), eager.Image());
+}
+
+TEST(BoardLater, AFailingLoadLeavesThePlainBoard) {
+  TGoPaintBox view, plain;
+  view.SetPictureLoader([&] {
+    try {
+      LoadBoardPictures(view, "/nonexistent-folder");
+    } catch (const EInOutError&) {
+    }
+  });
+  EXPECT_TRUE(view.BoardImage().isNull());
+  EXPECT_EQ(view.Image(), plain.Image());
 }
 
 }  // namespace
