@@ -13,6 +13,8 @@
 #include "lobby/lobbylists.h"
 #include "lobby/lobbytext.h"
 #include "platform/codec.h"
+#include "platform/settings.h"
+#include "platform/weblink.h"
 
 namespace bax {
 
@@ -115,9 +117,10 @@ void TBax4VeyForm::sbStudyClick() {
 }
 
 void TBax4VeyForm::HelpBtnClick() {
-  QUrl url(QString::fromStdString(HelpPageAddress));
-  // Only web addresses are handed to the desktop.
-  if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https")) QDesktopServices::openUrl(url);
+  // A stored address replaces the built-in one; only web addresses are opened.
+  std::string address = HelpPageAddress;
+  if (BaxStatus) address = BaxStatus->Store().ReadString(kMainFormInfo, "helpaddr", HelpPageAddress);
+  platform::OpenWebAddress(address);
 }
 
 bool TBax4VeyForm::FormKeyDown(int key, Qt::KeyboardModifiers mods) {

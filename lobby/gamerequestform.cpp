@@ -21,25 +21,17 @@ QLabel* MakeTextPanel(QWidget* parent) {
 }
 
 TGameRequestForm::TGameRequestForm(QWidget* parent)
-    : platform::ModalForm(parent),
+    : TTimedPrompt(parent, Q("수 락"), Q("거 부")),
       PanelBlack(MakeTextPanel(this)),
       PanelWhite(MakeTextPanel(this)),
       PanelMethod(MakeTextPanel(this)),
-      PanelTLimit(MakeTextPanel(this)),
-      Gauge(MakePromptGauge(this)),
-      AcceptBtn(new QPushButton(Q("수 락"), this)),
-      RefuseBtn(new QPushButton(Q("거 부"), this)),
-      Countdown(Gauge, [this] { done(platform::kMrCancel); }) {
+      PanelTLimit(MakeTextPanel(this)) {
   setObjectName("GameRequestForm");
   setWindowTitle(Q("대국 신청입니다"));
-  setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
   PanelBlack->setObjectName("PanelBlack");
   PanelWhite->setObjectName("PanelWhite");
   PanelMethod->setObjectName("PanelMethod");
   PanelTLimit->setObjectName("PanelTLimit");
-  AcceptBtn->setObjectName("AcceptBtn");
-  RefuseBtn->setObjectName("RefuseBtn");
-  for (QPushButton* b : {AcceptBtn, RefuseBtn}) b->setFlat(true);
 
   auto* grid = new QGridLayout;
   const std::pair<const char*, QLabel*> rows[] = {
@@ -58,27 +50,12 @@ TGameRequestForm::TGameRequestForm(QWidget* parent)
   auto* box = new QVBoxLayout(this);
   box->addLayout(grid);
   box->addLayout(buttons);
-
-  connect(AcceptBtn, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
-  connect(RefuseBtn, &QPushButton::clicked, this, [this] { done(platform::kMrCancel); });
 }
 
 void TGameRequestForm::SetBlackText(const std::string& text) { PanelBlack->setText(platform::Cp949ToUnicode(text)); }
 void TGameRequestForm::SetWhiteText(const std::string& text) { PanelWhite->setText(platform::Cp949ToUnicode(text)); }
 void TGameRequestForm::SetMethodText(const std::string& text) { PanelMethod->setText(platform::Cp949ToUnicode(text)); }
 void TGameRequestForm::SetTimeText(const std::string& text) { PanelTLimit->setText(platform::Cp949ToUnicode(text)); }
-
-void TGameRequestForm::showEvent(QShowEvent* e) {
-  platform::ModalForm::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
-void TGameRequestForm::hideEvent(QHideEvent* e) {
-  Countdown.Stop();
-  platform::ModalForm::hideEvent(e);
-}
 
 void TGameRequestForm::FormShow() { Countdown.Start(10); }
 

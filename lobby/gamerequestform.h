@@ -3,16 +3,13 @@
 #pragma once
 
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <string>
 
 #include "lobby/promptcountdown.h"
-#include "platform/ui.h"
 
 namespace bax {
 
-class TGameRequestForm : public platform::ModalForm {
+class TGameRequestForm : public TTimedPrompt {
  public:
   explicit TGameRequestForm(QWidget* parent = nullptr);
 
@@ -26,20 +23,8 @@ class TGameRequestForm : public platform::ModalForm {
   QLabel* PanelWhite;
   QLabel* PanelMethod;
   QLabel* PanelTLimit;
-  QProgressBar* Gauge;
-  QPushButton* AcceptBtn;
-  QPushButton* RefuseBtn;
-  TPromptCountdown Countdown;
 
-  void FormShow();
-  void TimerTimer() { Countdown.Tick(); }
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
-
- private:
-  bool shown_ = false;
+  void FormShow() override;
 };
 
 // A sunken read-only panel that shows a text.

@@ -14,24 +14,16 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 TInviteForm::TInviteForm(QWidget* parent)
-    : platform::ModalForm(parent),
+    : TTimedPrompt(parent, Q("초대 응함"), Q("초대 거부")),
       FILabel(new QLabel(this)),
       RILabel(new QLabel(this)),
-      lbSorry(new QLabel(this)),
-      Gauge(MakePromptGauge(this)),
-      AcceptBtn(new QPushButton(Q("초대 응함"), this)),
-      RefuseBtn(new QPushButton(Q("초대 거부"), this)),
-      Countdown(Gauge, [this] { done(platform::kMrCancel); }) {
+      lbSorry(new QLabel(this)) {
   setObjectName("InviteForm");
   setWindowTitle(Q("확인 하세요"));
-  setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
   FILabel->setObjectName("FILabel");
   RILabel->setObjectName("RILabel");
   lbSorry->setObjectName("lbSorry");
   lbSorry->setWordWrap(true);
-  AcceptBtn->setObjectName("AcceptBtn");
-  RefuseBtn->setObjectName("RefuseBtn");
-  for (QPushButton* b : {AcceptBtn, RefuseBtn}) b->setFlat(true);
 
   auto* info = new QGroupBox(Q("초대정보"), this);
   auto* il = new QVBoxLayout(info);
@@ -51,9 +43,6 @@ TInviteForm::TInviteForm(QWidget* parent)
   box->addWidget(gauge);
   box->addLayout(buttons);
   setMinimumWidth(260);
-
-  connect(AcceptBtn, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
-  connect(RefuseBtn, &QPushButton::clicked, this, [this] { done(platform::kMrCancel); });
 }
 
 void TInviteForm::SetRoomInvite(const std::string& inviterText, const std::string& roomText, int seconds) {
@@ -69,18 +58,6 @@ void TInviteForm::SetGameInvite(const std::string& inviterText, const std::strin
 }
 
 std::string TInviteForm::SorryText() const { return platform::UnicodeToCp949(lbSorry->text()); }
-
-void TInviteForm::showEvent(QShowEvent* e) {
-  platform::ModalForm::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
-void TInviteForm::hideEvent(QHideEvent* e) {
-  Countdown.Stop();
-  platform::ModalForm::hideEvent(e);
-}
 
 void TInviteForm::FormShow() {
   lbSorry->setText(platform::Cp949ToUnicode(EnvSetInfo.rejectmsg));

@@ -4,16 +4,13 @@
 #pragma once
 
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <string>
 
 #include "lobby/promptcountdown.h"
-#include "platform/ui.h"
 
 namespace bax {
 
-class TInviteForm : public platform::ModalForm {
+class TInviteForm : public TTimedPrompt {
  public:
   explicit TInviteForm(QWidget* parent = nullptr);
 
@@ -26,21 +23,11 @@ class TInviteForm : public platform::ModalForm {
   QLabel* FILabel;
   QLabel* RILabel;
   QLabel* lbSorry;
-  QProgressBar* Gauge;
-  QPushButton* AcceptBtn;
-  QPushButton* RefuseBtn;
-  TPromptCountdown Countdown;
 
-  void FormShow();
-  void TimerTimer() { Countdown.Tick(); }
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
+  void FormShow() override;
 
  private:
   int limit_ = 10;
-  bool shown_ = false;
 };
 
 }  // namespace bax

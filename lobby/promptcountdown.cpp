@@ -38,4 +38,30 @@ QProgressBar* MakePromptGauge(QWidget* parent) {
   return g;
 }
 
+TTimedPrompt::TTimedPrompt(QWidget* parent, const QString& acceptCaption, const QString& refuseCaption)
+    : platform::ModalForm(parent),
+      Gauge(MakePromptGauge(this)),
+      AcceptBtn(new QPushButton(acceptCaption, this)),
+      RefuseBtn(new QPushButton(refuseCaption, this)),
+      Countdown(Gauge, [this] { done(platform::kMrCancel); }) {
+  setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+  AcceptBtn->setObjectName("AcceptBtn");
+  RefuseBtn->setObjectName("RefuseBtn");
+  for (QPushButton* b : {AcceptBtn, RefuseBtn}) b->setFlat(true);
+  connect(AcceptBtn, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
+  connect(RefuseBtn, &QPushButton::clicked, this, [this] { done(platform::kMrCancel); });
+}
+
+void TTimedPrompt::showEvent(QShowEvent* e) {
+  platform::ModalForm::showEvent(e);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TTimedPrompt::hideEvent(QHideEvent* e) {
+  Countdown.Stop();
+  platform::ModalForm::hideEvent(e);
+}
+
 }  // namespace bax

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QProgressBar>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/ui.h"
 
 namespace bax {
 
@@ -32,5 +34,27 @@ class TPromptCountdown {
 
 // A blue gauge from 0 to 100 percent, as the prompts show it.
 QProgressBar* MakePromptGauge(QWidget* parent);
+
+// A timed prompt's gauge and buttons (accept: result 1, refuse: 2); its
+// countdown starts on the first show and stops whenever it is hidden.
+class TTimedPrompt : public platform::ModalForm {
+ public:
+  TTimedPrompt(QWidget* parent, const QString& acceptCaption, const QString& refuseCaption);
+
+  QProgressBar* Gauge;
+  QPushButton* AcceptBtn;
+  QPushButton* RefuseBtn;
+  TPromptCountdown Countdown;
+
+  virtual void FormShow() = 0;
+  void TimerTimer() { Countdown.Tick(); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  bool shown_ = false;
+};
 
 }  // namespace bax

@@ -282,3 +282,55 @@ TEST_F(WindowTest, PicturesSitWhereTheFormPutsThem) {
 
 }  // namespace
 }  // namespace bax
+
+#include <QUrl>
+
+#include "platform/secretstore.h"
+#include "platform/settings.h"
+#include "platform/weblink.h"
+
+namespace bax {
+namespace {
+
+TEST_F(WindowTest, HelpOpensTheStoredAddressAndOnlyWebAddresses) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  platform::MemorySecretStore secrets;
+  auto store = std::make_unique<platform::SettingsStore>(dir.filePath("s.conf"));
+  platform::SettingsStore* raw = store.get();
+  TBaxStatus status(std::move(store), &secrets);
+  std::vector<QString> opened;
+  platform::SetWebOpener([&](const QUrl& u) { opened.push_back(u.toString()); });
+  struct Case {
+    const char* stored;  // nullptr: no value stored
+    const char* opens;   // nullptr: nothing opened
+  };
+  const std::vector<Case> cases = {
+      {nullptr, "https://127.0.0.1/help/veybaxhelp.html"},
+      {"http://help.example.org/veybaxhelp.html", "http://help.example.org/veybaxhelp.html"},
+      {"file:///etc/passwd", nullptr},
+      {"javascript:alert(1)", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    if (c.stored) raw->WriteString(kMainFormInfo, "helpaddr", c.stored);
+    opened.clear();
+    BaxStatus = &status;
+    form->HelpBtnClick();
+    BaxStatus = nullptr;
+    if (c.opens) {
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0], QString::fromLatin1(c.opens));
+    } else {
+      EXPECT_TRUE(opened.empty());
+    }
+  }
+  // Without a settings object the built-in address still opens.
+  opened.clear();
+  form->HelpBtnClick();
+  EXPECT_EQ(opened.size(), 1u);
+  platform::SetWebOpener(nullptr);
+}
+
+}  // namespace
+}  // namespace bax
