@@ -1,5 +1,6 @@
 // Records travelling between clients: a watcher who comes into the room after
-// some moves gets the game from Black and follows it on.
+// some moves gets the game from Black and follows it on; a suspended game
+// resumed by a new request opens on the opponent and on a watcher.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -50,6 +51,22 @@ class DriverRecords : public ::testing::Test {
     set.AdvanceAll(1000, 200);
   }
 
+  // Presses the game window's command button with this caption.
+  void Press(DriverProcess& d, const char* caption) {
+    for (const QJsonValue& v : Window(set.State(d)).value("commands").toArray()) {
+      const QJsonObject cmd = v.toObject();
+      if (cmd.value("caption").toString() != QString::fromUtf8(caption)) continue;
+      Do(d, QString("command %1").arg(cmd.value("slot").toInt()));
+      return;
+    }
+    ADD_FAILURE() << d.name.toStdString() << " has no button " << caption;
+  }
+  static int Lines(const QJsonObject& files, const QString& name) {
+    int n = 0;
+    for (const QJsonValue& f : files.value("files").toArray()) n += f.toObject().value("name").toString() == name;
+    return n;
+  }
+
   DriverSet set;
   DriverProcess *a = nullptr, *b = nullptr, *c = nullptr;
   int room = 0;
@@ -78,6 +95,45 @@ TEST_F(DriverRecords, ALateWatcherGetsTheGameFromBlackAndFollowsIt) {
   EXPECT_EQ(Stone(Game(s).value("board"), 4, 16), 'W');
   // Bobby still plays on, unaffected by the transfer.
   EXPECT_EQ(Game(set.State(*b)).value("moves").toInt(), 4);
+}
+
+// Alice and Bobby agree to suspend after two moves; both keep the game. Alice
+// asks again and resumes it: Bobby's window opens on it at once (no prompt is
+// queued for him) with Alice to move, and Carol watching gets it as a watcher.
+TEST_F(DriverRecords, AResumedGameOpensOnTheOpponentAndTheWatcher) {
+  Do(*c, QString("click room %1").arg(room));
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "중단 요청");
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, b}) {
+    const QJsonObject s = set.State(*d);
+    ASSERT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    const QJsonObject f = set.Send(*d, "files");
+    ASSERT_EQ(Lines(f, "alicebobby.tmp"), 1) << d->name.toStdString() << Dump(f);
+  }
+  set.AdvanceAll(2000, 200);
+
+  const int bobbysDialogs = set.State(*b).value("dialogs_total").toInt();
+  Do(*a, "answer with rbBlack=1");
+  Do(*a, "answer yes");  // resume the kept game
+  Do(*a, "menu user bobby 0");
+  ASSERT_TRUE(set.WaitFor(*b, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
+      << Dump(set.State(*b));
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(Game(s).value("moves").toInt(), 2) << Dump(s);
+    EXPECT_EQ(Stone(Game(s).value("board"), 16, 16), 'W');
+    EXPECT_EQ(Game(s).value("playing").toBool(), d != c);
+  }
+  EXPECT_TRUE(Window(set.State(*c)).value("open").toBool());
+  // Bobby was asked nothing.
+  EXPECT_EQ(set.State(*b).value("dialogs_total").toInt(), bobbysDialogs);
+  EXPECT_EQ(Lines(set.Send(*b, "files"), "alicebobby.tmp"), 0);
+  Move(*a, 16, 4);
+  for (DriverProcess* d : {b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
 }
 
 }  // namespace
