@@ -1,5 +1,5 @@
 // A game between two players with a watcher, played to the requests that
-// change its course: take-backs answered either way.
+// change its course: take-backs answered either way, a suspension.
 #include <gtest/gtest.h>
 
 #include "tests/driver/watchfixture.h"
@@ -42,6 +42,34 @@ TEST_F(DriverWatch, ATakeBackAcceptedOrRefusedShowsTheSameOnAllThree) {
   // Black is to move again and her next stone reaches everyone.
   Move(*a, 3, 3);
   for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 1) << d->name.toStdString();
+}
+
+// Both players agree to suspend: the game stops for all three and each player
+// keeps the game to come back to as "<black><white>.tmp"; the watcher keeps none.
+TEST_F(DriverWatch, ASuspensionLeavesTheBlackWhiteTmpOnBothPlayers) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "중단 요청");
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+  }
+  auto Tmp = [&](DriverProcess& d) {
+    QJsonObject found;
+    for (const QJsonValue& f : set.Send(d, "files").value("files").toArray())
+      if (f.toObject().value("name").toString().endsWith(".tmp")) {
+        EXPECT_TRUE(found.isEmpty()) << d.name.toStdString() << " keeps two";
+        found = f.toObject();
+      }
+    return found;
+  };
+  const QJsonObject ta = Tmp(*a), tb = Tmp(*b);
+  EXPECT_EQ(ta.value("name").toString(), "alicebobby.tmp") << Dump(set.Send(*a, "files"));
+  EXPECT_GT(ta.value("size").toInt(), 0);
+  EXPECT_EQ(tb, ta) << Dump(set.Send(*b, "files"));
+  EXPECT_TRUE(Tmp(*c).isEmpty()) << Dump(set.Send(*c, "files"));
 }
 
 }  // namespace
