@@ -1,6 +1,8 @@
 // Records travelling between clients: a watcher who comes into the room after
 // some moves gets the game from Black and follows it on; a suspended game
-// resumed by a new request opens on the opponent and on a watcher.
+// resumed by a new request opens on the opponent and on a watcher; a shared
+// review reaches a member without the record through its transfer.
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -134,6 +136,51 @@ TEST_F(DriverRecords, AResumedGameOpensOnTheOpponentAndTheWatcher) {
   EXPECT_EQ(Lines(set.Send(*b, "files"), "alicebobby.tmp"), 0);
   Move(*a, 16, 4);
   for (DriverProcess* d : {b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
+}
+
+// After a game both players keep, Alice leads a review of her record in a
+// new room; Bobby (with the same record) and Carol (without it) come in. Carol
+// gets the record under its name and joins; a step Alice takes shows on both.
+TEST_F(DriverRecords, AReviewLedByOneIsJoinedByTwoAndFollowed) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  Do(*b, "answer yes");
+  Press(*b, "불계 선언");
+  set.AdvanceAll(2000, 200);
+  const QJsonObject fa = set.Send(*a, "files");
+  ASSERT_EQ(fa.value("files").toArray().size(), 1) << Dump(fa);
+  const QString name = fa.value("files").toArray()[0].toObject().value("name").toString();
+  ASSERT_EQ(Lines(set.Send(*b, "files"), name), 1);
+  ASSERT_EQ(Lines(set.Send(*c, "files"), name), 0);
+  Do(*b, "click room 0");
+  Do(*a, "click room 0");
+  Do(*a, "type /m review");
+  room = set.State(*a).value("room").toInt();
+  Do(*a, "answer text " + QDir(fa.value("folder").toString()).filePath(name));
+  Do(*a, "click sbStudy");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  for (DriverProcess* d : {b, c}) Do(*d, QString("click room %1").arg(room));
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    EXPECT_TRUE(w.value("open").toBool()) << d->name.toStdString() << Dump(w);
+    EXPECT_EQ(w.value("mode").toInt(), 5) << d->name.toStdString();
+  }
+  EXPECT_EQ(Lines(set.Send(*c, "files"), name), 1) << Dump(set.Send(*c, "files"));
+
+  Press(*a, "▶");
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  const QJsonObject wa = Window(set.State(*a));
+  ASSERT_EQ(wa.value("panel_move").toInt(), 2) << Dump(wa);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(w.value("panel_move"), wa.value("panel_move")) << Dump(w);
+    EXPECT_EQ(Stone(w.value("board"), 16, 16), 'W');
+    EXPECT_EQ(Stone(w.value("board"), 16, 4), '.');
+  }
 }
 
 }  // namespace
