@@ -1,5 +1,5 @@
 // A game between two players with a watcher, played to the requests that
-// change its course: take-backs answered either way, a suspension; and a
+// change its course: take-backs answered either way, a loss on time, a suspension; and a
 // hostile member of the room who forges the players' packets.
 #include <gtest/gtest.h>
 
@@ -72,6 +72,25 @@ TEST_F(DriverWatch, ASuspensionLeavesTheBlackWhiteTmpOnBothPlayers) {
   EXPECT_GT(ta.value("size").toInt(), 0);
   EXPECT_EQ(tb, ta) << Dump(set.Send(*b, "files"));
   EXPECT_TRUE(Tmp(*c).isEmpty()) << Dump(set.Send(*c, "files"));
+}
+
+// Alice lets her thirty minutes and five periods of thirty seconds run out:
+// she is told she lost on time, and the game ends for all three.
+TEST_F(DriverWatch, AGameLostOnTimeEndsForAllThree) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  set.AdvanceAll(30 * 60 * 1000 - 5000, 10000);
+  EXPECT_TRUE(Game(set.State(*a)).value("playing").toBool());
+  set.AdvanceAll(5 * 30 * 1000 + 10000, 1000);
+  const QJsonArray shown = set.State(*a).value("dialogs").toArray();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.last().toObject().value("text").toString(), QString::fromUtf8("시간패 입니다."));
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << Dump(s);
+    EXPECT_EQ(Game(s).value("moves").toInt(), 2);
+  }
 }
 
 // The watched game with a fourth member, Mallory, speaking the protocol with
