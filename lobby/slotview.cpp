@@ -12,6 +12,7 @@
 #include "lobby/lobbylists.h"
 #include "lobby/lobbytext.h"
 #include "lobby/ownerlist.h"
+#include "lobby/rowindex.h"
 #include "platform/codec.h"
 
 namespace bax {
@@ -92,17 +93,9 @@ TSlotView::~TSlotView() {
   delete header_model_;
 }
 
-int TSlotView::RowOf(int Room) const {
-  if (Room < 0 || Room >= int(row_of_.size())) return -1;
-  int r = row_of_[Room];
-  return r >= 0 && r < RowCount && RowRooms[r] == Room ? r : -1;
-}
+int TSlotView::RowOf(int Room) const { return IndexedRow(row_of_, RowRooms, RowCount, Room); }
 
-void TSlotView::IndexRows() {
-  std::fill(row_of_.begin(), row_of_.end(), -1);
-  for (int i = RowCount - 1; i >= 0; --i)
-    if (RowRooms[i] >= 0 && RowRooms[i] < int(row_of_.size())) row_of_[RowRooms[i]] = i;
-}
+void TSlotView::IndexRows() { IndexAllRows(row_of_, RowRooms, RowCount); }
 
 void TSlotView::HoldPainting(bool hold) {
   hold_ = hold;

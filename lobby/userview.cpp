@@ -11,6 +11,7 @@
 #include "lobby/lobbylists.h"
 #include "lobby/lobbytext.h"
 #include "lobby/ownerlist.h"
+#include "lobby/rowindex.h"
 #include "platform/codec.h"
 
 namespace bax {
@@ -109,17 +110,9 @@ TUserView::~TUserView() {
 
 QAction* TUserView::MenuItem(int Tag) const { return Tag >= 0 && Tag < 9 ? items_[Tag] : nullptr; }
 
-int TUserView::RowOf(int User) const {
-  if (User < 0 || User >= int(row_of_.size())) return -1;
-  int r = row_of_[User];
-  return r >= 0 && r < RowCount && RowUsers[r] == User ? r : -1;
-}
+int TUserView::RowOf(int User) const { return IndexedRow(row_of_, RowUsers, RowCount, User); }
 
-void TUserView::IndexRows() {
-  std::fill(row_of_.begin(), row_of_.end(), -1);
-  for (int i = RowCount - 1; i >= 0; --i)
-    if (RowUsers[i] >= 0 && RowUsers[i] < int(row_of_.size())) row_of_[RowUsers[i]] = i;
-}
+void TUserView::IndexRows() { IndexAllRows(row_of_, RowUsers, RowCount); }
 
 void TUserView::HoldPainting(bool hold) {
   hold_ = hold;

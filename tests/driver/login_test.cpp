@@ -129,8 +129,10 @@ TEST(DriverLogin, AClientStartedAgainKeepsItsSettings) {
   // No answer queued: the login dialog's OK takes what it shows.
   set.Send(*a, "answer yes");
   set.AdvanceAll(15400, 200);
+  // The room list may still be arriving when that time is up.
+  EXPECT_TRUE(set.WaitFor(*a, [](const QJsonObject& st) { return st.value("logged_in").toBool(); }))
+      << Dump(set.State(*a));
   s = set.State(*a);
-  EXPECT_TRUE(s.value("logged_in").toBool()) << Dump(s);
   EXPECT_EQ(s.value("my_nick").toString(), QString::fromUtf8("앨리스"));
   EXPECT_EQ(UserIds(s), QStringList{"alice"});
 }

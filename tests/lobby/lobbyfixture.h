@@ -25,6 +25,19 @@ namespace bax {
 
 inline std::string K(const char* utf8) { return platform::Utf8ToCp949(utf8); }
 
+// A room record titled "t" and its number.
+inline testsrv::Room RoomRecord(int r, int state, int owner, int members, int p1 = -1, int p2 = -1) {
+  testsrv::Room room;
+  room.room = uint16_t(r);
+  room.state = uint16_t(state);
+  room.owner = owner;
+  room.members = members;
+  room.player1 = p1;
+  room.player2 = p2;
+  room.title = "t" + std::to_string(r);
+  return room;
+}
+
 class LobbyFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,15 +87,7 @@ class LobbyFixture : public ::testing::Test {
     return u;
   }
   static testsrv::Room R(int r, int state, int owner, int members, int p1 = -1, int p2 = -1) {
-    testsrv::Room room;
-    room.room = uint16_t(r);
-    room.state = uint16_t(state);
-    room.owner = owner;
-    room.members = members;
-    room.player1 = p1;
-    room.player2 = p2;
-    room.title = "t" + std::to_string(r);
-    return room;
+    return RoomRecord(r, state, owner, members, p1, p2);
   }
   // Logs in as index 1 ("me") into a waiting room holding `lobby` besides the
   // local user, and rooms given as (room record, members).

@@ -10,6 +10,7 @@
 #include "lobby/cmanager.h"
 #include "platform/ui.h"
 #include "tests/lobby/chains.h"
+#include "tests/lobby/lobbyfixture.h"
 #include "tests/servers/gswire.h"
 
 namespace bax {
@@ -42,15 +43,7 @@ class LobbyPackets : public ::testing::Test {
     return u;
   }
   static testsrv::Room Room(int r, int state, int owner, int members, int p1 = -1, int p2 = -1) {
-    testsrv::Room room;
-    room.room = uint16_t(r);
-    room.state = uint16_t(state);
-    room.owner = owner;
-    room.members = members;
-    room.player1 = p1;
-    room.player2 = p2;
-    room.title = "t" + std::to_string(r);
-    return room;
+    return RoomRecord(r, state, owner, members, p1, p2);
   }
   platform::ScopedScriptedUi ui;
   TBax4VeyForm form;

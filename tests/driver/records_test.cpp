@@ -1,0 +1,186 @@
+// Records travelling between clients: a watcher who comes into the room after
+// some moves gets the game from Black and follows it on; a suspended game
+// resumed by a new request opens on the opponent and on a watcher; a shared
+// review reaches a member without the record through its transfer.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include "tests/driver/driver_client.h"
+
+namespace {
+
+using drv::DriverProcess;
+using drv::DriverSet;
+using drv::IsError;
+
+std::string Dump(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+QJsonObject Game(const QJsonObject& s) { return s.value("game").toObject(); }
+QJsonObject Window(const QJsonObject& s) { return s.value("window").toObject(); }
+QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
+
+// Alice (Black) and Bobby play in Alice's room; Carol is logged in but stays
+// in the lobby until a test brings her in.
+class DriverRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = set.Start("alice");
+    b = set.Start("bobby");
+    c = set.Start("carol");
+    ASSERT_TRUE(a && b && c);
+    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
+    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
+    ASSERT_TRUE(set.Login(*c, "carol", "Carol"));
+    Do(*a, "type /m records");
+    room = set.State(*a).value("room").toInt();
+    ASSERT_GT(room, 0);
+    Do(*b, QString("click room %1").arg(room));
+    Do(*a, "answer with rbBlack=1");
+    Do(*b, "answer yes");
+    Do(*a, "menu user bobby 0");
+    for (DriverProcess* d : {a, b})
+      ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
+          << d->name.toStdString();
+  }
+  void Do(DriverProcess& d, const QString& line) {
+    set.AdvanceAll(200);
+    QJsonObject r = set.Send(d, line);
+    ASSERT_FALSE(IsError(r)) << d.name.toStdString() << " " << line.toStdString() << ": " << Dump(r);
+  }
+  void Move(DriverProcess& d, int x, int y) {
+    Do(d, QString("board %1 %2").arg(x).arg(y));
+    set.AdvanceAll(1000, 200);
+  }
+
+  // Presses the game window's command button with this caption.
+  void Press(DriverProcess& d, const char* caption) {
+    for (const QJsonValue& v : Window(set.State(d)).value("commands").toArray()) {
+      const QJsonObject cmd = v.toObject();
+      if (cmd.value("caption").toString() != QString::fromUtf8(caption)) continue;
+      Do(d, QString("command %1").arg(cmd.value("slot").toInt()));
+      return;
+    }
+    ADD_FAILURE() << d.name.toStdString() << " has no button " << caption;
+  }
+  static int Lines(const QJsonObject& files, const QString& name) {
+    int n = 0;
+    for (const QJsonValue& f : files.value("files").toArray()) n += f.toObject().value("name").toString() == name;
+    return n;
+  }
+
+  DriverSet set;
+  DriverProcess *a = nullptr, *b = nullptr, *c = nullptr;
+  int room = 0;
+};
+
+// Carol comes in after three moves: her window opens on the same game with
+// those moves, not as a player, and the next move reaches her board too.
+TEST_F(DriverRecords, ALateWatcherGetsTheGameFromBlackAndFollowsIt) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  Do(*c, QString("click room %1").arg(room));
+  ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Game(s).value("moves").toInt() == 3; }, 30))
+      << Dump(set.State(*c));
+  QJsonObject s = set.State(*c);
+  EXPECT_TRUE(Window(s).value("open").toBool());
+  EXPECT_FALSE(Game(s).value("playing").toBool());
+  EXPECT_EQ(Game(s).value("code"), Game(set.State(*a)).value("code"));
+  EXPECT_EQ(Stone(Game(s).value("board"), 4, 4), 'B');
+  EXPECT_EQ(Stone(Game(s).value("board"), 16, 16), 'W');
+  EXPECT_EQ(Stone(Game(s).value("board"), 16, 4), 'B');
+
+  Move(*b, 4, 16);
+  s = set.State(*c);
+  EXPECT_EQ(Game(s).value("moves").toInt(), 4) << Dump(s);
+  EXPECT_EQ(Stone(Game(s).value("board"), 4, 16), 'W');
+  // Bobby still plays on, unaffected by the transfer.
+  EXPECT_EQ(Game(set.State(*b)).value("moves").toInt(), 4);
+}
+
+// Alice and Bobby agree to suspend after two moves; both keep the game. Alice
+// asks again and resumes it: Bobby's window opens on it at once (no prompt is
+// queued for him) with Alice to move, and Carol watching gets it as a watcher.
+TEST_F(DriverRecords, AResumedGameOpensOnTheOpponentAndTheWatcher) {
+  Do(*c, QString("click room %1").arg(room));
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "중단 요청");
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, b}) {
+    const QJsonObject s = set.State(*d);
+    ASSERT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+    const QJsonObject f = set.Send(*d, "files");
+    ASSERT_EQ(Lines(f, "alicebobby.tmp"), 1) << d->name.toStdString() << Dump(f);
+  }
+  set.AdvanceAll(2000, 200);
+
+  const int bobbysDialogs = set.State(*b).value("dialogs_total").toInt();
+  Do(*a, "answer with rbBlack=1");
+  Do(*a, "answer yes");  // resume the kept game
+  Do(*a, "menu user bobby 0");
+  ASSERT_TRUE(set.WaitFor(*b, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
+      << Dump(set.State(*b));
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(Game(s).value("moves").toInt(), 2) << Dump(s);
+    EXPECT_EQ(Stone(Game(s).value("board"), 16, 16), 'W');
+    EXPECT_EQ(Game(s).value("playing").toBool(), d != c);
+  }
+  EXPECT_TRUE(Window(set.State(*c)).value("open").toBool());
+  // Bobby was asked nothing.
+  EXPECT_EQ(set.State(*b).value("dialogs_total").toInt(), bobbysDialogs);
+  EXPECT_EQ(Lines(set.Send(*b, "files"), "alicebobby.tmp"), 0);
+  Move(*a, 16, 4);
+  for (DriverProcess* d : {b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
+}
+
+// After a game both players keep, Alice leads a review of her record in a
+// new room; Bobby (with the same record) and Carol (without it) come in. Carol
+// gets the record under its name and joins; a step Alice takes shows on both.
+TEST_F(DriverRecords, AReviewLedByOneIsJoinedByTwoAndFollowed) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  Do(*b, "answer yes");
+  Press(*b, "불계 선언");
+  set.AdvanceAll(2000, 200);
+  const QJsonObject fa = set.Send(*a, "files");
+  ASSERT_EQ(fa.value("files").toArray().size(), 1) << Dump(fa);
+  const QString name = fa.value("files").toArray()[0].toObject().value("name").toString();
+  ASSERT_EQ(Lines(set.Send(*b, "files"), name), 1);
+  ASSERT_EQ(Lines(set.Send(*c, "files"), name), 0);
+  Do(*b, "click room 0");
+  Do(*a, "click room 0");
+  Do(*a, "type /m review");
+  room = set.State(*a).value("room").toInt();
+  Do(*a, "answer text " + QDir(fa.value("folder").toString()).filePath(name));
+  Do(*a, "click sbStudy");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  for (DriverProcess* d : {b, c}) Do(*d, QString("click room %1").arg(room));
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    EXPECT_TRUE(w.value("open").toBool()) << d->name.toStdString() << Dump(w);
+    EXPECT_EQ(w.value("mode").toInt(), 5) << d->name.toStdString();
+  }
+  EXPECT_EQ(Lines(set.Send(*c, "files"), name), 1) << Dump(set.Send(*c, "files"));
+
+  Press(*a, "▶");
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  const QJsonObject wa = Window(set.State(*a));
+  ASSERT_EQ(wa.value("panel_move").toInt(), 2) << Dump(wa);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(w.value("panel_move"), wa.value("panel_move")) << Dump(w);
+    EXPECT_EQ(Stone(w.value("board"), 16, 16), 'W');
+    EXPECT_EQ(Stone(w.value("board"), 16, 4), '.');
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Alice (Black) and Bobby in a game in a room of their own, Carol watching;
+// shared by the tests that play a game through to its end.
+#pragma once
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+#include "tests/driver/driver_client.h"
+#include "tests/driver/peerfixture.h"
+
+namespace drv {
+
+inline QJsonObject Game(const QJsonObject& s) { return s.value("game").toObject(); }
+inline QJsonObject Window(const QJsonObject& s) { return s.value("window").toObject(); }
+inline QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
+inline QJsonObject BlackClock(const QJsonObject& s) {
+  return Window(s).value("clocks").toObject().value("black").toObject();
+}
+
+class DriverWatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = set.Start("alice");
+    b = set.Start("bobby");
+    c = set.Start("carol");
+    ASSERT_TRUE(a && b && c);
+    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
+    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
+    ASSERT_TRUE(set.Login(*c, "carol", "Carol"));
+    Do(*a, "type /m watch us");
+    room = set.State(*a).value("room").toInt();
+    ASSERT_GT(room, 0);
+    for (DriverProcess* d : {b, c}) Do(*d, QString("click room %1").arg(room));
+    ASSERT_EQ(set.State(*c).value("room").toInt(), room);
+
+    // Alice asks Bobby, taking Black; Bobby accepts at the prompt.
+    Do(*a, "answer with rbBlack=1");
+    Do(*b, "answer yes");
+    Do(*a, "menu user bobby 0");
+    for (DriverProcess* d : {a, b})
+      ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
+          << d->name.toStdString();
+    ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20))
+        << Dump(set.State(*c));
+  }
+  void Do(DriverProcess& d, const QString& line) {
+    set.AdvanceAll(200);
+    QJsonObject r = set.Send(d, line);
+    ASSERT_FALSE(IsError(r)) << d.name.toStdString() << " " << line.toStdString() << ": " << Dump(r);
+  }
+  void Move(DriverProcess& d, int x, int y) {
+    Do(d, QString("board %1 %2").arg(x).arg(y));
+    set.AdvanceAll(1000, 200);
+  }
+  // Presses the game window's command button with this caption.
+  void Press(DriverProcess& d, const char* caption) {
+    for (const QJsonValue& v : Window(set.State(d)).value("commands").toArray()) {
+      const QJsonObject cmd = v.toObject();
+      if (cmd.value("caption").toString().remove(' ') != QString::fromUtf8(caption).remove(' ')) continue;
+      Do(d, QString("command %1").arg(cmd.value("slot").toInt()));
+      return;
+    }
+    ADD_FAILURE() << d.name.toStdString() << " has no button " << caption << ": " << Dump(Window(set.State(d)));
+  }
+  static int Lines(const QJsonArray& lines, const QString& text) {
+    int n = 0;
+    for (const QJsonValue& l : lines) n += l.toString().contains(text);
+    return n;
+  }
+
+  DriverSet set;
+  DriverProcess *a = nullptr, *b = nullptr, *c = nullptr;
+  int room = 0;
+};
+
+}  // namespace drv
