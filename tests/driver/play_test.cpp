@@ -1,5 +1,6 @@
 // A game between two players with a watcher, played to the requests that
-// change its course: take-backs answered either way, a suspension.
+// change its course: take-backs answered either way, a suspension; and a
+// hostile member of the room who forges the players' packets.
 #include <gtest/gtest.h>
 
 #include "tests/driver/watchfixture.h"
@@ -11,6 +12,7 @@ using drv::DriverWatch;
 using drv::Dump;
 using drv::Game;
 using drv::Stone;
+using drv::Window;
 
 // Alice asks to take back after Bobby's reply; Bobby's answer decides whether
 // both moves leave the three boards.
@@ -70,6 +72,52 @@ TEST_F(DriverWatch, ASuspensionLeavesTheBlackWhiteTmpOnBothPlayers) {
   EXPECT_GT(ta.value("size").toInt(), 0);
   EXPECT_EQ(tb, ta) << Dump(set.Send(*b, "files"));
   EXPECT_TRUE(Tmp(*c).isEmpty()) << Dump(set.Send(*c, "files"));
+}
+
+// The watched game with a fourth member, Mallory, speaking the protocol with
+// a client of its own.
+class DriverWatchHostile : public DriverWatch {
+ protected:
+  void SetUp() override {
+    DriverWatch::SetUp();
+    if (HasFatalFailure()) return;
+    mallory.Connect(set.server.Port());
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
+    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    mallory.JoinRoom(room);
+    ASSERT_TRUE(set.Quiesce());
+    set.AdvanceAll(1000, 200);
+  }
+  testsrv::GamePeer mallory{"mallory", "Mal"};
+};
+
+// Under Bobby's client id Mallory sends an acceptance of a request, a
+// resignation and an agreement on dead stones: none of them changes the game
+// for the players or the watcher, and the real game goes on.
+TEST_F(DriverWatchHostile, ForgedAcceptanceResignationAndAgreementChangeNothing) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  const std::string game = Game(set.State(*a)).value("game_id").toString().toStdString();
+  const std::string bobby = Game(set.State(*b)).value("client_id").toString().toStdString();
+  std::vector<QJsonObject> before;
+  for (DriverProcess* d : {a, b, c}) before.push_back(set.State(*d));
+  int seq = 40;
+  for (const char* forged : {"GSAbobby\\#AA\\#B", "GGRbobby\\#C", "GDAAAAA\\#bobby\\#D"})
+    mallory.SendPacket("XA" + game + bobby + forged, ++seq);
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(3000, 200);
+  int i = 0;
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d), g = Game(s), g0 = Game(before[i]);
+    SCOPED_TRACE(d->name.toStdString());
+    for (const char* key : {"playing", "moves", "board", "code", "input", "waiting"})
+      EXPECT_EQ(g.value(key), g0.value(key)) << key << Dump(s);
+    EXPECT_EQ(Window(s).value("mode"), Window(before[i]).value("mode"));
+    EXPECT_EQ(s.value("dialogs_total"), before[i].value("dialogs_total")) << Dump(s);
+    ++i;
+  }
+  Move(*a, 16, 4);
+  for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
 }
 
 }  // namespace
