@@ -53,7 +53,7 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : platform::ModalForm(parent) {
 
   pcEnvSet = new QTabWidget(this);
   pcEnvSet->setObjectName("pcEnvSet");
-  tsColor = new QWidget;
+  tsColor = new QWidget(pcEnvSet);  // owned at once: a missing board picture throws below
   auto* colors = new QHBoxLayout(tsColor);
   for (int n = 1; n <= 5; ++n) {
     Color[n] = new TBevelPanel(tsColor);
@@ -65,7 +65,7 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : platform::ModalForm(parent) {
     colors->addWidget(Color[n]);
   }
 
-  tsMacro = new QWidget;
+  tsMacro = new QWidget(pcEnvSet);
   auto* macros = new QGridLayout(tsMacro);
   macros->addWidget(new QLabel(Q("단축키"), tsMacro), 0, 0);
   macros->addWidget(new QLabel(Q("내 용"), tsMacro), 0, 1);
@@ -77,7 +77,7 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : platform::ModalForm(parent) {
     macros->addWidget(edMacro[n], n, 1);
   }
 
-  tsEtc = new QWidget;
+  tsEtc = new QWidget(pcEnvSet);
   auto* etc = new QGridLayout(tsEtc);
   seTime = new QSpinBox(tsEtc);
   seTime->setObjectName("seTime");
@@ -101,7 +101,7 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : platform::ModalForm(parent) {
   etc->addWidget(new QLabel(Q("초대 거부시 자동 응답 메시지"), tsEtc), 5, 0, 1, 2);
   etc->addWidget(edInRej, 6, 0, 1, 2);
 
-  tsBoard = new QWidget;
+  tsBoard = new QWidget(pcEnvSet);
   auto* boards = new QHBoxLayout(tsBoard);
   for (int n = 1; n <= 4; ++n) {
     Image[n] = LoadBoardTexture(CriticalInfo.baxpath, n);

@@ -227,3 +227,19 @@ TEST_F(EnvDialogs, MakeRoom) {
 
 }  // namespace
 }  // namespace bax
+
+namespace bax {
+namespace {
+
+// Without the board pictures the dialog cannot be made; what it had made by
+// then goes with it (no stray windows left behind).
+TEST_F(EnvDialogs, AMissingBoardPictureLeavesNoStrayWindows) {
+  QTemporaryDir empty;
+  CriticalInfo.baxpath = empty.path().toStdString();
+  const qsizetype before = QApplication::topLevelWidgets().size();
+  EXPECT_THROW(TEnvSetForm f, std::exception);
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
+}  // namespace
+}  // namespace bax
