@@ -1,5 +1,6 @@
 // A game between two players with a watcher, played to the requests that
-// change its course: take-backs answered either way, a loss on time, a suspension; and a
+// change its course: take-backs answered either way, a loss on time, an end
+// by agreement, a suspension; and a
 // hostile member of the room who forges the players' packets.
 #include <gtest/gtest.h>
 
@@ -91,6 +92,36 @@ TEST_F(DriverWatch, AGameLostOnTimeEndsForAllThree) {
     EXPECT_FALSE(Game(s).value("playing").toBool()) << Dump(s);
     EXPECT_EQ(Game(s).value("moves").toInt(), 2);
   }
+}
+
+// Alice asks to end and Bobby accepts; Bobby refuses Alice's first marking and
+// takes the second, then Alice takes Bobby's: the game ends for all three and
+// both players keep the same record.
+TEST_F(DriverWatch, AGameEndedByAgreementAfterARefusedMarking) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(2000, 200);
+  for (const char* answer : {"no", "yes"}) {
+    Do(*b, QString("answer ") + answer);
+    Press(*a, "지정 마침");
+    set.AdvanceAll(2000, 200);
+  }
+  Do(*a, "answer yes");
+  Press(*b, "지정 마침");
+  set.AdvanceAll(3000, 200);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
+  }
+  const QJsonArray fa = set.Send(*a, "files").value("files").toArray(), fb = set.Send(*b, "files").value("files").toArray();
+  ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
+  EXPECT_EQ(fa, fb);
+  int asked = 0;
+  for (const QJsonValue& v : set.State(*b).value("dialogs").toArray())
+    asked += v.toObject().value("text").toString() == QString::fromUtf8("사석지정에 동의 하십니까?");
+  EXPECT_EQ(asked, 2) << Dump(set.State(*b));
 }
 
 // The watched game with a fourth member, Mallory, speaking the protocol with
