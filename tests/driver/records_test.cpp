@@ -7,71 +7,16 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-#include "tests/driver/driver_client.h"
+#include "tests/driver/watchfixture.h"
 
 namespace {
 
-using drv::DriverProcess;
-using drv::DriverSet;
-using drv::IsError;
+using namespace drv;
 
-std::string Dump(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
-QJsonObject Game(const QJsonObject& s) { return s.value("game").toObject(); }
-QJsonObject Window(const QJsonObject& s) { return s.value("window").toObject(); }
-QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
-
-// Alice (Black) and Bobby play in Alice's room; Carol is logged in but stays
-// in the lobby until a test brings her in.
-class DriverRecords : public ::testing::Test {
+// Carol is logged in but stays in the lobby until a test brings her in.
+class DriverRecords : public DriverGameFixture {
  protected:
-  void SetUp() override {
-    a = set.Start("alice");
-    b = set.Start("bobby");
-    c = set.Start("carol");
-    ASSERT_TRUE(a && b && c);
-    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
-    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
-    ASSERT_TRUE(set.Login(*c, "carol", "Carol"));
-    Do(*a, "type /m records");
-    room = set.State(*a).value("room").toInt();
-    ASSERT_GT(room, 0);
-    Do(*b, QString("click room %1").arg(room));
-    Do(*a, "answer with rbBlack=1");
-    Do(*b, "answer yes");
-    Do(*a, "menu user bobby 0");
-    for (DriverProcess* d : {a, b})
-      ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
-          << d->name.toStdString();
-  }
-  void Do(DriverProcess& d, const QString& line) {
-    set.AdvanceAll(200);
-    QJsonObject r = set.Send(d, line);
-    ASSERT_FALSE(IsError(r)) << d.name.toStdString() << " " << line.toStdString() << ": " << Dump(r);
-  }
-  void Move(DriverProcess& d, int x, int y) {
-    Do(d, QString("board %1 %2").arg(x).arg(y));
-    set.AdvanceAll(1000, 200);
-  }
-
-  // Presses the game window's command button with this caption.
-  void Press(DriverProcess& d, const char* caption) {
-    for (const QJsonValue& v : Window(set.State(d)).value("commands").toArray()) {
-      const QJsonObject cmd = v.toObject();
-      if (cmd.value("caption").toString() != QString::fromUtf8(caption)) continue;
-      Do(d, QString("command %1").arg(cmd.value("slot").toInt()));
-      return;
-    }
-    ADD_FAILURE() << d.name.toStdString() << " has no button " << caption;
-  }
-  static int Lines(const QJsonObject& files, const QString& name) {
-    int n = 0;
-    for (const QJsonValue& f : files.value("files").toArray()) n += f.toObject().value("name").toString() == name;
-    return n;
-  }
-
-  DriverSet set;
-  DriverProcess *a = nullptr, *b = nullptr, *c = nullptr;
-  int room = 0;
+  void SetUp() override { StartGame("records", false); }
 };
 
 // Carol comes in after three moves: her window opens on the same game with
@@ -113,7 +58,7 @@ TEST_F(DriverRecords, AResumedGameOpensOnTheOpponentAndTheWatcher) {
     const QJsonObject s = set.State(*d);
     ASSERT_FALSE(Game(s).value("playing").toBool()) << d->name.toStdString() << Dump(s);
     const QJsonObject f = set.Send(*d, "files");
-    ASSERT_EQ(Lines(f, "alicebobby.tmp"), 1) << d->name.toStdString() << Dump(f);
+    ASSERT_EQ(Files(f, "alicebobby.tmp"), 1) << d->name.toStdString() << Dump(f);
   }
   set.AdvanceAll(2000, 200);
 
@@ -133,7 +78,7 @@ TEST_F(DriverRecords, AResumedGameOpensOnTheOpponentAndTheWatcher) {
   EXPECT_TRUE(Window(set.State(*c)).value("open").toBool());
   // Bobby was asked nothing.
   EXPECT_EQ(set.State(*b).value("dialogs_total").toInt(), bobbysDialogs);
-  EXPECT_EQ(Lines(set.Send(*b, "files"), "alicebobby.tmp"), 0);
+  EXPECT_EQ(Files(set.Send(*b, "files"), "alicebobby.tmp"), 0);
   Move(*a, 16, 4);
   for (DriverProcess* d : {b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
 }
@@ -151,8 +96,8 @@ TEST_F(DriverRecords, AReviewLedByOneIsJoinedByTwoAndFollowed) {
   const QJsonObject fa = set.Send(*a, "files");
   ASSERT_EQ(fa.value("files").toArray().size(), 1) << Dump(fa);
   const QString name = fa.value("files").toArray()[0].toObject().value("name").toString();
-  ASSERT_EQ(Lines(set.Send(*b, "files"), name), 1);
-  ASSERT_EQ(Lines(set.Send(*c, "files"), name), 0);
+  ASSERT_EQ(Files(set.Send(*b, "files"), name), 1);
+  ASSERT_EQ(Files(set.Send(*c, "files"), name), 0);
   Do(*b, "click room 0");
   Do(*a, "click room 0");
   Do(*a, "type /m review");
@@ -167,7 +112,7 @@ TEST_F(DriverRecords, AReviewLedByOneIsJoinedByTwoAndFollowed) {
     EXPECT_TRUE(w.value("open").toBool()) << d->name.toStdString() << Dump(w);
     EXPECT_EQ(w.value("mode").toInt(), 5) << d->name.toStdString();
   }
-  EXPECT_EQ(Lines(set.Send(*c, "files"), name), 1) << Dump(set.Send(*c, "files"));
+  EXPECT_EQ(Files(set.Send(*c, "files"), name), 1) << Dump(set.Send(*c, "files"));
 
   Press(*a, "▶");
   Press(*a, "▶");

@@ -17,9 +17,11 @@ inline QJsonObject BlackClock(const QJsonObject& s) {
   return Window(s).value("clocks").toObject().value("black").toObject();
 }
 
-class DriverWatch : public ::testing::Test {
+// Alice (Black) asks Bobby for a game in a room of her own and Bobby accepts;
+// Carol is logged in and comes into the room only when `watcher` is set.
+class DriverGameFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void StartGame(const char* title, bool watcher) {
     a = set.Start("alice");
     b = set.Start("bobby");
     c = set.Start("carol");
@@ -27,11 +29,14 @@ class DriverWatch : public ::testing::Test {
     ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
     ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
     ASSERT_TRUE(set.Login(*c, "carol", "Carol"));
-    Do(*a, "type /m watch us");
+    Do(*a, QString("type /m %1").arg(title));
     room = set.State(*a).value("room").toInt();
     ASSERT_GT(room, 0);
-    for (DriverProcess* d : {b, c}) Do(*d, QString("click room %1").arg(room));
-    ASSERT_EQ(set.State(*c).value("room").toInt(), room);
+    Do(*b, QString("click room %1").arg(room));
+    if (watcher) {
+      Do(*c, QString("click room %1").arg(room));
+      ASSERT_EQ(set.State(*c).value("room").toInt(), room);
+    }
 
     // Alice asks Bobby, taking Black; Bobby accepts at the prompt.
     Do(*a, "answer with rbBlack=1");
@@ -40,8 +45,10 @@ class DriverWatch : public ::testing::Test {
     for (DriverProcess* d : {a, b})
       ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
           << d->name.toStdString();
-    ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20))
-        << Dump(set.State(*c));
+    if (watcher) {
+      ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20))
+          << Dump(set.State(*c));
+    }
   }
   void Do(DriverProcess& d, const QString& line) {
     set.AdvanceAll(200);
@@ -67,10 +74,21 @@ class DriverWatch : public ::testing::Test {
     for (const QJsonValue& l : lines) n += l.toString().contains(text);
     return n;
   }
+  // How many files of this name a `files` answer lists.
+  static int Files(const QJsonObject& files, const QString& name) {
+    int n = 0;
+    for (const QJsonValue& f : files.value("files").toArray()) n += f.toObject().value("name").toString() == name;
+    return n;
+  }
 
   DriverSet set;
   DriverProcess *a = nullptr, *b = nullptr, *c = nullptr;
   int room = 0;
+};
+
+class DriverWatch : public DriverGameFixture {
+ protected:
+  void SetUp() override { StartGame("watch us", true); }
 };
 
 }  // namespace drv
