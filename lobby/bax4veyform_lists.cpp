@@ -20,7 +20,6 @@ std::string Pad(std::string s, size_t n) {
   return s;
 }
 
-std::string Place(int room) { return room == 0 ? Kr("대기실") : std::to_string(room) + Kr(" 번 방"); }
 
 void SaveFriends() {
   if (BaxStatus) BaxStatus->ReadWriteSection(kFriendsInfo, kWriteSection, false);
