@@ -20,7 +20,6 @@ std::string Pad(std::string s, size_t n) {
   return s;
 }
 
-
 void SaveFriends() {
   if (BaxStatus) BaxStatus->ReadWriteSection(kFriendsInfo, kWriteSection, false);
 }
