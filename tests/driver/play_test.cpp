@@ -2,6 +2,8 @@
 // change its course: take-backs answered either way, a loss on time, an end
 // by agreement, a suspension; and a
 // hostile member of the room who forges the players' packets.
+#include <QDirIterator>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "tests/driver/watchfixture.h"
@@ -14,6 +16,14 @@ using drv::Dump;
 using drv::Game;
 using drv::Stone;
 using drv::Window;
+
+// A record file of this name anywhere in the driver's home.
+QByteArray RecordBytes(const DriverProcess& d, const QString& name) {
+  QDirIterator it(d.Home(), {name}, QDir::Files, QDirIterator::Subdirectories);
+  if (!it.hasNext()) return {};
+  QFile f(it.next());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Alice asks to take back after Bobby's reply; Bobby's answer decides whether
 // both moves leave the three boards.
@@ -118,6 +128,18 @@ TEST_F(DriverWatch, AGameEndedByAgreementAfterARefusedMarking) {
   const QJsonArray fa = set.Send(*a, "files").value("files").toArray(), fb = set.Send(*b, "files").value("files").toArray();
   ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
   EXPECT_EQ(fa, fb);
+  // The same record, header and moves, byte for byte on both players.
+  const QString name = fa.at(0).toObject().value("name").toString();
+  EXPECT_EQ(RecordBytes(*a, name), RecordBytes(*b, name));
+  EXPECT_FALSE(RecordBytes(*a, name).isEmpty());
+  // The same result notice on all three: the last dialog each one showed.
+  auto LastNotice = [this](DriverProcess& d) {
+    const QJsonArray shown = set.State(d).value("dialogs").toArray();
+    return shown.isEmpty() ? QString() : shown.last().toObject().value("text").toString();
+  };
+  const QString result = LastNotice(*a);
+  EXPECT_TRUE(result.contains(QString::fromUtf8("승"))) << result.toStdString();  // a win: "백 N 집 승!"
+  for (DriverProcess* d : {b, c}) EXPECT_EQ(LastNotice(*d), result) << d->name.toStdString() << Dump(set.State(*d));
   int asked = 0;
   for (const QJsonValue& v : set.State(*b).value("dialogs").toArray())
     asked += v.toObject().value("text").toString() == QString::fromUtf8("사석지정에 동의 하십니까?");
