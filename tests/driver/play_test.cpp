@@ -1,6 +1,6 @@
 // A game between two players with a watcher, played to the requests that
 // change its course: take-backs answered either way, a loss on time, an end
-// by agreement, a suspension; and a
+// by agreement, a suspension, a player whose client goes away; and a
 // hostile member of the room who forges the players' packets.
 #include <QDirIterator>
 #include <QFile>
@@ -102,6 +102,29 @@ TEST_F(DriverWatch, AGameLostOnTimeEndsForAllThree) {
     EXPECT_FALSE(Game(s).value("playing").toBool()) << Dump(s);
     EXPECT_EQ(Game(s).value("moves").toInt(), 2);
   }
+}
+
+// Bobby's client goes away in the middle of the game and the server gives up
+// on it: the game ends on Alice's side with the position kept as the suspended
+// game between the two.
+TEST_F(DriverWatch, APlayerLeavingLeavesTheBlackWhiteTmp) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  b->Kill();
+  ASSERT_TRUE(set.Quiesce());
+  set.server.ExpireLost();
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(2000, 200);
+  const QJsonObject s = set.State(*a);
+  EXPECT_FALSE(Game(s).value("playing").toBool()) << Dump(s);
+  int kept = 0;
+  for (const QJsonValue& f : set.Send(*a, "files").value("files").toArray()) {
+    const QJsonObject o = f.toObject();
+    if (o.value("name").toString() != "alicebobby.tmp") continue;
+    ++kept;
+    EXPECT_GT(o.value("size").toInt(), 0);
+  }
+  EXPECT_EQ(kept, 1) << Dump(set.Send(*a, "files"));
 }
 
 // Alice asks to end and Bobby accepts; Bobby refuses Alice's first marking and
