@@ -294,6 +294,8 @@ class TBBS2Bax {
   void OpenGameWindow(int Mode);
   void ResetBoardForGame();
   void SetUpClocks();
+  // A new game's id: three capitals, never one the review packets use.
+  std::string DrawGameId();
   std::string BuildRuleText() const;
   bool PlayerLeft(const std::string& Id);
   void GameAbortedNotice();
