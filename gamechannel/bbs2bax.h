@@ -355,6 +355,7 @@ class TBBS2Bax {
   void SendReviewRecord(int UserIndex);
   void ReviewRecordArrived();
   std::string SelfText() const;  // nickname(id)
+  std::string SenderText(int From) const;  // a present user's nickname(id), or empty
   // The review record this client asked for (it lacked the file).
   std::string ReviewAsked;
   // The user a typed line goes to as a memo; below 0 the room.

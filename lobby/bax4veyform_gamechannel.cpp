@@ -7,15 +7,24 @@
 #include "lobby/dmconfirmform.h"
 #include "lobby/gamerequestform.h"
 #include "lobby/gamesetform.h"
+#include "platform/codec.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
 #include "foundation/baxstatus.h"
+#include <QCoreApplication>
 #include <QDir>
 
 namespace bax {
 
 void TBax4VeyForm::CreateGameChannel() {
   if (GameChannel) return;
+  // A record named on the command line opens through the channel, in record
+  // view. The path comes as the system gives it; record names are CP949. A hook
+  // bound already (a test's) stays, and the game window binds none then.
+  if (!OpenRecordFile)
+    OpenRecordFile = [this](const std::string& path) {
+      if (GameChannel) GameChannel->OpenRecordFile(platform::UnicodeToCp949(QString::fromLocal8Bit(path.c_str())));
+    };
   // One game window: the main window's, driven by the channel.
   MakeGameWindow();
   auto port = std::make_unique<TGoFormPort>(GoForm.get());
@@ -128,6 +137,11 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(IsPlaying, [ch] { return ch->IsPlaying(); });
   bind(GameChannelTick, [ch] { ch->MainTimerTick(); });
   bind(EndGameOnLoss, [ch] { ch->PlayerLeft(MyId); });
+  // Commentaries added in a record view reach its file also when the program ends during it.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QObject::connect(app, &QCoreApplication::aboutToQuit, go, [go] {
+      if (GameMode == 3) go->LeaveAllSubModes();
+    });
   go->IsPlaying = [ch] { return ch->IsPlaying(); };
   go->RefreshBoardInput = [ch] { ch->RefreshBoardInput(); };
   go->FloodCheck = [this](const std::string& line) { FloodCheck(line); };
