@@ -126,10 +126,7 @@ bool TBBS2Bax::PacketAllowed(int Kind) const {
 // ---- Turn and input ----
 
 void TBBS2Bax::UpdateTurnState() {
-  if (IsMultiHost())
-    InputEnabled = HostToMove();
-  else if (IsPlaying() && ScoringPhase == 0)
-    InputEnabled = IsMyTurn();  // back on the move after an answer, as after a move
+  if (IsMultiHost()) InputEnabled = HostToMove();
   SetWaiting(!IsMyTurn());
 }
 
