@@ -116,6 +116,7 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
       rows.append(row);
     }
     o["board"] = rows;
+    o["hover"] = w.GoPaintBox->HoverMode();  // the hand cursor of the player on the move
   }
   o["record_moves"] = w.Board.GetMoveCount();
   std::string code;
