@@ -294,6 +294,8 @@ class TBBS2Bax {
   void OpenGameWindow(int Mode);
   void ResetBoardForGame();
   void SetUpClocks();
+  // A new game's id: three capitals, never one the review packets use.
+  std::string DrawGameId();
   std::string BuildRuleText() const;
   bool PlayerLeft(const std::string& Id);
   void GameAbortedNotice();
@@ -311,6 +313,8 @@ class TBBS2Bax {
   // ---- Play (bbs2bax_play.cpp) ----
   void SendMove(int X, int Y, int MoveCount, TStone SideToMove);
   void RequestUndo();
+  // The turn state after the answer to the local user's take-back or suspension request.
+  void AnswerReceived();
   void Resign(bool Sending);
   void TimeLossSend();
 

@@ -53,9 +53,12 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->DescribeUser = [this](const std::string& id) { return DescribeUser(id); };
   ch->CheckUserInRoom = [this](const std::string& id) { return CheckUserInRoom(id); };
   ch->ShowTab = [this](int tab) {
-    // The game window opens: its status bar shows what the lobby's does.
-    if (tab == 3)
+    // The game window opens: its status bar shows what the lobby's does, and
+    // it docks with the main window when the setting asks for it.
+    if (tab == 3) {
       for (int panel = 1; panel <= 13; ++panel) SetStatusText(panel, StatusText(panel));
+      if (!DockHost && MainFormInfo.tabdock) DockToTabHost();
+    }
     ShowTab(tab);
   };
   ch->SetWatchEnabled = [this](bool on) { SetWatchEnabled(on); };

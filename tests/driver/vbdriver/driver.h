@@ -59,6 +59,7 @@ class Driver {
   using Args = std::vector<std::string>;
   using Handler = std::function<QJsonObject(const Args& args, const std::string& rest)>;
   void AddCommands();
+  void AddLobbyCommands();  // memo windows, status bar, dock host (lobby.cpp)
   void EnsureShown();
   // The game window: the one showing, else any (the channel makes one).
   bax::TBaxGoMainForm* GameWindow() const;

@@ -35,6 +35,7 @@
 #include "platform/codec.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 #include "tests/driver/vbdriver/driver.h"
 #include "tests/driver/vbdriver/driverui.h"
 
@@ -181,6 +182,11 @@ int main(int argc, char** argv) {
     return driver.Run();
   };
   int rc = bax::RunClient(argc, argv, edges);
+  // Nothing the client made for its run may outlive its application object.
+  if (platform::LiveSoundEffects() != 0) {
+    std::fprintf(stderr, "vbdriver: %d sound effects outlived the application\n", platform::LiveSoundEffects());
+    if (rc == 0) rc = 3;
+  }
   platform::SetCurrentUi(nullptr);
   platform::SetCurrentClock(nullptr);
   platform::SetCurrentSecretStore(nullptr);
