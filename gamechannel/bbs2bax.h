@@ -294,6 +294,8 @@ class TBBS2Bax {
   void OpenGameWindow(int Mode);
   void ResetBoardForGame();
   void SetUpClocks();
+  // A new game's id: three capitals, never one the review packets use.
+  std::string DrawGameId();
   std::string BuildRuleText() const;
   bool PlayerLeft(const std::string& Id);
   void GameAbortedNotice();
@@ -311,6 +313,8 @@ class TBBS2Bax {
   // ---- Play (bbs2bax_play.cpp) ----
   void SendMove(int X, int Y, int MoveCount, TStone SideToMove);
   void RequestUndo();
+  // The turn state after the answer to the local user's take-back or suspension request.
+  void AnswerReceived();
   void Resign(bool Sending);
   void TimeLossSend();
 
@@ -353,6 +357,7 @@ class TBBS2Bax {
   void SendReviewRecord(int UserIndex);
   void ReviewRecordArrived();
   std::string SelfText() const;  // nickname(id)
+  std::string SenderText(int From) const;  // a present user's nickname(id), or empty
   // The review record this client asked for (it lacked the file).
   std::string ReviewAsked;
   // The user a typed line goes to as a memo; below 0 the room.
@@ -373,7 +378,7 @@ class TBBS2Bax {
   void AnnounceMultiStatus();
   void SendMultiStatus(int UserIndex);
   void ClearMultiGames();
-  bool WriteMultiInfo();  // on leaving; false with no active game
+  bool WriteMultiInfo();  // on leaving; false with no active game, or when not written
   void ReloadMultiGames();
 
   void ChatBlockOn(int Sender, const std::string& Text);
@@ -388,11 +393,16 @@ class TBBS2Bax {
 
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;
+  // Messages that a sender check turned away: the command or marker, and who sent it.
+  std::function<void(const std::string& what, int sender)> RefusedTap;
 
  private:
   std::string Today(const char* format) const;
   void Ran(const char* handler) {
     if (HandlerTap) HandlerTap(handler);
+  }
+  void Refused(const std::string& what, int sender) const {
+    if (RefusedTap) RefusedTap(what, sender);
   }
   int Draw(int n);
   TRandom random_;

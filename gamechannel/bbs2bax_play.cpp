@@ -214,6 +214,13 @@ void TBBS2Bax::ClockEvent(const TClockReport& E) {
 
 // ---- Take-back ----
 
+void TBBS2Bax::AnswerReceived() {
+  // The requester asked on its own turn: the answer gives it the move back,
+  // input included, as a move would.
+  if (IsPlaying() && !IsMultiHost() && ScoringPhase == 0) InputEnabled = IsMyTurn();
+  UpdateTurnState();
+}
+
 void TBBS2Bax::RequestUndo() {
   if (Board->GetMoveCount() <= 1) return;
   std::string letter = NextSeqLetter();
@@ -240,13 +247,13 @@ void TBBS2Bax::UndoAccepted() {
   ShowNotify(Kr("물림요청이 수락되었습니다!"), 2000);
   Board->TakeBackMove();
   Board->TakeBackMove();
-  UpdateTurnState();
+  AnswerReceived();
 }
 
 void TBBS2Bax::UndoDeclined() {
   Ran("UndoDeclined");
   if (!PacketAllowed(3) || Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
-  UpdateTurnState();
+  AnswerReceived();
   ShowCNotify(Kr("상대방이 응하지 않았습니다."));
 }
 
@@ -273,7 +280,7 @@ void TBBS2Bax::SuspendAccepted() {
 void TBBS2Bax::SuspendDeclined() {
   Ran("SuspendDeclined");
   if (!PacketAllowed(3)) return;
-  UpdateTurnState();
+  AnswerReceived();
   ShowCNotify(Kr("상대방이 응하지 않았습니다."));
 }
 

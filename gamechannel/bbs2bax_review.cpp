@@ -25,6 +25,12 @@ bool IsCoord(char c) { return c >= 'A' && c <= 'A' + 19; }
 
 std::string TBBS2Bax::SelfText() const { return MyNick + "(" + MyId + ")"; }
 
+std::string TBBS2Bax::SenderText(int From) const {
+  if (SenderId(From).empty()) return {};
+  const TUserNode& u = LobbyManager->Users[From];
+  return u.NickName + "(" + u.UserId + ")";
+}
+
 void TBBS2Bax::SendTextCommand(int Kind, const std::string& Text) {
   if (!OnSend) return;
   std::string letter = NextSeqLetter();
@@ -81,9 +87,8 @@ void TBBS2Bax::JoinReview(const std::string& Name) {
 
 uint32_t TBBS2Bax::ReviewFacts(int Sender) const {
   // The review window lets a player named in the record's header lead.
-  if (!LobbyManager || !LobbyManager->IsUser(Sender)) return 0;
-  const TUserNode& u = LobbyManager->Users[Sender];
-  const std::string who = u.NickName + "(" + u.UserId + ")";
+  const std::string who = SenderText(Sender);
+  if (who.empty()) return 0;
   std::string text = GoForm->RecordToServerText(), black, white;
   SplitField(text, black);
   SplitField(text, white);
@@ -105,6 +110,9 @@ void TBBS2Bax::ReviewParticipant() {
   std::string p = NowPacket.Payload, text;
   if (!ForThisReview(*GoForm, p)) return;
   SplitField(p, text);
+  // A joining or leaving line names its sender, or it is not shown at all.
+  const std::string who = SenderText(NowPacket.From);
+  if (who.empty() || (text != Kr("참여: ") + who && text != Kr("마침: ") + who)) return;
   GoForm->WriteChat(text);
   if (ReviewLeader) {
     std::string letter = NextSeqLetter();
@@ -160,7 +168,10 @@ void TBBS2Bax::ReviewRecordArrived() {
   Transfer.Cur = 100;
   SplitField(data, name);
   // Only the record this client asked for, under a bare name.
-  if (name.empty() || name != ReviewAsked || RecordPath(name).empty()) return;
+  if (name.empty() || name != ReviewAsked || RecordPath(name).empty()) {
+    Refused("GSI " + name, Transfer.From);
+    return;
+  }
   ReviewAsked.clear();
   size_t mark = data.find("\\!");
   if (mark == std::string::npos) return;

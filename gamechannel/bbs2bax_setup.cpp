@@ -52,6 +52,15 @@ void TBBS2Bax::SetUpClocks() {
   GoForm->SetClockColors();
 }
 
+std::string TBBS2Bax::DrawGameId() {
+  // "XXX" stands for both ids of a review packet and "GSI" names a review
+  // record in a transfer: a game under either would be taken for a review.
+  for (;;) {
+    std::string id = IntToCode3(Draw(17575));
+    if (id != "XXX" && id != "GSI") return id;
+  }
+}
+
 void TBBS2Bax::UpdateInfoPanel() {
   GoForm->SetPlayers(NowInfo.BlackText, NowInfo.WhiteText);
   GoForm->SetMethod(NowInfo.RuleText);
@@ -78,7 +87,7 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
   NowInfo.WhiteId = Cut30(g.WhiteId);
   NowInfo.BlackText = Cut30(DescribeUser ? DescribeUser(g.BlackId) : g.BlackId);
   NowInfo.WhiteText = Cut30(DescribeUser ? DescribeUser(g.WhiteId) : g.WhiteId);
-  NowInfo.GameId = IntToCode3(Draw(17575));
+  NowInfo.GameId = DrawGameId();
   NowInfo.RequestNumber = IntToCode2(0);
   NowInfo.Handicap = IntToLetter(g.Handicap);
   NowInfo.KomiSide = IntToLetter(g.KomiSide);

@@ -1,5 +1,8 @@
 #include "gamechannel/packetq.h"
 
+#include <algorithm>
+#include <map>
+
 #include "engine/codes.h"
 
 namespace bax {
@@ -115,7 +118,7 @@ bool TPacketQ::IsEcho(std::string_view body) const {
 
 int TPacketQ::FreeSlot() {
   int64_t now = platform::NowTick();
-  int result = kRecvSlots;
+  int result = 0;
   for (int i = 1; i <= kRecvSlots; ++i) {
     RRecv& s = slots_[i];
     if (s.Next > 0) {
@@ -125,6 +128,31 @@ int TPacketQ::FreeSlot() {
     result = i;
   }
   return result;
+}
+
+int TPacketQ::SlotToReuse(int sender) const {
+  // Every slot busy and fresh: the slot goes to whoever holds the most, the
+  // newcomer itself when it holds as many, so one sender's flood of first
+  // pieces never pushes out another sender's packet under way. Of those slots
+  // the one untouched longest, the highest-numbered on a tie.
+  std::map<int, int> held;
+  for (int i = 1; i <= kRecvSlots; ++i) ++held[slots_[i].Sender];
+  int most = 0;
+  for (const auto& [who, n] : held) most = std::max(most, n);
+  const bool own = held[sender] == most;
+  int64_t now = platform::NowTick();
+  int best = 0;
+  int64_t bestAge = -1;
+  for (int i = kRecvSlots; i >= 1; --i) {
+    const RRecv& s = slots_[i];
+    if (own ? s.Sender != sender : held[s.Sender] != most) continue;
+    int64_t age = platform::TickSpan(s.Stamp, now);
+    if (age > bestAge) {
+      best = i;
+      bestAge = age;
+    }
+  }
+  return best;
 }
 
 int TPacketQ::FindSlot(const std::string& key, int sender) {
@@ -169,6 +197,7 @@ void TPacketQ::Receive(size_t PosO, size_t PosE, const std::string& Line, int Se
     std::string rest = body.substr(7);
     int found = type > 1 ? FindSlot(key, Sender) : 0;
     if (type == 1) {
+      if (slot == 0) slot = SlotToReuse(Sender);
       slots_[slot] = RRecv{std::move(rest), std::move(key), Sender, platform::NowTick(), 2};
     } else if (type == kLastPiece && found > 0) {
       RRecv& s = slots_[found];

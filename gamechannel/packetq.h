@@ -105,7 +105,10 @@ class TPacketQ {
 
  private:
   bool IsEcho(std::string_view body) const;
+  // The highest-numbered free slot (stale ones freed first); 0 when all are busy.
   int FreeSlot();
+  // The busy slot a first piece from `sender` may take over.
+  int SlotToReuse(int sender) const;
   int FindSlot(const std::string& key, int sender);
   void QueueDelivery(std::string packet, int sender);
   int Draw(int n);

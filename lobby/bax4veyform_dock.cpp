@@ -4,6 +4,7 @@
 #include <QRubberBand>
 
 #include "foundation/baxglobal.h"
+#include "foundation/editpanel.h"
 #include "foundation/statusbar.h"
 #include "gamewindow/baxgomainform.h"
 #include "lobby/bax4veyform.h"
@@ -32,9 +33,12 @@ void TBax4VeyForm::DockToTabHost() {
   DockHostActivate = [this](int tab) {
     if (DockHost) DockHost->ActivateTab(tab);
   };
+  DockHost->FocusGame = [this, game] {
+    if (GoForm && game == GoForm.get() && GoForm->ChatBox) GoForm->ChatBox->InputEdit->setFocus();
+  };
   DockHost->setGeometry(geometry());
   DockHost->Dock(this);
-  DockHost->Dock(game);
+  DockHost->Dock(game, true);
   DockHost->show();
 }
 

@@ -7,15 +7,24 @@
 #include "lobby/dmconfirmform.h"
 #include "lobby/gamerequestform.h"
 #include "lobby/gamesetform.h"
+#include "platform/codec.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
 #include "foundation/baxstatus.h"
+#include <QCoreApplication>
 #include <QDir>
 
 namespace bax {
 
 void TBax4VeyForm::CreateGameChannel() {
   if (GameChannel) return;
+  // A record named on the command line opens through the channel, in record
+  // view. The path comes as the system gives it; record names are CP949. A hook
+  // bound already (a test's) stays, and the game window binds none then.
+  if (!OpenRecordFile)
+    OpenRecordFile = [this](const std::string& path) {
+      if (GameChannel) GameChannel->OpenRecordFile(platform::UnicodeToCp949(QString::fromLocal8Bit(path.c_str())));
+    };
   // One game window: the main window's, driven by the channel.
   MakeGameWindow();
   auto port = std::make_unique<TGoFormPort>(GoForm.get());
@@ -44,9 +53,12 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->DescribeUser = [this](const std::string& id) { return DescribeUser(id); };
   ch->CheckUserInRoom = [this](const std::string& id) { return CheckUserInRoom(id); };
   ch->ShowTab = [this](int tab) {
-    // The game window opens: its status bar shows what the lobby's does.
-    if (tab == 3)
+    // The game window opens: its status bar shows what the lobby's does, and
+    // it docks with the main window when the setting asks for it.
+    if (tab == 3) {
       for (int panel = 1; panel <= 13; ++panel) SetStatusText(panel, StatusText(panel));
+      if (!DockHost && MainFormInfo.tabdock) DockToTabHost();
+    }
     ShowTab(tab);
   };
   ch->SetWatchEnabled = [this](bool on) { SetWatchEnabled(on); };
@@ -128,6 +140,11 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(IsPlaying, [ch] { return ch->IsPlaying(); });
   bind(GameChannelTick, [ch] { ch->MainTimerTick(); });
   bind(EndGameOnLoss, [ch] { ch->PlayerLeft(MyId); });
+  // Commentaries added in a record view reach its file also when the program ends during it.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QObject::connect(app, &QCoreApplication::aboutToQuit, go, [go] {
+      if (GameMode == 3) go->LeaveAllSubModes();
+    });
   go->IsPlaying = [ch] { return ch->IsPlaying(); };
   go->RefreshBoardInput = [ch] { ch->RefreshBoardInput(); };
   go->FloodCheck = [this](const std::string& line) { FloodCheck(line); };

@@ -232,7 +232,15 @@ void TBax4VeyForm::HandleProfile(const TGSProfile& rec) {
   if (LobbyManager) LobbyManager->UpdateUser(rec.UserIndex, rec.InviteFlag, rec.RecordFlag, rec.Level);
 }
 void TBax4VeyForm::HandleInviteFlag(const TGSInviteFlag& rec) {
-  if (LobbyManager) LobbyManager->SetUserFlag(rec.UserIndex, rec.InviteFlag);
+  TCManager* m = LobbyManager;
+  if (!m || !m->IsUser(rec.UserIndex)) return;
+  const uint8_t before = m->Users[rec.UserIndex].InviteFlag;
+  m->SetUserFlag(rec.UserIndex, rec.InviteFlag);
+  // The model tells nobody of this change, yet the lists show the flag: a grey
+  // row, and the users free to play leave out those who refuse invitations.
+  if (m->Users[rec.UserIndex].InviteFlag == before) return;
+  ManagerMemberChange(3, rec.UserIndex);
+  ManagerUserChange(3, rec.UserIndex);
 }
 void TBax4VeyForm::HandlePairRoom(const TGSPairRoom& rec) {
   if (LobbyManager) LobbyManager->OpenPairRoom(rec.Room, rec.UserA, rec.UserB, rec.Title);

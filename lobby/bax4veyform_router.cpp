@@ -160,8 +160,10 @@ void TBax4VeyForm::RouteText(TTextKind kind, int sender, const std::string& text
     if (marker == ">M<>Y<") {
       TerminalLine(body, true);
     } else {
+      // A participation line names its sender, or it is not shown.
       std::string between;
-      if (Between(body, ">B<", ">P<", between)) TerminalLine(between, true);
+      if (Between(body, ">B<", ">P<", between) && between == Kr("참여: ") + u.NickName + "(" + u.UserId + ")")
+        TerminalLine(between, true);
     }
     return;
   }

@@ -21,4 +21,12 @@ inline void IndexAllRows(std::vector<int>& rowOf, const std::vector<int>& rows, 
     if (rows[i] >= 0 && rows[i] < int(rowOf.size())) rowOf[rows[i]] = i;
 }
 
+// The selected row after row `removed` was taken out by moving the last row
+// (`last`) into its place: the selection stays with what it selected, and is
+// cleared when that is what went (never left on a row past the list's end).
+inline int SelectionAfterRemoval(int selected, int removed, int last) {
+  if (selected == removed || selected > last) return -1;
+  return selected == last ? removed : selected;
+}
+
 }  // namespace bax

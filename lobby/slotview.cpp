@@ -181,6 +181,7 @@ void TSlotView::AppendRow(int Room) {
 void TSlotView::RemoveRow(int Row) {
   if (Row < 0 || Row >= RowCount) return;
   int last = RowCount - 1;
+  const int selected = SelectionAfterRemoval(list_->ItemIndex(), Row, last);
   const int gone = RowRooms[Row], moved = RowRooms[last];
   RowRooms[Row] = moved;
   RowRooms[last] = -1;
@@ -188,6 +189,7 @@ void TSlotView::RemoveRow(int Row) {
   if (gone >= 0 && gone < int(row_of_.size()) && row_of_[gone] == Row) row_of_[gone] = -1;
   if (Row < RowCount && moved >= 0 && moved < int(row_of_.size())) row_of_[moved] = Row;
   if (Row < RowCount) DrawRow(list_->ItemRect(Row), Row, 1);
+  if (selected != list_->ItemIndex()) list_->SetItemIndex(selected);
   if (hold_) {
     repaint_due_ = true;
     return;

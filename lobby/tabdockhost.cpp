@@ -13,11 +13,6 @@
 
 namespace bax {
 
-bool IsGameCaption(const QString& caption) {
-  return caption == QString::fromUtf8("Bax 바둑") || caption == QString::fromUtf8("기보 보기") ||
-         caption == QString::fromUtf8("기보 복기");
-}
-
 QRect DockFrame(const QWidget& target) {
   QPoint origin = target.mapToGlobal(QPoint(0, 0));
   int w = target.width(), h = target.height();
@@ -39,12 +34,39 @@ TTabDockHost::TTabDockHost(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 TTabDockHost::~TTabDockHost() { UndockAll(); }
 
-void TTabDockHost::Dock(QWidget* w) {
-  if (!w) return;
+const TTabDockHost::Entry* TTabDockHost::EntryOf(const QObject* w) const {
   for (const Entry& e : docked_)
-    if (e.w == w) return;
-  docked_.push_back({w, w->size(), w->windowFlags()});
-  PageControl->addTab(w, w->windowTitle());
+    if (w && e.w == w) return &e;
+  return nullptr;
+}
+
+int TTabDockHost::TabOf(const QWidget* w) const {
+  const Entry* e = EntryOf(w);
+  return e && e->page ? PageControl->indexOf(e->page) : -1;
+}
+
+QWidget* TTabDockHost::CurrentWindow() const {
+  QWidget* page = PageControl->currentWidget();
+  for (const Entry& e : docked_)
+    if (page && e.page == page) return e.w;
+  return nullptr;
+}
+
+void TTabDockHost::Dock(QWidget* w, bool isGame) {
+  if (!w || EntryOf(w)) return;
+  Entry e{w, new QWidget, w->size(), w->windowFlags(), isGame};
+  auto* box = new QVBoxLayout(e.page);
+  box->setContentsMargins(0, 0, 0, 0);
+  w->setParent(e.page, Qt::Widget);
+  box->addWidget(w);
+  docked_.push_back(e);
+  PageControl->addTab(e.page, w->windowTitle());
+  // The tab shows the window's caption as it changes.
+  connect(w, &QWidget::windowTitleChanged, this, [this, w](const QString& title) {
+    int i = TabOf(w);
+    if (i >= 0) PageControl->setTabText(i, title);
+  });
+  w->installEventFilter(this);
   w->show();
 }
 
@@ -52,23 +74,31 @@ void TTabDockHost::UndockAll() {
   while (!docked_.empty()) {
     Entry e = docked_.back();
     docked_.pop_back();
-    if (!e.w) continue;
-    QPoint at = e.w->mapToGlobal(QPoint(0, 0));
-    int i = PageControl->indexOf(e.w);
-    if (i >= 0) PageControl->removeTab(i);
-    e.w->setParent(nullptr, e.flags);
-    e.w->resize(e.size);
-    e.w->move(at);
-    e.w->show();
+    if (e.w) {
+      e.w->removeEventFilter(this);
+      disconnect(e.w, nullptr, this, nullptr);
+      // A window hidden while docked (a closed game window) floats out hidden.
+      const bool shown = !e.w->isHidden();
+      QPoint at = e.w->mapToGlobal(QPoint(0, 0));
+      int i = e.page ? PageControl->indexOf(e.page) : -1;
+      if (i >= 0) PageControl->removeTab(i);
+      e.w->setParent(nullptr, e.flags);
+      e.w->resize(e.size);
+      e.w->move(at);
+      if (shown) e.w->show();
+    }
+    delete e.page;
   }
 }
 
 void TTabDockHost::ActivateTab(int which) {
   int game = -1;
-  for (int i = 0; i < PageControl->count(); ++i)
-    if (IsGameCaption(PageControl->tabText(i))) game = i;
+  for (const Entry& e : docked_)
+    if (e.game && e.w) game = TabOf(e.w);
   if (which == 1) {
-    if (game >= 0) PageControl->setCurrentIndex(game);
+    if (game < 0 || !PageControl->isTabVisible(game)) return;
+    PageControl->setCurrentIndex(game);
+    if (FocusGame) FocusGame();
   } else if (PageControl->count() > 1) {
     PageControl->setCurrentIndex(game == 0 ? 1 : 0);
   }
@@ -98,6 +128,13 @@ void TTabDockHost::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TTabDockHost::eventFilter(QObject* watched, QEvent* e) {
+  // A docked window shown or hidden on its own (not by a tab switch, which
+  // shows and hides the pages): its tab comes and goes with it.
+  if ((e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) && EntryOf(watched)) {
+    int i = TabOf(static_cast<QWidget*>(watched));
+    if (i >= 0) PageControl->setTabVisible(i, e->type() == QEvent::ShowToParent);
+    return false;
+  }
   QTabBar* bar = PageControl->tabBar();
   if (watched != bar) return QWidget::eventFilter(watched, e);
   if (e->type() == QEvent::MouseButtonPress) {

@@ -1,7 +1,8 @@
 // The host that holds the main window and the game window as two tabs. A window
 // docks by a drag from the filler panel of its status bar onto the middle of the
 // other window; a tab dragged out of the tab bar undocks both, since one window
-// alone in the host makes no sense.
+// alone in the host makes no sense. Each window sits on a page of its own, so a
+// tab follows its window: the caption, and hidden while the window is hidden.
 #pragma once
 
 #include <QPoint>
@@ -23,13 +24,18 @@ class TTabDockHost : public QWidget {
   ~TTabDockHost() override;
 
   QTabWidget* PageControl;
-  // Takes a top-level window in as a tab (its caption is the tab's).
-  void Dock(QWidget* w);
+  // Takes a top-level window in as a tab (its caption is the tab's). The game
+  // window's tab is the one ActivateTab(1) brings up.
+  void Dock(QWidget* w, bool isGame = false);
   // Floats every docked window out at its screen position with its undocked size.
   void UndockAll();
   int DockedCount() const { return int(docked_.size()); }
   QWidget* Docked(int i) const { return docked_.at(i).w; }
-  // 1: the game tab (captioned as the game window is), 0: the other one.
+  // The tab holding a docked window, or -1.
+  int TabOf(const QWidget* w) const;
+  // The docked window on the current tab, or null.
+  QWidget* CurrentWindow() const;
+  // 1: the game tab, then the focus to the game window; 0: the other one.
   void ActivateTab(int which);
   // A tab dragged out of the bar by the pointer at a screen point.
   void PageControlUnDock(int tab, QPoint screen);
@@ -40,6 +46,7 @@ class TTabDockHost : public QWidget {
   std::function<void()> OnClosed;       // the host has floated its windows and goes
   std::function<void()> OnUndockStart;  // a tab is being dragged out
   std::function<bool(int key, Qt::KeyboardModifiers mods)> OnKey;
+  std::function<void()> FocusGame;     // the game window's chat input takes the focus
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -49,16 +56,16 @@ class TTabDockHost : public QWidget {
  private:
   struct Entry {
     QPointer<QWidget> w;
+    QPointer<QWidget> page;  // the tab's page holding it
     QSize size;  // undocked
     Qt::WindowFlags flags;
+    bool game = false;
   };
   std::vector<Entry> docked_;
+  const Entry* EntryOf(const QObject* w) const;
   int drag_tab_ = -1;
   QPoint drag_start_;
 };
-
-// The game window's captions: a tab with one of them is the game tab.
-bool IsGameCaption(const QString& caption);
 
 // The rectangle of a window's client area from one fifth to four fifths of its
 // width and height, in screen coordinates: a drop there docks.

@@ -195,6 +195,7 @@ void TUserView::AppendRow(int User) {
 void TUserView::RemoveRow(int Row) {
   if (Row < 0 || Row >= RowCount) return;
   int last = RowCount - 1;
+  const int selected = SelectionAfterRemoval(list_->ItemIndex(), Row, last);
   const int gone = RowUsers[Row], moved = RowUsers[last];
   RowUsers[Row] = moved;
   RowUsers[last] = -1;
@@ -204,6 +205,7 @@ void TUserView::RemoveRow(int Row) {
   // A user listed twice keeps the other row findable.
   if (duplicate_) IndexRows();
   if (Row < RowCount) DrawRow(list_->ItemRect(Row), Row, 1);
+  if (selected != list_->ItemIndex()) list_->SetItemIndex(selected);
   if (hold_) {
     repaint_due_ = true;
     return;

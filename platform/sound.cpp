@@ -1,5 +1,6 @@
 #include "platform/sound.h"
 
+#include <QCoreApplication>
 #include <QSoundEffect>
 #include <QUrl>
 #include <map>
@@ -13,18 +14,39 @@ std::function<void(const std::string&)>& Sink() {
   return sink;
 }
 
+// One effect per file, kept for the run: loading happens once, play() never blocks.
+std::map<std::string, std::unique_ptr<QSoundEffect>>& Effects() {
+  static std::map<std::string, std::unique_ptr<QSoundEffect>> effects;
+  return effects;
+}
+
+// An effect must not outlive the multimedia back end, which goes with the
+// application: the routines run at the start of its destructor.
+void HookApplication() {
+  static QCoreApplication* hooked = nullptr;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (hooked == app) return;
+  hooked = app;
+  qAddPostRoutine(ReleaseSounds);
+  QObject::connect(app, &QCoreApplication::aboutToQuit, app, ReleaseSounds);
+}
+
 }  // namespace
 
 void SetSoundSink(std::function<void(const std::string& path)> sink) { Sink() = std::move(sink); }
+
+int LiveSoundEffects() { return static_cast<int>(Effects().size()); }
+
+void ReleaseSounds() { Effects().clear(); }
 
 void PlaySoundFile(const std::string& path) {
   if (Sink()) {
     Sink()(path);
     return;
   }
-  // One effect per file, kept for the run: loading happens once, play() never blocks.
-  static std::map<std::string, std::unique_ptr<QSoundEffect>> effects;
-  auto& e = effects[path];
+  if (!QCoreApplication::instance()) return;
+  HookApplication();
+  auto& e = Effects()[path];
   if (!e) {
     e = std::make_unique<QSoundEffect>();
     e->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));

@@ -72,6 +72,13 @@ bool DriverProcess::Restart() {
   return Start(args_);
 }
 
+int DriverProcess::Quit() {
+  if (!Running()) return -1;
+  proc_.write("quit\n");
+  if (!proc_.waitForFinished(kAnswerBound)) return -1;
+  return proc_.exitStatus() == QProcess::NormalExit ? proc_.exitCode() : -1;
+}
+
 void DriverProcess::Kill() {
   if (!Running()) return;
   proc_.kill();

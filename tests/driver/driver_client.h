@@ -36,6 +36,8 @@ class DriverProcess {
   QJsonObject Send(const QString& line);
   // Ends the process at once, as a crash or a killed client would.
   void Kill();
+  // Asks it to quit and waits for its end: its exit code, -1 when it did not end.
+  int Quit();
   // Ends it and starts it again on the same home (settings, records, pictures
   // kept), as a user who quits and starts the client again.
   bool Restart();

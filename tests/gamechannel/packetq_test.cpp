@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,62 @@ TEST(PacketQTest, ReassemblyGapsSendersAndSlotAge) {
     for (const auto& b : p1) f.Frame(b, 3);
     f.clock->Advance(200);
     EXPECT_EQ(f.got.size(), 1u);
+  }
+}
+
+// With every reassembly slot busy and fresh, a new first piece takes a slot of
+// whoever holds the most (its own sender's when it holds as many): one sender's
+// flood of first pieces never pushes out another sender's packet under way.
+TEST(PacketQTest, AFullSlotTableIsTakenFromTheBiggestHolder) {
+  struct Step {
+    int sender, key, piece;  // piece 0 first, 1 middle, 2 last
+  };
+  auto firsts = [](int sender, int from, int to) {
+    std::vector<Step> s;
+    for (int k = from; k <= to; ++k) s.push_back({sender, k, 0});
+    return s;
+  };
+  auto rest = [](int sender, int key) { return std::vector<Step>{{sender, key, 1}, {sender, key, 2}}; };
+  auto join = [](std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  // Ten senders with one packet each, then an eleventh.
+  std::vector<Step> ten;
+  for (int s = 10; s <= 19; ++s) ten.push_back({s, s, 0});
+  ten.push_back({20, 20, 0});
+  for (int s = 10; s <= 20; ++s)
+    for (const Step& st : rest(s, s)) ten.push_back(st);
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    std::set<std::pair<int, int>> delivered;  // (sender, key)
+  } cases[] = {
+      {"a flood after another's first piece evicts only the flooder's own",
+       join({firsts(3, 1, 1), firsts(7, 100, 111), rest(3, 1), rest(7, 100), rest(7, 111)}),
+       {{3, 1}, {7, 111}}},
+      {"a first piece while one sender holds every slot takes its oldest",
+       join({firsts(7, 100, 109), firsts(3, 1, 1), rest(3, 1), rest(7, 100), rest(7, 101)}),
+       {{3, 1}, {7, 101}}},
+      {"ten senders with one each: the eleventh takes the one untouched longest", ten,
+       {{11, 11}, {12, 12}, {13, 13}, {14, 14}, {15, 15}, {16, 16}, {17, 17}, {18, 18}, {19, 19}, {20, 20}}},
+  };
+  std::map<int, std::vector<std::string>> pieces;
+  for (const auto& c : cases)
+    for (const Step& st : c.steps)
+      if (!pieces.count(st.key)) pieces[st.key] = Pieces(st.key);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    for (const Step& st : c.steps) {
+      f.Frame(pieces[st.key][size_t(st.piece)], st.sender);
+      f.clock->Advance(10);
+    }
+    f.clock->Advance(5000);
+    std::set<std::pair<int, int>> got;
+    for (const auto& g : f.got) got.insert({g.sender, Code2ToInt(g.packet.substr(2, 2))});
+    EXPECT_EQ(got, c.delivered);
   }
 }
 

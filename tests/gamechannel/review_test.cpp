@@ -74,7 +74,7 @@ TEST(ReviewTest, PacketsOfTheReviewOnly) {
     r.InReview();
     ReviewLeader = true;
     r.win->last_sent = 7;
-    r.Arrive(kKim, std::string("XXXXXXGBPrec.bax\\#") + Kr("참여: ") + "kim\\#C");
+    r.Arrive(kKim, std::string("XXXXXXGBPrec.bax\\#") + Kr("참여: ") + "kimnick(kim)\\#C");
     ASSERT_EQ(r.win->chat.size(), 1u);
     auto sent = r.Sent();
     ASSERT_EQ(sent.size(), 1u);

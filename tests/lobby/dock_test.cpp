@@ -74,9 +74,9 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(host->PageControl->count(), 2);
   form->ShowTab(3);
-  EXPECT_EQ(host->PageControl->currentWidget(), game.get());
+  EXPECT_EQ(host->CurrentWindow(), game.get());
   form->ShowTab(0);
-  EXPECT_EQ(host->PageControl->currentWidget(), form.get());
+  EXPECT_EQ(host->CurrentWindow(), form.get());
   QImage shot = host->grab().toImage();
   shot.save(QString::fromStdString(testing::TempDir() + "dockhost.png"));
   EXPECT_FALSE(shot.isNull());
@@ -92,6 +92,49 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
   EXPECT_TRUE(game->isWindow());
   EXPECT_EQ(form->size(), mainSize);
   EXPECT_EQ(game->size(), gameSize);
+}
+
+// A tab follows its window: the caption as it changes, hidden while the window
+// is hidden; the game tab is found by its window whatever its caption.
+TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
+  form->DockToTabHost();
+  TTabDockHost* host = form->DockHost;
+  ASSERT_NE(host, nullptr);
+  QTabWidget* pages = host->PageControl;
+  const int g = host->TabOf(game.get());
+  ASSERT_GE(g, 0);
+  for (const char* caption : {"기보 보기", "기보 복기", "anything else", "Bax 바둑"}) {
+    game->setWindowTitle(QString::fromUtf8(caption));
+    EXPECT_EQ(pages->tabText(g), QString::fromUtf8(caption));
+    form->ShowTab(0);
+    EXPECT_EQ(host->CurrentWindow(), form.get());
+    form->ShowTab(3);
+    EXPECT_EQ(host->CurrentWindow(), game.get()) << caption;
+  }
+  form->setWindowTitle("lobby");
+  EXPECT_EQ(pages->tabText(host->TabOf(form.get())), "lobby");
+
+  // The game window closes on its tab: the tab goes and the lobby shows.
+  game->hide();
+  EXPECT_FALSE(pages->isTabVisible(g));
+  EXPECT_EQ(host->CurrentWindow(), form.get());
+  form->ShowTab(3);  // nothing to bring up
+  EXPECT_EQ(host->CurrentWindow(), form.get());
+  // Tab switches hide and show pages, never the windows on them.
+  game->show();
+  EXPECT_TRUE(pages->isTabVisible(g));
+  form->ShowTab(3);
+  form->ShowTab(0);
+  form->ShowTab(3);
+  EXPECT_TRUE(pages->isTabVisible(host->TabOf(form.get())));
+  EXPECT_TRUE(pages->isTabVisible(g));
+  // Floated out while hidden, a window stays hidden.
+  game->hide();
+  form->CloseDockHost();
+  EXPECT_TRUE(game->isWindow());
+  EXPECT_TRUE(game->isHidden());
+  EXPECT_TRUE(form->isWindow());
+  EXPECT_FALSE(form->isHidden());
 }
 
 TEST_F(DockTest, AltDigitInTheHostSendsTheMacro) {

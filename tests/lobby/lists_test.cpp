@@ -158,6 +158,35 @@ TEST_F(ListsTest, SelectedRoomThatEmptiesHandsTheSelectionToTheOwnRoom) {
   EXPECT_EQ(form->UserView->ShownRoom, 0);
 }
 
+// A room dropping out of the list moves the last row into its place: the
+// highlight goes with the selected room, never left on an empty row.
+TEST_F(ListsTest, TheSelectionStaysWithItsRoomWhenAnotherDropsOut) {
+  LogIn({U(2, "a")}, {{R(4, 10, 5, 1), {U(5, "solo")}}});
+  form->SlotLBox->resize(500, 120);
+  Feed(testsrv::Pair(GS_USER_MOVE, 1, 4));  // the own user goes into room 4
+  ASSERT_EQ(RoomRows(), (std::vector<int>{0, 4}));
+  ASSERT_EQ(form->SlotLBox->ItemIndex(), 1);
+  Feed(testsrv::Simple(GS_USER_OUT, 2));  // the waiting room empties
+  ASSERT_EQ(RoomRows(), (std::vector<int>{4}));
+  EXPECT_EQ(form->SlotLBox->ItemIndex(), 0);
+  form->SlotLBox->Repaint();
+  const QImage& img = form->SlotLBox->View();
+  const uint32_t hl = 0x000080;
+  auto highlighted = [&](int row) {
+    int n = 0;
+    for (int y = row * 17; y < row * 17 + 17; ++y)
+      for (int x = 0; x < img.width() - 20; ++x) n += (img.pixel(x, y) & 0xFFFFFF) == hl;
+    return n;
+  };
+  EXPECT_GT(highlighted(0), 0);
+  EXPECT_EQ(highlighted(1), 0);
+  // The selected room itself going clears the selection.
+  Feed(testsrv::Pair(GS_USER_MOVE, 1, 0));
+  Feed(testsrv::Pair(GS_USER_MOVE, 5, 0));
+  EXPECT_EQ(RoomRows(), (std::vector<int>{0}));
+  EXPECT_LT(form->SlotLBox->ItemIndex(), 1);
+}
+
 TEST_F(ListsTest, PopupItemsFollowTheUsersState) {
   LogIn({U(2, "t")}, {{R(5, 10, 3, 1), {U(3, "x")}}, {R(6, 190, 4, 2), {U(4, "host", 200), U(7, "pl", 190)}}});
   TCManager& m = *LobbyManager;
@@ -264,6 +293,60 @@ TEST_F(ListsTest, RowsAreDrawnInTheirColours) {
   EXPECT_GT(count(users, 0xC0C0C0, 0, c1, g * 16, g * 16 + 16), 0);  // refuses invitations: grey
   EXPECT_GT(count(users, 0xFF80FF, c1, c1 + 36, d * 16, d * 16 + 16), 0);  // a professional level
   users.save(QString::fromStdString(testing::TempDir() + "userlist.png"));
+}
+
+// The invite-flag packet changes only the flag, yet both lists show it: the
+// users free to play leave out whoever refuses, a member's row turns grey.
+TEST_F(ListsTest, TheUserListFollowsTheInviteFlag) {
+  LogIn({U(2, "dan", 10, 15), U(3, "eve", 10, 20)});
+  form->UserLBox->resize(211, 120);
+  auto listed = [&](int u) { return form->UserView->RowOf(u) >= 0; };
+  ASSERT_TRUE(listed(2));
+  Feed(testsrv::InviteFlag(2, 10));
+  EXPECT_FALSE(listed(2));
+  EXPECT_TRUE(listed(3));
+  Feed(testsrv::InviteFlag(2, 20));
+  EXPECT_TRUE(listed(2));
+  // Among the members of the waiting room the row stays and changes colour.
+  form->UserView->ShowMembers(0);
+  form->RoomUsersShown = true;
+  auto greyPixels = [&] {
+    const QImage& img = form->UserLBox->View();
+    int row = form->UserView->RowOf(2), n = 0, c1 = form->UIHeader->sectionPosition(1);
+    for (int y = row * 16; y < row * 16 + 16 && y < img.height(); ++y)
+      for (int x = 0; x < c1 && x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == 0xC0C0C0;
+    return n;
+  };
+  EXPECT_EQ(greyPixels(), 0);
+  Feed(testsrv::InviteFlag(2, 10));
+  EXPECT_TRUE(listed(2));
+  EXPECT_GT(greyPixels(), 0);
+}
+
+// Header sorts are the exchange sort the lists always had: each row against
+// every later one. Among equal keys that order is not a stable sort's, so a
+// faster sort must give exactly these rows.
+TEST_F(ListsTest, SortsKeepTheExchangeOrderAmongEqualKeys) {
+  LogIn({U(10, "a", 10, 1), U(11, "b", 10, 2), U(12, "c", 10, 2), U(13, "d", 10, 3)},
+        {{R(3, 10, 2, 1), {U(2, "p")}},
+         {R(5, 10, 3, 2, 3), {U(3, "q"), U(4, "r")}},
+         {R(7, 10, 5, 2, 5), {U(5, "s"), U(6, "t")}},
+         {R(9, 10, 7, 3, 7), {U(7, "u"), U(8, "v"), U(9, "w")}}});
+  // Levels 1, 2, 2, 3 in list order, strongest first: 3, then the two 2s the
+  // other way round (a stable sort would keep 11 before 12).
+  TUserView& v = *form->UserView;
+  ASSERT_GE(v.RowUsers.size(), 4u);
+  v.RowCount = 4;
+  v.RowUsers[0] = 10, v.RowUsers[1] = 11, v.RowUsers[2] = 12, v.RowUsers[3] = 13;
+  v.SortLevel = true;
+  v.SortUsers(1);
+  EXPECT_EQ(UserRows(), (std::vector<int>{13, 12, 11, 10}));
+  // Rooms of 1, 2, 2 and 3 members, most first: a stable sort would give 5 before 7.
+  TSlotView& sv = *form->SlotView;
+  ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 5, 7, 9}));
+  sv.SortMembers = false;
+  sv.HeaderSectionClick(3);
+  EXPECT_EQ(RoomRows(), (std::vector<int>{0, 9, 7, 5, 3}));
 }
 
 }  // namespace

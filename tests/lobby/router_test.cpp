@@ -110,6 +110,27 @@ TEST_F(RouterTest, EachMarkerFromItsSenderOnly) {
   EXPECT_EQ(form->MemoForms[0]->MemoText(), "<-- >A<GRR>B<");
 }
 
+// The answer to "who takes part" is shown only under its sender's own name.
+TEST_F(RouterTest, ParticipationLinesOnlyUnderTheSendersOwnName) {
+  const std::string join = K("참여: ");
+  const struct {
+    std::string text;
+    bool shown;
+  } cases[] = {
+      {">B<" + join + "carolN(carol)>P<", true},
+      {">B<" + join + "bobN(bob)>P<", false},
+      {">B<" + join + "carolN(carol) 9D>P<", false},
+      {">B<" + K("마침: ") + "carolN(carol)>P<", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    terminal.clear();
+    Feed(testsrv::UserMsg(1, 101, 3, 0, c.text));
+    EXPECT_EQ(TerminalHas(c.text.substr(3, c.text.size() - 6)), c.shown);
+    EXPECT_TRUE(calls.empty());
+  }
+}
+
 TEST_F(RouterTest, UserMessagesForAnotherLoginAreDropped) {
   const std::string memo = K("   ### [메모] ") + "carolN(carol) [5K] hi";
   Feed(testsrv::UserMsg(1, 999, 3, 1, memo));  // an older login's connection number

@@ -3,9 +3,12 @@
 #include <QDateTime>
 #include <QJsonArray>
 
+#include <algorithm>
+
 #include "engine/goboard.h"
 #include "gamechannel/bbs2bax.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "tests/driver/vbdriver/driver.h"
@@ -27,6 +30,12 @@ void Driver::HookChannel() {
     ++handlers_total_;
     handlers_.push_back(name);
     if (handlers_.size() > 50) handlers_.erase(handlers_.begin());
+  };
+  form_.GameChannel->RefusedTap = [this](const std::string& what, int sender) {
+    const bax::TCManager* m = bax::LobbyManager;
+    const std::string who = m && m->IsUser(sender) ? m->Users[sender].UserId : std::to_string(sender);
+    refused_.push_back(what + " <- " + who);
+    if (refused_.size() > 50) refused_.erase(refused_.begin());
   };
 }
 
@@ -51,10 +60,25 @@ QJsonObject Driver::ChannelState() const {
     ch.Board->RecordCode(code);
     g["code"] = U(code);
   }
+  // The host's table of simultaneous games.
+  QJsonArray table;
+  for (int i = 1; i <= std::min(ch.SlotCount, bax::kMaxSlots); ++i) {
+    const bax::TMultiPlay& m = ch.Slots[size_t(i)];
+    table.append(QJsonObject{{"slot", i},
+                             {"active", m.Active != 0},
+                             {"game_id", U(m.Info.GameId)},
+                             {"black", U(m.Info.BlackId)},
+                             {"moves", m.BoardState.MoveCount}});
+  }
+  g["slots"] = table;
+  g["current_slot"] = ch.CurrentSlot;
   QJsonArray ran;
   for (const std::string& h : handlers_) ran.append(QString::fromStdString(h));
   g["handlers"] = ran;
   g["handlers_total"] = handlers_total_;
+  QJsonArray refused;
+  for (const std::string& r : refused_) refused.append(U(r));
+  g["refused"] = refused;
   return g;
 }
 

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -143,14 +144,11 @@ void Driver::Advance(int64_t ms) {
 }
 
 bax::TBaxGoMainForm* Driver::GameWindow() const {
-  bax::TBaxGoMainForm* any = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* go = dynamic_cast<bax::TBaxGoMainForm*>(w);
-    if (!go) continue;
-    if (go->isVisible()) return go;
-    if (!any) any = go;
-  }
-  return any;
+  // The main window's own (docked or floating), else any the program made.
+  if (form_.GoForm) return form_.GoForm.get();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* go = dynamic_cast<bax::TBaxGoMainForm*>(w)) return go;
+  return nullptr;
 }
 
 void Driver::EnsureShown() {
@@ -235,7 +233,12 @@ void Driver::AddCommands() {
     return Type(rest);
   };
   commands_["board"] = [this](const Args& a, const std::string&) { return Board(a); };
+  commands_["edit"] = [this](const Args& a, const std::string& rest) {
+    if (a.empty()) return Error("edit takes a text");
+    return Edit(rest);
+  };
   commands_["command"] = [this](const Args& a, const std::string&) { return GameCommand(a); };
+  AddLobbyCommands();
 }
 
 QJsonObject Driver::Type(const std::string& text) {
@@ -251,6 +254,16 @@ QJsonObject Driver::Type(const std::string& text) {
   QCoreApplication::sendEvent(box->InputEdit, &press);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
   QCoreApplication::sendEvent(box->InputEdit, &release);
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::Edit(const std::string& text) {
+  // The commentary editor of the game window, as the user would type into it.
+  bax::TBaxGoMainForm* go = GameWindow();
+  if (!go || !go->isVisible() || !go->GoEdit) return Error("no game window");
+  if (!go->GoEdit->isVisible() || go->GoEdit->isReadOnly()) return Error("disabled");
+  go->GoEdit->setPlainText(QString::fromUtf8(text.c_str()));
   Settle();
   return Ok();
 }
@@ -343,6 +356,14 @@ QJsonObject Driver::Login(const Args& a) {
 
 namespace {
 
+// The window a control belongs to: while docked, the main window or the game
+// window on its tab, not the host.
+QWidget* OwnWindow(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (p->isWindow() || qobject_cast<bax::TBax4VeyForm*>(p) || dynamic_cast<bax::TBaxGoMainForm*>(p)) return p;
+  return w->window();
+}
+
 // Every widget of the program, the main window's first.
 QList<QWidget*> AllWindows(QWidget& main) {
   QList<QWidget*> list{&main};
@@ -358,7 +379,7 @@ QJsonObject Driver::Click(const std::string& name) {
   for (QWidget* w : AllWindows(form_)) {
     auto* b = w->objectName() == n ? qobject_cast<QAbstractButton*>(w) : w->findChild<QAbstractButton*>(n);
     if (!b) continue;
-    if (!b->isEnabled() || !b->isVisibleTo(b->window())) return Error("disabled");
+    if (!b->isEnabled() || !b->isVisibleTo(OwnWindow(b))) return Error("disabled");
     b->click();
     Settle();
     return Ok();

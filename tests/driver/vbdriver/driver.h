@@ -59,6 +59,7 @@ class Driver {
   using Args = std::vector<std::string>;
   using Handler = std::function<QJsonObject(const Args& args, const std::string& rest)>;
   void AddCommands();
+  void AddLobbyCommands();  // memo windows, status bar, dock host (lobby.cpp)
   void EnsureShown();
   // The game window: the one showing, else any (the channel makes one).
   bax::TBaxGoMainForm* GameWindow() const;
@@ -81,6 +82,9 @@ class Driver {
   // The game channel's handlers that ran, the latest last (the last 50).
   std::vector<std::string> handlers_;
   int handlers_total_ = 0;
+  // Messages the channel's sender checks turned away: "what <- sender id" (the last 50).
+  std::vector<std::string> refused_;
+  QJsonObject Edit(const std::string& text);
   void HookChannel();
 
   QDeadlineTimer budget_{QDeadlineTimer::Forever};  // the running command's waits

@@ -4,9 +4,11 @@
 // store, the offscreen platform, and a clock that only its commands move.
 //
 //   vbdriver --game-server 127.0.0.1:PORT [--ad-server 127.0.0.1:PORT] [--home DIR] [--seed N]
+//            [--record PART]...
 //
 // The seed makes the game channel's ids and keys (default: from the process id,
-// so that drivers started by hand differ).
+// so that drivers started by hand differ). The --record parts are the program's
+// command line: together they name a record file to open at start.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/veybax_start.h"
 #include "lobby/bax4veyform.h"
@@ -32,6 +35,7 @@
 #include "platform/codec.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 #include "tests/driver/vbdriver/driver.h"
 #include "tests/driver/vbdriver/driverui.h"
 
@@ -62,7 +66,7 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: vbdriver --game-server HOST:PORT [--ad-server HOST:PORT] [--home DIR] [--seed N]\n");
+  std::fprintf(stderr, "usage: vbdriver --game-server HOST:PORT [--ad-server HOST:PORT] [--home DIR] [--seed N] [--record PART]...\n");
   return 2;
 }
 
@@ -98,6 +102,7 @@ int main(int argc, char** argv) {
   std::optional<HostPort> game, adv;
   QString home;
   uint32_t seed = uint32_t(getpid());
+  std::vector<std::string> record;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -110,6 +115,8 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       seed = uint32_t(std::strtoul(v.c_str(), &end, 10));
       if (*end != '\0' || v.empty()) return Usage();
+    } else if (a == "--record") {
+      record.push_back(v);
     } else if (a == "--home") {
       home = QString::fromLocal8Bit(v.c_str());
     } else {
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
   const int refusing = RefusingPort();
 
   bax::TClientEdges edges;
-  edges.Params = std::vector<std::string>{};
+  edges.Params = record;
   edges.BeforeSettings = [&] {
     CopyDataFiles(QCoreApplication::applicationDirPath(), install);
     // The install folder, as the installer writes it before the first run.
@@ -175,6 +182,11 @@ int main(int argc, char** argv) {
     return driver.Run();
   };
   int rc = bax::RunClient(argc, argv, edges);
+  // Nothing the client made for its run may outlive its application object.
+  if (platform::LiveSoundEffects() != 0) {
+    std::fprintf(stderr, "vbdriver: %d sound effects outlived the application\n", platform::LiveSoundEffects());
+    if (rc == 0) rc = 3;
+  }
   platform::SetCurrentUi(nullptr);
   platform::SetCurrentClock(nullptr);
   platform::SetCurrentSecretStore(nullptr);

@@ -1,9 +1,12 @@
 // What `state` reports: the connection, the waiting-room model, the dialogs
 // shown and the status bar. Texts are UTF-8.
 #include <QJsonArray>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
 #include "foundation/chatterm.h"
 #include "foundation/terminal.h"
 #include "gamewindow/baxgomainform.h"
@@ -12,6 +15,7 @@
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
 #include "lobby/memoform.h"
+#include "lobby/tabdockhost.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "engine/goboard.h"
@@ -97,7 +101,9 @@ QJsonObject Clock(const bax::TSideClock& c) {
 
 QJsonObject Window(const bax::TBaxGoMainForm& w) {
   QJsonObject o;
-  o["open"] = w.isVisible();
+  // In use (docked or floating), and whether it shows (a docked one only on its tab).
+  o["open"] = bax::GameWindowOpen;
+  o["visible"] = w.isVisible();
   o["mode"] = w.Mode;
   // What the board view shows; the window's own board holds a record on view.
   if (w.GoPaintBox) {
@@ -111,6 +117,7 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
       rows.append(row);
     }
     o["board"] = rows;
+    o["hover"] = w.GoPaintBox->HoverMode();  // the hand cursor of the player on the move
   }
   o["record_moves"] = w.Board.GetMoveCount();
   std::string code;
@@ -123,6 +130,7 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
                               {"running", c.TimerRunning()}};
   }
   if (w.GoTerminal) o["chat"] = ScreenLines(*w.GoTerminal, 30);
+  if (w.GoEdit) o["editor"] = w.GoEdit->toPlainText();
   QJsonArray commands;
   for (int i = 0; i < bax::TBaxGoMainForm::kSlots; ++i) {
     QToolButton* b = w.CommandButtons[i];
@@ -131,6 +139,20 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
     commands.append(QJsonObject{{"slot", tag}, {"caption", b->text()}, {"enabled", b->isEnabled()}});
   }
   o["commands"] = commands;
+  return o;
+}
+
+// The dock host: whether the windows are docked, the tabs shown and the current one.
+QJsonObject Dock(const bax::TBax4VeyForm& f) {
+  QJsonObject o{{"docked", f.DockHost != nullptr}};
+  if (!f.DockHost) return o;
+  const QTabWidget* pages = f.DockHost->PageControl;
+  QJsonArray tabs;
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->isTabVisible(i)) tabs.append(pages->tabText(i));
+  o["tabs"] = tabs;
+  o["current"] = pages->tabText(pages->currentIndex());
+  o["current_window"] = f.DockHost->CurrentWindow() == &f ? "main" : f.DockHost->CurrentWindow() ? "game" : "";
   return o;
 }
 
@@ -166,6 +188,11 @@ QJsonObject Driver::State() const {
                                {"name", platform::Cp949ToUnicode(f->UserName)},
                                {"text", platform::Cp949ToUnicode(f->MemoText())}});
   o["memos"] = memos;
+  o["dock"] = Dock(form_);
+  QJsonArray friends;  // the stored friend list's IDs
+  for (int i = 1; i <= std::clamp(bax::FriendsInfo.nfriends, 0, bax::kMaxFriends); ++i)
+    friends.append(U(bax::FriendsInfo.friends[i].id));
+  o["friends"] = friends;
   QJsonArray dialogs;
   for (const DriverUi::Shown& s : ui_.shown)
     dialogs.append(QJsonObject{{"name", QString::fromStdString(s.name)}, {"title", s.title}, {"text", s.text}, {"result", s.result}});

@@ -1,0 +1,118 @@
+// Faults two players would see in play: the turn after an answered request,
+// game ids that read as review packets, the stone sound at program end.
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "engine/codes.h"
+#include "platform/sound.h"
+#include "tests/gamechannel/channel_fixture.h"
+
+namespace bax {
+namespace {
+
+using namespace bax::testing;
+
+// "me" (Black) and "opp" have played D4 and F6; Black is on the move.
+struct OnTheMove : World {
+  OnTheMove() {
+    PlayAsBlack();
+    ch->Board->MakeMove(4, 4);
+    Sent();
+    Arrive(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+  }
+};
+
+// The answer to the user's own take-back or suspension request puts it back on
+// the move: input on, hand cursor on the board, its clock running, and the
+// opponent's next message waiting until the user has moved.
+TEST(PlayFaultsTest, AnAnsweredRequestPutsTheRequesterBackOnTheMove) {
+  struct {
+    int command;       // live command that asks
+    const char* answer;  // the opponent's answer command
+    int moves;         // moves on the board after it
+  } cases[] = {
+      {6, "GRA", 0},   // take-back accepted: both moves go
+      {6, "GRC", 2},   // refused
+      {12, "GCC", 2},  // suspension refused
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    OnTheMove g;
+    ASSERT_TRUE(g.ch->InputEnabled);
+    g.ch->LiveCommand(0, c.command);
+    auto sent = g.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(g.ch->InputEnabled);
+    EXPECT_TRUE(g.ch->Waiting);
+    EXPECT_FALSE(g.win->timer);
+    g.Arrive(kOpp, "GAMQQQ" + std::string(c.answer) + sent[0].substr(9) + "Q", 2000);
+    EXPECT_EQ(g.ch->Board->GetMoveCount(), c.moves);
+    EXPECT_TRUE(g.ch->IsMyTurn());
+    EXPECT_TRUE(g.ch->InputEnabled);
+    EXPECT_FALSE(g.ch->Waiting);
+    EXPECT_TRUE(g.win->hover);
+    EXPECT_TRUE(g.win->timer);
+    // The opponent's resent answer waits in the ring until the user moves.
+    g.Arrive(kOpp, "GAMQQQGPMADWGGGGCCCCCCCCCCE", 2000);
+    EXPECT_EQ(g.ch->Board->GetMoveCount(), c.moves);
+    EXPECT_EQ(g.ch->RingCount(), 1);
+  }
+}
+
+// The player who answered stays off the move, and a watcher never gets input.
+TEST(PlayFaultsTest, TheAnswererAndAWatcherStayOffTheMove) {
+  OnTheMove g;
+  MyId = "opp";  // now seen from White's side: Black asked to take back
+  g.model->OwnIndex = kOpp;
+  g.ch->NowInfo.BlackId = "me";
+  g.ch->InputEnabled = false;
+  g.ch->LastAccepted.clear();
+  g.ui->Push("ConfirmForm", platform::kMrOk);
+  g.Arrive(kMe, "GAMQQQGRRAAF", 2000);
+  EXPECT_EQ(g.ch->Board->GetMoveCount(), 0);
+  EXPECT_FALSE(g.ch->InputEnabled);
+  EXPECT_FALSE(g.win->hover);
+
+  World w;
+  w.Watch();
+  w.ch->Board->MakeMove(4, 4);
+  w.ch->Board->MakeMove(5, 5);
+  w.Arrive(kKim, "GAMQQQGRAAACD");
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 0);
+  EXPECT_FALSE(w.ch->InputEnabled);
+  EXPECT_FALSE(w.win->hover);
+}
+
+// A game id is drawn again when it comes out as an id the review packets use;
+// every other draw stays as it was.
+TEST(PlayFaultsTest, AGameIdIsNeverAReviewId) {
+  const int xxx = 23 * 676 + 23 * 26 + 23, gsi = 6 * 676 + 18 * 26 + 8;
+  ASSERT_EQ(IntToCode3(xxx), "XXX");
+  ASSERT_EQ(IntToCode3(gsi), "GSI");
+  platform::ScopedFakeClock clock{36'000'000};
+  std::deque<int> draws{0, xxx, gsi, xxx, 100, xxx - 1, xxx + 1};  // the first is the client id
+  TBBS2Bax ch(nullptr, nullptr, [&](int n) {
+    int v = draws.empty() ? 0 : draws.front();
+    if (!draws.empty()) draws.pop_front();
+    return v % n;
+  });
+  EXPECT_EQ(ch.DrawGameId(), IntToCode3(100));
+  EXPECT_EQ(ch.DrawGameId(), "XXW");
+  EXPECT_EQ(ch.DrawGameId(), "XXY");
+}
+
+// The stone sound's effect is kept for the run and freed before the
+// application object goes.
+TEST(PlayFaultsTest, TheSoundEffectIsFreedWithTheApplication) {
+  const std::string wav = QDir(BAX_BIN_DIR).filePath("stone.wav").toStdString();
+  platform::PlaySoundFile(wav);
+  platform::PlaySoundFile(wav);
+  EXPECT_EQ(platform::LiveSoundEffects(), 1);
+  platform::ReleaseSounds();
+  EXPECT_EQ(platform::LiveSoundEffects(), 0);
+}
+
+}  // namespace
+}  // namespace bax
