@@ -384,7 +384,7 @@ class TBBS2Bax {
   void AnnounceMultiStatus();
   void SendMultiStatus(int UserIndex);
   void ClearMultiGames();
-  bool WriteMultiInfo();  // on leaving; false with no active game
+  bool WriteMultiInfo();  // on leaving; false with no active game, or when not written
   void ReloadMultiGames();
 
   void ChatBlockOn(int Sender, const std::string& Text);

@@ -68,14 +68,24 @@ bool TBBS2Bax::WriteMultiInfo() {
     if (Slots[i].Active) active.push_back(i);
   if (active.empty()) return false;
   std::string text = std::to_string(active.size()) + "\r\n";
+  const int current = CurrentSlot;
   for (int i : active) {
     Slots[i].Active = 0;
     NowInfo = Slots[i].Info;
     Board->LoadState(Slots[i].BoardState);
     text += NowInfo.GameId + "\\#" + RecordString() + "\r\n";
   }
-  WriteRecordFile(kMultiFile, text);
-  return true;
+  if (WriteRecordFile(kMultiFile, text)) return true;
+  // Not written (the error box said so): the games stay on, with the one on
+  // the board, so that leaving can be tried again.
+  for (int i : active) Slots[i].Active = 1;
+  const int shown = current >= 1 && current <= SlotCount && Slots[current].Active ? current : active.back();
+  CurrentSlot = shown;
+  NowInfo = Slots[shown].Info;
+  Board->LoadState(Slots[shown].BoardState);
+  GoForm->SetStones(*Board);
+  UpdateInfoPanel();
+  return false;
 }
 
 void TBBS2Bax::ReloadMultiGames() {

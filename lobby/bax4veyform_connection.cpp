@@ -9,6 +9,7 @@
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/lobbyglyphs.h"
 #include "lobby/cmanager.h"
 #include "lobby/lobbytext.h"
 #include "lobby/logindialog.h"
@@ -21,9 +22,6 @@ namespace {
 // widgets (the dispatcher's tests) skips them.
 void Enable(QToolButton* b, bool on) {
   if (b) b->setEnabled(on);
-}
-void Caption(QToolButton* b, const QString& t) {
-  if (b) b->setText(t);
 }
 bool Elapsed(int64_t since, int64_t limit) { return std::llabs(NowTick - since) >= limit; }
 }  // namespace
@@ -125,7 +123,7 @@ void TBax4VeyForm::StartBaxProcess() {
   }
   ResetGameAssembly();
   Enable(sbConn, true);
-  Caption(sbConn, QString::fromUtf8("접속끊기"));
+  SetGlyph(sbConn, TGlyph::Disc, QString::fromUtf8("접속끊기"));
   UpdateButtons();
   AdjustIdentity();
   SendRecord(LoginRecord(GS_LOGIN));
@@ -176,7 +174,7 @@ void TBax4VeyForm::GameSocketDisconnect() {
     // find a lobby it never received.
     if (LobbyManager) LobbyTearDown();
     ShowCNotify(Kr("같은 아이디가 이미 접속해 있습니다!"));
-    Caption(sbConn, QString::fromUtf8("접속"));
+    SetGlyph(sbConn, TGlyph::Conn, QString::fromUtf8("접속"));
     Connected = false;
     UpdateCounts(2);
     SetStatusText(13, Kr("일반 대화"));
@@ -258,7 +256,7 @@ void TBax4VeyForm::ConnectionLost() {
   HelloAnswered = false;
   Enable(sbConn, true);
   Enable(sbRoom, false);
-  Caption(sbConn, QString::fromUtf8("접속"));
+  SetGlyph(sbConn, TGlyph::Conn, QString::fromUtf8("접속"));
   if (!ExitRequested && GameWindowOpen && EndGameOnLoss) EndGameOnLoss();
   UpdateCounts(2);
   SetStatusText(13, Kr("일반 대화"));

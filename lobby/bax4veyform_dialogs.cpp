@@ -13,6 +13,7 @@
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/gopaintbox.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/lobbyglyphs.h"
 #include "lobby/cmanager.h"
 #include "lobby/envsetform.h"
 #include "lobby/invitationprompt.h"
@@ -118,11 +119,11 @@ void TBax4VeyForm::HookDialogButtons() {
     if (QToolBar* bar = findChild<QToolBar*>()) {
       sbEnvS = new QToolButton(this);
       sbEnvS->setObjectName("sbEnvS");
-      sbEnvS->setText(QString::fromUtf8("환경 설정"));
-      // Before the exit button, as on the top panel.
+      SetGlyph(sbEnvS, TGlyph::EnvS, QString::fromUtf8("환경 설정"));
+      // Before the help button, as on the top panel.
       QAction* before = nullptr;
       for (QAction* a : bar->actions())
-        if (bar->widgetForAction(a) == sbExit) before = a;
+        if (QWidget* w = bar->widgetForAction(a); w && w->objectName() == "sbHelp") before = a;
       if (before)
         bar->insertWidget(before, sbEnvS);
       else

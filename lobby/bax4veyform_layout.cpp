@@ -92,7 +92,7 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   for (QToolButton* b : {sbRoom, sbMyRI, sbFind, sbInfo}) {
     if (!b) continue;
     b->setParent(logo);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setIconSize(QSize(24, 24));
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grid->addWidget(b, at / 2, at % 2);
     ++at;

@@ -12,6 +12,7 @@
 #include "foundation/notify.h"
 #include "foundation/statusbar.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/lobbyglyphs.h"
 #include "lobby/lobbytext.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
@@ -49,25 +50,27 @@ void TBax4VeyForm::FormCreate() {
   bar->setMovable(false);
   // The room, member, search and profile buttons sit under the user list
   // (placed by CreateLobbyWidgets); the others in the top bar.
-  auto button = [&](const char* name, const char* caption, void (TBax4VeyForm::*click)(), bool inBar = true) {
+  auto button = [&](const char* name, TGlyph glyph, const char* caption, void (TBax4VeyForm::*click)(),
+                    bool inBar = true) {
     auto* b = new QToolButton(this);
     b->setObjectName(name);
-    b->setText(Q(caption));
+    SetGlyph(b, glyph, Q(caption));
     if (inBar) bar->addWidget(b);
     if (click) connect(b, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
     return b;
   };
-  sbConn = button("sbConn", "접속", &TBax4VeyForm::ConnTBClick);
-  sbRoom = button("sbRoom", "방만들기", nullptr, false);
-  sbMyRI = button("sbMyRI", "대기실", nullptr, false);
-  sbInfo = button("sbInfo", "개인정보", &TBax4VeyForm::ProfileDialog, false);
-  sbVGame = button("sbVGame", "바둑 보기", nullptr);
-  sbVGibo = button("sbVGibo", "기보 보기", nullptr);
-  sbStudy = button("sbStudy", "기보 복기", nullptr);
-  sbFind = button("sbFind", "찾기", nullptr, false);
-  button("sbJoseki", "정석", nullptr)->setEnabled(false);
-  button("sbHelp", "도움말", &TBax4VeyForm::HelpBtnClick);
-  sbExit = button("sbExit", "종료", &TBax4VeyForm::sbExitClick);
+  bar->setIconSize(QSize(32, 32));
+  sbConn = button("sbConn", TGlyph::Conn, "접속", &TBax4VeyForm::ConnTBClick);
+  sbRoom = button("sbRoom", TGlyph::MakeRoom, "방만들기", nullptr, false);
+  sbMyRI = button("sbMyRI", TGlyph::AllUsers, "전체 대기자", nullptr, false);
+  sbInfo = button("sbInfo", TGlyph::Info, "개인정보", &TBax4VeyForm::ProfileDialog, false);
+  sbVGame = button("sbVGame", TGlyph::VGame, "바둑 보기", nullptr);
+  sbVGibo = button("sbVGibo", TGlyph::VGibo, "기보 보기", nullptr);
+  sbStudy = button("sbStudy", TGlyph::Study, "기보 복기", nullptr);
+  sbFind = button("sbFind", TGlyph::Find, "찾기", nullptr, false);
+  button("sbJoseki", TGlyph::Joseki, "정석", nullptr)->setEnabled(false);
+  button("sbHelp", TGlyph::Help, "도움말", &TBax4VeyForm::HelpBtnClick);
+  sbExit = button("sbExit", TGlyph::Exit, "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
   auto click = [this](QToolButton* b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, [f] { f(); }); };
   click(sbMyRI, [this] { CtrlAction(1); });

@@ -10,6 +10,7 @@
 #include "foundation/editpanel.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/cmanager.h"
+#include "lobby/lobbyglyphs.h"
 #include "lobby/lobbylists.h"
 #include "lobby/lobbytext.h"
 #include "platform/codec.h"
@@ -29,16 +30,14 @@ std::string PadTo(std::string s, size_t n) {
   return s;
 }
 
-void Caption(QToolButton* b, const char* utf8) {
-  if (b) b->setText(QString::fromUtf8(utf8));
-}
-
 }  // namespace
 
 void TBax4VeyForm::ShowRoomGlyphs() {
   TCManager* m = LobbyManager;
-  Caption(sbRoom, m && m->OwnRoom != 0 ? "방나가기" : "방만들기");
-  Caption(sbMyRI, RoomUsersShown ? "방 참여자" : "전체 대기자");
+  const bool inRoom = m && m->OwnRoom != 0;
+  SetGlyph(sbRoom, inRoom ? TGlyph::LeaveRoom : TGlyph::MakeRoom, QString::fromUtf8(inRoom ? "방나가기" : "방만들기"));
+  SetGlyph(sbMyRI, RoomUsersShown ? TGlyph::RoomUsers : TGlyph::AllUsers,
+           QString::fromUtf8(RoomUsersShown ? "방 참여자" : "전체 대기자"));
 }
 
 void TBax4VeyForm::SetWatchEnabled(bool allowed) {

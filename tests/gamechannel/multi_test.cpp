@@ -61,6 +61,50 @@ TEST(MultiTest, SlotsFileAndReload) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(h.Path())));
 }
 
+// A file that cannot be written (a folder in its way) loses no game: the
+// error box, the games stay on with the window, and leaving again works.
+TEST(MultiTest, AFailedWriteKeepsTheGamesForAnotherTry) {
+  Host h;
+  h.Request(kOpp, "opp", "GAA");
+  h.Request(kEve, "eve", "GAB");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(h.Path())));
+  EXPECT_FALSE(h.ch->PlayerLeft("me"));
+  EXPECT_EQ(h.ui->errors.size(), 1u);
+  EXPECT_TRUE(GameWindowOpen);
+  EXPECT_TRUE(h.ch->Slots[1].Active && h.ch->Slots[2].Active);
+  EXPECT_EQ(h.ch->NowInfo.GameId, "GAB");  // the game on the board
+  EXPECT_EQ(h.ch->CurrentSlot, 2);
+
+  ASSERT_TRUE(QDir().rmdir(QString::fromStdString(h.Path())));
+  EXPECT_TRUE(h.ch->PlayerLeft("me"));
+  auto lines = ReadRecordLines(h.Path());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "2");
+  EXPECT_FALSE(GameWindowOpen);
+}
+
+// A finished game frees its slot; the window stays while another game is on
+// and closes with the last one. A resignation of another member's making ends nothing.
+TEST(MultiTest, TheWindowClosesWithTheLastGame) {
+  Host h;
+  h.Request(kOpp, "opp", "GAA");
+  h.Request(kEve, "eve", "GAB");
+  h.Arrive(kKim, "GAAQQQGGRopp\\#D");  // not the game's Black
+  EXPECT_TRUE(h.ch->Slots[1].Active);
+  h.Arrive(kOpp, "GAAQQQGGRopp\\#D");
+  EXPECT_FALSE(h.ch->Slots[1].Active);
+  EXPECT_TRUE(h.ch->Slots[2].Active);
+  EXPECT_TRUE(GameWindowOpen);
+  EXPECT_EQ(GameMode, 0);
+  h.Arrive(kEve, "GABQQQGGReve\\#D");
+  EXPECT_FALSE(h.ch->Slots[2].Active);
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_EQ(GameMode, 6);
+  // With nothing left there is nothing to write on leaving.
+  EXPECT_FALSE(h.ch->PlayerLeft("me"));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(h.Path())));
+}
+
 TEST(MultiTest, ACountBeyondTheLinesOrTheTableIsClamped) {
   for (const char* first : {"99", "-4", "x3", "2"}) {
     Host h;

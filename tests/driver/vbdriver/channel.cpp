@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 
+#include <algorithm>
+
 #include "engine/goboard.h"
 #include "gamechannel/bbs2bax.h"
 #include "lobby/bax4veyform.h"
@@ -51,6 +53,18 @@ QJsonObject Driver::ChannelState() const {
     ch.Board->RecordCode(code);
     g["code"] = U(code);
   }
+  // The host's table of simultaneous games.
+  QJsonArray table;
+  for (int i = 1; i <= std::min(ch.SlotCount, bax::kMaxSlots); ++i) {
+    const bax::TMultiPlay& m = ch.Slots[size_t(i)];
+    table.append(QJsonObject{{"slot", i},
+                             {"active", m.Active != 0},
+                             {"game_id", U(m.Info.GameId)},
+                             {"black", U(m.Info.BlackId)},
+                             {"moves", m.BoardState.MoveCount}});
+  }
+  g["slots"] = table;
+  g["current_slot"] = ch.CurrentSlot;
   QJsonArray ran;
   for (const std::string& h : handlers_) ran.append(QString::fromStdString(h));
   g["handlers"] = ran;
