@@ -399,11 +399,16 @@ class TBBS2Bax {
 
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;
+  // Messages that a sender check turned away: the command or marker, and who sent it.
+  std::function<void(const std::string& what, int sender)> RefusedTap;
 
  private:
   std::string Today(const char* format) const;
   void Ran(const char* handler) {
     if (HandlerTap) HandlerTap(handler);
+  }
+  void Refused(const std::string& what, int sender) const {
+    if (RefusedTap) RefusedTap(what, sender);
   }
   int Draw(int n);
   TRandom random_;
