@@ -315,6 +315,12 @@ class TBBS2Bax {
   void RequestUndo();
   // The turn state after the answer to the local user's take-back or suspension request.
   void AnswerReceived();
+  // A request of the player on the move (take-back, suspension, end) stops the
+  // clocks on the opponent's and the watchers' clients too, with the
+  // requester's time from the request when it carries one, until the answer.
+  void HoldClocksForRequest(const std::string& ClockCode);
+  void ReleaseHeldClocks();
+  bool ClocksHeld = false;
   void Resign(bool Sending);
   void TimeLossSend();
 
@@ -393,11 +399,16 @@ class TBBS2Bax {
 
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;
+  // Messages that a sender check turned away: the command or marker, and who sent it.
+  std::function<void(const std::string& what, int sender)> RefusedTap;
 
  private:
   std::string Today(const char* format) const;
   void Ran(const char* handler) {
     if (HandlerTap) HandlerTap(handler);
+  }
+  void Refused(const std::string& what, int sender) const {
+    if (RefusedTap) RefusedTap(what, sender);
   }
   int Draw(int n);
   TRandom random_;

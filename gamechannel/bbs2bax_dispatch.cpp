@@ -119,7 +119,10 @@ bool TBBS2Bax::DropOnArrival(int Sender, const std::string& P) const {
 }
 
 void TBBS2Bax::DispatchGame() {
-  if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, PacketFacts())) return;
+  if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, PacketFacts())) {
+    Refused(NowPacket.Cmd, NowPacket.From);
+    return;
+  }
   const std::string c = NowPacket.Cmd.substr(1, 2);
   auto tested = [&](bool accept) { return !CheckDuplicate(accept); };
   if (c == "SR") {

@@ -132,7 +132,10 @@ void TBBS2Bax::ParseReviewPacket(const TRingEntry& E) {
   LastPacket = E.P;
   LastPacketFrom = E.From;
   SplitPacket(E, NowPacket);
-  if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, PacketFacts())) return;
+  if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, PacketFacts())) {
+    Refused(NowPacket.Cmd, NowPacket.From);
+    return;
+  }
   std::string c = NowPacket.Cmd.substr(1, 2);
   if (c == "BH") {
     ReviewCommentaryArrived();

@@ -168,7 +168,10 @@ void TBBS2Bax::ReviewRecordArrived() {
   Transfer.Cur = 100;
   SplitField(data, name);
   // Only the record this client asked for, under a bare name.
-  if (name.empty() || name != ReviewAsked || RecordPath(name).empty()) return;
+  if (name.empty() || name != ReviewAsked || RecordPath(name).empty()) {
+    Refused("GSI " + name, Transfer.From);
+    return;
+  }
   ReviewAsked.clear();
   size_t mark = data.find("\\!");
   if (mark == std::string::npos) return;

@@ -98,7 +98,9 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   if (p.Name == "GSI") {
     // A review record only from a member the server reports as leading a review,
     // and only while this client asked for one.
-    return !ReviewAsked.empty() && (base & sfReviewer) ? uint32_t(sfNamedPlayer) : 0u;
+    if (!ReviewAsked.empty() && (base & sfReviewer)) return sfNamedPlayer;
+    Refused(">C<GSI", Sender);
+    return 0;
   }
   // A game names its sender as Black or White; one that names the local user
   // comes from the other player it names.

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint16_t kHello = 21000, kLogin = 20010, kLoginOk = 21030, kLobbyDone = 25020;
 constexpr uint16_t kUserMsg = 23010, kChat = 23020, kRoomCreate = 24010, kRoomJoin = 24030;
+constexpr uint16_t kUserIn = 22020, kRoomMembers = 25040, kUserOut = 50000;
 
 std::string Letters2(int n) { return {char('A' + n / 26), char('A' + n % 26)}; }
 int Value2(const std::string& s) { return s.size() < 2 ? -1 : (s[0] - 'A') * 26 + (s[1] - 'A'); }
@@ -52,6 +53,26 @@ void GamePeer::Handle(const std::string& p) {
     }
     case kLoginOk: index_ = v.U16(4); break;
     case kLobbyDone: lobby_done_ = true; break;
+    case kUserIn: {
+      User u = ReadUserInfo(p);
+      users_[u.id] = Known{u.index, u.connNo};
+      break;
+    }
+    case kRoomMembers: {
+      // Entries of 34 bytes: index at 6, connection number at 8, id at 16.
+      for (size_t at = 8; at + 34 <= p.size(); at += 34) {
+        View e(std::string_view(p).substr(at, 34));
+        users_[e.Text(16, 8)] = Known{e.U16(6), e.U16(8)};
+      }
+      break;
+    }
+    case kUserOut:
+      for (auto it = users_.begin(); it != users_.end(); ++it)
+        if (it->second.index == v.U16(4)) {
+          users_.erase(it);
+          break;
+        }
+      break;
     case kChat: {
       std::string text = p.substr(6);
       chats.push_back({v.U16(4), text});
@@ -86,6 +107,18 @@ void GamePeer::Message(int target, uint16_t targetConn, uint8_t kind, const std:
                       .Append(std::string(1, '\0'))
                       .Done();
   sock_.write(p.data(), qint64(p.size()));
+}
+
+bool GamePeer::MessageTo(const std::string& id, uint8_t kind, const std::string& text) {
+  auto it = users_.find(id);
+  if (it == users_.end()) return false;
+  Message(it->second.index, it->second.conn, kind, text);
+  return true;
+}
+
+int GamePeer::IndexOf(const std::string& id) const {
+  auto it = users_.find(id);
+  return it == users_.end() ? -1 : it->second.index;
 }
 
 std::vector<std::string> GamePeer::Frames(const std::string& packet, int key) {

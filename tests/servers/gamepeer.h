@@ -31,6 +31,11 @@ class GamePeer : public QObject {
   void Say(const std::string& text);
   // A user message to one user (kind 0 control, 1 memo), exactly as given.
   void Message(int target, uint16_t targetConn, uint8_t kind, const std::string& text);
+  // The same to the user with this login id, addressed by the index and
+  // connection number the server's user lists gave; false when none is known.
+  bool MessageTo(const std::string& id, uint8_t kind, const std::string& text);
+  // The index of the user with this login id in the server's lists, or -1.
+  int IndexOf(const std::string& id) const;
   // A game packet ("XA" + game id + client id + command + payload) framed and
   // sent behind this user's chat prefix, in pieces when long. `key` 0 .. 674.
   void SendPacket(const std::string& packet, int key = 0);
@@ -68,6 +73,11 @@ class GamePeer : public QObject {
     int next = 0;
   };
   std::map<std::pair<int, std::string>, Slot> slots_;  // by sender and piece header
+  struct Known {
+    int index = -1;
+    uint16_t conn = 0;
+  };
+  std::map<std::string, Known> users_;  // by login id, from the server's user lists
 };
 
 }  // namespace testsrv

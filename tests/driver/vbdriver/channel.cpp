@@ -8,6 +8,7 @@
 #include "engine/goboard.h"
 #include "gamechannel/bbs2bax.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "tests/driver/vbdriver/driver.h"
@@ -29,6 +30,12 @@ void Driver::HookChannel() {
     ++handlers_total_;
     handlers_.push_back(name);
     if (handlers_.size() > 50) handlers_.erase(handlers_.begin());
+  };
+  form_.GameChannel->RefusedTap = [this](const std::string& what, int sender) {
+    const bax::TCManager* m = bax::LobbyManager;
+    const std::string who = m && m->IsUser(sender) ? m->Users[sender].UserId : std::to_string(sender);
+    refused_.push_back(what + " <- " + who);
+    if (refused_.size() > 50) refused_.erase(refused_.begin());
   };
 }
 
@@ -69,6 +76,9 @@ QJsonObject Driver::ChannelState() const {
   for (const std::string& h : handlers_) ran.append(QString::fromStdString(h));
   g["handlers"] = ran;
   g["handlers_total"] = handlers_total_;
+  QJsonArray refused;
+  for (const std::string& r : refused_) refused.append(U(r));
+  g["refused"] = refused;
   return g;
 }
 

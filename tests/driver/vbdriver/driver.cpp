@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -232,6 +233,10 @@ void Driver::AddCommands() {
     return Type(rest);
   };
   commands_["board"] = [this](const Args& a, const std::string&) { return Board(a); };
+  commands_["edit"] = [this](const Args& a, const std::string& rest) {
+    if (a.empty()) return Error("edit takes a text");
+    return Edit(rest);
+  };
   commands_["command"] = [this](const Args& a, const std::string&) { return GameCommand(a); };
   AddLobbyCommands();
 }
@@ -249,6 +254,16 @@ QJsonObject Driver::Type(const std::string& text) {
   QCoreApplication::sendEvent(box->InputEdit, &press);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
   QCoreApplication::sendEvent(box->InputEdit, &release);
+  Settle();
+  return Ok();
+}
+
+QJsonObject Driver::Edit(const std::string& text) {
+  // The commentary editor of the game window, as the user would type into it.
+  bax::TBaxGoMainForm* go = GameWindow();
+  if (!go || !go->isVisible() || !go->GoEdit) return Error("no game window");
+  if (!go->GoEdit->isVisible() || go->GoEdit->isReadOnly()) return Error("disabled");
+  go->GoEdit->setPlainText(QString::fromUtf8(text.c_str()));
   Settle();
   return Ok();
 }

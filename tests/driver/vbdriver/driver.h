@@ -82,6 +82,9 @@ class Driver {
   // The game channel's handlers that ran, the latest last (the last 50).
   std::vector<std::string> handlers_;
   int handlers_total_ = 0;
+  // Messages the channel's sender checks turned away: "what <- sender id" (the last 50).
+  std::vector<std::string> refused_;
+  QJsonObject Edit(const std::string& text);
   void HookChannel();
 
   QDeadlineTimer budget_{QDeadlineTimer::Forever};  // the running command's waits

@@ -2,6 +2,7 @@
 // shown and the status bar. Texts are UTF-8.
 #include <QJsonArray>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "foundation/baxglobal.h"
@@ -129,6 +130,7 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
                               {"running", c.TimerRunning()}};
   }
   if (w.GoTerminal) o["chat"] = ScreenLines(*w.GoTerminal, 30);
+  if (w.GoEdit) o["editor"] = w.GoEdit->toPlainText();
   QJsonArray commands;
   for (int i = 0; i < bax::TBaxGoMainForm::kSlots; ++i) {
     QToolButton* b = w.CommandButtons[i];

@@ -1,0 +1,183 @@
+// A shared review between real clients: Alice leads the record of a game she
+// and Bobby played, Bobby (who keeps the record) and Carol (who gets it from
+// Alice) take part. A commentary one of them writes shows on the others; the
+// check of who takes part is answered by everyone else. Mallory, a member of
+// the same room speaking the protocol with a client of her own, sends review
+// records and steps that are not hers to send, and changes nothing.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+#include "platform/codec.h"
+#include "tests/driver/watchfixture.h"
+
+namespace {
+
+using namespace drv;
+
+QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class DriverReviewShare : public DriverGameFixture {
+ protected:
+  void SetUp() override {
+    StartGame("share", false);
+    if (HasFatalFailure()) return;
+    // A short game that Bobby resigns: both players keep its record.
+    Move(*a, 4, 4);
+    Move(*b, 16, 16);
+    Move(*a, 16, 4);
+    Do(*b, "answer yes");
+    Press(*b, "불계 선언");
+    set.AdvanceAll(2000, 200);
+    const QJsonObject fa = set.Send(*a, "files");
+    ASSERT_EQ(fa.value("files").toArray().size(), 1) << Dump(fa);
+    name = fa.value("files").toArray()[0].toObject().value("name").toString();
+    ASSERT_EQ(Files(set.Send(*b, "files"), name), 1);
+    ASSERT_EQ(Files(set.Send(*c, "files"), name), 0);
+
+    // Alice leads its review in a room of her own; Mallory comes in.
+    Do(*b, "click room 0");
+    Do(*a, "click room 0");
+    Do(*a, "type /m review");
+    room = set.State(*a).value("room").toInt();
+    ASSERT_GT(room, 0);
+    Do(*a, "answer text " + QDir(fa.value("folder").toString()).filePath(name));
+    Do(*a, "click sbStudy");
+    ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+    mallory.Connect(set.server.Port());
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
+    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    mallory.JoinRoom(room);
+    ASSERT_TRUE(set.Quiesce());
+    ASSERT_GE(mallory.IndexOf("carol"), 0);
+  }
+
+  // Comes into the review room and lets every client work off what follows.
+  void Join(DriverProcess& d) {
+    Do(d, QString("click room %1").arg(room));
+    set.AdvanceAll(2000, 200);
+    const QJsonObject w = Window(set.State(d));
+    ASSERT_TRUE(w.value("open").toBool()) << d.name.toStdString() << Dump(w);
+    ASSERT_EQ(w.value("mode").toInt(), 5) << d.name.toStdString();
+  }
+  QString Folder(DriverProcess& d) { return set.Send(d, "files").value("folder").toString(); }
+  QByteArray Bytes(DriverProcess& d, const QString& file) {
+    QFile f(QDir(Folder(d)).filePath(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+  }
+  static int Count(const QJsonValue& lines, const QString& text) {
+    int n = 0;
+    for (const QJsonValue& l : lines.toArray()) n += l.toString().contains(text);
+    return n;
+  }
+  static std::string Cp(const QString& s) { return platform::UnicodeToCp949(s); }
+
+  testsrv::GamePeer mallory{"mallory", "Mallory"};
+  QString name;  // the record's file name
+};
+
+// Each participant's arrival shows on the leader under its own name; a
+// commentary Bobby writes opens on Alice's and Carol's windows; Carol's check
+// of who takes part is answered by Alice and Bobby, each once, and shown.
+TEST_F(DriverReviewShare, ACommentaryAndTheParticipationCheckReachTheOthers) {
+  Join(*b);
+  Join(*c);
+  EXPECT_EQ(Files(set.Send(*c, "files"), name), 1);
+  const QJsonValue leaderChat = Window(set.State(*a)).value("chat");
+  EXPECT_EQ(Count(leaderChat, U8("참여: Bobby(bobby)")), 1) << Dump(Window(set.State(*a)));
+  EXPECT_EQ(Count(leaderChat, U8("참여: Carol(carol)")), 1);
+
+  Press(*b, "참고 해설");
+  ASSERT_EQ(Window(set.State(*b)).value("mode").toInt(), 1);
+  Do(*b, "edit 여기서 끊는 수가 좋았다");
+  Press(*b, "작성 마침");
+  EXPECT_EQ(Window(set.State(*b)).value("mode").toInt(), 5);
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(w.value("mode").toInt(), 2) << Dump(w);
+    EXPECT_TRUE(w.value("editor").toString().contains(U8("여기서 끊는 수가 좋았다"))) << Dump(w);
+    Press(*d, "보기 마침");
+    EXPECT_EQ(Window(set.State(*d)).value("mode").toInt(), 5);
+  }
+
+  Press(*c, "참여 확인");
+  set.AdvanceAll(2000, 200);
+  const QJsonObject sc = set.State(*c);
+  EXPECT_EQ(Count(sc.value("terminal"), U8("참여: Alice(alice)")), 1) << Dump(sc);
+  EXPECT_EQ(Count(sc.value("terminal"), U8("참여: Bobby(bobby)")), 1) << Dump(sc);
+  EXPECT_EQ(Count(sc.value("terminal"), U8("참여: Carol(carol)")), 0);
+  // The others were asked nothing and show no answers.
+  for (DriverProcess* d : {a, b}) EXPECT_EQ(Count(set.State(*d).value("terminal"), U8("참여: ")), 0);
+}
+
+// While Carol waits for the record she asked for, Mallory sends her one named
+// "../x" and one under the asked name with moves of her own, and Bobby one
+// under the name of the record he keeps; then a step of the review. Nothing
+// is written or moved: Carol gets Alice's record, Bobby's is untouched, and
+// the boards stay put until Alice steps.
+TEST_F(DriverReviewShare, AHostileMembersRecordsAndStepsChangeNothing) {
+  Join(*b);
+  const QByteArray bobbysRecord = Bytes(*b, name);
+  ASSERT_NE(bobbysRecord, "(missing)");
+
+  // Carol comes in; Alice tells her the review's record, and Carol, without
+  // it, asks the room. Alice has not answered yet.
+  Do(*c, QString("click room %1").arg(room));
+  set.State(*a);
+  QJsonObject sc = set.State(*c);
+  ASSERT_FALSE(Window(sc).value("open").toBool()) << Dump(sc);
+  ASSERT_TRUE(Game(sc).value("handlers").toArray().contains(QString("JoinReview"))) << Dump(sc);
+
+  const std::string forged = "Mallory(mallory) 9D\\#Alice(alice) 1K\\#\\!ABBKK";
+  auto part = [](const std::string& text) { return ">C<GSI\\#BB\\#" + text + ">D<"; };
+  ASSERT_TRUE(mallory.MessageTo("carol", 0, part("../x\\#" + forged)));
+  ASSERT_TRUE(mallory.MessageTo("carol", 0, part(Cp(name) + "\\#" + forged)));
+  ASSERT_TRUE(mallory.MessageTo("bobby", 0, part(Cp(name) + "\\#" + forged)));
+  ASSERT_TRUE(set.Quiesce());
+  for (DriverProcess* d : {c, b}) {
+    const QJsonObject s = set.State(*d);
+    EXPECT_TRUE(Game(s).value("refused").toArray().contains(QString(">C<GSI <- mallory")))
+        << d->name.toStdString() << Dump(Game(s));
+  }
+
+  // Alice's answer comes; Carol joins with Alice's record.
+  set.AdvanceAll(2000, 200);
+  sc = set.State(*c);
+  ASSERT_EQ(Window(sc).value("mode").toInt(), 5) << Dump(sc);
+  EXPECT_EQ(Window(sc).value("record_moves"), Window(set.State(*a)).value("record_moves"));
+  EXPECT_EQ(Bytes(*c, name), Bytes(*a, name));
+  EXPECT_FALSE(Bytes(*c, name).contains("mallory"));
+  EXPECT_EQ(Bytes(*b, name), bobbysRecord);
+  for (DriverProcess* d : {a, b, c}) {
+    const QString outside = QDir(Folder(*d)).absoluteFilePath("../x");
+    EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
+  }
+
+  // Mallory's step to move 2 reaches the followers and is turned away.
+  mallory.SendPacket("XAXXXXXXGBS" + Cp(name) + "\\#AC", 7);
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(Window(s).value("panel_move").toInt(), 0) << Dump(Window(s));
+    EXPECT_TRUE(Game(s).value("refused").toArray().contains(QString("GBS <- mallory"))) << Dump(Game(s));
+  }
+  // The leader's own step still goes through.
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  const QJsonObject wa = Window(set.State(*a));
+  ASSERT_EQ(wa.value("panel_move").toInt(), 1) << Dump(wa);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(w.value("panel_move").toInt(), 1) << Dump(w);
+    EXPECT_EQ(Stone(w.value("board"), 4, 4), 'B');
+    EXPECT_EQ(Stone(w.value("board"), 16, 16), '.');
+  }
+}
+
+}  // namespace
