@@ -376,4 +376,36 @@ TEST_F(DriverMultiHost, AGameEndedByAgreementWhileAnotherGoesOn) {
   EXPECT_EQ(Stone(Game(set.State(*b)).value("board"), 15, 15), 'W');
 }
 
+// On her turn in Alice's game Tina takes back the last two moves and Alice
+// agrees: both boards lose them, Tina moves again there, and the game goes on
+// from that position after Bobby's game has been on her board in between.
+TEST_F(DriverMultiHost, AHostsTakeBackHoldsOnHerBoard) {
+  Request(*a);
+  Request(*b);
+  if (HasFatalFailure()) return;
+  Move(*a, 4, 4);
+  Move(*t, 16, 16);
+  Move(*a, 16, 4);
+  ExpectTinaShows(*a, 3);
+  Do(*a, "answer yes");
+  Press(*t, "물림 요청");
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, t}) {
+    const QJsonObject g = Game(set.State(*d));
+    EXPECT_EQ(g.value("moves").toInt(), 1) << d->name.toStdString() << Dump(g);
+    EXPECT_EQ(Stone(g.value("board"), 16, 16), '.') << d->name.toStdString();
+  }
+  Move(*t, 4, 16);
+  Move(*b, 3, 3);
+  Move(*t, 17, 17);
+  Move(*a, 10, 10);
+  ExpectTinaShows(*a, 3);
+  Move(*t, 10, 16);
+  const QJsonObject g = Game(set.State(*a));
+  EXPECT_EQ(g.value("moves").toInt(), 4) << Dump(g);
+  EXPECT_EQ(g.value("code"), Game(set.State(*t)).value("code"));
+  EXPECT_EQ(Stone(g.value("board"), 10, 16), 'W');
+  EXPECT_EQ(Stone(g.value("board"), 16, 4), '.');
+}
+
 }  // namespace
