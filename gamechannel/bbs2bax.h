@@ -315,6 +315,12 @@ class TBBS2Bax {
   void RequestUndo();
   // The turn state after the answer to the local user's take-back or suspension request.
   void AnswerReceived();
+  // A request of the player on the move (take-back, suspension, end) stops the
+  // clocks on the opponent's and the watchers' clients too, with the
+  // requester's time from the request when it carries one, until the answer.
+  void HoldClocksForRequest(const std::string& ClockCode);
+  void ReleaseHeldClocks();
+  bool ClocksHeld = false;
   void Resign(bool Sending);
   void TimeLossSend();
 

@@ -58,6 +58,7 @@ void TBBS2Bax::MoveArrived() {
   int x = p[3] == p[6] ? LetterToInt(p.substr(3, 1)) : -1;
   int y = p[4] == p[5] ? LetterToInt(p.substr(4, 1)) : -1;
   bool onBoard = x >= 0 && x <= 19 && y >= 0 && y <= 19;
+  ReleaseHeldClocks();  // a move means the request was answered, even if the answer went missing
   if (!IsMultiHost() && p.size() >= 17 && mover != TStone::Empty) GoForm->SyncClock(mover, p.substr(7, 10));
   bool played = false;
   if (Board->GetMoveCount() == n && mover != TStone::Empty && Board->IsTurn(mover) && onBoard) {
@@ -212,6 +213,25 @@ void TBBS2Bax::ClockEvent(const TClockReport& E) {
   }
 }
 
+// ---- Requests made on the move ----
+
+void TBBS2Bax::HoldClocksForRequest(const std::string& ClockCode) {
+  if (!PacketAllowed(1) || IsMultiHost() || ScoringPhase != 0) return;
+  std::string sender = SenderId(NowPacket.From);
+  TStone side = sender == NowInfo.BlackId ? TStone::Black : sender == NowInfo.WhiteId ? TStone::White : TStone::Empty;
+  // Only the side on the move asks; anyone else's request leaves the clocks alone.
+  if (side == TStone::Empty || !Board->IsTurn(side)) return;
+  GoForm->EnableTimer(false);
+  ClocksHeld = true;
+  if (ClockCode.size() >= 10) GoForm->SyncClock(side, ClockCode.substr(0, 10));
+}
+
+void TBBS2Bax::ReleaseHeldClocks() {
+  if (!ClocksHeld) return;
+  ClocksHeld = false;
+  if (GameWindowOpen && ScoringPhase == 0) GoForm->EnableTimer(true);
+}
+
 // ---- Take-back ----
 
 void TBBS2Bax::AnswerReceived() {
@@ -229,7 +249,12 @@ void TBBS2Bax::RequestUndo() {
 
 void TBBS2Bax::UndoRequested() {
   Ran("UndoRequested");
-  if (!PacketAllowed(3) || Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
+  if (Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
+  if (!PacketAllowed(3)) {
+    HoldClocksForRequest("");  // a watcher
+    return;
+  }
+  HoldClocksForRequest("");
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;
   if (AskConfirm(Kr("물림요청입니다!"), Kr("수 락"), Kr("거 부"))) {
@@ -239,6 +264,7 @@ void TBBS2Bax::UndoRequested() {
   } else {
     SendGame(true, 0, "GRC" + payload + letter);
   }
+  ReleaseHeldClocks();
 }
 
 void TBBS2Bax::UndoAccepted() {
@@ -248,11 +274,16 @@ void TBBS2Bax::UndoAccepted() {
   Board->TakeBackMove();
   Board->TakeBackMove();
   AnswerReceived();
+  ReleaseHeldClocks();
 }
 
 void TBBS2Bax::UndoDeclined() {
   Ran("UndoDeclined");
-  if (!PacketAllowed(3) || Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
+  if (Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
+  if (!PacketAllowed(3)) {
+    if (PacketAllowed(1)) ReleaseHeldClocks();
+    return;
+  }
   AnswerReceived();
   ShowCNotify(Kr("상대방이 응하지 않았습니다."));
 }
@@ -261,6 +292,7 @@ void TBBS2Bax::UndoDeclined() {
 
 void TBBS2Bax::SuspendRequested() {
   Ran("SuspendRequested");
+  HoldClocksForRequest("");
   if (!PacketAllowed(3)) return;
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;
@@ -269,6 +301,7 @@ void TBBS2Bax::SuspendRequested() {
     SuspendGame();
   } else {
     SendGame(true, 0, "GCC" + payload + letter);
+    ReleaseHeldClocks();
   }
 }
 
@@ -279,7 +312,10 @@ void TBBS2Bax::SuspendAccepted() {
 
 void TBBS2Bax::SuspendDeclined() {
   Ran("SuspendDeclined");
-  if (!PacketAllowed(3)) return;
+  if (!PacketAllowed(3)) {
+    if (PacketAllowed(1)) ReleaseHeldClocks();
+    return;
+  }
   AnswerReceived();
   ShowCNotify(Kr("상대방이 응하지 않았습니다."));
 }

@@ -13,11 +13,21 @@ namespace bax {
 void TBBS2Bax::EndRequestSend() {
   ShowNotify(Kr("대국 종료 요청을 하였습니다."), 1000);
   std::string letter = NextSeqLetter();
-  SendGame(true, 2, "GER" + MyId + "\\#" + letter);
+  // The requester's clock goes with the request: if the game ends now, every
+  // client ends it with the time the requester had when it asked.
+  std::string clock;
+  if (!IsMultiHost()) clock = GoForm->ClockCode(NowInfo.BlackId == MyId ? TStone::White : TStone::Black);
+  SendGame(true, 2, "GER" + MyId + "\\#" + clock + letter);
 }
 
 void TBBS2Bax::EndRequest() {
   Ran("EndRequest");
+  {
+    std::string rest = NowPacket.Payload, id;
+    SplitField(rest, id);
+    // The clock code, when the rest holds one before the sequence letter.
+    HoldClocksForRequest(rest.size() >= 11 ? rest.substr(0, 10) : std::string());
+  }
   if (!PacketAllowed(3)) return;
   std::string letter = NextSeqLetter();
   std::string answer;
@@ -25,17 +35,20 @@ void TBBS2Bax::EndRequest() {
     EnterScoring(false);
     ScoringNotice(0);
     if (!IsMultiHost()) GoForm->EnableTimer(false);
+    ClocksHeld = false;
     answer = "GEA";
   } else {
     answer = "GEC";
   }
   SendGame(true, 2, answer + MyId + "\\#" + letter);
+  ReleaseHeldClocks();
 }
 
 void TBBS2Bax::EndAccepted() {
   Ran("EndAccepted");
   if (!PacketAllowed(1)) return;
   if (!IsMultiHost()) GoForm->EnableTimer(false);
+  ClocksHeld = false;
   GoForm->WriteChat(Kr("대국이 종료 되었습니다."));
   ScoringPhase = 1;
   if (PacketAllowed(3)) {
@@ -49,7 +62,10 @@ void TBBS2Bax::EndAccepted() {
 
 void TBBS2Bax::EndDeclined() {
   Ran("EndDeclined");
-  if (!PacketAllowed(3)) return;
+  if (!PacketAllowed(3)) {
+    if (PacketAllowed(1)) ReleaseHeldClocks();  // a watcher: play goes on
+    return;
+  }
   SetInputState(true, false);
   ShowCNotify(Kr("상대방이 응하지 않았습니다."));
   GoForm->SetHoverMode(true);

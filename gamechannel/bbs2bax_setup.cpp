@@ -247,6 +247,7 @@ void TBBS2Bax::GameDeclined() {
 
 void TBBS2Bax::OpenGameWindow(int Mode) {
   ScoringPhase = 0;
+  ClocksHeld = false;
   ChatBlocked = false;
   InputEnabled = false;
   Waiting = false;
@@ -276,6 +277,7 @@ void TBBS2Bax::CloseGame() {
   Pending.clear();
   ClickLocked = false;
   GoForm->EnableTimer(false);
+  ClocksHeld = false;
   if (GameWindowOpen) {
     GoForm->Hide();
     GoForm->ClearStones();

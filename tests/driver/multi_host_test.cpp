@@ -1,8 +1,9 @@
 // A teacher plays several games at once: Tina makes a room for simultaneous
 // games and Alice, Bobby and Carol each ask her for a game. Tina's one window
 // shows the game whose packet came last; her move goes to that game only.
-// When she leaves, her games wait in "multiinfo.tmp" and the players keep
-// theirs; back in the room she has all three again and the players resume.
+// A newcomer gets each game's status line and can watch one. When she leaves,
+// her games wait in "multiinfo.tmp" and the players keep theirs; back in the
+// room she has all three again and the players resume.
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -145,7 +146,6 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
   EXPECT_EQ(SlotOf(st, "alice").value("moves").toInt(), 4) << Dump(Game(st));
   EXPECT_EQ(SlotOf(st, "bobby").value("moves").toInt(), 4);
   EXPECT_EQ(SlotOf(st, "carol").value("moves").toInt(), 2);
-  const QJsonArray before = Slots(st);
 
   // Dave comes in: each Black sends him the line of its game.
   DriverProcess* d = set.Start("dave");
@@ -160,6 +160,22 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
       EXPECT_EQ(Lines(lines, QString::fromUtf8(line)), 1) << line << Dump(set.State(*d));
     EXPECT_FALSE(Window(set.State(*d)).value("open").toBool());
   }
+  // He watches Bobby's game: Bobby sends it, and Dave follows its next moves.
+  Do(*d, "menu user bobby 0");
+  ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20))
+      << Dump(set.State(*d));
+  EXPECT_EQ(Game(set.State(*d)).value("game_id"), Game(set.State(*b)).value("game_id"));
+  EXPECT_FALSE(Game(set.State(*d)).value("playing").toBool());
+  Move(*b, 5, 17);
+  Move(*t, 6, 17);
+  {
+    const QJsonObject g = Game(set.State(*d));
+    EXPECT_EQ(g.value("moves").toInt(), 6) << Dump(g);
+    EXPECT_EQ(g.value("code"), Game(set.State(*b)).value("code"));
+    EXPECT_EQ(Stone(g.value("board"), 6, 17), 'W');
+  }
+  st = set.State(*t);
+  const QJsonArray before = Slots(st);
 
   // Tina stops her games ("/x"): her three games go to "multiinfo.tmp" and
   // her window closes; the players' games are still on.
@@ -181,6 +197,9 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
     EXPECT_FALSE(Window(s).value("open").toBool());
     EXPECT_EQ(Files(set.Send(*p, "files"), p->name + "tina.tmp"), 1) << Dump(set.Send(*p, "files"));
   }
+  // Dave's watched game ends with it; he keeps it too, as watchers do.
+  EXPECT_FALSE(Window(set.State(*d)).value("open").toBool());
+  EXPECT_EQ(Files(set.Send(*d, "files"), "bobbytina.tmp"), 1);
 
   // Back in her room she has the three games again, in slots 1 to 3.
   Do(*t, QString("click room %1").arg(room));
@@ -204,7 +223,7 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
   const struct {
     DriverProcess* p;
     int moves, x, y, tx, ty;
-  } resume[] = {{a, 4, 10, 10, 12, 12}, {b, 4, 10, 3, 12, 3}, {c, 2, 10, 16, 12, 16}};
+  } resume[] = {{a, 4, 10, 10, 12, 12}, {b, 6, 10, 3, 12, 3}, {c, 2, 10, 16, 12, 16}};
   for (const auto& r : resume) {
     SCOPED_TRACE(r.p->name.toStdString());
     const QString gid = SlotOf(set.State(*t), r.p->name).value("game_id").toString();

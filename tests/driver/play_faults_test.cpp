@@ -37,6 +37,55 @@ TEST_F(DriverWatch, AfterATakeBackAnswerTheRequesterIsOnTheMove) {
   EXPECT_TRUE(Game(set.State(*b)).value("input").toBool());
 }
 
+QJsonObject Clocks(const QJsonObject& s) { return Window(s).value("clocks").toObject(); }
+
+// Alice thinks eight seconds and asks to end the game. Accepted, the game
+// leaves play with both clocks stopped at the same times on all three clients:
+// Black's as Alice had it when she asked.
+TEST_F(DriverWatch, AScoringRequestAcceptedLeavesTheSameClocksOnAllThree) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  set.AdvanceAll(8000, 200);
+  const int asked = drv::BlackClock(set.State(*a)).value("used").toInt();
+  Do(*b, "answer yes");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(3000, 200);
+  const QJsonObject ca = Clocks(set.State(*a));
+  EXPECT_EQ(ca.value("black").toObject().value("used").toInt(), asked) << Dump(ca);
+  EXPECT_GE(asked, 8);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d), k = Clocks(s);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(Game(s).value("scoring").toInt(), 1) << Dump(Game(s));
+    EXPECT_FALSE(k.value("running").toBool());
+    EXPECT_EQ(k.value("black"), ca.value("black")) << Dump(k);
+    EXPECT_EQ(k.value("white"), ca.value("white")) << Dump(k);
+  }
+}
+
+// Refused, play goes on: Black's clock runs again on all three from the same
+// point, and Alice's next move leaves all three with her time.
+TEST_F(DriverWatch, AScoringRequestRefusedKeepsTheClocksTogether) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  set.AdvanceAll(8000, 200);
+  Do(*b, "answer no");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(3000, 200);
+  auto Used = [&](DriverProcess& d) { return drv::BlackClock(set.State(d)).value("used").toInt(); };
+  const int used = Used(*a);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject k = Clocks(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_TRUE(k.value("running").toBool()) << Dump(k);
+    // Each restarts when the refusal reaches it: at most a second apart.
+    EXPECT_LE(std::abs(Used(*d) - used), 1) << Dump(k);
+  }
+  Move(*a, 3, 3);
+  const QJsonObject black = drv::BlackClock(set.State(*a));
+  for (DriverProcess* d : {b, c}) EXPECT_EQ(drv::BlackClock(set.State(*d)), black) << d->name.toStdString();
+}
+
 // Both players' clients, stopped after a few stones (each played the stone
 // sound), end cleanly with no sound effect left behind their application.
 TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -133,7 +134,14 @@ class AdvExchangeTest : public ::testing::Test {
 
 TEST_F(AdvExchangeTest, FirstRunStoresFilesAndSettingsThenSecondRunOnlyAnswers) {
   server.chunks = {7, 200, 1, 3000};  // the info text and the pictures over several reads
+  // The login dialog that follows the exchange shows the server's first notice.
+  QString loginNotice;
+  ui->Push("LoginForm", [&](QDialog& d) {
+    if (auto* memo = d.findChild<QPlainTextEdit*>("Memo")) loginNotice = memo->toPlainText();
+    return platform::kMrCancel;
+  });
   RunExchange();
+  EXPECT_EQ(loginNotice, QString::fromUtf8("VeyBax 시험 서버입니다.\n아이디와 별명을 넣고 확인을 누르세요."));
   ExpectClosed(0);
   EXPECT_EQ(server.Received(0), kAskFiles + kDone);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(Get(QString::fromStdString(AdvFileName(i))), server.files[i - 1]) << i;

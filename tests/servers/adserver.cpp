@@ -64,6 +64,8 @@ std::vector<std::string> DefaultAdvFiles(uint16_t gamePort, uint16_t advPort) {
   info.hosts = {{"127.0.0.1", gamePort}};
   info.links = {"https://www.example.com/veybax", "https://www.example.com/baxlogo", "https://www.example.com/vey",
                 "https://www.example.com/banner", "https://www.example.com/game"};
+  // The first notice is the login dialog's ("\\!" breaks its lines), the second the terminal's.
+  info.notemsg1 = platform::Utf8ToCp949("VeyBax 시험 서버입니다.\\!아이디와 별명을 넣고 확인을 누르세요.");
   info.notemsg2 = platform::Utf8ToCp949("즐거운 대국 되세요!");
   return {AdvInfoText(info), MakeAdvGif(180, 40, 200, 30, 30), MakeAdvGif(84, 40, 30, 120, 200),
           MakeAdvGif(468, 40, 30, 160, 60, 4), MakeAdvGif(180, 40, 220, 180, 20)};
