@@ -316,4 +316,64 @@ TEST_F(DriverMultiHost, AMemberCannotTakeAPlayersPlaceAtTheTable) {
   EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 4);
 }
 
+// Alice and Tina end their game by agreement while Bobby's game goes on in
+// between: the scoring stays with Alice's game, Bobby's moves with his. Then
+// Tina's window stays open for Bobby's game, which goes on.
+TEST_F(DriverMultiHost, AGameEndedByAgreementWhileAnotherGoesOn) {
+  Request(*a);
+  Request(*b);
+  if (HasFatalFailure()) return;
+  Move(*a, 4, 4);
+  Move(*t, 16, 16);
+  Move(*b, 3, 3);
+  Move(*t, 17, 17);
+
+  Do(*t, "answer yes");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(2000, 200);
+  EXPECT_EQ(Game(set.State(*t)).value("scoring").toInt(), 1);
+  // Bobby moves meanwhile: his game comes onto Tina's board, not scoring.
+  Move(*b, 3, 16);
+  QJsonObject g = Game(set.State(*t));
+  EXPECT_EQ(g.value("black").toString(), "bobby");
+  EXPECT_EQ(g.value("scoring").toInt(), 0);
+  Move(*t, 17, 16);
+  EXPECT_EQ(Game(set.State(*b)).value("moves").toInt(), 4);
+
+  // Alice's marking, and Tina's: Alice's game is back on Tina's board for them.
+  Do(*t, "answer yes");
+  Press(*a, "지정 마침");
+  set.AdvanceAll(2000, 200);
+  g = Game(set.State(*t));
+  EXPECT_EQ(g.value("black").toString(), "alice") << Dump(g);
+  EXPECT_EQ(g.value("scoring").toInt(), 2);
+  Do(*a, "answer yes");
+  Press(*t, "지정 마침");
+  set.AdvanceAll(3000, 200);
+
+  auto LastNotice = [this](DriverProcess& d) {
+    const QJsonArray shown = set.State(d).value("dialogs").toArray();
+    return shown.isEmpty() ? QString() : shown.last().toObject().value("text").toString();
+  };
+  EXPECT_TRUE(LastNotice(*a).contains(QString::fromUtf8("집 승"))) << LastNotice(*a).toStdString();
+  EXPECT_EQ(LastNotice(*t), LastNotice(*a));
+  EXPECT_FALSE(Game(set.State(*a)).value("playing").toBool());
+  QJsonObject st = set.State(*t);
+  EXPECT_FALSE(SlotOf(st, "alice").value("active").toBool());
+  EXPECT_EQ(ActiveSlots(st), 1) << Dump(Game(st));
+  EXPECT_TRUE(Window(st).value("open").toBool());
+  EXPECT_EQ(Game(st).value("scoring").toInt(), 0);
+  // Both keep the same record of it.
+  const QJsonArray fa = set.Send(*a, "files").value("files").toArray(), ft = set.Send(*t, "files").value("files").toArray();
+  ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
+  EXPECT_EQ(fa, ft);
+
+  // Bobby's game goes on.
+  Move(*b, 5, 5);
+  ExpectTinaShows(*b, 5);
+  Move(*t, 15, 15);
+  EXPECT_EQ(Game(set.State(*b)).value("moves").toInt(), 6);
+  EXPECT_EQ(Stone(Game(set.State(*b)).value("board"), 15, 15), 'W');
+}
+
 }  // namespace
