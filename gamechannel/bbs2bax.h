@@ -349,6 +349,8 @@ class TBBS2Bax {
   // asked), or the next part of its own transfer.
   uint32_t ChunkFacts(int Sender, const std::string& Text) const;
   bool ChunkFromPlayer(int Sender, const std::string& Text) const { return ChunkFacts(Sender, Text) != 0; }
+  // True when the server reports a game between these two players in the own room.
+  bool ServerReportsGame(const std::string& BlackId, const std::string& WhiteId) const;
   // True when the record folder keeps FileName as the suspended game GameId.
   bool KeepsSuspended(const std::string& FileName, const std::string& GameId) const;
   // The ">C<" lines of a text: at most 2,700 letters in parts of 900.
