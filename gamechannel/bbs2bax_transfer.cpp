@@ -96,9 +96,9 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   // A part after the first continues its sender's own transfer only.
   if (p.I > 1) return Sender == Transfer.From ? uint32_t(sfNamedPlayer) : 0u;
   if (p.Name == "GSI") {
-    // A review record only from a member the server reports as leading a review,
-    // and only while this client asked for one.
-    if (!ReviewAsked.empty() && (base & sfReviewer)) return sfNamedPlayer;
+    // A review record only while this client asked for one, from the leader it
+    // asked, whom the server reports as leading a review.
+    if (!ReviewAsked.empty() && (base & sfReviewer) && Sender == ReviewFrom) return sfNamedPlayer;
     Refused(">C<GSI", Sender);
     return 0;
   }
