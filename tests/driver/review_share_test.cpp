@@ -180,4 +180,30 @@ TEST_F(DriverReviewShare, AHostileMembersRecordsAndStepsChangeNothing) {
   }
 }
 
+// Mallory tells the server that she leads a review herself (the server takes
+// it, and reports her as the room's reviewer), then sends a step, and a review
+// record to Carol who waits for Alice's: the review stays Alice's.
+TEST_F(DriverReviewShare, AMemberWhoClaimsToLeadTakesNoOneElsesReview) {
+  Join(*b);
+  Do(*c, QString("click room %1").arg(room));
+  set.State(*a);
+  ASSERT_TRUE(Game(set.State(*c)).value("handlers").toArray().contains(QString("JoinReview")));
+  mallory.ReviewStart();
+  ASSERT_TRUE(set.Quiesce());
+  const std::string forged = "Mallory(mallory) 9D\\#Alice(alice) 1K\\#\\!ABBKK";
+  ASSERT_TRUE(mallory.MessageTo("carol", 0, ">C<GSI\\#BB\\#" + Cp(name) + "\\#" + forged + ">D<"));
+  mallory.SendPacket("XAXXXXXXGBS" + Cp(name) + "\\#AC", 9);
+  set.AdvanceAll(2000, 200);
+  EXPECT_EQ(Bytes(*c, name), Bytes(*a, name));
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(Window(s).value("mode").toInt(), 5) << Dump(s);
+    EXPECT_EQ(Window(s).value("panel_move").toInt(), 0) << Dump(Window(s));
+  }
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {b, c}) EXPECT_EQ(Window(set.State(*d)).value("panel_move").toInt(), 1) << d->name.toStdString();
+}
+
 }  // namespace

@@ -137,6 +137,28 @@ TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
   EXPECT_FALSE(form->isHidden());
 }
 
+// The exit closes the main window while it sits in the host: the host goes
+// first and the window closes as a window of its own.
+TEST_F(DockTest, ExitingWhileDockedClosesTheHostAndTheWindow) {
+  form->setGeometry(40, 50, 700, 500);
+  form->DockToTabHost();
+  ASSERT_NE(form->DockHost, nullptr);
+  const QPoint page = form->mapToGlobal(QPoint(0, 0));
+  ExitRequested = true;
+  EXPECT_TRUE(form->close());
+  ExitRequested = false;
+  EXPECT_EQ(form->DockHost, nullptr);
+  EXPECT_TRUE(form->isWindow());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(game->isWindow());
+  // Stored: the host existed, and the window's own size where it floated out
+  // (not its page's size and place inside the host).
+  EXPECT_TRUE(MainFormInfo.tabdock);
+  EXPECT_EQ(MainFormInfo.fpwidth, 700);
+  EXPECT_EQ(MainFormInfo.fpheight, 500);
+  EXPECT_EQ(QPoint(MainFormInfo.fpleft, MainFormInfo.fptop), page);
+}
+
 TEST_F(DockTest, AltDigitInTheHostSendsTheMacro) {
   LogIn();
   EnvSetInfo.macrotext[4] = "hi from the host";
