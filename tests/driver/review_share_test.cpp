@@ -116,9 +116,10 @@ TEST_F(DriverReviewShare, ACommentaryAndTheParticipationCheckReachTheOthers) {
 
 // While Carol waits for the record she asked for, Mallory sends her one named
 // "../x" and one under the asked name with moves of her own, and Bobby one
-// under the name of the record he keeps; then a step of the review. Nothing
-// is written or moved: Carol gets Alice's record, Bobby's is untouched, and
-// the boards stay put until Alice steps.
+// under the name of the record he keeps; then participation lines under
+// others' names and a step of the review. Nothing is written, shown or moved:
+// Carol gets Alice's record, Bobby's is untouched, and the boards stay put
+// until Alice steps.
 TEST_F(DriverReviewShare, AHostileMembersRecordsAndStepsChangeNothing) {
   Join(*b);
   const QByteArray bobbysRecord = Bytes(*b, name);
@@ -156,6 +157,18 @@ TEST_F(DriverReviewShare, AHostileMembersRecordsAndStepsChangeNothing) {
     const QString outside = QDir(Folder(*d)).absoluteFilePath("../x");
     EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
   }
+
+  // Participation lines under other users' names are not shown; her own is.
+  const QString bobbyJoined = U8("참여: Bobby(bobby)");
+  ASSERT_EQ(Count(Window(set.State(*a)).value("chat"), bobbyJoined), 1);
+  mallory.SendPacket("XAXXXXXXGBP" + Cp(name) + "\\#" + Cp(bobbyJoined) + "\\#C", 5);
+  mallory.SendPacket("XAXXXXXXGBP" + Cp(name) + "\\#" + Cp(U8("참여: Mallory(mallory)")) + "\\#D", 6);
+  ASSERT_TRUE(mallory.MessageTo("carol", 0, ">B<" + Cp(U8("참여: Alice(alice)")) + ">P<"));
+  set.AdvanceAll(1000, 200);
+  const QJsonValue leaderChat = Window(set.State(*a)).value("chat");
+  EXPECT_EQ(Count(leaderChat, bobbyJoined), 1) << Dump(Window(set.State(*a)));
+  EXPECT_EQ(Count(leaderChat, U8("참여: Mallory(mallory)")), 1);
+  EXPECT_EQ(Count(set.State(*c).value("terminal"), U8("참여: Alice(alice)")), 0);
 
   // Mallory's step to move 2 reaches the followers and is turned away.
   mallory.SendPacket("XAXXXXXXGBS" + Cp(name) + "\\#AC", 7);
