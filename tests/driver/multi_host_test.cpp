@@ -174,6 +174,17 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
     EXPECT_EQ(g.value("code"), Game(set.State(*b)).value("code"));
     EXPECT_EQ(Stone(g.value("board"), 6, 17), 'W');
   }
+  // He stops watching and asks the room for the lines again, as they are now.
+  set.AdvanceAll(5000, 500);
+  Press(*d, "관전 마침");
+  set.AdvanceAll(1000, 200);
+  {
+    const QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Window(s).value("open").toBool());
+    for (const char* line : {"   ### 흑: Alice(alice) : 호선 : 현재 4수", "   ### 흑: Bobby(bobby) : 호선 : 현재 6수",
+                             "   ### 흑: Carol(carol) : 호선 : 현재 2수"})
+      EXPECT_EQ(Lines(s.value("terminal").toArray(), QString::fromUtf8(line)), 1) << line << Dump(s);
+  }
   st = set.State(*t);
   const QJsonArray before = Slots(st);
 
@@ -197,9 +208,6 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
     EXPECT_FALSE(Window(s).value("open").toBool());
     EXPECT_EQ(Files(set.Send(*p, "files"), p->name + "tina.tmp"), 1) << Dump(set.Send(*p, "files"));
   }
-  // Dave's watched game ends with it; he keeps it too, as watchers do.
-  EXPECT_FALSE(Window(set.State(*d)).value("open").toBool());
-  EXPECT_EQ(Files(set.Send(*d, "files"), "bobbytina.tmp"), 1);
 
   // Back in her room she has the three games again, in slots 1 to 3.
   Do(*t, QString("click room %1").arg(room));
@@ -314,6 +322,98 @@ TEST_F(DriverMultiHost, AMemberCannotTakeAPlayersPlaceAtTheTable) {
   ExpectTinaShows(*a, 3);
   Move(*t, 16, 4);
   EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 4);
+}
+
+// Alice and Tina end their game by agreement while Bobby's game goes on in
+// between: the scoring stays with Alice's game, Bobby's moves with his. Then
+// Tina's window stays open for Bobby's game, which goes on.
+TEST_F(DriverMultiHost, AGameEndedByAgreementWhileAnotherGoesOn) {
+  Request(*a);
+  Request(*b);
+  if (HasFatalFailure()) return;
+  Move(*a, 4, 4);
+  Move(*t, 16, 16);
+  Move(*b, 3, 3);
+  Move(*t, 17, 17);
+
+  Do(*t, "answer yes");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(2000, 200);
+  EXPECT_EQ(Game(set.State(*t)).value("scoring").toInt(), 1);
+  // Bobby moves meanwhile: his game comes onto Tina's board, not scoring.
+  Move(*b, 3, 16);
+  QJsonObject g = Game(set.State(*t));
+  EXPECT_EQ(g.value("black").toString(), "bobby");
+  EXPECT_EQ(g.value("scoring").toInt(), 0);
+  Move(*t, 17, 16);
+  EXPECT_EQ(Game(set.State(*b)).value("moves").toInt(), 4);
+
+  // Alice's marking, and Tina's: Alice's game is back on Tina's board for them.
+  Do(*t, "answer yes");
+  Press(*a, "지정 마침");
+  set.AdvanceAll(2000, 200);
+  g = Game(set.State(*t));
+  EXPECT_EQ(g.value("black").toString(), "alice") << Dump(g);
+  EXPECT_EQ(g.value("scoring").toInt(), 2);
+  Do(*a, "answer yes");
+  Press(*t, "지정 마침");
+  set.AdvanceAll(3000, 200);
+
+  auto LastNotice = [this](DriverProcess& d) {
+    const QJsonArray shown = set.State(d).value("dialogs").toArray();
+    return shown.isEmpty() ? QString() : shown.last().toObject().value("text").toString();
+  };
+  EXPECT_TRUE(LastNotice(*a).contains(QString::fromUtf8("집 승"))) << LastNotice(*a).toStdString();
+  EXPECT_EQ(LastNotice(*t), LastNotice(*a));
+  EXPECT_FALSE(Game(set.State(*a)).value("playing").toBool());
+  QJsonObject st = set.State(*t);
+  EXPECT_FALSE(SlotOf(st, "alice").value("active").toBool());
+  EXPECT_EQ(ActiveSlots(st), 1) << Dump(Game(st));
+  EXPECT_TRUE(Window(st).value("open").toBool());
+  EXPECT_EQ(Game(st).value("scoring").toInt(), 0);
+  // Both keep the same record of it.
+  const QJsonArray fa = set.Send(*a, "files").value("files").toArray(), ft = set.Send(*t, "files").value("files").toArray();
+  ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
+  EXPECT_EQ(fa, ft);
+
+  // Bobby's game goes on.
+  Move(*b, 5, 5);
+  ExpectTinaShows(*b, 5);
+  Move(*t, 15, 15);
+  EXPECT_EQ(Game(set.State(*b)).value("moves").toInt(), 6);
+  EXPECT_EQ(Stone(Game(set.State(*b)).value("board"), 15, 15), 'W');
+}
+
+// On her turn in Alice's game Tina takes back the last two moves and Alice
+// agrees: both boards lose them, Tina moves again there, and the game goes on
+// from that position after Bobby's game has been on her board in between.
+TEST_F(DriverMultiHost, AHostsTakeBackHoldsOnHerBoard) {
+  Request(*a);
+  Request(*b);
+  if (HasFatalFailure()) return;
+  Move(*a, 4, 4);
+  Move(*t, 16, 16);
+  Move(*a, 16, 4);
+  ExpectTinaShows(*a, 3);
+  Do(*a, "answer yes");
+  Press(*t, "물림 요청");
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, t}) {
+    const QJsonObject g = Game(set.State(*d));
+    EXPECT_EQ(g.value("moves").toInt(), 1) << d->name.toStdString() << Dump(g);
+    EXPECT_EQ(Stone(g.value("board"), 16, 16), '.') << d->name.toStdString();
+  }
+  Move(*t, 4, 16);
+  Move(*b, 3, 3);
+  Move(*t, 17, 17);
+  Move(*a, 10, 10);
+  ExpectTinaShows(*a, 3);
+  Move(*t, 10, 16);
+  const QJsonObject g = Game(set.State(*a));
+  EXPECT_EQ(g.value("moves").toInt(), 4) << Dump(g);
+  EXPECT_EQ(g.value("code"), Game(set.State(*t)).value("code"));
+  EXPECT_EQ(Stone(g.value("board"), 10, 16), 'W');
+  EXPECT_EQ(Stone(g.value("board"), 16, 4), '.');
 }
 
 }  // namespace
