@@ -32,22 +32,23 @@ void BM_DrawString(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawString)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
-// The same line cut by the target's left edge, which takes the transfers.
+// The same line cut by an edge of the target: 0 the left, 1 the top, 2 the right.
 void BM_DrawStringCut(benchmark::State& state) {
   static bax::TBackDraw* bd = [] {
     bax::InitBaxGlobal();
     bax::InitFontInfo(BAX_BIN_DIR);
     return new bax::TBackDraw();
   }();
-  platform::TBitmap target(640, 16);
+  const int edge = static_cast<int>(state.range(1));
+  platform::TBitmap target(edge == 2 ? 600 : 640, 16);
   const std::string line = Line();
   const int mode = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    bd->DrawString(target.Canvas(), -4, 0, mode, 7, 10, line);
+    bd->DrawString(target.Canvas(), edge == 0 ? -4 : 0, edge == 1 ? -5 : 0, mode, 7, 10, line);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DrawStringCut)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawStringCut)->ArgsProduct({{1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Start-up of the real client to its first shown main window, beside a minimal
 // Qt window, run alternately as fresh processes (offscreen, settings of a known
 // user in a temporary home, no desktop services). Reported as medians: time from
-// the start of the process to the window on the screen, resident memory,
+// the start of the process to the window on the screen (and, split, to the end
+// of the dynamic loader's work and to the window's expose), resident memory,
 // threads and shared libraries then; and, after an idle stretch, the event
 // loop's wakeups a second and CPU time. Goals: time at most 1.2x and memory at
 // most 1.3x the minimal window's. BAX_STARTUP_RUNS, BAX_IDLE_SECONDS: how many
-// runs of each, how long the idle stretch.
+// runs of each, how long the idle stretch. BAX_STARTUP_KEEP=<folder>: prepare
+// that folder as the home and leave it, for profiling the client by hand with
+// BAX_STARTUP_HOME=<folder>.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -53,9 +56,6 @@ Run Start(const std::string& program, const std::string& home, int idleSeconds) 
         s.rfind("QT_QPA_PLATFORM=", 0) && s.rfind("DBUS_", 0) && s.rfind("DISPLAY=", 0) && s.rfind("WAYLAND_", 0))
       env.push_back(s);
   }
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
   const std::string idle = std::to_string(idleSeconds);
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(idle.c_str()), nullptr};
   posix_spawn_file_actions_t fa;
@@ -63,6 +63,12 @@ Run Start(const std::string& program, const std::string& home, int idleSeconds) 
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&fa, out[0]);
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  env.push_back("BAX_STARTUP_T0_NS=" + std::to_string(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
   Run r;
@@ -99,9 +105,11 @@ double Median(std::vector<double> v) {
 }
 
 void BM_StartUp(benchmark::State& state) {
-  QTemporaryDir home;
-  QDir(home.path()).mkpath(".config/Bax");
-  QDir(home.path()).mkpath("run");
+  QTemporaryDir scratch;
+  const char* keep = std::getenv("BAX_STARTUP_KEEP");
+  const QDir home(keep ? QString::fromLocal8Bit(keep) : scratch.path());
+  home.mkpath(".config/Bax");
+  home.mkpath("run");
   {
     // A known user, so no dialog opens; the install folder is the build's.
     platform::SettingsStore s(home.filePath(".config/Bax/VeyBax.conf"));
@@ -113,9 +121,10 @@ void BM_StartUp(benchmark::State& state) {
     s.WriteString(bax::kLoginInfo, "nickname", "speedy");
     s.Flush(bax::kLoginInfo);
   }
-  const std::string dir = home.path().toStdString();
+  const std::string dir = home.absolutePath().toStdString();
   const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8)), idle = EnvInt("BAX_IDLE_SECONDS", 2);
   std::vector<double> client_ms, minimal_ms, client_rss, minimal_rss;
+  std::vector<double> client_loaded, minimal_loaded, client_shown, minimal_shown;
   Run c, m;
   for (auto _ : state) {
     Start(STARTUP_CLIENT, dir, 0);  // warm the page cache
@@ -127,6 +136,8 @@ void BM_StartUp(benchmark::State& state) {
         Run r = Start(client ? STARTUP_CLIENT : STARTUP_MINIMAL, dir, 0);
         (client ? client_ms : minimal_ms).push_back(r.ms);
         (client ? client_rss : minimal_rss).push_back(r.values["rss_kb"]);
+        (client ? client_loaded : minimal_loaded).push_back(r.values["loaded_ms"]);
+        (client ? client_shown : minimal_shown).push_back(r.values["shown_ms"]);
         (client ? c : m) = r;
       }
     }
@@ -136,6 +147,11 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["client_ms"] = cms;
   state.counters["minimal_ms"] = mms;
   state.counters["time_ratio"] = mms > 0 ? cms / mms : 0;
+  // Inside the process: its code first runs (the loader is done), the window shows.
+  state.counters["client_loaded_ms"] = Median(client_loaded);
+  state.counters["minimal_loaded_ms"] = Median(minimal_loaded);
+  state.counters["client_shown_ms"] = Median(client_shown);
+  state.counters["minimal_shown_ms"] = Median(minimal_shown);
   state.counters["client_rss_kb"] = Median(client_rss);
   state.counters["minimal_rss_kb"] = Median(minimal_rss);
   state.counters["rss_ratio"] = Median(minimal_rss) > 0 ? Median(client_rss) / Median(minimal_rss) : 0;

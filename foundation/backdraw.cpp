@@ -139,12 +139,20 @@ void TBackDraw::LoadSheetFont(const std::string& path, std::vector<uint16_t>& in
   for (size_t i = 0; i < ink.size(); ++i) ink[i] = static_cast<uint16_t>(buf[2 * i] << 8 | buf[2 * i + 1]);
 }
 
+// The scratch row holds what the last mode 4 strings left in it, which a later
+// transfer may read: made with the first of them.
+void TBackDraw::MakeScratch() {
+  if (scratchMade_) return;
+  scratchMade_ = true;
+  scratch_.SetSize(kStripWidth, 16);
+  scratchDC_ = scratch_.Canvas().Surface();
+}
+
 // The sheets, strips and working bitmaps, for strings that an edge cuts: made
 // the first time one comes, white with each set bit of the fonts black.
 void TBackDraw::MakeSheets() {
   if (sheetsMade_) return;
   sheetsMade_ = true;
-  scratch_.SetSize(kStripWidth, 16);
   cell_.SetSize(16, 16);
   for (int k = 0; k < 17; ++k) {
     strips_[k].SetSize(kStripWidth, 16);
@@ -193,15 +201,27 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
   if (x >= 0 && y >= 0 && y + 16 <= targetDC_.Height && x + width <= targetDC_.Width &&
       (mode == 1 || width <= kStripWidth) && (mode != 4 || x + width <= kStripWidth)) {
     switch (mode) {
-      case 1: DrawInside<1>(x, y, fg, text); break;
-      case 2: DrawInside<2>(x, y, fg, text); break;
-      case 3: DrawInside<3>(x, y, fg, text); break;
-      default: DrawInside<4>(x, y, fg, text); break;
+      case 1: DrawInside<1, false>(x, y, fg, text); break;
+      case 2: DrawInside<2, false>(x, y, fg, text); break;
+      case 3: DrawInside<3, false>(x, y, fg, text); break;
+      default: DrawInside<4, false>(x, y, fg, text); break;
+    }
+    return;
+  }
+  // A cut string the same way, each pixel as the clipped transfers leave it. Only
+  // a mode 4 string wider than the scratch row that starts left of it reads
+  // scratch pixels this call does not lay: that one takes the transfers.
+  if (mode != 4 || x >= 0 || width <= kStripWidth) {
+    switch (mode) {
+      case 1: DrawInside<1, true>(x, y, fg, text); break;
+      case 2: DrawInside<2, true>(x, y, fg, text); break;
+      case 3: DrawInside<3, true>(x, y, fg, text); break;
+      default: DrawInside<4, true>(x, y, fg, text); break;
     }
     return;
   }
   MakeSheets();
-  scratchDC_ = scratch_.Canvas().Surface();
+  MakeScratch();
   if (mode == 4)
     BitBlt(scratchDC_, x, 0, width, 16, &stripsS_[fg - 1], 0, 0, platform::kSrcCopy, 0);
   else if (mode > 1)
@@ -253,8 +273,8 @@ inline void PutInk8(uint32_t* __restrict d, const uint32_t* __restrict m, uint32
 // transfers from a black-on-white source would leave each pixel: d is what is
 // there (in modes 2 and 3 the strip laid before), p the brush, f the text colour.
 template <int M, int W>
-inline void PutInk(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t p, uint32_t f) {
-  for (int r = 0; r < 16; ++r, d += stride) {
+inline void PutInk(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t p, uint32_t f, int rows = 16) {
+  for (int r = 0; r < rows; ++r, d += stride) {
     PutInk8<M>(d, kLanes.v[ink[r] >> 8], p, f);
     if constexpr (W == 16) PutInk8<M>(d + 8, kLanes.v[ink[r] & 0xFF], p, f);
   }
@@ -275,29 +295,88 @@ inline void PutInkOnStrip(uint32_t* d, qsizetype stride, const uint16_t* ink, ui
   }
 }
 
+// One glyph of W pixels at column cx of rows y.. onto a target that cuts it: only
+// the pixels inside [0, width) x [0, height) change. In mode 4 the scratch row's
+// transfer reaches only its 640 columns; past them an ink pixel keeps just what
+// the SRCAND left (black, the alpha byte as it was) and the rest stays untouched.
+template <int M, int W>
+inline void PutInkCut(const TSurface& t, int cx, int y, const uint16_t* ink, uint32_t p, uint32_t f) {
+  const int r0 = std::max(0, -y), r1 = std::min(16, t.Height - y);
+  const int c0 = std::max(0, -cx), c1 = std::min(W, t.Width - cx);
+  if (r0 >= r1 || c0 >= c1) return;
+  const int c4 = M == 4 ? std::clamp(TBackDraw::kStripWidth - cx, c0, c1) : c1;
+  if (c0 == 0 && c1 == W && c4 == W) {
+    PutInk<M, W>(t.Bits + (y + r0) * t.Stride + cx, t.Stride, ink + r0, p, f, r1 - r0);
+    return;
+  }
+  for (int r = r0; r < r1; ++r) {
+    uint32_t* d = t.Bits + (y + r) * t.Stride + cx;
+    const uint32_t bits = ink[r];
+    for (int i = c0; i < c1; ++i) {
+      const uint32_t m = (bits & (0x8000u >> i)) ? 0xFFFFFFFFu : 0u;
+      const uint32_t v = d[i] | kOpaque;
+      if constexpr (M == 1) d[i] = v | m;
+      if constexpr (M == 2) d[i] = v | ~m;
+      if constexpr (M == 3) d[i] = (m & v) | (~m & p);
+      if constexpr (M == 4) d[i] = i < c4 ? (m & f) | (~m & v) : (m ? d[i] & kOpaque : d[i]);
+    }
+  }
+}
+
 }  // namespace
 
-template <int M>
+template <int M, bool Cut>
 void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
   const uint32_t f = M > 1 ? (stripColor_[fg - 1] | kOpaque) : 0;
   const uint32_t p = brush_ | kOpaque;
   // Hanja boxes may spill over their neighbours, so the strip goes down first
   // then; otherwise each cell takes the strip colour only where no glyph is.
-  const bool onStrip = (M == 2 || M == 3) && !HasTextOutputChars(text);
+  const bool onStrip = !Cut && (M == 2 || M == 3) && !HasTextOutputChars(text);
   if ((M == 2 || M == 3) && !onStrip) {
+    // The strip's transfer, cut by the target and by the strip's own width.
     const int width = static_cast<int>(text.size()) * 8;
-    for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + x, width, stripColor_[fg - 1]);
+    const int x0 = std::max(x, 0), x1 = std::min({x + width, x + kStripWidth, targetDC_.Width});
+    const int y0 = std::max(y, 0), y1 = std::min(y + 16, targetDC_.Height);
+    for (int r = y0; x1 > x0 && r < y1; ++r)
+      std::fill_n(targetDC_.Bits + r * targetDC_.Stride + x0, x1 - x0, stripColor_[fg - 1]);
   }
   auto blank = [&](int cx, int w) {
     if (!onStrip) return;
     for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + cx, w, stripColor_[fg - 1]);
   };
   auto at = [this, y](int cx) { return targetDC_.Bits + y * targetDC_.Stride + cx; };
+  // Mode 4 leaves in the scratch row what its transfers would: the strip, and
+  // over it each glyph's cell (ink the strip's colour, the rest black).
+  const uint32_t inkOnScratch = (stripColor_[fg - 1] & 0xFFFFFF) | kOpaque;
+  if constexpr (M == 4) MakeScratch();
+  // A cell without a glyph keeps the strip there.
+  auto scratch = [&](int cx, int w, const uint16_t* ink) {
+    if constexpr (M == 4) {
+      const int c0 = std::max(0, -cx), c1 = std::min(w, kStripWidth - cx);
+      if (c0 >= c1) return;
+      uint32_t* d = scratchDC_.Bits + cx;
+      const qsizetype stride = scratchDC_.Stride;
+      if (!ink) {
+        for (int r = 0; r < 16; ++r) std::fill(d + r * stride + c0, d + r * stride + c1, stripColor_[fg - 1]);
+      } else if (c0 == 0 && c1 == w) {
+        if (w == 8)
+          PutInkOnStrip<3, 8>(d, stride, ink, kOpaque, inkOnScratch);
+        else
+          PutInkOnStrip<3, 16>(d, stride, ink, kOpaque, inkOnScratch);
+      } else {
+        for (int r = 0; r < 16; ++r, d += stride)
+          for (int i = c0; i < c1; ++i) d[i] = (ink[r] & (0x8000u >> i)) ? inkOnScratch : kOpaque;
+      }
+    }
+  };
   uint16_t cell[16];
   for (size_t i = 0; i < text.size();) {
     const uint8_t b = static_cast<uint8_t>(text[i]);
     if (b < 0x80) {
-      if (onStrip)
+      scratch(x, 8, &asciiInk_[b * 16]);
+      if (Cut)
+        PutInkCut<M, 8>(targetDC_, x, y, &asciiInk_[b * 16], p, f);
+      else if (onStrip)
         PutInkOnStrip<M, 8>(at(x), targetDC_.Stride, &asciiInk_[b * 16], p, f);
       else
         PutInk<M, 8>(at(x), targetDC_.Stride, &asciiInk_[b * 16], p, f);
@@ -311,6 +390,7 @@ void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
     i += 2;
     // A lone lead byte at the end has only its own 8 pixels of strip.
     if (b < 0xA1 || b > 0xFE || trail < 0xA1 || trail > 0xFE) {
+      scratch(cx, i > text.size() ? 8 : 16, nullptr);
       blank(cx, i > text.size() ? 8 : 16);
       continue;
     }
@@ -343,8 +423,11 @@ void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
       target_->TextOut(cx, y, std::string_view(bytes, 2));
       targetDC_ = target_->Surface();
     }
+    scratch(cx, 16, ink);
     if (!ink)
       blank(cx, 16);
+    else if (Cut)
+      PutInkCut<M, 16>(targetDC_, cx, y, ink, p, f);
     else if (onStrip)
       PutInkOnStrip<M, 16>(at(cx), targetDC_.Stride, ink, p, f);
     else

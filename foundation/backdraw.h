@@ -65,12 +65,14 @@ class TBackDraw {
   void DrawAscii(int x, int y, uint8_t code);
   void DrawKS(int x, int y, uint8_t lead, uint8_t trail);
   void DrawHangul(int x, int y, uint16_t code);
-  // The same drawing for a string that lies wholly inside the target, the
-  // strips and the scratch row: straight from the ink masks, one pass per glyph,
-  // giving the very pixels the transfers give. Mode as a template argument.
-  template <int M>
+  // The same drawing straight from the ink masks, one pass per glyph, giving the
+  // very pixels the transfers give: for a string that lies wholly inside the
+  // target, the strips and the scratch row, or (Cut) one that their edges cut.
+  // Mode as a template argument.
+  template <int M, bool Cut>
   void DrawInside(int x, int y, int fg, std::string_view text);
   void MakeSheets();
+  void MakeScratch();
   void DrawSheetGlyph(const platform::TSurface& sheet, int glyph, int x, int y);
   // One black-on-white glyph of `src` onto the target by the current mode.
   void PutGlyph(const platform::TSurface& src, int sx, int sy, int w, int x, int y);
@@ -86,8 +88,9 @@ class TBackDraw {
   platform::TSurface targetDC_;
   platform::TSurface scratchDC_;
   uint32_t brush_ = 0;
-  // Made on first need (MakeSheets): scratch row, the six sheets, compose cell.
-  bool sheetsMade_ = false;
+  // Made on first need: the scratch row (MakeScratch), the six sheets and the
+  // compose cell (MakeSheets).
+  bool sheetsMade_ = false, scratchMade_ = false;
   platform::TBitmap scratch_, initials_, vowels_, finals_, ascii_, sbs_, kss_, cell_;
   std::array<platform::TBitmap, 17> strips_;
   // The sheets' and strips' pixels, taken once they are loaded; they never change.

@@ -276,6 +276,9 @@ class TBBS2Bax {
   void ResignArrived();
   void TimeLoss();
   void JoinReview(const std::string& Name);
+  // Joins the review that Leader announced; while nothing is open he becomes
+  // the one whose steps and record this client takes.
+  void JoinReviewOf(int Leader, const std::string& Name);
   void ReviewCommentaryArrived();
   void ReviewParticipant();
   void ReviewMoveArrived();
@@ -349,6 +352,8 @@ class TBBS2Bax {
   // asked), or the next part of its own transfer.
   uint32_t ChunkFacts(int Sender, const std::string& Text) const;
   bool ChunkFromPlayer(int Sender, const std::string& Text) const { return ChunkFacts(Sender, Text) != 0; }
+  // True when the server reports a game between these two players in the own room.
+  bool ServerReportsGame(const std::string& BlackId, const std::string& WhiteId) const;
   // True when the record folder keeps FileName as the suspended game GameId.
   bool KeepsSuspended(const std::string& FileName, const std::string& GameId) const;
   // The ">C<" lines of a text: at most 2,700 letters in parts of 900.
@@ -366,6 +371,8 @@ class TBBS2Bax {
   std::string SenderText(int From) const;  // a present user's nickname(id), or empty
   // The review record this client asked for (it lacked the file).
   std::string ReviewAsked;
+  // The leader of the review this client joined or asked the record of; -1 none.
+  int ReviewFrom = -1;
   // The user a typed line goes to as a memo; below 0 the room.
   std::function<int()> MemoTarget;
   // sfMayLead when the record on view names Sender as a player.

@@ -94,7 +94,12 @@ uint32_t TBBS2Bax::PacketFacts() const {
     if ((pay[0] == 'B' && sid == NowInfo.BlackId) || (pay[0] == 'W' && sid == NowInfo.WhiteId)) f |= sfColourOwn;
   }
   if (cmd == "GBR" && IsBareFileName(FirstField(pay, false))) f |= sfBareName;
-  if (cmd == "GBS") f |= ReviewFacts(NowPacket.From);
+  if (cmd == "GBS") {
+    // Steps come from the leader of the review this client joined (anyone can
+    // tell the server he leads one), or from a player the record names.
+    if (NowPacket.From != ReviewFrom) f &= ~uint32_t(sfReviewer);
+    f |= ReviewFacts(NowPacket.From);
+  }
   return f;
 }
 
@@ -152,7 +157,7 @@ void TBBS2Bax::DispatchGame() {
   } else if (c == "BR") {
     std::string rest = NowPacket.Payload, name;
     SplitField(rest, name);
-    JoinReview(name);
+    JoinReviewOf(NowPacket.From, name);
   } else {
     static const struct {
       const char* code;

@@ -144,7 +144,7 @@ void TBBS2Bax::ParseReviewPacket(const TRingEntry& E) {
   } else if (c == "BR") {
     std::string rest = NowPacket.Payload, name;
     SplitField(rest, name);
-    JoinReview(name);
+    JoinReviewOf(NowPacket.From, name);
   } else if (c == "BS") {
     ReviewMoveArrived();
   } else if (c == "BY") {

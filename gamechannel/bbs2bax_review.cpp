@@ -61,10 +61,16 @@ void TBBS2Bax::LeadReview() {
   if (chosen.isEmpty()) return;
   OpenGameWindow(5);
   ReviewLeader = true;
+  ReviewFrom = -1;
   RecordFileName = platform::UnicodeToCp949(chosen);  // the window reads it; peers get the bare name
   GoForm->EnterMode(5, TBoardState{});
   if (!LoadWindowRecord(SelfText(), false)) return;
   PostPacket(kReviewHead + "GBR" + GoForm->RecordName() + "\\#");
+}
+
+void TBBS2Bax::JoinReviewOf(int Leader, const std::string& Name) {
+  if (!GameWindowOpen) ReviewFrom = Leader;
+  JoinReview(Name);
 }
 
 void TBBS2Bax::JoinReview(const std::string& Name) {

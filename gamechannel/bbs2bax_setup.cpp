@@ -113,6 +113,9 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
   }
   if (!found.empty() && ResumeSuspended(found)) {
     Pending.clear();
+    // The server hears of the game before the room gets its record, so that
+    // watchers know the record for a running game's.
+    if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
     if (!MultiHostId.empty()) {
       std::string letter = NextSeqLetter();
       SendGame(true, 3, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
@@ -122,7 +125,6 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
       if (IsMyTurn()) GoForm->SetHoverMode(true);
       if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
     }
-    if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
     return;
   }
   AwaitingGameAnswer = true;

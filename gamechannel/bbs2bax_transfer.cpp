@@ -96,9 +96,9 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   // A part after the first continues its sender's own transfer only.
   if (p.I > 1) return Sender == Transfer.From ? uint32_t(sfNamedPlayer) : 0u;
   if (p.Name == "GSI") {
-    // A review record only from a member the server reports as leading a review,
-    // and only while this client asked for one.
-    if (!ReviewAsked.empty() && (base & sfReviewer)) return sfNamedPlayer;
+    // A review record only while this client asked for one, from the leader it
+    // asked, whom the server reports as leading a review.
+    if (!ReviewAsked.empty() && (base & sfReviewer) && Sender == ReviewFrom) return sfNamedPlayer;
     Refused(">C<GSI", Sender);
     return 0;
   }
@@ -111,8 +111,29 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   if (sid != black && sid != white) return 0;
   // A game of the local user's own is a resumed one: only the game this client
   // keeps suspended with that player, so no one can start a game on it unasked.
-  if ((black == MyId || white == MyId) && !KeepsSuspended(black + white + ".tmp", p.Name)) return 0;
-  return sfNamedPlayer;
+  // Anyone else's game opens only as one the server reports running here
+  // between the two players named, so no member can show a game of his own.
+  const bool mine = black == MyId || white == MyId;
+  const bool ok = mine ? KeepsSuspended(black + white + ".tmp", p.Name) : ServerReportsGame(black, white);
+  if (!ok) Refused(">C<" + p.Name, Sender);
+  return ok ? uint32_t(sfNamedPlayer) : 0u;
+}
+
+bool TBBS2Bax::ServerReportsGame(const std::string& BlackId, const std::string& WhiteId) const {
+  const TCManager* m = LobbyManager;
+  if (!m || !m->IsRoom(m->OwnRoom) || m->OwnRoom == 0) return false;
+  int b = -1, w = -1;
+  for (int u : m->RoomMembers(m->OwnRoom)) {
+    if (m->Users[u].UserId == BlackId) b = u;
+    if (m->Users[u].UserId == WhiteId) w = u;
+  }
+  if (b < 0 || w < 0) return false;
+  // Players of a game; a simultaneous-games host keeps its own state.
+  auto inGame = [m](int u) { return m->Users[u].PlayState == 190 || m->Users[u].PlayState == 200; };
+  if (!inGame(b) || !inGame(w)) return false;
+  const TSlotNode& room = m->Rooms[m->OwnRoom];
+  if (room.State == kRoomGame) return (room.Player1 == b && room.Player2 == w) || (room.Player1 == w && room.Player2 == b);
+  return room.State == kRoomMulti;
 }
 
 bool TBBS2Bax::KeepsSuspended(const std::string& FileName, const std::string& GameId) const {

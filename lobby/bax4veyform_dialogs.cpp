@@ -11,6 +11,7 @@
 #include "foundation/editpanel.h"
 #include "foundation/terminal.h"
 #include "gamewindow/baxgomainform.h"
+#include "gamewindow/boardpictures.h"
 #include "gamewindow/gopaintbox.h"
 #include "lobby/bax4veyform.h"
 #include "lobby/lobbyglyphs.h"
@@ -93,10 +94,10 @@ void TBax4VeyForm::sbEnvSClick() {
 
 void TBax4VeyForm::ApplyStoredBoard() {
   if (!GoForm) return;
+  // The environment dialog's picture of the stored choice, read without making
+  // the whole dialog (its pages and the other three pictures) at start-up.
   try {
-    TEnvSetForm f(this);
-    f.BoardTexture = [this](const QImage& t) { GoForm->GoPaintBox->SetBoardImage(t); };
-    f.ApplyBoardImage(StoredBaseBoard());
+    GoForm->GoPaintBox->SetBoardImage(LoadBoardTexture(CriticalInfo.baxpath, StoredBaseBoard()));
   } catch (const std::exception&) {
     // Without the pictures the board keeps the texture it was made with.
   }

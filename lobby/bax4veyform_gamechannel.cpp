@@ -123,7 +123,7 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(Channel.ChatBlockOff, [ch](int sender, const std::string& text) { ch->ChatBlockOff(sender, text); });
   bind(Channel.AnswerVersion, [ch](int sender, const std::string& text) { ch->AnswerVersion(sender, text); });
   bind(Channel.ApplyTimeSetting, [ch](int sender, const std::string& text) { ch->ApplyTimeSetting(sender, text); });
-  bind(Channel.JoinReview, [ch](int, const std::string& name) { ch->JoinReview(name); });
+  bind(Channel.JoinReview, [ch](int sender, const std::string& name) { ch->JoinReviewOf(sender, name); });
   bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
   bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });
   bind(Channel.LeadReview, [ch] { ch->LeadReview(); });

@@ -172,13 +172,15 @@ bool TBax4VeyForm::FormClose() {
     (*s)->deleteLater();
     *s = nullptr;
   }
+  MainFormInfo.tabdock = DockHost != nullptr;
+  // Floated out first, so the window's own place and size are kept, not its
+  // page's inside the host.
+  CloseDockHost();
   const QPoint at = frameGeometry().topLeft();
   MainFormInfo.fptop = at.y();
   MainFormInfo.fpleft = at.x();
   MainFormInfo.fpwidth = width();
   MainFormInfo.fpheight = height();
-  MainFormInfo.tabdock = DockHost != nullptr;
-  CloseDockHost();
   if (BaxStatus) {
     BaxStatus->ReadWriteSection(kMainFormInfo, kWriteSection, false);
     BaxStatus->ReadWriteSection(kGoMainFormInfo, kWriteSection, false);

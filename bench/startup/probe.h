@@ -28,6 +28,19 @@ inline long StatusKb(const char* field) {
   return -1;
 }
 
+// Milliseconds on the monotonic clock since the moment the benchmark gave in
+// BAX_STARTUP_T0_NS (just before it started this process), or -1.
+inline double SinceSpawnMs() {
+  const char* t0 = std::getenv("BAX_STARTUP_T0_NS");
+  if (!t0) return -1;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - std::atof(t0)) / 1e6;
+}
+
+// When the program's own code first ran: the dynamic loader's work ends here.
+inline const double kStaticInitMs = SinceSpawnMs();
+
 inline int Threads() {
   int n = 0;
   if (DIR* d = opendir("/proc/self/task")) {
@@ -68,6 +81,7 @@ class Probe : public QObject {
  private:
   void Shown() {
     shown_ = true;
+    shown_ms_ = SinceSpawnMs();
     if (idle_ <= 0) Report(0);
     auto* d = QAbstractEventDispatcher::instance();
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { wakeups_ += counting_; });
@@ -76,8 +90,8 @@ class Probe : public QObject {
   }
 
   void Report(int idle) {
-    std::printf("rss_kb %ld threads %d libs %d idle_s %d wakeups %ld\n", StatusKb("VmRSS:"), Threads(), Libraries(),
-                idle, wakeups_);
+    std::printf("loaded_ms %.3f shown_ms %.3f rss_kb %ld threads %d libs %d idle_s %d wakeups %ld\n", kStaticInitMs,
+                shown_ms_, StatusKb("VmRSS:"), Threads(), Libraries(), idle, wakeups_);
     for (const auto& [cls, n] : timers_) std::printf("timer %s %ld\n", cls.c_str(), n);
     std::fflush(stdout);
     _exit(0);
@@ -86,6 +100,7 @@ class Probe : public QObject {
   int idle_;
   bool shown_ = false, counting_ = false;
   long wakeups_ = 0;
+  double shown_ms_ = -1;
   std::map<std::string, long> timers_;
 };
 

@@ -1,8 +1,9 @@
 // A teacher plays several games at once: Tina makes a room for simultaneous
 // games and Alice, Bobby and Carol each ask her for a game. Tina's one window
 // shows the game whose packet came last; her move goes to that game only.
-// When she leaves, her games wait in "multiinfo.tmp" and the players keep
-// theirs; back in the room she has all three again and the players resume.
+// A newcomer gets each game's status line and can watch one. When she leaves,
+// her games wait in "multiinfo.tmp" and the players keep theirs; back in the
+// room she has all three again and the players resume.
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -145,7 +146,6 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
   EXPECT_EQ(SlotOf(st, "alice").value("moves").toInt(), 4) << Dump(Game(st));
   EXPECT_EQ(SlotOf(st, "bobby").value("moves").toInt(), 4);
   EXPECT_EQ(SlotOf(st, "carol").value("moves").toInt(), 2);
-  const QJsonArray before = Slots(st);
 
   // Dave comes in: each Black sends him the line of its game.
   DriverProcess* d = set.Start("dave");
@@ -160,6 +160,33 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
       EXPECT_EQ(Lines(lines, QString::fromUtf8(line)), 1) << line << Dump(set.State(*d));
     EXPECT_FALSE(Window(set.State(*d)).value("open").toBool());
   }
+  // He watches Bobby's game: Bobby sends it, and Dave follows its next moves.
+  Do(*d, "menu user bobby 0");
+  ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20))
+      << Dump(set.State(*d));
+  EXPECT_EQ(Game(set.State(*d)).value("game_id"), Game(set.State(*b)).value("game_id"));
+  EXPECT_FALSE(Game(set.State(*d)).value("playing").toBool());
+  Move(*b, 5, 17);
+  Move(*t, 6, 17);
+  {
+    const QJsonObject g = Game(set.State(*d));
+    EXPECT_EQ(g.value("moves").toInt(), 6) << Dump(g);
+    EXPECT_EQ(g.value("code"), Game(set.State(*b)).value("code"));
+    EXPECT_EQ(Stone(g.value("board"), 6, 17), 'W');
+  }
+  // He stops watching and asks the room for the lines again, as they are now.
+  set.AdvanceAll(5000, 500);
+  Press(*d, "관전 마침");
+  set.AdvanceAll(1000, 200);
+  {
+    const QJsonObject s = set.State(*d);
+    EXPECT_FALSE(Window(s).value("open").toBool());
+    for (const char* line : {"   ### 흑: Alice(alice) : 호선 : 현재 4수", "   ### 흑: Bobby(bobby) : 호선 : 현재 6수",
+                             "   ### 흑: Carol(carol) : 호선 : 현재 2수"})
+      EXPECT_EQ(Lines(s.value("terminal").toArray(), QString::fromUtf8(line)), 1) << line << Dump(s);
+  }
+  st = set.State(*t);
+  const QJsonArray before = Slots(st);
 
   // Tina stops her games ("/x"): her three games go to "multiinfo.tmp" and
   // her window closes; the players' games are still on.
@@ -204,7 +231,7 @@ TEST_F(DriverMultiHost, ThreeGamesAtOnceLeaveAndComeBackWithTheHost) {
   const struct {
     DriverProcess* p;
     int moves, x, y, tx, ty;
-  } resume[] = {{a, 4, 10, 10, 12, 12}, {b, 4, 10, 3, 12, 3}, {c, 2, 10, 16, 12, 16}};
+  } resume[] = {{a, 4, 10, 10, 12, 12}, {b, 6, 10, 3, 12, 3}, {c, 2, 10, 16, 12, 16}};
   for (const auto& r : resume) {
     SCOPED_TRACE(r.p->name.toStdString());
     const QString gid = SlotOf(set.State(*t), r.p->name).value("game_id").toString();
@@ -294,6 +321,148 @@ TEST_F(DriverMultiHost, AMemberCannotTakeAPlayersPlaceAtTheTable) {
   Move(*a, 4, 16);
   ExpectTinaShows(*a, 3);
   Move(*t, 16, 4);
+  EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 4);
+}
+
+// Alice and Tina end their game by agreement while Bobby's game goes on in
+// between: the scoring stays with Alice's game, Bobby's moves with his. Then
+// Tina's window stays open for Bobby's game, which goes on.
+TEST_F(DriverMultiHost, AGameEndedByAgreementWhileAnotherGoesOn) {
+  Request(*a);
+  Request(*b);
+  if (HasFatalFailure()) return;
+  Move(*a, 4, 4);
+  Move(*t, 16, 16);
+  Move(*b, 3, 3);
+  Move(*t, 17, 17);
+
+  Do(*t, "answer yes");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(2000, 200);
+  EXPECT_EQ(Game(set.State(*t)).value("scoring").toInt(), 1);
+  // Bobby moves meanwhile: his game comes onto Tina's board, not scoring.
+  Move(*b, 3, 16);
+  QJsonObject g = Game(set.State(*t));
+  EXPECT_EQ(g.value("black").toString(), "bobby");
+  EXPECT_EQ(g.value("scoring").toInt(), 0);
+  Move(*t, 17, 16);
+  EXPECT_EQ(Game(set.State(*b)).value("moves").toInt(), 4);
+
+  // Alice's marking, and Tina's: Alice's game is back on Tina's board for them.
+  Do(*t, "answer yes");
+  Press(*a, "지정 마침");
+  set.AdvanceAll(2000, 200);
+  g = Game(set.State(*t));
+  EXPECT_EQ(g.value("black").toString(), "alice") << Dump(g);
+  EXPECT_EQ(g.value("scoring").toInt(), 2);
+  Do(*a, "answer yes");
+  Press(*t, "지정 마침");
+  set.AdvanceAll(3000, 200);
+
+  auto LastNotice = [this](DriverProcess& d) {
+    const QJsonArray shown = set.State(d).value("dialogs").toArray();
+    return shown.isEmpty() ? QString() : shown.last().toObject().value("text").toString();
+  };
+  EXPECT_TRUE(LastNotice(*a).contains(QString::fromUtf8("집 승"))) << LastNotice(*a).toStdString();
+  EXPECT_EQ(LastNotice(*t), LastNotice(*a));
+  EXPECT_FALSE(Game(set.State(*a)).value("playing").toBool());
+  QJsonObject st = set.State(*t);
+  EXPECT_FALSE(SlotOf(st, "alice").value("active").toBool());
+  EXPECT_EQ(ActiveSlots(st), 1) << Dump(Game(st));
+  EXPECT_TRUE(Window(st).value("open").toBool());
+  EXPECT_EQ(Game(st).value("scoring").toInt(), 0);
+  // Both keep the same record of it.
+  const QJsonArray fa = set.Send(*a, "files").value("files").toArray(), ft = set.Send(*t, "files").value("files").toArray();
+  ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
+  EXPECT_EQ(fa, ft);
+
+  // Bobby's game goes on.
+  Move(*b, 5, 5);
+  ExpectTinaShows(*b, 5);
+  Move(*t, 15, 15);
+  EXPECT_EQ(Game(set.State(*b)).value("moves").toInt(), 6);
+  EXPECT_EQ(Stone(Game(set.State(*b)).value("board"), 15, 15), 'W');
+}
+
+// On her turn in Alice's game Tina takes back the last two moves and Alice
+// agrees: both boards lose them, Tina moves again there, and the game goes on
+// from that position after Bobby's game has been on her board in between.
+TEST_F(DriverMultiHost, AHostsTakeBackHoldsOnHerBoard) {
+  Request(*a);
+  Request(*b);
+  if (HasFatalFailure()) return;
+  Move(*a, 4, 4);
+  Move(*t, 16, 16);
+  Move(*a, 16, 4);
+  ExpectTinaShows(*a, 3);
+  Do(*a, "answer yes");
+  Press(*t, "물림 요청");
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, t}) {
+    const QJsonObject g = Game(set.State(*d));
+    EXPECT_EQ(g.value("moves").toInt(), 1) << d->name.toStdString() << Dump(g);
+    EXPECT_EQ(Stone(g.value("board"), 16, 16), '.') << d->name.toStdString();
+  }
+  Move(*t, 4, 16);
+  Move(*b, 3, 3);
+  Move(*t, 17, 17);
+  Move(*a, 10, 10);
+  ExpectTinaShows(*a, 3);
+  Move(*t, 10, 16);
+  const QJsonObject g = Game(set.State(*a));
+  EXPECT_EQ(g.value("moves").toInt(), 4) << Dump(g);
+  EXPECT_EQ(g.value("code"), Game(set.State(*t)).value("code"));
+  EXPECT_EQ(Stone(g.value("board"), 10, 16), 'W');
+  EXPECT_EQ(Stone(g.value("board"), 16, 4), '.');
+}
+
+// Tina's connection dies (the server says so at her keep-alive check): her
+// games go to "multiinfo.tmp" as when she leaves. Once the server has given
+// her up the players keep theirs; she logs in again, comes back to her room
+// and Alice goes on with her game.
+TEST_F(DriverMultiHost, AHostWhoseConnectionDiesKeepsHerGames) {
+  Request(*a);
+  Request(*b);
+  if (HasFatalFailure()) return;
+  Move(*a, 4, 4);
+  Move(*t, 16, 16);
+  Move(*b, 3, 3);
+  Move(*t, 17, 17);
+  const QJsonArray before = Slots(set.State(*t));
+
+  set.server.check_answer = 1;
+  set.Send(*t, "advance 20000");
+  set.Send(*t, "advance 2000");
+  QJsonObject st = set.State(*t);
+  EXPECT_FALSE(st.value("logged_in").toBool()) << Dump(st);
+  EXPECT_FALSE(Window(st).value("open").toBool());
+  EXPECT_EQ(Files(set.Send(*t, "files"), "multiinfo.tmp"), 1) << Dump(set.Send(*t, "files"));
+  set.server.check_answer = -1;
+  set.server.ExpireLost();
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* p : {a, b}) {
+    EXPECT_FALSE(Game(set.State(*p)).value("playing").toBool()) << p->name.toStdString();
+    EXPECT_EQ(Files(set.Send(*p, "files"), p->name + "tina.tmp"), 1) << p->name.toStdString();
+  }
+
+  ASSERT_TRUE(set.Login(*t, "tina", "Tina"));
+  Do(*t, QString("click room %1").arg(room));
+  set.AdvanceAll(1000, 200);
+  st = set.State(*t);
+  ASSERT_EQ(ActiveSlots(st), 2) << Dump(Game(st));
+  for (int i = 0; i < 2; ++i)
+    for (const char* key : {"game_id", "black", "moves"})
+      EXPECT_EQ(Slots(st)[i].toObject().value(key), before[i].toObject().value(key)) << key << i;
+
+  Do(*a, "answer with rbBlack=1");
+  Do(*a, "answer yes");
+  Do(*a, "menu user tina 0");
+  set.AdvanceAll(2000, 200);
+  ASSERT_TRUE(Game(set.State(*a)).value("playing").toBool()) << Dump(set.State(*a));
+  Move(*a, 16, 4);
+  ExpectTinaShows(*a, 3);
+  Move(*t, 4, 16);
   EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 4);
 }
 

@@ -116,9 +116,10 @@ TEST_F(DriverReviewShare, ACommentaryAndTheParticipationCheckReachTheOthers) {
 
 // While Carol waits for the record she asked for, Mallory sends her one named
 // "../x" and one under the asked name with moves of her own, and Bobby one
-// under the name of the record he keeps; then a step of the review. Nothing
-// is written or moved: Carol gets Alice's record, Bobby's is untouched, and
-// the boards stay put until Alice steps.
+// under the name of the record he keeps; then participation lines under
+// others' names and a step of the review. Nothing is written, shown or moved:
+// Carol gets Alice's record, Bobby's is untouched, and the boards stay put
+// until Alice steps.
 TEST_F(DriverReviewShare, AHostileMembersRecordsAndStepsChangeNothing) {
   Join(*b);
   const QByteArray bobbysRecord = Bytes(*b, name);
@@ -157,6 +158,18 @@ TEST_F(DriverReviewShare, AHostileMembersRecordsAndStepsChangeNothing) {
     EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
   }
 
+  // Participation lines under other users' names are not shown; her own is.
+  const QString bobbyJoined = U8("참여: Bobby(bobby)");
+  ASSERT_EQ(Count(Window(set.State(*a)).value("chat"), bobbyJoined), 1);
+  mallory.SendPacket("XAXXXXXXGBP" + Cp(name) + "\\#" + Cp(bobbyJoined) + "\\#C", 5);
+  mallory.SendPacket("XAXXXXXXGBP" + Cp(name) + "\\#" + Cp(U8("참여: Mallory(mallory)")) + "\\#D", 6);
+  ASSERT_TRUE(mallory.MessageTo("carol", 0, ">B<" + Cp(U8("참여: Alice(alice)")) + ">P<"));
+  set.AdvanceAll(1000, 200);
+  const QJsonValue leaderChat = Window(set.State(*a)).value("chat");
+  EXPECT_EQ(Count(leaderChat, bobbyJoined), 1) << Dump(Window(set.State(*a)));
+  EXPECT_EQ(Count(leaderChat, U8("참여: Mallory(mallory)")), 1);
+  EXPECT_EQ(Count(set.State(*c).value("terminal"), U8("참여: Alice(alice)")), 0);
+
   // Mallory's step to move 2 reaches the followers and is turned away.
   mallory.SendPacket("XAXXXXXXGBS" + Cp(name) + "\\#AC", 7);
   set.AdvanceAll(1000, 200);
@@ -178,6 +191,32 @@ TEST_F(DriverReviewShare, AHostileMembersRecordsAndStepsChangeNothing) {
     EXPECT_EQ(Stone(w.value("board"), 4, 4), 'B');
     EXPECT_EQ(Stone(w.value("board"), 16, 16), '.');
   }
+}
+
+// Mallory tells the server that she leads a review herself (the server takes
+// it, and reports her as the room's reviewer), then sends a step, and a review
+// record to Carol who waits for Alice's: the review stays Alice's.
+TEST_F(DriverReviewShare, AMemberWhoClaimsToLeadTakesNoOneElsesReview) {
+  Join(*b);
+  Do(*c, QString("click room %1").arg(room));
+  set.State(*a);
+  ASSERT_TRUE(Game(set.State(*c)).value("handlers").toArray().contains(QString("JoinReview")));
+  mallory.ReviewStart();
+  ASSERT_TRUE(set.Quiesce());
+  const std::string forged = "Mallory(mallory) 9D\\#Alice(alice) 1K\\#\\!ABBKK";
+  ASSERT_TRUE(mallory.MessageTo("carol", 0, ">C<GSI\\#BB\\#" + Cp(name) + "\\#" + forged + ">D<"));
+  mallory.SendPacket("XAXXXXXXGBS" + Cp(name) + "\\#AC", 9);
+  set.AdvanceAll(2000, 200);
+  EXPECT_EQ(Bytes(*c, name), Bytes(*a, name));
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(Window(s).value("mode").toInt(), 5) << Dump(s);
+    EXPECT_EQ(Window(s).value("panel_move").toInt(), 0) << Dump(Window(s));
+  }
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {b, c}) EXPECT_EQ(Window(set.State(*d)).value("panel_move").toInt(), 1) << d->name.toStdString();
 }
 
 }  // namespace

@@ -215,6 +215,40 @@ TEST_F(PixelsTest, TheRendererDrawsExactlyTheReferencePixels) {
   EXPECT_EQ(h, want);
 }
 
+// Strings cut by every edge of the target, by the strips' and the scratch row's
+// width, in every mode, one after another on the same renderer (what mode 4
+// leaves in its scratch row is read again by a later long string left of it).
+TEST_F(PixelsTest, CutStringsShowExactlyTheReferencePixels) {
+  TBackDraw renderer;
+  std::mt19937 rng(2027);
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (int round = 0; round < 400; ++round) {
+    const int w = 40 + static_cast<int>(rng() % 700), ht = 8 + static_cast<int>(rng() % 30);
+    platform::TBitmap target(w, ht);
+    QImage& img = target.Image();
+    for (int y = 0; y < ht; ++y) {
+      uint32_t* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+      for (int x = 0; x < w; ++x) line[x] = rng();  // alpha bytes too: SRCAND keeps them
+    }
+    std::string text;
+    const int len = static_cast<int>(rng() % 100);
+    while (static_cast<int>(text.size()) < len) text += Token(rng, 20, 80);
+    text.resize(len);
+    for (char& ch : text)
+      if (ch == '\x1b' || ch == '\r' || ch == '\n') ch = '~';
+    const int mode = 1 + static_cast<int>(rng() % 4);
+    const int fg = 1 + static_cast<int>(rng() % 17), bg = static_cast<int>(rng() % 19);
+    int x = static_cast<int>(rng() % (w + 40)) - 40, y = static_cast<int>(rng() % (ht + 30)) - 22;
+    if (rng() % 4 == 0) x -= static_cast<int>(rng() % 700);
+    renderer.DrawString(target.Canvas(), x, y, mode, fg, bg, text);
+    h = HashImage(h, img, w, ht);
+  }
+  // Taken with every cut string drawn by the transfers.
+  const uint64_t want = 0xA5A99EFA6E9BCEF8ull;
+  if (PrintHashes()) std::printf("  cut strings 0x%016llXull\n", static_cast<unsigned long long>(h));
+  EXPECT_EQ(h, want);
+}
+
 }  // namespace
 }  // namespace bax
 

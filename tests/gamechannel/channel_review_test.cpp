@@ -39,6 +39,7 @@ struct Review : World {
     GameWindowOpen = true;
     win->mode = 5;
     model->Users[kEve].PlayState = 180;
+    ch->ReviewFrom = kEve;  // the review this client joined
   }
   bool Called(const std::string& c) const { return std::find(win->calls.begin(), win->calls.end(), c) != win->calls.end(); }
 };
@@ -93,6 +94,7 @@ TEST(ChannelReviewTest, ReviewRecordTransfer) {
       {"the leader's record", kEve, true, "rec.bax\\#" + good, false, true, true},
       {"from a member of another room", kFar, true, "rec.bax\\#" + good, false, false, false},
       {"from one who leads no review", kEve, false, "rec.bax\\#" + good, false, false, false},
+      {"from another member who leads a review", kKim, true, "rec.bax\\#" + good, false, false, false},
       {"under another name", kEve, true, "other.bax\\#" + good, false, false, false},
       {"named ../x", kEve, true, "../x\\#" + good, false, false, false},
       {"a record kept already", kEve, true, "rec.bax\\#" + good, true, false, true},
@@ -107,12 +109,13 @@ TEST(ChannelReviewTest, ReviewRecordTransfer) {
     if (c.reviewer) {
       r.model->Users[kEve].PlayState = 180;
       r.model->Users[kFar].PlayState = 180;
+      r.model->Users[kKim].PlayState = 180;
     } else {
       r.model->Users[kEve].PlayState = 0;
     }
     if (c.existing) r.Keep("rec.bax", "OOAAkept\r\n");
     if (c.existing) QFile::rename(QString::fromStdString(r.Path("rec.bax")), QString::fromStdString(r.Path("hold")));
-    r.ch->JoinReview("rec.bax");
+    r.ch->JoinReviewOf(kEve, "rec.bax");
     ASSERT_EQ(r.lines, std::vector<std::string>{">B<A(me)>G<"}) << c.what;
     if (c.existing) QFile::rename(QString::fromStdString(r.Path("hold")), QString::fromStdString(r.Path("rec.bax")));
     for (const auto& line : TBBS2Bax::TransferLines("GSI", c.text)) r.ch->ReceiveChunk(c.from, line);
@@ -194,6 +197,23 @@ TEST(ChannelReviewTest, ReviewPackets) {
       EXPECT_TRUE(r.messages.empty()) << c.what;
     }
   }
+}
+
+// Anyone can tell the server he leads a review: steps count only from the
+// leader whose review this client joined, and a later announcement does not
+// change him while the review is open.
+TEST(ChannelReviewTest, StepsOnlyFromTheLeaderJoined) {
+  Review r;
+  r.Reviewing();
+  r.model->Users[kOpp].PlayState = 180;
+  r.Arrive(kOpp, "XXXXXXGBSrec.bax\\#AD");
+  EXPECT_FALSE(r.Called("goto 3"));
+  r.ch->JoinReviewOf(kOpp, "rec.bax");
+  EXPECT_EQ(r.ch->ReviewFrom, kEve);
+  r.Arrive(kOpp, "XXXXXXGBSrec.bax\\#AE");
+  EXPECT_FALSE(r.Called("goto 4"));
+  r.Arrive(kEve, "XXXXXXGBSrec.bax\\#AF");
+  EXPECT_TRUE(r.Called("goto 5"));
 }
 
 TEST(ChannelReviewTest, ParticipationAnswerOncePerFiveSeconds) {

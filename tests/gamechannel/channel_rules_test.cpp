@@ -110,6 +110,7 @@ TEST(ChannelRulesTest, ReviewPackets) {
     GameMode = 5;
     w.win->mode = c.packet[8] == 'R' ? 0 : 5;
     if (c.reviewer) w.model->Users[kEve].PlayState = 180;
+    if (c.reviewer) w.ch->ReviewFrom = kEve;
     w.Arrive(kEve, c.packet);
     std::vector<std::string> want;
     if (c.handler) want.push_back(c.handler);

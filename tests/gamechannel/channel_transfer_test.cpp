@@ -58,6 +58,7 @@ TEST(ChannelTransferTest, PartsOfOneSender) {
     const char* what;
     std::vector<Step> steps;
     bool arrived;
+    std::pair<int, int> reported = {kOpp, kKim};  // the game the server reports in the room
   } cases[] = {
       {"900 letters, one part", {{kOpp, Part("GAM", 1, 1, p900[0])}}, true},
       {"901 letters, two parts", {{kOpp, Part("GAM", 1, 2, p901[0])}, {kOpp, Part("GAM", 2, 2, p901[1])}}, true},
@@ -87,9 +88,13 @@ TEST(ChannelTransferTest, PartsOfOneSender) {
        true},
       {"a part while the window is open is not collected",
        {{kOpp, Part("GAM", 1, 2, p901[0])}, {kOpp, Part("GAM", 2, 2, p901[1]), true}}, false},
+      {"a game the server does not report", {{kOpp, Part("GAM", 1, 1, p900[0])}}, false, {-1, -1}},
+      {"the server reports another game", {{kOpp, Part("GAM", 1, 1, p900[0])}}, false, {kOpp, kEve}},
+      {"the server reports the game the other way round", {{kOpp, Part("GAM", 1, 1, p900[0])}}, true, {kKim, kOpp}},
   };
   for (const auto& c : cases) {
     World w;
+    if (c.reported.first >= 0) w.model->GameStarted(c.reported.first, c.reported.second);
     for (const Step& s : c.steps) {
       GameWindowOpen = s.windowOpen;
       GameMode = s.windowOpen ? 0 : 6;
@@ -113,6 +118,9 @@ TEST(ChannelTransferTest, SenderFactsOfAPart) {
     return SenderAccepted(">C<>D<", TTextKind::RoomChat,
                           sfMember | sfOther | w.ch->MarkerFacts(from, ">C<>D<", line));
   };
+  // Another's game counts only once the server reports it running here.
+  EXPECT_FALSE(named(kOpp, Part("GAM", 1, 1, rec)));
+  w.model->GameStarted(kOpp, kKim);
   EXPECT_TRUE(named(kOpp, Part("GAM", 1, 1, rec)));
   EXPECT_TRUE(named(kKim, Part("GAM", 1, 1, rec)));
   EXPECT_FALSE(named(kEve, Part("GAM", 1, 1, rec)));
@@ -162,6 +170,7 @@ TEST(ChannelTransferTest, LateWatcherGetsTheGameFromBlack) {
   World w;
   MyId = "kim";
   w.model->OwnIndex = kKim;
+  w.model->GameStarted(kMe, kOpp);
   // It came from "me" (index 1), Black of the game.
   w.ch->ReceiveChunk(kMe, lines[0]);
   ASSERT_TRUE(Arrived(w));

@@ -48,6 +48,16 @@ class LoopbackTest : public ClientFixture {
              LobbyManager->Users[mallory.Index()].Room == room && LobbyManager->Users[bob.Index()].Room == room;
     }));
   }
+  // Kim comes into the room and the server reports a game of Bob against Kim.
+  void BobPlaysKim() {
+    int kim = server.AddScriptedUser("kim", "Kim");
+    server.ScriptedMove(kim, room);
+    server.ScriptedGameStart(bob.Index(), kim);
+    ASSERT_TRUE(PumpUntil([&] {
+      return LobbyManager->IsUser(kim) && LobbyManager->Users[kim].PlayState == 190 &&
+             LobbyManager->Rooms[room].Player2 == kim;
+    }));
+  }
   // Bob's packets from the client, and the client's own lines never reach its terminal.
   std::vector<std::string> FromAlice() {
     std::vector<std::string> out;
@@ -122,12 +132,17 @@ TEST_F(LoopbackTest, PacketsBothWaysAndAHostileMemberChangesNothing) {
 
 // A late watcher: Black sends the game's record by user message, the client
 // opens the game as a watcher and follows Black's next move; a record that does
-// not name its sender, and moves from a bystander, open and change nothing.
+// not name its sender, one of a game the server does not report, and moves from
+// a bystander, open and change nothing.
 TEST_F(LoopbackTest, ALateWatcherGetsTheRecordFromBlackOnly) {
   int me = LobbyManager->OwnIndex;
   uint16_t conn = server.Users().at(me).conn_no;
   const std::string record = "bobby\\#kim\\#AAACDDEE\\#BOBO\\#Bob(bobby)\\#Kim(kim)\\#\\#AAG\\#";
+  BobPlaysKim();
   mallory.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
+  // A game of her own making against Kim, and against Bob.
+  mallory.Message(me, conn, 0, ">C<GAN\\#BB\\#mallory\\#kim\\#AAACDDEE\\#BOBO\\#Mal(mallory)\\#Kim(kim)\\#\\#AAG\\#>D<");
+  mallory.Say(">C<GAO\\#BB\\#bobby\\#mallory\\#AAACDDEE\\#BOBO\\#Bob(bobby)\\#Mal(mallory)\\#\\#AAG\\#>D<");
   Run(1000);
   EXPECT_FALSE(GameWindowOpen);
   bob.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
@@ -172,6 +187,7 @@ TEST_F(LoopbackTest, AHostileMembersControlMessagesChangeNothing) {
   EXPECT_EQ(std::count(handlers.begin(), handlers.end(), std::string("ReviewMoveArrived")), 0);
 
   // Watching Bob's game: moves and a time setting from mallory change nothing.
+  BobPlaysKim();
   const std::string record = "bobby\\#kim\\#AAACDDEE\\#BOBO\\#Bob(bobby)\\#Kim(kim)\\#\\#AAG\\#";
   bob.Message(me, conn, 0, ">C<GAM\\#BB\\#" + record + ">D<");
   ASSERT_TRUE(PumpUntil([&] {

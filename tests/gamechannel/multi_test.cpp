@@ -105,6 +105,28 @@ TEST(MultiTest, TheWindowClosesWithTheLastGame) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(h.Path())));
 }
 
+// Another member's request under the id of a game at the table comes to
+// nothing: accepted, it would take that game's packets.
+TEST(MultiTest, ARequestUnderTheIdOfAnotherPlayersGameComesToNothing) {
+  Host h;
+  int prompts = 0;
+  h.ch->GameRequestPrompt = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+    ++prompts;
+    return platform::kMrOk;
+  };
+  h.Request(kOpp, "opp", "GAA");
+  h.Sent();
+  h.Request(kEve, "eve", "GAA");
+  EXPECT_TRUE(h.Sent().empty());
+  EXPECT_EQ(prompts, 1);
+  EXPECT_EQ(h.ch->SlotCount, 1);
+  EXPECT_EQ(h.ch->Slots[1].Info.BlackId, "opp");
+  // Opp's game still hears Opp.
+  h.Arrive(kOpp, "GAAQQQGPMABWEEEEC");
+  EXPECT_EQ(h.ch->CurrentSlot, 1);
+  EXPECT_EQ(h.ch->Board->GetMoveCount(), 1);
+}
+
 TEST(MultiTest, ACountBeyondTheLinesOrTheTableIsClamped) {
   for (const char* first : {"99", "-4", "x3", "2"}) {
     Host h;

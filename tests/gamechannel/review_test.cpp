@@ -36,6 +36,7 @@ struct Review : World {
     GameWindowOpen = true;
     win->mode = 5;
     win->record_name = "rec.bax";
+    ch->ReviewFrom = kEve;
   }
   std::string File(const char* name) {
     QFile f(QDir(dir.path()).filePath(name));
@@ -98,7 +99,7 @@ std::vector<std::string> GsiParts(const std::string& name, const std::string& mo
 TEST(ReviewTest, AReviewRecordIsWrittenOnlyAsAsked) {
   {
     Review r;
-    r.ch->JoinReview("rec.bax");
+    r.ch->JoinReviewOf(kEve, "rec.bax");
     EXPECT_EQ(r.said, std::vector<std::string>{">B<A(me)>G<"});
     r.ch->ReceiveChunk(kEve, GsiParts("rec.bax", "ACBDDWEE")[0]);
     EXPECT_EQ(r.File("rec.bax"), "OOAABlack\\#White\\#AAAG\\#2026\\#t\\#r\\#\r\nPMABBDDDD\r\nPMACWEEEE\r\n");
@@ -119,7 +120,7 @@ TEST(ReviewTest, AReviewRecordIsWrittenOnlyAsAsked) {
   };
   for (const auto& c : refused) {
     Review r;
-    r.ch->JoinReview("rec.bax");
+    r.ch->JoinReviewOf(kEve, "rec.bax");
     r.ch->ReviewAsked = c.file == std::string("../vb-outside.bax") ? c.file : "rec.bax";
     r.ch->ReceiveChunk(c.from, GsiParts(c.file, c.moves)[0]);
     EXPECT_FALSE(QFile::exists(QDir(r.dir.path()).filePath("rec.bax"))) << c.name;
@@ -128,7 +129,7 @@ TEST(ReviewTest, AReviewRecordIsWrittenOnlyAsAsked) {
   }
   {  // An existing record is never overwritten; the user joins with it.
     Review r;
-    r.ch->JoinReview("rec.bax");
+    r.ch->JoinReviewOf(kEve, "rec.bax");
     QFile f(QDir(r.dir.path()).filePath("rec.bax"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("OOAAmine\r\n");

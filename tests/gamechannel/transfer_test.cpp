@@ -52,6 +52,7 @@ TEST(TransferTest, PartsAndWhoMaySendThem) {
   };
   for (const auto& c : cases) {
     World w;
+    w.model->GameStarted(kOpp, kKim);  // the game the server reports in the room
     for (const auto& [from, text] : c.parts) w.ch->ReceiveChunk(from, text);
     EXPECT_EQ(GameWindowOpen, c.opens) << c.name;
     if (c.opens) {
@@ -62,6 +63,7 @@ TEST(TransferTest, PartsAndWhoMaySendThem) {
   }
   {  // A foreign first part ends no transfer under way; parts while the window is open are ignored.
     World w;
+    w.model->GameStarted(kOpp, kKim);
     w.ch->ReceiveChunk(kOpp, p901[0]);
     w.ch->ReceiveChunk(kEve, p900[0]);
     w.ch->ReceiveChunk(kOpp, p901[1]);
@@ -69,6 +71,7 @@ TEST(TransferTest, PartsAndWhoMaySendThem) {
   }
   {
     World w;
+    w.model->GameStarted(kOpp, kKim);
     w.ch->ReceiveChunk(kOpp, p901[0]);
     GameWindowOpen = true;
     w.ch->ReceiveChunk(kOpp, p901[1]);

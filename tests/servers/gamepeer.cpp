@@ -93,6 +93,11 @@ void GamePeer::CreateRoom(const std::string& title) {
   sock_.write(p.data(), qint64(p.size()));
 }
 
+void GamePeer::ReviewStart() {
+  std::string p = Simple(34010, uint16_t(index_));
+  sock_.write(p.data(), qint64(p.size()));
+}
+
 void GamePeer::Say(const std::string& text) {
   std::string p = Builder(kChat, 6).U16(4, uint16_t(index_)).Append(text).Done();
   sock_.write(p.data(), qint64(p.size()));

@@ -27,6 +27,8 @@ class GamePeer : public QObject {
   void JoinRoom(int room);
   void CreateRoom(const std::string& title);
 
+  // Tells the server that this user starts reviewing a record (in its room).
+  void ReviewStart();
   // One room-chat line, exactly as given.
   void Say(const std::string& text);
   // A user message to one user (kind 0 control, 1 memo), exactly as given.
