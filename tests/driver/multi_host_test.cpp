@@ -416,4 +416,54 @@ TEST_F(DriverMultiHost, AHostsTakeBackHoldsOnHerBoard) {
   EXPECT_EQ(Stone(g.value("board"), 16, 4), '.');
 }
 
+// Tina's connection dies (the server says so at her keep-alive check): her
+// games go to "multiinfo.tmp" as when she leaves. Once the server has given
+// her up the players keep theirs; she logs in again, comes back to her room
+// and Alice goes on with her game.
+TEST_F(DriverMultiHost, AHostWhoseConnectionDiesKeepsHerGames) {
+  Request(*a);
+  Request(*b);
+  if (HasFatalFailure()) return;
+  Move(*a, 4, 4);
+  Move(*t, 16, 16);
+  Move(*b, 3, 3);
+  Move(*t, 17, 17);
+  const QJsonArray before = Slots(set.State(*t));
+
+  set.server.check_answer = 1;
+  set.Send(*t, "advance 20000");
+  set.Send(*t, "advance 2000");
+  QJsonObject st = set.State(*t);
+  EXPECT_FALSE(st.value("logged_in").toBool()) << Dump(st);
+  EXPECT_FALSE(Window(st).value("open").toBool());
+  EXPECT_EQ(Files(set.Send(*t, "files"), "multiinfo.tmp"), 1) << Dump(set.Send(*t, "files"));
+  set.server.check_answer = -1;
+  set.server.ExpireLost();
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* p : {a, b}) {
+    EXPECT_FALSE(Game(set.State(*p)).value("playing").toBool()) << p->name.toStdString();
+    EXPECT_EQ(Files(set.Send(*p, "files"), p->name + "tina.tmp"), 1) << p->name.toStdString();
+  }
+
+  ASSERT_TRUE(set.Login(*t, "tina", "Tina"));
+  Do(*t, QString("click room %1").arg(room));
+  set.AdvanceAll(1000, 200);
+  st = set.State(*t);
+  ASSERT_EQ(ActiveSlots(st), 2) << Dump(Game(st));
+  for (int i = 0; i < 2; ++i)
+    for (const char* key : {"game_id", "black", "moves"})
+      EXPECT_EQ(Slots(st)[i].toObject().value(key), before[i].toObject().value(key)) << key << i;
+
+  Do(*a, "answer with rbBlack=1");
+  Do(*a, "answer yes");
+  Do(*a, "menu user tina 0");
+  set.AdvanceAll(2000, 200);
+  ASSERT_TRUE(Game(set.State(*a)).value("playing").toBool()) << Dump(set.State(*a));
+  Move(*a, 16, 4);
+  ExpectTinaShows(*a, 3);
+  Move(*t, 4, 16);
+  EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 4);
+}
+
 }  // namespace

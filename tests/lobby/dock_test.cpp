@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "foundation/statusbar.h"
+#include "gamechannel/bbs2bax.h"
 #include "gamewindow/baxgomainform.h"
 #include "lobby/tabdockhost.h"
 #include "tests/lobby/lobbyfixture.h"
@@ -95,7 +96,10 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
 }
 
 // A tab follows its window: the caption as it changes, hidden while the window
-// is hidden; the game tab is found by its window whatever its caption.
+// is hidden; the game tab is found by its window whatever its caption. The
+// host's own switch is used: the main window's also moves the focus, and under
+// the offscreen platform a window freed after holding the focus while docked
+// breaks later activations in the same process.
 TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
   form->DockToTabHost();
   TTabDockHost* host = form->DockHost;
@@ -106,9 +110,9 @@ TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
   for (const char* caption : {"기보 보기", "기보 복기", "anything else", "Bax 바둑"}) {
     game->setWindowTitle(QString::fromUtf8(caption));
     EXPECT_EQ(pages->tabText(g), QString::fromUtf8(caption));
-    form->ShowTab(0);
+    host->ActivateTab(0);
     EXPECT_EQ(host->CurrentWindow(), form.get());
-    form->ShowTab(3);
+    host->ActivateTab(1);
     EXPECT_EQ(host->CurrentWindow(), game.get()) << caption;
   }
   form->setWindowTitle("lobby");
@@ -118,14 +122,14 @@ TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
   game->hide();
   EXPECT_FALSE(pages->isTabVisible(g));
   EXPECT_EQ(host->CurrentWindow(), form.get());
-  form->ShowTab(3);  // nothing to bring up
+  host->ActivateTab(1);  // nothing to bring up
   EXPECT_EQ(host->CurrentWindow(), form.get());
   // Tab switches hide and show pages, never the windows on them.
   game->show();
   EXPECT_TRUE(pages->isTabVisible(g));
-  form->ShowTab(3);
-  form->ShowTab(0);
-  form->ShowTab(3);
+  host->ActivateTab(1);
+  host->ActivateTab(0);
+  host->ActivateTab(1);
   EXPECT_TRUE(pages->isTabVisible(host->TabOf(form.get())));
   EXPECT_TRUE(pages->isTabVisible(g));
   // Floated out while hidden, a window stays hidden.
@@ -157,6 +161,25 @@ TEST_F(DockTest, ExitingWhileDockedClosesTheHostAndTheWindow) {
   EXPECT_EQ(MainFormInfo.fpwidth, 700);
   EXPECT_EQ(MainFormInfo.fpheight, 500);
   EXPECT_EQ(QPoint(MainFormInfo.fpleft, MainFormInfo.fptop), page);
+}
+
+// The game channel opening the game window docks it while the setting is on
+// and no host exists; closing it leaves the host as it is.
+TEST_F(DockTest, TheGameWindowOpeningDocksWhileTheSettingIsOn) {
+  ASSERT_TRUE(form->GameChannel);
+  auto& showTab = form->GameChannel->ShowTab;
+  ASSERT_TRUE(showTab);
+  MainFormInfo.tabdock = false;
+  showTab(3);
+  EXPECT_EQ(form->DockHost, nullptr);
+  MainFormInfo.tabdock = true;
+  showTab(3);
+  TTabDockHost* host = form->DockHost;
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->DockedCount(), 2);
+  EXPECT_EQ(host->CurrentWindow(), game.get());
+  showTab(3);  // already docked: the same host
+  EXPECT_EQ(form->DockHost, host);
 }
 
 TEST_F(DockTest, AltDigitInTheHostSendsTheMacro) {
