@@ -307,11 +307,11 @@ class TBBS2Bax {
   void SuspendGame();
   bool ResumeSuspended(const std::string& FileName);
   void AfterGameEnd();
-  // Absolute path of a bare name in the record folder; empty when the name is not bare.
+  // Absolute path (CP949) of a bare name in the record folder; empty when the name is not bare.
   std::string RecordPath(const std::string& Name) const;
   // Writes a file whole, tried up to three times; then the error box. True when written.
   bool WriteRecordFile(const std::string& Name, const std::string& Text);
-  // Reads a file's lines, tried up to three times; then the error box.
+  // Reads a file's lines (Path in CP949), tried up to three times; then the error box.
   bool ReadRecordFile(const std::string& Path, std::vector<std::string>& Lines);
   void WriteSuspendedFile(bool Overwrite);
 
