@@ -113,7 +113,9 @@ class TBBS2Bax {
   std::unique_ptr<TGameWindowPort> GoForm;
   std::unique_ptr<TGoBoard> Board;
   std::unique_ptr<TPacketQ> PacketQ;
-  std::unique_ptr<TStack> DeadStones;
+  // The points clicked while dead groups are marked: the board's own stack,
+  // which its dead-stone code reads.
+  TStack* DeadStones = &bax::DeadStones;
   TTerminal* Terminal = nullptr;
   platform::Timer* PacketTimer = nullptr;  // the main window's, lent
 
