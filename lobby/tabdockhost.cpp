@@ -82,9 +82,16 @@ void TTabDockHost::UndockAll() {
       QPoint at = e.w->mapToGlobal(QPoint(0, 0));
       int i = e.page ? PageControl->indexOf(e.page) : -1;
       if (i >= 0) PageControl->removeTab(i);
+      // Reparenting to no parent leaves the host's focus chain pointing into
+      // the window; once the window ends, the host's next activation reads a
+      // freed widget. The focus goes out with the window instead.
+      QWidget* focus = focusWidget();
+      if (focus && !e.w->isAncestorOf(focus)) focus = nullptr;
+      if (focus) focus->clearFocus();
       e.w->setParent(nullptr, e.flags);
       e.w->resize(e.size);
       e.w->move(at);
+      if (focus) focus->setFocus();
       if (shown) e.w->show();
     }
     delete e.page;
