@@ -23,6 +23,10 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,7 +49,7 @@ int EnvInt(const char* name, int def) {
 }
 
 // Runs the program to its report; its environment is ours with the home moved.
-Run Start(const std::string& program, const std::string& home, int idleSeconds) {
+Run Start(const std::string& program, const std::string& home, const std::vector<std::string>& args) {
   int out[2];
   if (pipe(out) != 0) return {};
   std::vector<std::string> env = {"HOME=" + home, "BAX_STARTUP_HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
@@ -56,8 +60,9 @@ Run Start(const std::string& program, const std::string& home, int idleSeconds) 
         s.rfind("QT_QPA_PLATFORM=", 0) && s.rfind("DBUS_", 0) && s.rfind("DISPLAY=", 0) && s.rfind("WAYLAND_", 0))
       env.push_back(s);
   }
-  const std::string idle = std::to_string(idleSeconds);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(idle.c_str()), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
@@ -72,7 +77,7 @@ Run Start(const std::string& program, const std::string& home, int idleSeconds) 
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
   Run r;
-  if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data()) != 0) return r;
+  if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) return r;
   close(out[1]);
   std::string text;
   char buf[4096];
@@ -98,29 +103,42 @@ Run Start(const std::string& program, const std::string& home, int idleSeconds) 
   return r;
 }
 
+Run Start(const std::string& program, const std::string& home, int idleSeconds) {
+  return Start(program, home, std::vector<std::string>{std::to_string(idleSeconds)});
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
 
+// Settings of a known user, so no dialog opens at start-up; the install folder
+// is the build's. With ports, the advertisement and game servers on 127.0.0.1.
+void PrepareHome(const QDir& home, int advPort = 0, int gamePort = 0) {
+  home.mkpath(".config/Bax");
+  home.mkpath("run");
+  platform::SettingsStore s(home.filePath(".config/Bax/VeyBax.conf"));
+  s.WriteString(bax::kCompileInfo, "version", bax::kVeyBaxVersion);
+  s.WriteString(bax::kCriticalInfo, "baxpath", BAX_BIN_DIR);
+  s.WriteString(bax::kCriticalInfo, "gibodir", home.filePath("Gibo").toStdString());
+  s.WriteString(bax::kCriticalInfo, "advhdir", home.filePath("ADVH").toStdString());
+  s.WriteString(bax::kLoginInfo, "userid", "speedy");
+  s.WriteString(bax::kLoginInfo, "nickname", "speedy");
+  if (advPort > 0) {
+    s.WriteString(bax::kAdvHostInfo, "advhost", "127.0.0.1");
+    s.WriteInteger(bax::kAdvHostInfo, "advport", advPort);
+    s.WriteString(bax::kAdvHostInfo, "baxhost1", "127.0.0.1");
+    s.WriteInteger(bax::kAdvHostInfo, "baxport1", gamePort);
+  }
+  s.Flush(bax::kLoginInfo);
+}
+
 void BM_StartUp(benchmark::State& state) {
   QTemporaryDir scratch;
   const char* keep = std::getenv("BAX_STARTUP_KEEP");
   const QDir home(keep ? QString::fromLocal8Bit(keep) : scratch.path());
-  home.mkpath(".config/Bax");
-  home.mkpath("run");
-  {
-    // A known user, so no dialog opens; the install folder is the build's.
-    platform::SettingsStore s(home.filePath(".config/Bax/VeyBax.conf"));
-    s.WriteString(bax::kCompileInfo, "version", bax::kVeyBaxVersion);
-    s.WriteString(bax::kCriticalInfo, "baxpath", BAX_BIN_DIR);
-    s.WriteString(bax::kCriticalInfo, "gibodir", home.filePath("Gibo").toStdString());
-    s.WriteString(bax::kCriticalInfo, "advhdir", home.filePath("ADVH").toStdString());
-    s.WriteString(bax::kLoginInfo, "userid", "speedy");
-    s.WriteString(bax::kLoginInfo, "nickname", "speedy");
-    s.Flush(bax::kLoginInfo);
-  }
+  PrepareHome(home);
   const std::string dir = home.absolutePath().toStdString();
   const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8)), idle = EnvInt("BAX_IDLE_SECONDS", 2);
   std::vector<double> client_ms, minimal_ms, client_rss, minimal_rss;
@@ -173,5 +191,85 @@ void BM_StartUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef GAME_SERVER
+// A port on 127.0.0.1 that nothing listens on just now.
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(fd);
+  return port;
+}
+
+// A test server, running from when it says it listens until it is stopped.
+class Server {
+ public:
+  explicit Server(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    std::string said;
+    char c;
+    while (pid_ && said.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) said += c;
+    close(out[0]);
+    listening_ = said.find("listening") != std::string::npos;
+  }
+  ~Server() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool Listening() const { return listening_; }
+
+ private:
+  pid_t pid_ = 0;
+  bool listening_ = false;
+};
+
+// The real client logged in to the test servers (their pictures, host list and
+// an empty waiting room), then left alone: how often its event loop wakes and
+// for which timers. BAX_IDLE_SECONDS: how long (default 2; at least 1).
+void BM_IdleInWaitingRoom(benchmark::State& state) {
+  QTemporaryDir scratch;
+  const QDir home(scratch.path());
+  const int gamePort = FreePort(), advPort = FreePort();
+  PrepareHome(home, advPort, gamePort);
+  Server game({GAME_SERVER, std::to_string(gamePort)});
+  Server ad({AD_SERVER, std::to_string(advPort), std::to_string(gamePort)});
+  if (!game.Listening() || !ad.Listening()) {
+    state.SkipWithError("the test servers did not start");
+    return;
+  }
+  const int idle = std::max(1, EnvInt("BAX_IDLE_SECONDS", 2)), settle = 2;
+  Run r;
+  for (auto _ : state) {
+    r = Start(STARTUP_LOBBY, home.absolutePath().toStdString(), {std::to_string(idle), std::to_string(settle)});
+    state.SetIterationTime(1);
+  }
+  state.counters["logged_in"] = r.timers.find("logged_in 1") != std::string::npos;
+  state.counters["wakeups_per_s"] = r.values["wakeups"] / idle;
+  state.counters["threads"] = r.values["threads"];
+  state.counters["rss_kb"] = r.values["rss_kb"];
+  std::fprintf(stderr, "waiting-room client over %d s:\n%s", idle, r.timers.c_str());
+}
+BENCHMARK(BM_IdleInWaitingRoom)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

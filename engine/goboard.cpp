@@ -113,7 +113,7 @@ void TGoBoard::ClearPoint(int AX, int AY) {
 
 void TGoBoard::ClearLastMarker() {
   if (ShowNumbers) {
-    NextMark = MoveCount + 1 - BaseMove + StartNumber;
+    NextMark = NumberMark(MoveCount + 1 - BaseMove + StartNumber);
     return;
   }
   const TMoveEntry& e = Moves[MoveCount];
@@ -244,8 +244,8 @@ bool TGoBoard::IsLegal() {
   return legal;
 }
 
-// The lists hold 500 moves and 500 captured stones; a move that would not fit is
-// refused like an illegal one, so both boards of a game stay in step.
+// A move that would not fit the lists is refused like an illegal one, so both
+// boards of a game stay in step.
 bool TGoBoard::HasRoomFor(int CapturedStones) const {
   return MoveCount < kMaxMoves && Captured.Count + CapturedStones <= kMaxCaptured;
 }

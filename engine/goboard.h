@@ -19,12 +19,19 @@ enum class TStone : std::uint8_t { Empty = 0, Black = 1, White = 2, Check = 3 };
 constexpr TStone OtherColor(TStone c) { return c == TStone::Black ? TStone::White : TStone::Black; }
 
 constexpr int kBoardSize = 19;
-constexpr int kMaxMoves = 500;     // move entries 1..500
-constexpr int kMaxCaptured = 500;  // entries of the captured-stone log
+// Move entries 1..675: as many as a two-letter move number counts, so the board
+// holds every move a move message, a record string or a record file can carry.
+constexpr int kMaxMoves = 675;
+// Every captured stone was played or placed as a handicap stone, so the log of
+// captured stones never fills.
+constexpr int kMaxCaptured = kMaxMoves + kBoardSize;
 constexpr int kStackSize = 500;    // pairs a TStack holds
 
 // Mark values of a point, shared with the board view and printing: 1..500 a move
 // number, 600..625 the letters A..Z (commentaries set those, never the board).
+// A move numbered above 500 shows no number: its value would read as a sign.
+constexpr int kMaxNumberMark = 500;
+constexpr int NumberMark(int n) { return n >= 1 && n <= kMaxNumberMark ? n : 0; }
 constexpr int LastMoveMark = 501;
 constexpr int BlackAreaMark = 650;
 constexpr int WhiteAreaMark = 651;

@@ -68,7 +68,7 @@ void TGoBoard::NumberOf(int AX, int AY) {
   NextMark = 0;
   for (int i = MoveCount; i > std::max(BaseMove, 0); --i) {
     if (Moves[i].X == AX && Moves[i].Y == AY) {
-      NextMark = i - BaseMove + StartNumber;
+      NextMark = NumberMark(i - BaseMove + StartNumber);
       return;
     }
   }
@@ -163,7 +163,7 @@ void TGoBoard::NumberAllMoves(TMarkGrid& Out) {
   for (auto& row : Out) row.fill(0);
   for (int i = 1; i <= MoveCount; ++i) {
     const TMoveEntry& e = Moves[i];
-    if (InBoard(e.X, e.Y) && Points[e.Y - 1][e.X - 1] != TStone::Empty) Out[e.Y - 1][e.X - 1] = i;
+    if (InBoard(e.X, e.Y) && Points[e.Y - 1][e.X - 1] != TStone::Empty) Out[e.Y - 1][e.X - 1] = NumberMark(i);
   }
   StartNumber = 1;
   BaseMove = 1;

@@ -113,7 +113,9 @@ class TBBS2Bax {
   std::unique_ptr<TGameWindowPort> GoForm;
   std::unique_ptr<TGoBoard> Board;
   std::unique_ptr<TPacketQ> PacketQ;
-  std::unique_ptr<TStack> DeadStones;
+  // The points clicked while dead groups are marked: the board's own stack,
+  // which its dead-stone code reads.
+  TStack* DeadStones = &bax::DeadStones;
   TTerminal* Terminal = nullptr;
   platform::Timer* PacketTimer = nullptr;  // the main window's, lent
 
@@ -305,11 +307,11 @@ class TBBS2Bax {
   void SuspendGame();
   bool ResumeSuspended(const std::string& FileName);
   void AfterGameEnd();
-  // Absolute path of a bare name in the record folder; empty when the name is not bare.
+  // Absolute path (CP949) of a bare name in the record folder; empty when the name is not bare.
   std::string RecordPath(const std::string& Name) const;
   // Writes a file whole, tried up to three times; then the error box. True when written.
   bool WriteRecordFile(const std::string& Name, const std::string& Text);
-  // Reads a file's lines, tried up to three times; then the error box.
+  // Reads a file's lines (Path in CP949), tried up to three times; then the error box.
   bool ReadRecordFile(const std::string& Path, std::vector<std::string>& Lines);
   void WriteSuspendedFile(bool Overwrite);
 

@@ -315,30 +315,33 @@ std::string TBBS2Bax::RecordPath(const std::string& Name) const {
 bool TBBS2Bax::WriteRecordFile(const std::string& Name, const std::string& Text) {
   std::string path = RecordPath(Name);
   if (path.empty()) return false;
+  // Names here are CP949; the file system takes the local form.
+  const std::string local = platform::Cp949ToLocalPath(path);
   std::string error;
   for (int attempt = 0; attempt < 3; ++attempt) {
     try {
-      WriteRecordText(path, Text);
+      WriteRecordText(local, Text);
       return true;
     } catch (const TRecordFileError& e) {
       error = e.what();
     }
   }
-  platform::CurrentUi().ShowError(platform::Cp949ToUnicode(error));
+  platform::CurrentUi().ShowError(QString::fromLocal8Bit(error.c_str()));
   return false;
 }
 
 bool TBBS2Bax::ReadRecordFile(const std::string& Path, std::vector<std::string>& Lines) {
+  const std::string local = platform::Cp949ToLocalPath(Path);
   std::string error;
   for (int attempt = 0; attempt < 3; ++attempt) {
     try {
-      Lines = ReadRecordLines(Path);
+      Lines = ReadRecordLines(local);
       return true;
     } catch (const TRecordFileError& e) {
       error = e.what();
     }
   }
-  platform::CurrentUi().ShowError(platform::Cp949ToUnicode(error));
+  platform::CurrentUi().ShowError(QString::fromLocal8Bit(error.c_str()));
   return false;
 }
 

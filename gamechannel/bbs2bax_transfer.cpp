@@ -140,7 +140,7 @@ bool TBBS2Bax::KeepsSuspended(const std::string& FileName, const std::string& Ga
   std::string path = RecordPath(FileName);
   if (path.empty() || !QFile::exists(platform::Cp949ToUnicode(path))) return false;
   try {
-    std::vector<std::string> lines = ReadRecordLines(path);
+    std::vector<std::string> lines = ReadRecordLines(platform::Cp949ToLocalPath(path));
     std::string rest = lines.empty() ? std::string() : lines[0], gid;
     SplitField(rest, gid);
     return !gid.empty() && gid == GameId;

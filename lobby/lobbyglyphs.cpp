@@ -247,7 +247,7 @@ const QIcon& LobbyGlyph(TGlyph g) {
   const size_t i = size_t(g) < icons->size() ? size_t(g) : 0;
   QIcon& icon = (*icons)[i];
   if (icon.isNull())
-    for (int size : {24, 32}) icon.addPixmap(Picture(TGlyph(i), size));
+    icon.addPixmap(Picture(TGlyph(i), kGrid));  // smaller sizes are scaled from it
   return icon;
 }
 

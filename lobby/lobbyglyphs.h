@@ -28,7 +28,7 @@ enum class TGlyph {
   Count
 };
 
-// The glyph, painted at 24 and 32 pixels.
+// The glyph, painted at 32 pixels (smaller sizes scale it).
 const QIcon& LobbyGlyph(TGlyph g);
 // The button shows the glyph alone; the text stays as its hint.
 void SetGlyph(QToolButton* b, TGlyph g, const QString& hint);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -63,17 +64,24 @@ inline int Libraries() {
 
 // Watches for the first top-level window to be exposed. With idle seconds 0 it
 // reports and ends the process at once; otherwise it counts the event loop's
-// wakeups and timer events for that long first.
+// wakeups and timer events for that long first, after letting the program
+// settle for the given seconds (a login, say). `extra` adds report lines.
 class Probe : public QObject {
  public:
-  explicit Probe(int idleSeconds) : idle_(idleSeconds) {}
+  explicit Probe(int idleSeconds, int settleSeconds = 0, std::function<void()> extra = {})
+      : idle_(idleSeconds), settle_(settleSeconds), extra_(std::move(extra)) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Expose && !shown_) {
       auto* w = qobject_cast<QWindow*>(o);
       if (w && w->isExposed() && !w->parent()) Shown();
     } else if (e->type() == QEvent::Timer && counting_) {
-      ++timers_[o->metaObject()->className()];
+      // Timers by what runs them: a QTimer by its owner and interval.
+      std::string key = o->metaObject()->className();
+      if (auto* t = qobject_cast<QTimer*>(o))
+        key += std::string("/") + (t->parent() ? t->parent()->metaObject()->className() : "-") + "/" +
+               std::to_string(t->interval()) + "ms";
+      ++timers_[key];
     }
     return false;
   }
@@ -83,21 +91,25 @@ class Probe : public QObject {
     shown_ = true;
     shown_ms_ = SinceSpawnMs();
     if (idle_ <= 0) Report(0);
-    auto* d = QAbstractEventDispatcher::instance();
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { wakeups_ += counting_; });
-    counting_ = true;
-    QTimer::singleShot(idle_ * 1000, this, [this] { Report(idle_); });
+    QTimer::singleShot(settle_ * 1000, this, [this] {
+      auto* d = QAbstractEventDispatcher::instance();
+      QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { wakeups_ += counting_; });
+      counting_ = true;
+      QTimer::singleShot(idle_ * 1000, this, [this] { Report(idle_); });
+    });
   }
 
   void Report(int idle) {
     std::printf("loaded_ms %.3f shown_ms %.3f rss_kb %ld threads %d libs %d idle_s %d wakeups %ld\n", kStaticInitMs,
                 shown_ms_, StatusKb("VmRSS:"), Threads(), Libraries(), idle, wakeups_);
+    if (extra_) extra_();
     for (const auto& [cls, n] : timers_) std::printf("timer %s %ld\n", cls.c_str(), n);
     std::fflush(stdout);
     _exit(0);
   }
 
-  int idle_;
+  int idle_, settle_;
+  std::function<void()> extra_;
   bool shown_ = false, counting_ = false;
   long wakeups_ = 0;
   double shown_ms_ = -1;

@@ -362,7 +362,7 @@ TEST(GoBoardState, DamagedSnapshotCountsAreKeptInsideTheLists) {
   s.Captured.Count = -5;
   TGoBoard b;
   b.LoadState(s);
-  EXPECT_EQ(b.GetMoveCount(), 500);
+  EXPECT_EQ(b.GetMoveCount(), kMaxMoves);
   EXPECT_EQ(b.Captured.Count, 0);
 }
 

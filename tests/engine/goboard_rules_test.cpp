@@ -154,42 +154,42 @@ TEST(GoBoardRules, HugeGroupSearchFindsItsLastLiberty) {
   EXPECT_EQ(b.Stone(18, 2), TStone::Black);
 }
 
-TEST(GoBoardRules, TheFiveHundredAndFirstMoveIsRefused) {
+TEST(GoBoardRules, AMoveBeyondTheListsEndIsRefused) {
   TGoBoard b;
-  for (int i = 0; i < 499; ++i) b.MakePass();
+  for (int i = 0; i < kMaxMoves - 1; ++i) b.MakePass();
   b.MakeMove(4, 4);
-  ASSERT_EQ(b.GetMoveCount(), 500);
+  ASSERT_EQ(b.GetMoveCount(), kMaxMoves);
   b.TakeBackMove();
   b.TakeBackMove();
   b.RedoMove();
   EventLog log;
   log.Attach(b);
   ASSERT_TRUE(b.RedoMove());
-  ASSERT_EQ(b.GetMoveCount(), 500);
+  ASSERT_EQ(b.GetMoveCount(), kMaxMoves);
   log.lines.clear();
-  b.SetRedoLimit(501);
+  b.SetRedoLimit(kMaxMoves + 1);
   EXPECT_FALSE(b.RedoMove());
   b.MakePass();
   b.MakeMove(10, 10);
-  EXPECT_EQ(b.GetMoveCount(), 500);
+  EXPECT_EQ(b.GetMoveCount(), kMaxMoves);
   EXPECT_EQ(b.Stone(10, 10), TStone::Empty);
   EXPECT_TRUE(log.lines.empty());
-  EXPECT_EQ(b.GetRedoLimit(), 500);  // refused like an illegal move
+  EXPECT_EQ(b.GetRedoLimit(), kMaxMoves);  // refused like an illegal move
 }
 
 TEST(GoBoardRules, ACaptureThatWouldOverflowTheLogIsRefused) {
   TBoardState s = testutil::StateFrom({".X.X.", "XO.OX", ".X.X."});
-  s.Captured.Count = 499;
+  s.Captured.Count = kMaxCaptured - 1;
   TGoBoard b;
   b.LoadState(s);
   b.MakeMove(3, 2);  // would log two stones
   EXPECT_EQ(b.GetMoveCount(), 0);
   EXPECT_EQ(b.Stone(2, 2), TStone::White);
-  s.Captured.Count = 498;
+  s.Captured.Count = kMaxCaptured - 2;
   b.LoadState(s);
   b.MakeMove(3, 2);
   EXPECT_EQ(b.GetMoveCount(), 1);
-  EXPECT_EQ(b.Captured.Count, 500);
+  EXPECT_EQ(b.Captured.Count, kMaxCaptured);
 }
 
 TEST(GoBoardRules, EventsOfACapturingMoveInOrder) {

@@ -6,6 +6,7 @@
 
 #include "engine/gibo.h"
 #include "foundation/baxstatus.h"
+#include "platform/codec.h"
 #include "tests/gamechannel/channel_fixture.h"
 
 namespace bax {
@@ -125,6 +126,24 @@ TEST(MultiTest, ARequestUnderTheIdOfAnotherPlayersGameComesToNothing) {
   h.Arrive(kOpp, "GAAQQQGPMABWEEEEC");
   EXPECT_EQ(h.ch->CurrentSlot, 1);
   EXPECT_EQ(h.ch->Board->GetMoveCount(), 1);
+}
+
+// A record folder with Korean letters in its name: the table is written there
+// and read back from there.
+TEST(MultiTest, TheTableFileInAKoreanFolder) {
+  Host h;
+  const QString folder = QDir(h.dir.path()).filePath(QString::fromUtf8("바둑 기보"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  CriticalInfo.gibodir = platform::UnicodeToCp949(folder);
+  h.Request(kOpp, "opp", "GAA");
+  EXPECT_TRUE(h.ch->PlayerLeft("me"));
+  EXPECT_TRUE(h.ui->errors.empty());
+  EXPECT_TRUE(QFile::exists(QDir(folder).filePath("multiinfo.tmp")));
+  MultiHostId.clear();
+  h.ch->ReloadMultiGames();
+  EXPECT_EQ(h.ch->SlotCount, 1);
+  EXPECT_EQ(h.ch->Slots[1].Info.GameId, "GAA");
+  EXPECT_FALSE(QFile::exists(QDir(folder).filePath("multiinfo.tmp")));
 }
 
 TEST(MultiTest, ACountBeyondTheLinesOrTheTableIsClamped) {

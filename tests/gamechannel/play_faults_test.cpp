@@ -1,12 +1,17 @@
 // Faults two players would see in play: the turn after an answered request,
 // game ids that read as review packets, the stone sound at program end.
 #include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "engine/codes.h"
+#include "engine/gibo.h"
+#include "foundation/baxstatus.h"
+#include "platform/codec.h"
 #include "platform/sound.h"
+#include "tests/engine/longgame.h"
 #include "tests/gamechannel/channel_fixture.h"
 
 namespace bax {
@@ -14,7 +19,7 @@ namespace {
 
 using namespace bax::testing;
 
-// "me" (Black) and "opp" have played D4 and F6; Black is on the move.
+// "me" (Black) and "opp" have played (4, 4) and (5, 5); Black is on the move.
 struct OnTheMove : World {
   OnTheMove() {
     PlayAsBlack();
@@ -172,6 +177,72 @@ TEST(PlayFaultsTest, ARequestStopsEveryClientsClocksUntilItsAnswer) {
   w.Arrive(kOpp, "GAMQQQGPMADWGGGGCCCCCCCCCCF", 2000);
   EXPECT_EQ(w.ch->Board->GetMoveCount(), 3);
   EXPECT_TRUE(w.win->timer);
+}
+
+// A game past move 500: the opponent's move 600 is played, the record string
+// carries all 600 moves to another client, and the saved record holds them all.
+TEST(PlayFaultsTest, AGameOfSixHundredMovesIsKeptWhole) {
+  const auto moves = testutil::LongGame(600, 11);
+  World g;
+  g.PlayAsBlack();
+  g.ch->NowInfo.Handicap = "A";
+  g.ch->NowInfo.KomiSide = "A";
+  g.ch->NowInfo.Komi = "AG";
+  g.ch->Replaying = true;
+  for (size_t i = 0; i + 1 < moves.size(); ++i)
+    moves[i].first == 0 ? g.ch->Board->MakePass() : g.ch->Board->MakeMove(moves[i].first, moves[i].second);
+  g.ch->Replaying = false;
+  ASSERT_EQ(g.ch->Board->GetMoveCount(), 599);
+  const std::string x = IntToLetter(moves.back().first), y = IntToLetter(moves.back().second);
+  g.Arrive(kOpp, "GAMQQQGPM" + IntToCode2(600) + "B" + x + y + y + x + "CCCCCCCCCCD");
+  ASSERT_EQ(g.ch->Board->GetMoveCount(), 600);
+
+  const std::string s = g.ch->RecordString();
+  const TPointGrid position = g.ch->Board->Points;
+  QTemporaryDir dir;
+  CriticalInfo.gibodir = dir.path().toStdString();
+  g.ch->DateText = [](const char* f) { return std::string(f) == "yyyyMMdd" ? "20261216" : "2026-12-16 01:02"; };
+  g.ui->Push("ConfirmForm", platform::kMrOk);
+  g.ch->LiveCommand(0, 10);  // Black, on the move, resigns
+  auto lines = ReadRecordLines(QDir(dir.path()).filePath("20261216meoppGAM.bax").toStdString());
+  ASSERT_EQ(lines.size(), 601u);
+  EXPECT_EQ(lines.back().substr(0, 4), "PM" + IntToCode2(600));
+  // Another client (made last: its dialogs and model replace the first's).
+  World w;
+  w.PlayAsBlack();
+  w.ch->LoadRecordString(s);
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 600);
+  EXPECT_EQ(w.ch->Board->Points, position);
+  EXPECT_EQ(w.ch->RecordString(), s);
+}
+
+// The stones a player clicks dead go out in its proposal and come off both
+// boards when agreed, so the count takes them as prisoners.
+TEST(PlayFaultsTest, ClickedDeadStonesAreProposedAndCounted) {
+  OnTheMove g;
+  QTemporaryDir dir;
+  CriticalInfo.gibodir = dir.path().toStdString();
+  g.ch->NowInfo.KomiSide = "A";
+  g.ch->NowInfo.Komi = "AG";
+  g.ch->LiveCommand(0, 11);  // Black asks to end
+  auto sent = g.Sent();
+  g.Arrive(kOpp, "GAMQQQGEAopp\\#E", 2000);
+  ASSERT_EQ(g.ch->ScoringPhase, 1);
+  ASSERT_EQ(g.ch->Marker, "me");
+  g.ch->BoardClick(true, 5, 5);  // White's stone ("FF" in its move), dead
+  g.ch->LiveCommand(8, 25);
+  sent = g.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(6, 6), "GDRFF\\");
+  g.Arrive(kOpp, "GAMQQQGDAFF\\#opp\\#F", 2000);
+  EXPECT_EQ(g.ch->Board->Stone(5, 5), TStone::Empty);
+  EXPECT_EQ(g.ch->Board->BlackCaptures, 1);
+  // White marks nothing; Black agrees and counts: 360 points and a prisoner.
+  g.ui->Push("ConfirmForm", platform::kMrOk);
+  g.Arrive(kOpp, "GAMQQQGDR\\#G", 2000);
+  ASSERT_FALSE(g.ui->shown.empty());
+  EXPECT_EQ(g.ui->shown.back().text.toStdString(),
+            platform::Cp949ToUnicode(TBBS2Bax::ResultText(361, 0, "A", "AG")).toStdString());
 }
 
 // A game id is drawn again when it comes out as an id the review packets use;

@@ -213,6 +213,22 @@ TEST(BuildFigureTest, LateMoveNumbersUpToTheListsEnd) {
   EXPECT_EQ(board.GetColor(0, 0), 0);
 }
 
+TEST(BuildFigureTest, AFigureStartingAfterMoveFiveHundredHasTheRightColours) {
+  // 500 passes, then Black's 501 before the figure and White's 502 opening it.
+  std::vector<P> list(500, P{0, 0});
+  list.push_back({4, 4});
+  list.push_back({16, 16});
+  list.push_back({3, 3});
+  const TPrintMoves m = MovesOf(list);
+  LDispGGrid board, notes;
+  BuildFigure(28, 502, 503, 0, 0, m, board, notes);
+  EXPECT_EQ(board.GetColor(3, 3), 0);  // move 501 stands on the board, Black
+  EXPECT_EQ(board.GetNumber(3, 3), -1);
+  EXPECT_EQ(board.GetColor(15, 15), 1);  // 502, White
+  EXPECT_EQ(board.GetNumber(15, 15), 502);
+  EXPECT_EQ(board.GetColor(2, 2), 0);  // 503, Black
+}
+
 std::string Line(const char* kind, int seq, const std::string& data) { return kind + IntToCode2(seq) + data; }
 
 TEST(PrintMovesTest, ReadsMovesByNumberAndSkipsDamagedNumbers) {

@@ -211,6 +211,11 @@ TEST_F(DockTest, TheGameWindowDocksByItsOwnFiller) {
   bar.OnMouseUp(-1, middle.x(), middle.y());
   ASSERT_NE(form->DockHost, nullptr);
   EXPECT_EQ(form->DockHost->DockedCount(), 2);
+  // The host with the lobby and the real game window, the game tab in front.
+  form->DockHost->ActivateTab(1);
+  QImage shot = form->DockHost->grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+  shot.save(QString::fromStdString(testing::TempDir() + "dockhost_game.png"));
   form->CloseDockHost();
   go.hide();
 }

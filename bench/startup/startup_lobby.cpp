@@ -1,0 +1,37 @@
+// The real client in the waiting room: started as VeyBax starts, with every
+// dialog answered OK (the login dialog among them), so that it connects to the
+// servers its settings name and logs in. Arguments: seconds to stay idle, and
+// seconds to settle (connect, log in, fill the lobby) before counting. Reports
+// as probe.h does, plus whether the client is logged in.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/veybax_start.h"
+#include "bench/startup/probe.h"
+#include "foundation/baxglobal.h"
+#include "lobby/bax4veyform.h"
+#include "platform/ui.h"
+
+int main(int argc, char** argv) {
+  const int idle = startup::IdleSeconds(argc, argv);
+  const int settle = argc > 2 ? std::atoi(argv[2]) : 3;
+  // Only ever run by the benchmark, in the home it prepared.
+  if (!std::getenv("BAX_STARTUP_HOME")) {
+    std::fprintf(stderr, "startup_lobby: run by bench_startup only\n");
+    return 2;
+  }
+  platform::ScriptedUi ui;
+  ui.default_result = platform::kMrOk;
+  platform::SetCurrentUi(&ui);
+  bax::TClientEdges edges;
+  edges.Params = std::vector<std::string>{};
+  edges.Run = [idle, settle](bax::TBax4VeyForm& form) {
+    auto* probe = new startup::Probe(idle, settle, [] { std::printf("logged_in %d\n", bax::LoggedIn ? 1 : 0); });
+    qApp->installEventFilter(probe);
+    form.show();
+    return qApp->exec();
+  };
+  return bax::RunClient(1, argv, edges);
+}

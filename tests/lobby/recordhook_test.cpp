@@ -1,0 +1,79 @@
+// The record named at start goes through the game channel; a record view that
+// is still open when the program ends writes what changed back to its file.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "engine/gibo.h"
+#include "foundation/backdraw.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "gamechannel/bbs2bax.h"
+#include "gamewindow/baxgomainform.h"
+#include "lobby/bax4veyform.h"
+#include "lobby/cmanager.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/ui.h"
+
+namespace bax {
+namespace {
+
+TEST(RecordHook, AViewOpenAtTheProgramsEndWritesItsChangesBack) {
+  platform::ScopedFakeClock clock{8 * 3600 * 1000};
+  platform::ScopedScriptedUi ui;
+  InitBaxGlobal();
+  LoginInfo = TLoginInfo{};
+  LoginInfo.userid = "alice";
+  CriticalInfo = TCriticalInfo{};
+  CriticalInfo.baxpath = BAX_BIN_DIR;
+  AdvnHostInfo = TAdvnHostInfo{};
+  MainFormInfo = TMainFormInfo{};
+  GoMainFormInfo = FirstRunGoMainFormInfo();
+  NoSavedUser = false;
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QString::fromUtf8("기보"));
+  QDir().mkpath(folder);
+  const QString path = QDir(folder).filePath("game.bax");
+  ASSERT_TRUE(QFile::copy(QDir(BAX_TEST_DATA).filePath("gibo/record.bax"), path));
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const std::string local = path.toLocal8Bit().toStdString();
+  const std::vector<std::string> lines = ReadRecordLines(local);
+  {
+    auto form = std::make_unique<TBax4VeyForm>();
+    form->FormCreate();
+    form->Params = {local};
+    form->show();
+    ASSERT_TRUE(form->GameChannel && form->GoForm);
+    TBaxGoMainForm& go = *form->GoForm;
+    EXPECT_EQ(GameMode, 3);
+    EXPECT_EQ(go.Mode, 3);
+    ASSERT_TRUE(go.RecordList);
+    // The channel's record name: the path as given, in CP949.
+    EXPECT_EQ(RecordFileName, platform::UnicodeToCp949(path));
+
+    // The file changes under the view, and the view has a change of its own.
+    WriteRecordText(local, "not a record\r\n");
+    go.RecordChanged = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    EXPECT_EQ(GameMode, 6);
+    EXPECT_FALSE(GameWindowOpen);
+    EXPECT_EQ(ReadRecordLines(local), lines);
+    // Outside a record view the end changes nothing.
+    WriteRecordText(local, "not a record\r\n");
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    EXPECT_EQ(ReadRecordLines(local), std::vector<std::string>{"not a record"});
+    form.reset();
+  }
+  delete LobbyManager;
+  LobbyManager = nullptr;
+  FreeNoticeDialogs();
+  delete SharedBackDraw;
+  SharedBackDraw = nullptr;
+}
+
+}  // namespace
+}  // namespace bax
