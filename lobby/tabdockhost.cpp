@@ -76,8 +76,11 @@ void TTabDockHost::UndockAll() {
     docked_.pop_back();
     if (e.w) {
       // The host must not keep the focus on a widget that leaves it: freed
-      // later, it would leave the host pointing at nothing.
-      if (QWidget* f = focusWidget(); f && (f == e.w || e.w->isAncestorOf(f))) f->clearFocus();
+      // later, it would leave the host pointing at nothing (its next activation
+      // reads it). The focus goes out with the window instead.
+      QWidget* focus = focusWidget();
+      if (focus && focus != e.w && !e.w->isAncestorOf(focus)) focus = nullptr;
+      if (focus) focus->clearFocus();
       e.w->removeEventFilter(this);
       disconnect(e.w, nullptr, this, nullptr);
       // A window hidden while docked (a closed game window) floats out hidden.
@@ -85,12 +88,6 @@ void TTabDockHost::UndockAll() {
       QPoint at = e.w->mapToGlobal(QPoint(0, 0));
       int i = e.page ? PageControl->indexOf(e.page) : -1;
       if (i >= 0) PageControl->removeTab(i);
-      // Reparenting to no parent leaves the host's focus chain pointing into
-      // the window; once the window ends, the host's next activation reads a
-      // freed widget. The focus goes out with the window instead.
-      QWidget* focus = focusWidget();
-      if (focus && !e.w->isAncestorOf(focus)) focus = nullptr;
-      if (focus) focus->clearFocus();
       e.w->setParent(nullptr, e.flags);
       e.w->resize(e.size);
       e.w->move(at);
