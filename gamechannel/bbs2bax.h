@@ -325,6 +325,8 @@ class TBBS2Bax {
   // requester's time from the request when it carries one, until the answer.
   void HoldClocksForRequest(const std::string& ClockCode);
   void ReleaseHeldClocks();
+  // The local player's clock as ten letters; empty for a host.
+  std::string OwnClockCode();
   bool ClocksHeld = false;
   void Resign(bool Sending);
   void TimeLossSend();

@@ -1,6 +1,8 @@
 // What two players and a watcher see around the requests that interrupt play:
 // who is on the move after an answer, the clocks around a scoring request, and
 // a client that stops cleanly after a game.
+#include <QDirIterator>
+#include <QFile>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,26 @@ TEST_F(DriverWatch, AStoneMarkedDeadComesOffAndCountsOnAllThree) {
     EXPECT_EQ(drv::Stone(Game(s).value("board"), 16, 16), '.') << Dump(Game(s));
     EXPECT_EQ(LastNotice(*d), result);
   }
+}
+
+// Alice thinks eight seconds and asks to suspend; Bobby accepts. Both players
+// keep the same suspended game, clocks included, byte for byte.
+TEST_F(DriverWatch, ASuspendedGameIsTheSameOnBothPlayers) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  set.AdvanceAll(8000, 200);
+  Do(*b, "answer yes");
+  Press(*a, "중단 요청");
+  set.AdvanceAll(2000, 200);
+  auto Bytes = [](const DriverProcess& d) {
+    QDirIterator it(d.Home(), {"alicebobby.tmp"}, QDir::Files, QDirIterator::Subdirectories);
+    if (!it.hasNext()) return QByteArray();
+    QFile f(it.next());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray ta = Bytes(*a);
+  EXPECT_FALSE(ta.isEmpty());
+  EXPECT_EQ(Bytes(*b), ta);
 }
 
 // Both players' clients, stopped after a few stones (each played the stone

@@ -115,6 +115,7 @@ TEST(PlayFaultsTest, ARequestStopsEveryClientsClocksUntilItsAnswer) {
       {"GERopp\\#BDAFBEADBBE", false, true, true}, {"GERopp\\#BDAFBEADBBE", true, false, true},
       {"GERopp\\#E", false, true, false},          {"GRRABE", false, true, false},
       {"GRRABE", true, true, false},                 {"GCRABE", false, true, false},
+      {"GCRABBDAFBEADBBE", false, true, true},
   };
   for (const auto& c : asked) {
     SCOPED_TRACE(std::string(c.request) + (c.accept ? " accepted" : " refused"));
