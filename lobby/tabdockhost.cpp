@@ -76,8 +76,11 @@ void TTabDockHost::UndockAll() {
     docked_.pop_back();
     if (e.w) {
       // The host must not keep the focus on a widget that leaves it: freed
-      // later, it would leave the host pointing at nothing.
-      if (QWidget* f = focusWidget(); f && (f == e.w || e.w->isAncestorOf(f))) f->clearFocus();
+      // later, it would leave the host pointing at nothing (its next activation
+      // reads it). The focus goes out with the window instead.
+      QWidget* focus = focusWidget();
+      if (focus && focus != e.w && !e.w->isAncestorOf(focus)) focus = nullptr;
+      if (focus) focus->clearFocus();
       e.w->removeEventFilter(this);
       disconnect(e.w, nullptr, this, nullptr);
       // A window hidden while docked (a closed game window) floats out hidden.
@@ -88,6 +91,7 @@ void TTabDockHost::UndockAll() {
       e.w->setParent(nullptr, e.flags);
       e.w->resize(e.size);
       e.w->move(at);
+      if (focus) focus->setFocus();
       if (shown) e.w->show();
     }
     delete e.page;
