@@ -163,6 +163,52 @@ TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {
   for (DriverProcess* d : {a, b}) EXPECT_EQ(d->Quit(), 0) << d->name.toStdString();
 }
 
+// Mallory, a member of the room who does not play, sends an end request with a
+// clock of her making and a take-back request under Alice's client id while
+// Alice is on the move: nobody's clocks stop and Black's time stays Alice's.
+class DriverWatchIntruder : public DriverWatch {
+ protected:
+  void SetUp() override {
+    DriverWatch::SetUp();
+    if (HasFatalFailure()) return;
+    mallory.Connect(set.server.Port());
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
+    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    mallory.JoinRoom(room);
+    ASSERT_TRUE(set.Quiesce());
+    set.AdvanceAll(1000, 200);
+  }
+  testsrv::GamePeer mallory{"mallory", "Mal"};
+};
+
+TEST_F(DriverWatchIntruder, ForgedRequestsStopNoClock) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  const std::string game = Game(set.State(*a)).value("game_id").toString().toStdString();
+  const std::string alice = Game(set.State(*a)).value("client_id").toString().toStdString();
+  int seq = 40;
+  for (const char* forged : {"GERalice\\#BDAFBEADBBK", "GRRAAL", "GCRAAM"})
+    mallory.SendPacket("XA" + game + alice + forged, ++seq);
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(3000, 200);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d), k = Clocks(s);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_TRUE(k.value("running").toBool()) << Dump(k);
+    EXPECT_LT(k.value("black").toObject().value("used").toInt(), 60) << Dump(k);
+    EXPECT_EQ(Game(s).value("scoring").toInt(), 0);
+  }
+  EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 2);
+  // Her packets do reach the watcher: a commentary, which anyone present may
+  // send, is handled there; none of the requests was.
+  mallory.SendPacket("XA" + game + "MAL" + "GPVAA\\#AA\\#hello", ++seq);
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(2000, 200);
+  const QJsonArray ran = Game(set.State(*c)).value("handlers").toArray();
+  EXPECT_TRUE(ran.contains("CommentaryArrived")) << Dump(Game(set.State(*c)));
+  for (const char* h : {"EndRequest", "UndoRequested", "SuspendRequested"}) EXPECT_FALSE(ran.contains(h)) << h;
+}
+
 // A two-stone handicap game: Black's stones stand on all three boards, White
 // moves first, and the record keeps the colours.
 class DriverHandicap : public drv::DriverGameFixture {
