@@ -16,7 +16,7 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   ClickLockTime = kClickLockTime;
   Transfer.Name.clear();
   Transfer.Cur = 100;
-  DeadStones = std::make_unique<TStack>();
+  DeadStones->Clear();
   RingHead = RingTail = 0;
   SlotCount = 0;
   CurrentSlot = 0;
@@ -52,7 +52,7 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
 TBBS2Bax::~TBBS2Bax() {
   if (Terminal) Terminal->OnPacket = nullptr;
   if (PacketTimer) PacketTimer->OnTimer = nullptr;
-  DeadStones.reset();
+  DeadStones->Clear();
   Board.reset();
   PacketQ.reset();
   GoForm.reset();

@@ -113,7 +113,9 @@ class TBBS2Bax {
   std::unique_ptr<TGameWindowPort> GoForm;
   std::unique_ptr<TGoBoard> Board;
   std::unique_ptr<TPacketQ> PacketQ;
-  std::unique_ptr<TStack> DeadStones;
+  // The points clicked while dead groups are marked: the board's own stack,
+  // which its dead-stone code reads.
+  TStack* DeadStones = &bax::DeadStones;
   TTerminal* Terminal = nullptr;
   platform::Timer* PacketTimer = nullptr;  // the main window's, lent
 
@@ -323,6 +325,8 @@ class TBBS2Bax {
   // requester's time from the request when it carries one, until the answer.
   void HoldClocksForRequest(const std::string& ClockCode);
   void ReleaseHeldClocks();
+  // The local player's clock as ten letters; empty for a host.
+  std::string OwnClockCode();
   bool ClocksHeld = false;
   void Resign(bool Sending);
   void TimeLossSend();

@@ -139,7 +139,8 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
     case 12:
       if (MultiHostId.empty() && CanAct()) {
         std::string letter = NextSeqLetter();
-        SendGame(true, 2, "GCR" + IntToCode2(std::max(0, Board->GetMoveCount() - 2)) + letter);
+        // With the requester's clock, so that both players keep the same suspended game.
+        SendGame(true, 2, "GCR" + IntToCode2(std::max(0, Board->GetMoveCount() - 2)) + OwnClockCode() + letter);
       }
       break;
     case 13:
@@ -226,6 +227,12 @@ void TBBS2Bax::HoldClocksForRequest(const std::string& ClockCode) {
   if (ClockCode.size() >= 10) GoForm->SyncClock(side, ClockCode.substr(0, 10));
 }
 
+std::string TBBS2Bax::OwnClockCode() {
+  if (IsMultiHost()) return {};
+  // The window gives the clock of the side opposite to the one named.
+  return GoForm->ClockCode(NowInfo.BlackId == MyId ? TStone::White : TStone::Black);
+}
+
 void TBBS2Bax::ReleaseHeldClocks() {
   if (!ClocksHeld) return;
   ClocksHeld = false;
@@ -292,7 +299,9 @@ void TBBS2Bax::UndoDeclined() {
 
 void TBBS2Bax::SuspendRequested() {
   Ran("SuspendRequested");
-  HoldClocksForRequest("");
+  // The count, then the requester's clock when it carries one, then the letter.
+  const std::string& asked = NowPacket.Payload;
+  HoldClocksForRequest(asked.size() >= 13 ? asked.substr(2, 10) : std::string());
   if (!PacketAllowed(3)) return;
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;

@@ -15,9 +15,7 @@ void TBBS2Bax::EndRequestSend() {
   std::string letter = NextSeqLetter();
   // The requester's clock goes with the request: if the game ends now, every
   // client ends it with the time the requester had when it asked.
-  std::string clock;
-  if (!IsMultiHost()) clock = GoForm->ClockCode(NowInfo.BlackId == MyId ? TStone::White : TStone::Black);
-  SendGame(true, 2, "GER" + MyId + "\\#" + clock + letter);
+  SendGame(true, 2, "GER" + MyId + "\\#" + OwnClockCode() + letter);
 }
 
 void TBBS2Bax::EndRequest() {

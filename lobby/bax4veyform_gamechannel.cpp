@@ -43,7 +43,9 @@ void TBax4VeyForm::CreateGameChannel() {
   ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
   ch->MemoTarget = [this] { return ChatMemoTarget; };
   ch->PlayStoneSound = [] {
-    platform::PlaySoundFile(QDir(QString::fromLocal8Bit(CriticalInfo.baxpath.c_str())).filePath("stone.wav").toStdString());
+    // The settings hold the folder in CP949; the file system takes the local form.
+    platform::PlaySoundFile(
+        QDir(platform::Cp949ToUnicode(CriticalInfo.baxpath)).filePath("stone.wav").toLocal8Bit().toStdString());
   };
   ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
   ch->SendGameEnd = [this] { SendGameEnd(); };

@@ -181,6 +181,10 @@ bool TBax4VeyForm::FormClose() {
   MainFormInfo.fpleft = at.x();
   MainFormInfo.fpwidth = width();
   MainFormInfo.fpheight = height();
+  if (ChatPanel) MainFormInfo.lengtha = ChatPanel->height();
+  // Kept as the record has it; the user list takes what the panel under it
+  // leaves, so the stored height is not applied at the next start.
+  if (UIPanel) MainFormInfo.lengthb = UIPanel->height();
   if (BaxStatus) {
     BaxStatus->ReadWriteSection(kMainFormInfo, kWriteSection, false);
     BaxStatus->ReadWriteSection(kGoMainFormInfo, kWriteSection, false);

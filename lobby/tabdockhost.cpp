@@ -75,6 +75,9 @@ void TTabDockHost::UndockAll() {
     Entry e = docked_.back();
     docked_.pop_back();
     if (e.w) {
+      // The host must not keep the focus on a widget that leaves it: freed
+      // later, it would leave the host pointing at nothing.
+      if (QWidget* f = focusWidget(); f && (f == e.w || e.w->isAncestorOf(f))) f->clearFocus();
       e.w->removeEventFilter(this);
       disconnect(e.w, nullptr, this, nullptr);
       // A window hidden while docked (a closed game window) floats out hidden.

@@ -1,6 +1,7 @@
 // The two windows as tabs of one host: a game opens as a tab on the players'
 // and the watcher's clients (the dock setting is on after every start), is
 // played there, and the tab can be dragged out again.
+#include <QDir>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,25 @@ TEST_F(DriverDock, TheGameTabGoesWithTheGameWindowAndComesBackWithTheNext) {
   }
   Move(*a, 16, 4);
   EXPECT_EQ(Stone(Window(set.State(*b)).value("board"), 16, 4), 'B');
+}
+
+// A saved record opened in the record view comes up as the game tab under the
+// view's own caption.
+TEST_F(DriverDock, ARecordViewOpensAsATabUnderItsCaption) {
+  Move(*a, 4, 4);
+  Do(*b, "answer yes");
+  Press(*b, "불계 선언");
+  set.AdvanceAll(2000, 200);
+  const QJsonObject fa = set.Send(*a, "files");
+  ASSERT_EQ(fa.value("files").toArray().size(), 1) << Dump(fa);
+  const QString name = fa.value("files").toArray()[0].toObject().value("name").toString();
+  Do(*a, "answer text " + QDir(fa.value("folder").toString()).filePath(name));
+  Do(*a, "click sbVGibo");
+  const QJsonObject sa = set.State(*a);
+  EXPECT_TRUE(Window(sa).value("open").toBool()) << Dump(sa);
+  EXPECT_EQ(DockOf(sa).value("tabs").toArray(), (QJsonArray{kLobbyCaption, QString::fromUtf8("기보 보기")}))
+      << Dump(DockOf(sa));
+  EXPECT_EQ(DockOf(sa).value("current_window").toString(), "game");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // What two players and a watcher see around the requests that interrupt play:
 // who is on the move after an answer, the clocks around a scoring request, and
 // a client that stops cleanly after a game.
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 #include "tests/driver/watchfixture.h"
@@ -84,6 +87,58 @@ TEST_F(DriverWatch, AScoringRequestRefusedKeepsTheClocksTogether) {
   Move(*a, 3, 3);
   const QJsonObject black = drv::BlackClock(set.State(*a));
   for (DriverProcess* d : {b, c}) EXPECT_EQ(drv::BlackClock(set.State(*d)), black) << d->name.toStdString();
+}
+
+// Alice marks Bobby's lone stone dead and Bobby agrees; Bobby marks nothing
+// and Alice agrees: the stone is off all three boards and counted as Black's
+// prisoner, and all three show the same result.
+TEST_F(DriverWatch, AStoneMarkedDeadComesOffAndCountsOnAllThree) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(2000, 200);
+  Do(*a, "board 16 16");
+  set.AdvanceAll(400, 200);
+  Do(*b, "answer yes");
+  Press(*a, "지정 마침");
+  set.AdvanceAll(2000, 200);
+  Do(*a, "answer yes");
+  Press(*b, "지정 마침");
+  set.AdvanceAll(3000, 200);
+  auto LastNotice = [this](DriverProcess& d) {
+    const QJsonArray shown = set.State(d).value("dialogs").toArray();
+    return shown.isEmpty() ? QString() : shown.last().toObject().value("text").toString();
+  };
+  const QString result = LastNotice(*a);
+  EXPECT_TRUE(result.contains(QString::fromUtf8("흑(361):백(0)"))) << result.toStdString();
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_FALSE(Game(s).value("playing").toBool());
+    EXPECT_EQ(drv::Stone(Game(s).value("board"), 16, 16), '.') << Dump(Game(s));
+    EXPECT_EQ(LastNotice(*d), result);
+  }
+}
+
+// Alice thinks eight seconds and asks to suspend; Bobby accepts. Both players
+// keep the same suspended game, clocks included, byte for byte.
+TEST_F(DriverWatch, ASuspendedGameIsTheSameOnBothPlayers) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  set.AdvanceAll(8000, 200);
+  Do(*b, "answer yes");
+  Press(*a, "중단 요청");
+  set.AdvanceAll(2000, 200);
+  auto Bytes = [](const DriverProcess& d) {
+    QDirIterator it(d.Home(), {"alicebobby.tmp"}, QDir::Files, QDirIterator::Subdirectories);
+    if (!it.hasNext()) return QByteArray();
+    QFile f(it.next());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray ta = Bytes(*a);
+  EXPECT_FALSE(ta.isEmpty());
+  EXPECT_EQ(Bytes(*b), ta);
 }
 
 // Both players' clients, stopped after a few stones (each played the stone

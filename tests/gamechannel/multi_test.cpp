@@ -146,6 +146,44 @@ TEST(MultiTest, TheTableFileInAKoreanFolder) {
   EXPECT_FALSE(QFile::exists(QDir(folder).filePath("multiinfo.tmp")));
 }
 
+// "/c" closes the table, only on the host's own client.
+TEST(MultiTest, ClearingTheTableIsTheHostsOnly) {
+  for (bool host : {false, true}) {
+    Host h;
+    h.Request(kOpp, "opp", "GAA");
+    h.Request(kEve, "eve", "GAB");
+    if (!host) h.model->OwnId = "eve";  // the table is someone else's
+    h.ch->ClearMultiGames();
+    EXPECT_EQ(GameWindowOpen, !host) << host;
+    EXPECT_EQ(bool(h.ch->Slots[1].Active), !host) << host;
+    EXPECT_EQ(bool(h.ch->Slots[2].Active), !host) << host;
+    // Nothing is kept for a cleared table.
+    EXPECT_EQ(h.ch->PlayerLeft("me"), !host) << host;
+  }
+}
+
+// "판 치우기" (command 32) closes the host's window only with no game left at
+// the table; before that it tells how to stop.
+TEST(MultiTest, ClearingTheBoardWaitsForTheLastGame) {
+  Host h;
+  h.Request(kOpp, "opp", "GAA");
+  h.Request(kEve, "eve", "GAB");
+  h.ch->LiveCommand(7, 32);
+  EXPECT_TRUE(GameWindowOpen);
+  ASSERT_FALSE(h.ui->shown.empty());
+  EXPECT_EQ(h.ui->shown.back().name, "CNotifyForm");
+  h.Arrive(kOpp, "GAAQQQGGRopp\\#D");
+  h.Arrive(kEve, "GABQQQGGReve\\#D");
+  EXPECT_FALSE(GameWindowOpen);  // the last game's end closed it already
+  // With a finished game still on the board and none at the table, it closes.
+  h.Request(kOpp, "opp", "GAC");
+  h.ch->Slots[h.ch->CurrentSlot].Active = 0;
+  const size_t shown = h.ui->shown.size();
+  h.ch->LiveCommand(7, 32);
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_EQ(h.ui->shown.size(), shown);
+}
+
 TEST(MultiTest, ACountBeyondTheLinesOrTheTableIsClamped) {
   for (const char* first : {"99", "-4", "x3", "2"}) {
     Host h;

@@ -9,6 +9,7 @@
 #include "engine/codes.h"
 #include "engine/gibo.h"
 #include "foundation/baxstatus.h"
+#include "platform/codec.h"
 #include "platform/sound.h"
 #include "tests/engine/longgame.h"
 #include "tests/gamechannel/channel_fixture.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace bax::testing;
 
-// "me" (Black) and "opp" have played D4 and F6; Black is on the move.
+// "me" (Black) and "opp" have played (4, 4) and (5, 5); Black is on the move.
 struct OnTheMove : World {
   OnTheMove() {
     PlayAsBlack();
@@ -114,6 +115,7 @@ TEST(PlayFaultsTest, ARequestStopsEveryClientsClocksUntilItsAnswer) {
       {"GERopp\\#BDAFBEADBBE", false, true, true}, {"GERopp\\#BDAFBEADBBE", true, false, true},
       {"GERopp\\#E", false, true, false},          {"GRRABE", false, true, false},
       {"GRRABE", true, true, false},                 {"GCRABE", false, true, false},
+      {"GCRABBDAFBEADBBE", false, true, true},
   };
   for (const auto& c : asked) {
     SCOPED_TRACE(std::string(c.request) + (c.accept ? " accepted" : " refused"));
@@ -213,6 +215,35 @@ TEST(PlayFaultsTest, AGameOfSixHundredMovesIsKeptWhole) {
   EXPECT_EQ(w.ch->Board->GetMoveCount(), 600);
   EXPECT_EQ(w.ch->Board->Points, position);
   EXPECT_EQ(w.ch->RecordString(), s);
+}
+
+// The stones a player clicks dead go out in its proposal and come off both
+// boards when agreed, so the count takes them as prisoners.
+TEST(PlayFaultsTest, ClickedDeadStonesAreProposedAndCounted) {
+  OnTheMove g;
+  QTemporaryDir dir;
+  CriticalInfo.gibodir = dir.path().toStdString();
+  g.ch->NowInfo.KomiSide = "A";
+  g.ch->NowInfo.Komi = "AG";
+  g.ch->LiveCommand(0, 11);  // Black asks to end
+  auto sent = g.Sent();
+  g.Arrive(kOpp, "GAMQQQGEAopp\\#E", 2000);
+  ASSERT_EQ(g.ch->ScoringPhase, 1);
+  ASSERT_EQ(g.ch->Marker, "me");
+  g.ch->BoardClick(true, 5, 5);  // White's stone ("FF" in its move), dead
+  g.ch->LiveCommand(8, 25);
+  sent = g.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(6, 6), "GDRFF\\");
+  g.Arrive(kOpp, "GAMQQQGDAFF\\#opp\\#F", 2000);
+  EXPECT_EQ(g.ch->Board->Stone(5, 5), TStone::Empty);
+  EXPECT_EQ(g.ch->Board->BlackCaptures, 1);
+  // White marks nothing; Black agrees and counts: 360 points and a prisoner.
+  g.ui->Push("ConfirmForm", platform::kMrOk);
+  g.Arrive(kOpp, "GAMQQQGDR\\#G", 2000);
+  ASSERT_FALSE(g.ui->shown.empty());
+  EXPECT_EQ(g.ui->shown.back().text.toStdString(),
+            platform::Cp949ToUnicode(TBBS2Bax::ResultText(361, 0, "A", "AG")).toStdString());
 }
 
 // A game id is drawn again when it comes out as an id the review packets use;

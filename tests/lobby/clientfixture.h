@@ -43,10 +43,6 @@ class ClientFixture : public ::testing::Test {
     LoginInfo.userid = "alice";
     AdvnHostInfo = TAdvnHostInfo{};
     CriticalInfo = TCriticalInfo{};
-    // A game window opening docks it with the main window only in the dock and
-    // driver tests: freed while docked in one test process, the windows leave the
-    // offscreen platform an activation that breaks the next test's.
-    MainFormInfo.tabdock = false;
     NoSavedUser = false;
     delete LobbyManager;
     LobbyManager = nullptr;

@@ -96,10 +96,7 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
 }
 
 // A tab follows its window: the caption as it changes, hidden while the window
-// is hidden; the game tab is found by its window whatever its caption. The
-// host's own switch is used: the main window's also moves the focus, and under
-// the offscreen platform a window freed after holding the focus while docked
-// breaks later activations in the same process.
+// is hidden; the game tab is found by its window whatever its caption.
 TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
   form->DockToTabHost();
   TTabDockHost* host = form->DockHost;
@@ -110,9 +107,9 @@ TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
   for (const char* caption : {"기보 보기", "기보 복기", "anything else", "Bax 바둑"}) {
     game->setWindowTitle(QString::fromUtf8(caption));
     EXPECT_EQ(pages->tabText(g), QString::fromUtf8(caption));
-    host->ActivateTab(0);
+    form->ShowTab(0);
     EXPECT_EQ(host->CurrentWindow(), form.get());
-    host->ActivateTab(1);
+    form->ShowTab(3);
     EXPECT_EQ(host->CurrentWindow(), game.get()) << caption;
   }
   form->setWindowTitle("lobby");
@@ -122,14 +119,14 @@ TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
   game->hide();
   EXPECT_FALSE(pages->isTabVisible(g));
   EXPECT_EQ(host->CurrentWindow(), form.get());
-  host->ActivateTab(1);  // nothing to bring up
+  form->ShowTab(3);  // nothing to bring up
   EXPECT_EQ(host->CurrentWindow(), form.get());
   // Tab switches hide and show pages, never the windows on them.
   game->show();
   EXPECT_TRUE(pages->isTabVisible(g));
-  host->ActivateTab(1);
-  host->ActivateTab(0);
-  host->ActivateTab(1);
+  form->ShowTab(3);
+  form->ShowTab(0);
+  form->ShowTab(3);
   EXPECT_TRUE(pages->isTabVisible(host->TabOf(form.get())));
   EXPECT_TRUE(pages->isTabVisible(g));
   // Floated out while hidden, a window stays hidden.
@@ -139,6 +136,20 @@ TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {
   EXPECT_TRUE(game->isHidden());
   EXPECT_TRUE(form->isWindow());
   EXPECT_FALSE(form->isHidden());
+}
+
+// A window leaving the host takes the focus with it: the host keeps no focus
+// on a widget it no longer holds (freed later, it would point at nothing).
+TEST_F(DockTest, TheHostKeepsNoFocusOnAWindowThatLeftIt) {
+  form->DockToTabHost();
+  QPointer<TTabDockHost> host = form->DockHost;
+  ASSERT_TRUE(host);
+  form->ShowTab(0);  // the focus to the lobby's chat input
+  ASSERT_NE(host->focusWidget(), nullptr);
+  ASSERT_TRUE(form->isAncestorOf(host->focusWidget()));
+  form->CloseDockHost();
+  ASSERT_TRUE(host);  // freed later
+  EXPECT_EQ(host->focusWidget(), nullptr);
 }
 
 // The exit closes the main window while it sits in the host: the host goes
@@ -211,6 +222,11 @@ TEST_F(DockTest, TheGameWindowDocksByItsOwnFiller) {
   bar.OnMouseUp(-1, middle.x(), middle.y());
   ASSERT_NE(form->DockHost, nullptr);
   EXPECT_EQ(form->DockHost->DockedCount(), 2);
+  // The host with the lobby and the real game window, the game tab in front.
+  form->DockHost->ActivateTab(1);
+  QImage shot = form->DockHost->grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+  shot.save(QString::fromStdString(testing::TempDir() + "dockhost_game.png"));
   form->CloseDockHost();
   go.hide();
 }

@@ -46,10 +46,6 @@ class LobbyFixture : public ::testing::Test {
     FriendsInfo = TFriendsInfo{};
     EnvSetInfo = TEnvSetInfo{};
     MainFormInfo = TMainFormInfo{};
-    // A game window opening docks it with the main window only in the dock and
-    // driver tests: freed while docked in one test process, the windows leave the
-    // offscreen platform an activation that breaks the next test's.
-    MainFormInfo.tabdock = false;
     NoSavedUser = false;
     delete LobbyManager;
     LobbyManager = nullptr;

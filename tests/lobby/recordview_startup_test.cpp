@@ -31,7 +31,6 @@ TEST(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
   CriticalInfo.baxpath = BAX_BIN_DIR;
   AdvnHostInfo = TAdvnHostInfo{};
   MainFormInfo = TMainFormInfo{};
-  MainFormInfo.tabdock = false;  // a floating game window here (docking: the dock and driver tests)
   GoMainFormInfo = FirstRunGoMainFormInfo();
   NoSavedUser = false;
   QTemporaryDir dir;

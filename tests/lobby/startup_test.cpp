@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFile>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -172,6 +173,10 @@ TEST_F(StartupTest, ClosingAfterAnExitSavesTheWindow) {
   BaxStatus = &status;
   form->show();
   form->setGeometry(40, 50, 700, 500);
+  // The chat panel dragged to 150 pixels: kept for the next start.
+  const int total = form->MainSplitter->sizes().value(0) + form->MainSplitter->sizes().value(1);
+  form->MainSplitter->setSizes({total - 150, 150});
+  ASSERT_EQ(form->ChatPanel->height(), 150);
   form->sbExitClick();  // not connected: the window closes at once
   BaxStatus = nullptr;
   EXPECT_FALSE(form->isVisible());
@@ -182,6 +187,7 @@ TEST_F(StartupTest, ClosingAfterAnExitSavesTheWindow) {
   EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fpwidth", 0), 700);
   EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fpleft", 0), frame.left());
   EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fptop", 0), frame.top());
+  EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "lengtha", 0), 150);
   EXPECT_EQ(form->GameSocket, nullptr);
 }
 

@@ -1,5 +1,7 @@
-// The record named at start goes through the game channel; a record view that
-// is still open when the program ends writes what changed back to its file.
+// The main window's bindings of the game channel: the record named at start
+// goes through the channel, and a record view still open when the program
+// ends writes what changed back to its file; the stone sound comes from the
+// install folder, whatever letters its name holds.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,12 +19,13 @@
 #include "lobby/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
 
 namespace bax {
 namespace {
 
-TEST(RecordHook, AViewOpenAtTheProgramsEndWritesItsChangesBack) {
+TEST(ChannelHooks, ARecordViewOpenAtTheProgramsEndWritesItsChangesBack) {
   platform::ScopedFakeClock clock{8 * 3600 * 1000};
   platform::ScopedScriptedUi ui;
   InitBaxGlobal();
@@ -68,6 +71,43 @@ TEST(RecordHook, AViewOpenAtTheProgramsEndWritesItsChangesBack) {
     EXPECT_EQ(ReadRecordLines(local), std::vector<std::string>{"not a record"});
     form.reset();
   }
+  delete LobbyManager;
+  LobbyManager = nullptr;
+  FreeNoticeDialogs();
+  delete SharedBackDraw;
+  SharedBackDraw = nullptr;
+}
+
+TEST(ChannelHooks, TheStoneSoundComesFromAnInstallFolderWithKoreanLetters) {
+  platform::ScopedFakeClock clock{8 * 3600 * 1000};
+  platform::ScopedScriptedUi ui;
+  InitBaxGlobal();
+  LoginInfo = TLoginInfo{};
+  LoginInfo.userid = "alice";
+  AdvnHostInfo = TAdvnHostInfo{};
+  MainFormInfo = TMainFormInfo{};
+  GoMainFormInfo = FirstRunGoMainFormInfo();
+  NoSavedUser = false;
+  QTemporaryDir dir;
+  const QString install = dir.filePath(QString::fromUtf8("바둑 VeyBax"));
+  QDir().mkpath(install);
+  ASSERT_TRUE(QFile::copy(QDir(BAX_BIN_DIR).filePath("stone.wav"), QDir(install).filePath("stone.wav")));
+  CriticalInfo = TCriticalInfo{};
+  CriticalInfo.baxpath = BAX_BIN_DIR;  // the fonts and table
+  std::vector<std::string> played;
+  platform::SetSoundSink([&](const std::string& p) { played.push_back(p); });
+  {
+    auto form = std::make_unique<TBax4VeyForm>();
+    form->FormCreate();
+    form->show();
+    ASSERT_TRUE(form->GameChannel && form->GameChannel->PlayStoneSound);
+    CriticalInfo.baxpath = platform::UnicodeToCp949(install);  // as the settings hold it
+    form->GameChannel->PlayStoneSound();
+    form.reset();
+  }
+  platform::SetSoundSink(nullptr);
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_TRUE(QFile::exists(QString::fromLocal8Bit(played[0].c_str()))) << played[0];
   delete LobbyManager;
   LobbyManager = nullptr;
   FreeNoticeDialogs();
