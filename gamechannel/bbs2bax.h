@@ -297,6 +297,8 @@ class TBBS2Bax {
   // ---- Set-up and the window's life (bbs2bax_setup.cpp) ----
   void SetUpGameRequest(const std::string& OpponentId);
   void OpenGameWindow(int Mode);
+  // Input on for the local player when the opened game starts on its move (no host).
+  void OnTheMoveAtStart();
   void ResetBoardForGame();
   void SetUpClocks();
   // A new game's id: three capitals, never one the review packets use.

@@ -122,7 +122,7 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
     } else {
       UpdateTurnState();
       SendGameRecord();
-      if (IsMyTurn()) GoForm->SetHoverMode(true);
+      OnTheMoveAtStart();
       if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
     }
     return;
@@ -203,7 +203,7 @@ void TBBS2Bax::GameRequestArrived() {
     UpdateInfoPanel();
     if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
     SendGame(true, 0, "GSA" + MyId + "\\#" + NowInfo.RequestNumber + "\\#" + letter);
-    if (MultiHostId.empty() && IsMyTurn()) GoForm->SetHoverMode(true);
+    OnTheMoveAtStart();
     if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
   } else {
     SendGame(false, 3, "GSC" + MyId + letter);
@@ -232,7 +232,7 @@ void TBBS2Bax::GameAccepted() {
     UpdateTurnState();
     AnnounceMultiStatus();
     if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
-    if (MultiHostId.empty() && IsMyTurn()) GoForm->SetHoverMode(true);
+    OnTheMoveAtStart();
   }
 }
 
@@ -243,6 +243,14 @@ void TBBS2Bax::GameDeclined() {
   ShowNotify(Kr("상대방이 응하지 않았습니다."), 2000);
   AwaitingGameAnswer = false;
   SetInputState(false, false);
+}
+
+void TBBS2Bax::OnTheMoveAtStart() {
+  // The player who moves first may act as after a move: the hover cue stays on
+  // when the window refreshes its board input (a commentary shown and closed).
+  if (!MultiHostId.empty() || !IsMyTurn()) return;
+  InputEnabled = true;
+  GoForm->SetHoverMode(true);
 }
 
 void TBBS2Bax::OpenGameWindow(int Mode) {

@@ -16,6 +16,20 @@ using drv::Dump;
 using drv::Game;
 using drv::Window;
 
+// The game opens on Alice's move: she may act at once, Bobby waits; after her
+// stone it is the other way round.
+TEST_F(DriverWatch, TheFirstMoverIsOnTheMoveWhenTheGameOpens) {
+  const QJsonObject sa = set.State(*a), sb = set.State(*b);
+  EXPECT_TRUE(Game(sa).value("input").toBool()) << Dump(Game(sa));
+  EXPECT_TRUE(Window(sa).value("hover").toBool());
+  EXPECT_FALSE(Game(sb).value("input").toBool());
+  EXPECT_FALSE(Window(sb).value("hover").toBool());
+  Move(*a, 4, 4);
+  EXPECT_FALSE(Game(set.State(*a)).value("input").toBool());
+  EXPECT_TRUE(Game(set.State(*b)).value("input").toBool());
+  EXPECT_TRUE(Window(set.State(*b)).value("hover").toBool());
+}
+
 // Alice asks to take back after Bobby's reply: whichever way Bobby answers,
 // Alice is on the move again with the hand cursor on her board, and Bobby waits.
 TEST_F(DriverWatch, AfterATakeBackAnswerTheRequesterIsOnTheMove) {

@@ -66,6 +66,25 @@ TEST(PlayFaultsTest, AnAnsweredRequestPutsTheRequesterBackOnTheMove) {
   }
 }
 
+// A game that opens on the local player's move gives it input at once, so a
+// refresh of the board input (after a commentary view) keeps the hover cue on.
+TEST(PlayFaultsTest, TheFirstMoverMayActWhenTheGameOpens) {
+  World a;
+  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    g.BlackId = "me";
+    g.WhiteId = opp;
+    return platform::kMrOk;
+  };
+  a.ch->SetUpGameRequest("opp");
+  auto sent = a.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  a.Arrive(kOpp, sent[0].substr(0, 3) + "QQQGSAopp\\#AA\\#C");
+  ASSERT_TRUE(a.ch->IsPlaying());
+  EXPECT_TRUE(a.ch->InputEnabled);
+  a.ch->RefreshBoardInput();
+  EXPECT_TRUE(a.win->hover);
+}
+
 // The player who answered stays off the move, and a watcher never gets input.
 TEST(PlayFaultsTest, TheAnswererAndAWatcherStayOffTheMove) {
   OnTheMove g;
