@@ -163,4 +163,49 @@ TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {
   for (DriverProcess* d : {a, b}) EXPECT_EQ(d->Quit(), 0) << d->name.toStdString();
 }
 
+// A two-stone handicap game: Black's stones stand on all three boards, White
+// moves first, and the record keeps the colours.
+class DriverHandicap : public drv::DriverGameFixture {
+ protected:
+  void SetUp() override { StartGame("handicap", true, "rbBlack=1 cbHandi=2"); }
+};
+
+TEST_F(DriverHandicap, WhiteMovesFirstAndTheRecordKeepsTheColours) {
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject g = Game(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(drv::Stone(g.value("board"), 16, 4), 'B') << Dump(g);
+    EXPECT_EQ(drv::Stone(g.value("board"), 4, 16), 'B');
+    EXPECT_EQ(g.value("to_move").toString(), "W");
+  }
+  EXPECT_TRUE(Game(set.State(*b)).value("input").toBool());
+  EXPECT_FALSE(Game(set.State(*a)).value("input").toBool());
+  Move(*b, 10, 10);
+  Move(*a, 3, 3);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject g = Game(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(g.value("moves").toInt(), 2);
+    EXPECT_EQ(drv::Stone(g.value("board"), 10, 10), 'W');
+    EXPECT_EQ(drv::Stone(g.value("board"), 3, 3), 'B');
+  }
+  Do(*b, "answer yes");
+  Press(*b, "불계 선언");
+  set.AdvanceAll(2000, 200);
+  const QJsonArray fa = set.Send(*a, "files").value("files").toArray();
+  ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
+  const QString name = fa.at(0).toObject().value("name").toString();
+  auto Bytes = [&](const DriverProcess& d) {
+    QDirIterator it(d.Home(), {name}, QDir::Files, QDirIterator::Subdirectories);
+    if (!it.hasNext()) return QByteArray();
+    QFile f(it.next());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray record = Bytes(*a);
+  EXPECT_EQ(Bytes(*b), record);
+  EXPECT_TRUE(record.contains("\\#CA")) << record.toStdString();  // handicap letter, then the komi side
+  EXPECT_TRUE(record.contains("PMABWKKKK")) << record.toStdString();
+  EXPECT_TRUE(record.contains("PMACBDDDD")) << record.toStdString();
+}
+
 }  // namespace

@@ -287,6 +287,7 @@ TEST(PlayFaultsTest, AGameIdIsNeverAReviewId) {
 // application object goes.
 TEST(PlayFaultsTest, TheSoundEffectIsFreedWithTheApplication) {
   const std::string wav = QDir(BAX_BIN_DIR).filePath("stone.wav").toStdString();
+  platform::ReleaseSounds();  // earlier tests of this process played other files
   platform::PlaySoundFile(wav);
   platform::PlaySoundFile(wav);
   EXPECT_EQ(platform::LiveSoundEffects(), 1);
