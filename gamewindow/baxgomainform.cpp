@@ -171,11 +171,22 @@ void TBaxGoMainForm::FocusChat() {
 
 void TBaxGoMainForm::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  // Only a window that was hidden itself starts a new use. A tab switch of the
+  // dock host, or the move into or out of it, shows it again in the middle of
+  // a game, and clearing then would lose the game's chat.
+  if (hide_pending_) reopened_ = true;
+  hide_pending_ = false;
+  if (!reopened_) {
+    ADVImage->SetAnimate(true);
+    return;
+  }
+  reopened_ = false;
   FormShow();
 }
 
 void TBaxGoMainForm::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
+  if (isHidden()) hide_pending_ = true;
   FormHide();
 }
 
@@ -184,6 +195,14 @@ void TBaxGoMainForm::closeEvent(QCloseEvent* e) {
     e->accept();
   else
     e->ignore();
+}
+
+bool TBaxGoMainForm::event(QEvent* e) {
+  // A new parent hides a shown window first and then takes back the explicit
+  // hide; such a hide is no end of use.
+  if (e->type() == QEvent::ParentAboutToChange && !testAttribute(Qt::WA_WState_ExplicitShowHide))
+    hide_pending_ = false;
+  return QWidget::event(e);
 }
 
 void TBaxGoMainForm::changeEvent(QEvent* e) {

@@ -207,6 +207,7 @@ class TBaxGoMainForm : public QWidget {
   void hideEvent(QHideEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  bool event(QEvent* e) override;
   void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -229,6 +230,8 @@ class TBaxGoMainForm : public QWidget {
   // played, so stepping back over it takes nothing back).
   std::set<const TGoNode*> played_;
   bool first_show_ = true;
+  bool reopened_ = true;     // hidden by itself: the next show is a new use
+  bool hide_pending_ = false;  // hidden itself, unless a new parent did it
   bool created_ = false;
 };
 

@@ -1,5 +1,9 @@
 // The game window's frame: layouts and commands, the chat line and status bar,
 // advertisement links, docking, closing and the board's placement.
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "foundation/chatterm.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
 
 namespace bax {
@@ -173,6 +177,47 @@ TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
   form->move(30, 40);
   EXPECT_TRUE(form->close());
   EXPECT_EQ(GoMainFormInfo.fpwidth, form->width());
+}
+
+// Docked as a tab, the window is hidden and shown with every tab switch and
+// when it moves into or out of the host; only a window hidden itself (a game
+// over) starts afresh with an empty chat view.
+TEST_F(GameWindow, TheGameChatSurvivesTabSwitchesAndDocking) {
+  form->setAttribute(Qt::WA_DontShowOnScreen);
+  form->show();
+  const int home = form->GoTerminal->CsrYPos();
+  form->GoTerminal->WriteText(K("관자 [18K] : 좋은 대국 되세요"), true);
+  const int lines = form->GoTerminal->CsrYPos();
+  ASSERT_NE(lines, home);
+
+  QTabWidget host;
+  host.setAttribute(Qt::WA_DontShowOnScreen);
+  host.resize(900, 700);  // room for the window: no row scrolls away
+  QWidget* lobby = new QWidget;
+  host.addTab(lobby, "lobby");
+  QWidget* page = new QWidget;
+  auto* box = new QVBoxLayout(page);
+  const Qt::WindowFlags flags = form->windowFlags();
+  form->setParent(page, Qt::Widget);
+  box->addWidget(form.get());
+  host.addTab(page, "game");
+  form->show();
+  host.show();
+  host.setCurrentIndex(1);
+  EXPECT_EQ(form->GoTerminal->CsrYPos(), lines) << "docked";
+  host.setCurrentIndex(0);
+  EXPECT_FALSE(form->isVisible());
+  host.setCurrentIndex(1);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->GoTerminal->CsrYPos(), lines) << "tab switched back";
+
+  form->setParent(nullptr, flags);
+  form->show();
+  EXPECT_EQ(form->GoTerminal->CsrYPos(), lines) << "undocked";
+
+  form->hide();
+  form->show();
+  EXPECT_EQ(form->GoTerminal->CsrYPos(), home) << "a new use";
 }
 
 }  // namespace
