@@ -122,6 +122,7 @@ class TTerminal : public QWidget {
   // What the paint box shows.
   const QImage& View() const {
     SettleView();
+    EnsureViewRows(kImageH);
     return view_.Image();
   }
   int PaintBoxWidth() const;
@@ -180,6 +181,9 @@ class TTerminal : public QWidget {
   // and before the bitmap rows they read are drawn over.
   void SettleView() const;
   void FillViewIfDue() const;
+  // The view's pixel rows above y written: the fill is laid row by row as rows
+  // are first written or shown, so the rows below a small paint box stay untouched.
+  void EnsureViewRows(int y) const;
   void SettleRow(int r) const;
   void BeforeImageWrite(int y0, int y1);
   void RaiseWord();
@@ -255,6 +259,8 @@ class TTerminal : public QWidget {
   // The view waits for a fill of one colour before its copies (ClearView).
   mutable bool view_fill_pending_ = false;
   uint32_t view_fill_ = 0;
+  // Pixel rows of the view from this one down still wait for the fill colour.
+  mutable int view_filled_ = 0;
   // Per bitmap cell row: the background pixel it holds and nothing else, or 0.
   std::array<uint32_t, kImageH + 1> slot_blank_;
   int pending_scroll_ = 0;

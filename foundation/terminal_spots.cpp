@@ -193,6 +193,7 @@ void TTerminal::DrawHighlight(int r) {
     hc.Brush.Style = platform::TBrushStyle::Solid;
   }
   SettleView();
+  EnsureViewRows(kImageH);
   platform::BitBlt(view_.Canvas(), draw_left_, zone_top_, draw_right_ - draw_left_ + 1, cell_h_ - 1, &hc, draw_left_, 0,
                    platform::kSrcCopy);
   DrawFrame(true);
@@ -201,6 +202,7 @@ void TTerminal::DrawHighlight(int r) {
 
 void TTerminal::DrawFrame(bool raised) {
   SettleView();
+  EnsureViewRows(kImageH);
   platform::TCanvas& vc = view_.Canvas();
   platform::TColor light = 0xDFDFDF, dark = 0x7F7F7F;
   platform::TColor first = raised ? light : dark, second = raised ? dark : light;
@@ -221,6 +223,7 @@ void TTerminal::DrawFrame(bool raised) {
 void TTerminal::TakeHighlightOff() {
   int l = draw_left_ - 1, t = zone_top_ - 1;
   SettleView();
+  EnsureViewRows(kImageH);
   // Row by row: the picture's rows lie in its ring.
   const int x0 = std::max(l, 0), x1 = std::min(draw_right_ + 2, std::min(view_.Width(), image_.Width()));
   for (int y = std::max(t, 0); y <= zone_bottom_ && y < view_.Height() && x0 < x1; ++y)

@@ -21,7 +21,9 @@ class TTerminal::PaintBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, term_->View());
+    term_->SettleView();
+    term_->EnsureViewRows(height());
+    p.drawImage(0, 0, term_->view_.Image());
     if (term_->caret_shown_) {
       p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
       p.fillRect((term_->csr_x_ - 1) * term_->cell_w_, (term_->csr_y_ - 1) * term_->cell_h_, term_->cell_w_,
@@ -181,13 +183,25 @@ void TTerminal::FillSlotCells(int slot, int first, int last) {
 void TTerminal::FillViewIfDue() const {
   if (!view_fill_pending_) return;
   if (view_.Width() == 0) view_.Image() = QImage(kImageW, kImageH, QImage::Format_RGB32);
-  view_.Image().fill(view_fill_);
+  view_filled_ = 0;
   view_fill_pending_ = false;
+}
+
+void TTerminal::EnsureViewRows(int y) const {
+  FillViewIfDue();
+  y = std::min(y, view_.Height());
+  if (y <= view_filled_) return;
+  QImage& v = view_.Image();
+  for (int row = view_filled_; row < y; ++row) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(v.scanLine(row));
+    std::fill(line, line + v.width(), view_fill_);
+  }
+  view_filled_ = y;
 }
 
 void TTerminal::SettleRow(int r) const {
   if (lag_[r] < 0) return;
-  FillViewIfDue();
+  EnsureViewRows(r * cell_h_);
   CopyImageRows(view_.Image(), (r - 1) * cell_h_, image_.Image(), lag_[r], cell_h_, kMaxCols * cell_w_);
   lag_[r] = -1;
   --lag_count_;

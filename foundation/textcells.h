@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace bax {
@@ -29,20 +30,25 @@ class TRowHistory {
   // Keeps a copy of the row as the newest line. False when the oldest line was
   // dropped to make room (the count stays).
   bool Push(const TTermRow& row) {
+    // The slots are made with the first line: a view that never scrolls needs none.
+    if (!rows_) rows_ = std::make_unique<std::array<TTermRow, Slots>>();
     last_ = (last_ + 1) % Slots;
     bool grew = true;
     if (last_ == first_) {
       first_ = (first_ + 1) % Slots;
       grew = false;
     }
-    rows_[last_] = row;
+    (*rows_)[last_] = row;
     return grew;
   }
   // Line i (1-based) of those shown above the screen at scroll position pos.
-  const TTermRow& Line(int pos, int i) const { return rows_[((pos + first_) % Slots + i) % Slots]; }
+  const TTermRow& Line(int pos, int i) const {
+    static const TTermRow kEmpty{};
+    return rows_ ? (*rows_)[((pos + first_) % Slots + i) % Slots] : kEmpty;
+  }
 
  private:
-  std::array<TTermRow, Slots> rows_{};
+  std::unique_ptr<std::array<TTermRow, Slots>> rows_;
   int first_ = 0, last_ = 0;
 };
 

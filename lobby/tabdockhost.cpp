@@ -147,18 +147,23 @@ bool TTabDockHost::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress) {
     auto* m = static_cast<QMouseEvent*>(e);
     drag_tab_ = bar->tabAt(m->position().toPoint());
-    drag_start_ = m->position().toPoint();
+    dragged_out_ = false;
   } else if (e->type() == QEvent::MouseMove && drag_tab_ >= 0) {
     auto* m = static_cast<QMouseEvent*>(e);
-    // Out of the bar by more than a few pixels: the tab is dragged out.
-    if (!bar->rect().adjusted(-8, -8, 8, 8).contains(m->position().toPoint())) {
-      int tab = drag_tab_;
-      drag_tab_ = -1;
-      PageControlUnDock(tab, m->globalPosition().toPoint());
+    // Out of the bar by more than a few pixels: the tab is being dragged.
+    if (!bar->rect().adjusted(-8, -8, 8, 8).contains(m->position().toPoint())) dragged_out_ = true;
+  } else if (e->type() == QEvent::MouseButtonRelease && drag_tab_ >= 0) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    const int tab = drag_tab_;
+    const bool out = dragged_out_;
+    drag_tab_ = -1;
+    dragged_out_ = false;
+    // Dropped anywhere but back onto this page control: the tab leaves.
+    const QPoint at = m->globalPosition().toPoint();
+    if (out && !QRect(PageControl->mapToGlobal(QPoint(0, 0)), PageControl->size()).contains(at)) {
+      PageControlUnDock(tab, at);
       return true;
     }
-  } else if (e->type() == QEvent::MouseButtonRelease) {
-    drag_tab_ = -1;
   }
   return QWidget::eventFilter(watched, e);
 }

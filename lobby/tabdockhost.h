@@ -37,7 +37,8 @@ class TTabDockHost : public QWidget {
   QWidget* CurrentWindow() const;
   // 1: the game tab, then the focus to the game window; 0: the other one.
   void ActivateTab(int which);
-  // A tab dragged out of the bar by the pointer at a screen point.
+  // A tab dragged out of the bar and dropped at a screen point outside the
+  // page control (a drop back onto it changes nothing).
   void PageControlUnDock(int tab, QPoint screen);
 
   // Whether the program is exiting, or a window is being dragged out: the host
@@ -63,8 +64,8 @@ class TTabDockHost : public QWidget {
   };
   std::vector<Entry> docked_;
   const Entry* EntryOf(const QObject* w) const;
-  int drag_tab_ = -1;
-  QPoint drag_start_;
+  int drag_tab_ = -1;       // the tab pressed in the tab bar
+  bool dragged_out_ = false;  // and dragged out of the bar since
 };
 
 // The rectangle of a window's client area from one fifth to four fifths of its

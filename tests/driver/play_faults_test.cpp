@@ -163,4 +163,95 @@ TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {
   for (DriverProcess* d : {a, b}) EXPECT_EQ(d->Quit(), 0) << d->name.toStdString();
 }
 
+// Mallory, a member of the room who does not play, sends an end request with a
+// clock of her making and a take-back request under Alice's client id while
+// Alice is on the move: nobody's clocks stop and Black's time stays Alice's.
+class DriverWatchIntruder : public DriverWatch {
+ protected:
+  void SetUp() override {
+    DriverWatch::SetUp();
+    if (HasFatalFailure()) return;
+    mallory.Connect(set.server.Port());
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
+    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    mallory.JoinRoom(room);
+    ASSERT_TRUE(set.Quiesce());
+    set.AdvanceAll(1000, 200);
+  }
+  testsrv::GamePeer mallory{"mallory", "Mal"};
+};
+
+TEST_F(DriverWatchIntruder, ForgedRequestsStopNoClock) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  const std::string game = Game(set.State(*a)).value("game_id").toString().toStdString();
+  const std::string alice = Game(set.State(*a)).value("client_id").toString().toStdString();
+  int seq = 40;
+  for (const char* forged : {"GERalice\\#BDAFBEADBBK", "GRRAAL", "GCRAAM"})
+    mallory.SendPacket("XA" + game + alice + forged, ++seq);
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(3000, 200);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d), k = Clocks(s);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_TRUE(k.value("running").toBool()) << Dump(k);
+    EXPECT_LT(k.value("black").toObject().value("used").toInt(), 60) << Dump(k);
+    EXPECT_EQ(Game(s).value("scoring").toInt(), 0);
+  }
+  EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 2);
+  // Her packets do reach the watcher: a commentary, which anyone present may
+  // send, is handled there; none of the requests was.
+  mallory.SendPacket("XA" + game + "MAL" + "GPVAA\\#AA\\#hello", ++seq);
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(2000, 200);
+  const QJsonArray ran = Game(set.State(*c)).value("handlers").toArray();
+  EXPECT_TRUE(ran.contains("CommentaryArrived")) << Dump(Game(set.State(*c)));
+  for (const char* h : {"EndRequest", "UndoRequested", "SuspendRequested"}) EXPECT_FALSE(ran.contains(h)) << h;
+}
+
+// A two-stone handicap game: Black's stones stand on all three boards, White
+// moves first, and the record keeps the colours.
+class DriverHandicap : public drv::DriverGameFixture {
+ protected:
+  void SetUp() override { StartGame("handicap", true, "rbBlack=1 cbHandi=2"); }
+};
+
+TEST_F(DriverHandicap, WhiteMovesFirstAndTheRecordKeepsTheColours) {
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject g = Game(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(drv::Stone(g.value("board"), 16, 4), 'B') << Dump(g);
+    EXPECT_EQ(drv::Stone(g.value("board"), 4, 16), 'B');
+    EXPECT_EQ(g.value("to_move").toString(), "W");
+  }
+  EXPECT_TRUE(Game(set.State(*b)).value("input").toBool());
+  EXPECT_FALSE(Game(set.State(*a)).value("input").toBool());
+  Move(*b, 10, 10);
+  Move(*a, 3, 3);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject g = Game(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(g.value("moves").toInt(), 2);
+    EXPECT_EQ(drv::Stone(g.value("board"), 10, 10), 'W');
+    EXPECT_EQ(drv::Stone(g.value("board"), 3, 3), 'B');
+  }
+  Do(*b, "answer yes");
+  Press(*b, "불계 선언");
+  set.AdvanceAll(2000, 200);
+  const QJsonArray fa = set.Send(*a, "files").value("files").toArray();
+  ASSERT_EQ(fa.size(), 1) << Dump(set.Send(*a, "files"));
+  const QString name = fa.at(0).toObject().value("name").toString();
+  auto Bytes = [&](const DriverProcess& d) {
+    QDirIterator it(d.Home(), {name}, QDir::Files, QDirIterator::Subdirectories);
+    if (!it.hasNext()) return QByteArray();
+    QFile f(it.next());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray record = Bytes(*a);
+  EXPECT_EQ(Bytes(*b), record);
+  EXPECT_TRUE(record.contains("\\#CA")) << record.toStdString();  // handicap letter, then the komi side
+  EXPECT_TRUE(record.contains("PMABWKKKK")) << record.toStdString();
+  EXPECT_TRUE(record.contains("PMACBDDDD")) << record.toStdString();
+}
+
 }  // namespace

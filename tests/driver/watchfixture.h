@@ -21,7 +21,8 @@ inline QJsonObject BlackClock(const QJsonObject& s) {
 // Carol is logged in and comes into the room only when `watcher` is set.
 class DriverGameFixture : public ::testing::Test {
  protected:
-  void StartGame(const char* title, bool watcher) {
+  // `settings`: the fields Alice sets in the game-request dialog.
+  void StartGame(const char* title, bool watcher, const QString& settings = "rbBlack=1") {
     a = set.Start("alice");
     b = set.Start("bobby");
     c = set.Start("carol");
@@ -39,7 +40,7 @@ class DriverGameFixture : public ::testing::Test {
     }
 
     // Alice asks Bobby, taking Black; Bobby accepts at the prompt.
-    Do(*a, "answer with rbBlack=1");
+    Do(*a, "answer with " + settings);
     Do(*b, "answer yes");
     Do(*a, "menu user bobby 0");
     for (DriverProcess* d : {a, b})

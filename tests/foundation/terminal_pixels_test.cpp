@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPixmap>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -213,6 +214,39 @@ TEST_F(PixelsTest, TheRendererDrawsExactlyTheReferencePixels) {
   const uint64_t want = 0xF2F67362F47472DDull;
   if (PrintHashes()) std::printf("  renderer 0x%016llXull\n", static_cast<unsigned long long>(h));
   EXPECT_EQ(h, want);
+}
+
+// The view below a small paint box is laid out only when it is shown or read.
+// A terminal only ever painted through its small box, then made taller, shows
+// and holds what one whose whole view was read after every step does (clears
+// of another colour, highlights and scrolling included).
+TEST_F(PixelsTest, AViewShownThroughASmallBoxShowsTheSameWhenItGrows) {
+  TBackDraw renderer;
+  const std::string steps[] = {
+      "one\r\ntwo \x1b[1;33mthree\x1b[0m\r\n",
+      "\x1b[44m\x1b[2J\x1b[3;1Hfour [1] five\r\n",
+      "\x1b[0m" + std::string(12, '\n') + "six\r\n",
+      "\x1b[42m\x1b[2J\x1b[0mseven\r\n",
+  };
+  TTerminal lazy, eager;
+  for (TTerminal* t : {&lazy, &eager}) {
+    t->Renderer = &renderer;
+    t->resize(TTerminal::kScrollBarW + 700, 6 * 16);  // a margin right of the 80 columns
+    t->show();
+  }
+  for (const std::string& step : steps) {
+    for (TTerminal* t : {&lazy, &eager}) {
+      uint8_t lead = 0;
+      WriteTerminalText(*t, step, lead);
+      t->PaintBoxMouseMove(20, 3 * 16 + 4);  // over a spot, if there is one
+      t->grab();
+    }
+    eager.View();
+  }
+  lazy.resize(TTerminal::kScrollBarW + 700, 40 * 16);
+  eager.resize(lazy.size());
+  EXPECT_EQ(lazy.grab().toImage(), eager.grab().toImage());
+  EXPECT_EQ(lazy.View(), eager.View());
 }
 
 // Strings cut by every edge of the target, by the strips' and the scratch row's

@@ -1,6 +1,8 @@
 // The dock host with a stand-in for the game window: where a drop docks, the
 // two tabs, a tab dragged out, and the close box.
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QRubberBand>
 #include <QTabWidget>
 
@@ -191,6 +193,43 @@ TEST_F(DockTest, TheGameWindowOpeningDocksWhileTheSettingIsOn) {
   EXPECT_EQ(host->CurrentWindow(), game.get());
   showTab(3);  // already docked: the same host
   EXPECT_EQ(form->DockHost, host);
+}
+
+// A tab dragged out of the tab bar undocks only when it is dropped outside the
+// page control; dropped back onto it, nothing changes.
+TEST_F(DockTest, ATabDroppedBackOntoThePagesStaysDocked) {
+  form->DockToTabHost();
+  TTabDockHost* host = form->DockHost;
+  ASSERT_NE(host, nullptr);
+  host->setGeometry(100, 100, 600, 400);
+  QTabBar* bar = host->PageControl->tabBar();
+  const QPoint tab = bar->tabRect(1).center();
+  auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    QMouseEvent m(type, QPointF(local), QPointF(bar->mapToGlobal(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(bar, &m);
+  };
+  const QPoint inside = bar->mapFromGlobal(host->PageControl->mapToGlobal(QPoint(300, 250)));
+  const QPoint outside = bar->mapFromGlobal(host->mapToGlobal(QPoint(800, 250)));
+  // Out of the bar, then back onto the pages: still docked.
+  send(QEvent::MouseButtonPress, tab, Qt::LeftButton);
+  send(QEvent::MouseMove, inside, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, inside, Qt::NoButton);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_EQ(form->DockHost, host);
+  EXPECT_FALSE(form->UndockPending);
+  // A press and release on the tab alone: still docked.
+  send(QEvent::MouseButtonPress, tab, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, tab, Qt::NoButton);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_EQ(form->DockHost, host);
+  // Dropped outside the host: both windows float.
+  send(QEvent::MouseButtonPress, tab, Qt::LeftButton);
+  send(QEvent::MouseMove, outside, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, outside, Qt::NoButton);
+  for (int i = 0; i < 5 && form->DockHost; ++i) QApplication::processEvents();
+  EXPECT_EQ(form->DockHost, nullptr);
+  EXPECT_TRUE(form->isWindow());
+  EXPECT_TRUE(game->isWindow());
 }
 
 TEST_F(DockTest, AltDigitInTheHostSendsTheMacro) {
