@@ -17,6 +17,7 @@
 #include "lobby/lobbytext.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
+#include "gamewindow/errortext.h"
 
 #include <stdexcept>
 
@@ -205,7 +206,7 @@ bool TBBS2Bax::LoadWindowRecord(const std::string& PlayerText, bool ViewOnly) {
     return true;
   } catch (const std::exception& e) {
     CloseGame();
-    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+    platform::CurrentUi().ShowError(ErrorText(e));
     return false;
   }
 }
