@@ -17,6 +17,7 @@
 #include "lobby/lobbytext.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
+#include "gamewindow/errortext.h"
 
 #include <stdexcept>
 
@@ -98,7 +99,7 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   if (p.Name == "GSI") {
     // A review record only while this client asked for one, from the leader it
     // asked, whom the server reports as leading a review.
-    if (!ReviewAsked.empty() && (base & sfReviewer) && Sender == ReviewFrom) return sfNamedPlayer;
+    if (ReviewRequestPending() && (base & sfReviewer) && Sender == ReviewFrom) return sfNamedPlayer;
     Refused(">C<GSI", Sender);
     return 0;
   }
@@ -205,7 +206,7 @@ bool TBBS2Bax::LoadWindowRecord(const std::string& PlayerText, bool ViewOnly) {
     return true;
   } catch (const std::exception& e) {
     CloseGame();
-    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+    platform::CurrentUi().ShowError(ErrorText(e));
     return false;
   }
 }

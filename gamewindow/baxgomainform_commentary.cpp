@@ -17,6 +17,7 @@
 #include "gamewindow/printrecord.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
+#include "gamewindow/errortext.h"
 
 namespace bax {
 namespace {
@@ -222,7 +223,7 @@ void TBaxGoMainForm::MergePendingCommentary(const std::string& Key) {
   try {
     MergeHelpList(*HelpListInstance, Key, RecordPath());
   } catch (const std::exception& e) {
-    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+    platform::CurrentUi().ShowError(ErrorText(e));
   }
 }
 
@@ -235,7 +236,7 @@ void TBaxGoMainForm::PrintRecord(int Handicap, TGiboList* Record) {
   try {
     bax::PrintRecord(source);
   } catch (const std::exception& e) {
-    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+    platform::CurrentUi().ShowError(ErrorText(e));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "gamewindow/zibgoinfo.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
+#include "gamewindow/errortext.h"
 
 namespace bax {
 
@@ -166,7 +167,7 @@ void TBaxGoMainForm::EndRecordUse(bool Review) {
     try {
       RecordList->WriteFile(RecordPath());
     } catch (const std::exception& e) {
-      platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+      platform::CurrentUi().ShowError(ErrorText(e));
     }
   }
   RecordChanged = false;

@@ -10,6 +10,7 @@
 #include "gamewindow/zibgoinfo.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
+#include "gamewindow/errortext.h"
 
 namespace bax {
 
@@ -43,7 +44,7 @@ void OpenRecordView(TBaxGoMainForm& form, const std::string& path, const std::fu
     form.RecordList.reset();
     form.Mode = 0;
     CloseRecordView(form);
-    platform::CurrentUi().ShowError(platform::Cp949ToUnicode(e.what()));
+    platform::CurrentUi().ShowError(ErrorText(e));
   }
 }
 

@@ -155,12 +155,89 @@ TEST_F(DriverWatch, ASuspendedGameIsTheSameOnBothPlayers) {
   EXPECT_EQ(Bytes(*b), ta);
 }
 
+// After a suspension Alice asks Bobby again but declines to continue the
+// suspended game: her new request reaches Bobby and a new game opens on all
+// three, with an empty board under a new game id.
+TEST_F(DriverWatch, DecliningTheSuspendedGameStartsANewOne) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "중단 요청");
+  set.AdvanceAll(2000, 200);
+  const QString old = Game(set.State(*a)).value("game_id").toString();
+  ASSERT_FALSE(Game(set.State(*a)).value("playing").toBool());
+  Do(*a, "answer with rbBlack=1");
+  Do(*a, "answer no");  // not the suspended game
+  Do(*b, "answer yes");
+  Do(*a, "menu user bobby 0");
+  for (DriverProcess* d : {a, b})
+    ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
+        << d->name.toStdString() << Dump(Game(set.State(*d)));
+  ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20));
+  const QString fresh = Game(set.State(*a)).value("game_id").toString();
+  EXPECT_NE(fresh, old);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject g = Game(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(g.value("game_id").toString(), fresh);
+    EXPECT_EQ(g.value("moves").toInt(), 0);
+  }
+  Move(*a, 10, 10);
+  for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 1) << d->name.toStdString();
+}
+
 // Both players' clients, stopped after a few stones (each played the stone
 // sound), end cleanly with no sound effect left behind their application.
 TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {
   Move(*a, 4, 4);
   Move(*b, 16, 16);
   for (DriverProcess* d : {a, b}) EXPECT_EQ(d->Quit(), 0) << d->name.toStdString();
+}
+
+// Mallory, a member of the room who does not play, sends an end request with a
+// clock of her making and a take-back request under Alice's client id while
+// Alice is on the move: nobody's clocks stop and Black's time stays Alice's.
+class DriverWatchIntruder : public DriverWatch {
+ protected:
+  void SetUp() override {
+    DriverWatch::SetUp();
+    if (HasFatalFailure()) return;
+    mallory.Connect(set.server.Port());
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
+    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    mallory.JoinRoom(room);
+    ASSERT_TRUE(set.Quiesce());
+    set.AdvanceAll(1000, 200);
+  }
+  testsrv::GamePeer mallory{"mallory", "Mal"};
+};
+
+TEST_F(DriverWatchIntruder, ForgedRequestsStopNoClock) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  const std::string game = Game(set.State(*a)).value("game_id").toString().toStdString();
+  const std::string alice = Game(set.State(*a)).value("client_id").toString().toStdString();
+  int seq = 40;
+  for (const char* forged : {"GERalice\\#BDAFBEADBBK", "GRRAAL", "GCRAAM"})
+    mallory.SendPacket("XA" + game + alice + forged, ++seq);
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(3000, 200);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject s = set.State(*d), k = Clocks(s);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_TRUE(k.value("running").toBool()) << Dump(k);
+    EXPECT_LT(k.value("black").toObject().value("used").toInt(), 60) << Dump(k);
+    EXPECT_EQ(Game(s).value("scoring").toInt(), 0);
+  }
+  EXPECT_EQ(Game(set.State(*a)).value("moves").toInt(), 2);
+  // Her packets do reach the watcher: a commentary, which anyone present may
+  // send, is handled there; none of the requests was.
+  mallory.SendPacket("XA" + game + "MAL" + "GPVAA\\#AA\\#hello", ++seq);
+  ASSERT_TRUE(set.Quiesce());
+  set.AdvanceAll(2000, 200);
+  const QJsonArray ran = Game(set.State(*c)).value("handlers").toArray();
+  EXPECT_TRUE(ran.contains("CommentaryArrived")) << Dump(Game(set.State(*c)));
+  for (const char* h : {"EndRequest", "UndoRequested", "SuspendRequested"}) EXPECT_FALSE(ran.contains(h)) << h;
 }
 
 // A two-stone handicap game: Black's stones stand on all three boards, White

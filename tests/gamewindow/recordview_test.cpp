@@ -246,6 +246,14 @@ TEST_F(GameWindow, ATextFileOpensNoRecordAndClosesTheView) {
   EXPECT_EQ(ui->errors.size(), 1u);
 }
 
+TEST_F(GameWindow, TheErrorBoxNamesAKoreanFolderAsItIs) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("내 기보")));
+  View("내 기보/missing.bax");
+  EXPECT_FALSE(GameWindowOpen);
+  ASSERT_EQ(ui->errors.size(), 1u);
+  EXPECT_TRUE(ui->errors[0].contains(QString::fromUtf8("내 기보/missing.bax"))) << ui->errors[0].toStdString();
+}
+
 
 // Navigation codes from several cursors of a 10-move record with commentaries.
 class Navigation : public GameWindow {
