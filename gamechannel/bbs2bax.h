@@ -45,6 +45,8 @@ constexpr int kResendDefault = 30'000;
 constexpr int kResendVsHost = 60'000;
 constexpr int kResendGrowLimit = 100'000;
 constexpr int kClickLockTime = 300;
+// How long a request for a review record binds this client to the leader asked.
+constexpr int kReviewAskTime = 30'000;
 
 struct TNowInfo {
   uint8_t Filled = 0;
@@ -279,7 +281,8 @@ class TBBS2Bax {
   void TimeLoss();
   void JoinReview(const std::string& Name);
   // Joins the review that Leader announced; while nothing is open he becomes
-  // the one whose steps and record this client takes.
+  // the one whose steps and record this client takes (while a record asked of
+  // another leader is pending, the announcement is dropped).
   void JoinReviewOf(int Leader, const std::string& Name);
   void ReviewCommentaryArrived();
   void ReviewParticipant();
@@ -379,6 +382,13 @@ class TBBS2Bax {
   std::string ReviewAsked;
   // The leader of the review this client joined or asked the record of; -1 none.
   int ReviewFrom = -1;
+  // When and in which room the record was asked for.
+  int64_t ReviewAskedAt = 0;
+  int ReviewAskedRoom = 0;
+  // True while the request for ReviewAsked binds this client to ReviewFrom:
+  // until its answer, a change of the own room, the leader's leaving or the end
+  // of his review, or kReviewAskTime. Others' announcements count for nothing then.
+  bool ReviewRequestPending() const;
   // The user a typed line goes to as a memo; below 0 the room.
   std::function<int()> MemoTarget;
   // sfMayLead when the record on view names Sender as a player.
