@@ -167,6 +167,24 @@ TEST_F(Panel, ClocksDrawAFaceAndTheWedgeInByoYomi) {
   EXPECT_LT(yellow(0, 0, 34, 34), 10);
 }
 
+// Clocks that stand still (a request waits for its answer) show a time taken
+// from another client's code at once.
+TEST_F(Panel, AClockSetWhileStoppedIsRedrawn) {
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 1800, 30, 3);
+  p->SetClock(TStone::White, 1800, 30, 3);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  clock->Advance(9'000);
+  p->EnableTimer(false);
+  const QImage before = p->ClockImage().copy();
+  p->SyncClock(TStone::Black, "AAAHBEADBB");  // 7 s used
+  EXPECT_EQ(p->Clocks().Side(TStone::Black).Used, 7);
+  EXPECT_NE(p->ClockImage(), before);
+}
+
 }  // namespace
 }  // namespace bax
 
