@@ -323,7 +323,7 @@ class TBBS2Bax {
   // ---- Play (bbs2bax_play.cpp) ----
   void SendMove(int X, int Y, int MoveCount, TStone SideToMove);
   void RequestUndo();
-  // The turn state after the answer to the local user's take-back or suspension request.
+  // The turn state after the answer to the local user's take-back, suspension or restore request.
   void AnswerReceived();
   // A request of the player on the move (take-back, suspension, end) stops the
   // clocks on the opponent's and the watchers' clients too, with the

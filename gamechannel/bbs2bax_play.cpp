@@ -242,8 +242,8 @@ void TBBS2Bax::ReleaseHeldClocks() {
 // ---- Take-back ----
 
 void TBBS2Bax::AnswerReceived() {
-  // The requester asked on its own turn: the answer gives it the move back,
-  // input included, as a move would.
+  // The requester is on the move again when the board says so: the answer
+  // gives it input, as a move would.
   if (IsPlaying() && !IsMultiHost() && ScoringPhase == 0) InputEnabled = IsMyTurn();
   UpdateTurnState();
 }
@@ -442,7 +442,7 @@ void TBBS2Bax::RestoreDone() {
   }
   if (PacketAllowed(3)) {
     ShowNotify(Kr("수순이 복구 되었습니다."), 1500);
-    UpdateTurnState();
+    AnswerReceived();
   }
 }
 

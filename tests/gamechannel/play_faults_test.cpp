@@ -118,6 +118,21 @@ TEST(PlayFaultsTest, DecliningASuspendedGameSendsTheNewRequest) {
   EXPECT_TRUE(a.ch->IsMyTurn());
 }
 
+// The same after a restore of the move list answered while it is the user's turn.
+TEST(PlayFaultsTest, ARestoreAnsweredOnTheUsersTurnGivesItInput) {
+  OnTheMove g;
+  g.ch->RequestRestore();
+  auto sent = g.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(6, 5), "GPRAC");
+  EXPECT_FALSE(g.ch->InputEnabled);
+  g.Arrive(kOpp, "GAMQQQGPSACF", 2000);
+  EXPECT_EQ(g.ch->Board->GetMoveCount(), 2);
+  EXPECT_TRUE(g.ch->InputEnabled);
+  EXPECT_FALSE(g.ch->Waiting);
+  EXPECT_TRUE(g.win->hover);
+}
+
 // The player who answered stays off the move, and a watcher never gets input.
 TEST(PlayFaultsTest, TheAnswererAndAWatcherStayOffTheMove) {
   OnTheMove g;
