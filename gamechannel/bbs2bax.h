@@ -10,7 +10,8 @@
 //   bbs2bax_dispatch.cpp  who may send what, the dispatcher
 //   bbs2bax_terminal.cpp  the lobby terminal's lines and text
 //   bbs2bax_setup.cpp     requests, the window's opening and closing, suspended games
-//   bbs2bax_play.cpp      moves, clicks, commands, take-back, resignation, time, restore
+//   bbs2bax_play.cpp      moves, clicks, commands, resignation, time, restore
+//   bbs2bax_requests.cpp  take-back and suspension, the clocks held while a request waits
 //   bbs2bax_scoring.cpp   ending by agreement, dead stones, the result and its record
 //   bbs2bax_record.cpp    the record string
 //   bbs2bax_transfer.cpp  record strings in parts, a late watcher's or resumed game, the record view
