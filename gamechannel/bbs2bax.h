@@ -10,7 +10,8 @@
 //   bbs2bax_dispatch.cpp  who may send what, the dispatcher
 //   bbs2bax_terminal.cpp  the lobby terminal's lines and text
 //   bbs2bax_setup.cpp     requests, the window's opening and closing, suspended games
-//   bbs2bax_play.cpp      moves, clicks, commands, take-back, resignation, time, restore
+//   bbs2bax_play.cpp      moves, clicks, commands, resignation, time, restore
+//   bbs2bax_requests.cpp  take-back and suspension, the clocks held while a request waits
 //   bbs2bax_scoring.cpp   ending by agreement, dead stones, the result and its record
 //   bbs2bax_record.cpp    the record string
 //   bbs2bax_transfer.cpp  record strings in parts, a late watcher's or resumed game, the record view
@@ -45,6 +46,8 @@ constexpr int kResendDefault = 30'000;
 constexpr int kResendVsHost = 60'000;
 constexpr int kResendGrowLimit = 100'000;
 constexpr int kClickLockTime = 300;
+// How long a request for a review record binds this client to the leader asked.
+constexpr int kReviewAskTime = 30'000;
 
 struct TNowInfo {
   uint8_t Filled = 0;
@@ -279,7 +282,8 @@ class TBBS2Bax {
   void TimeLoss();
   void JoinReview(const std::string& Name);
   // Joins the review that Leader announced; while nothing is open he becomes
-  // the one whose steps and record this client takes.
+  // the one whose steps and record this client takes (while a record asked of
+  // another leader is pending, the announcement is dropped).
   void JoinReviewOf(int Leader, const std::string& Name);
   void ReviewCommentaryArrived();
   void ReviewParticipant();
@@ -320,7 +324,7 @@ class TBBS2Bax {
   // ---- Play (bbs2bax_play.cpp) ----
   void SendMove(int X, int Y, int MoveCount, TStone SideToMove);
   void RequestUndo();
-  // The turn state after the answer to the local user's take-back or suspension request.
+  // The turn state after the answer to the local user's take-back, suspension or restore request.
   void AnswerReceived();
   // A request of the player on the move (take-back, suspension, end) stops the
   // clocks on the opponent's and the watchers' clients too, with the
@@ -379,6 +383,13 @@ class TBBS2Bax {
   std::string ReviewAsked;
   // The leader of the review this client joined or asked the record of; -1 none.
   int ReviewFrom = -1;
+  // When and in which room the record was asked for.
+  int64_t ReviewAskedAt = 0;
+  int ReviewAskedRoom = 0;
+  // True while the request for ReviewAsked binds this client to ReviewFrom:
+  // until its answer, a change of the own room, the leader's leaving or the end
+  // of his review, or kReviewAskTime. Others' announcements count for nothing then.
+  bool ReviewRequestPending() const;
   // The user a typed line goes to as a memo; below 0 the room.
   std::function<int()> MemoTarget;
   // sfMayLead when the record on view names Sender as a player.

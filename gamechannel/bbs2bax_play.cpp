@@ -214,121 +214,6 @@ void TBBS2Bax::ClockEvent(const TClockReport& E) {
   }
 }
 
-// ---- Requests made on the move ----
-
-void TBBS2Bax::HoldClocksForRequest(const std::string& ClockCode) {
-  if (!PacketAllowed(1) || IsMultiHost() || ScoringPhase != 0) return;
-  std::string sender = SenderId(NowPacket.From);
-  TStone side = sender == NowInfo.BlackId ? TStone::Black : sender == NowInfo.WhiteId ? TStone::White : TStone::Empty;
-  // Only the side on the move asks; anyone else's request leaves the clocks alone.
-  if (side == TStone::Empty || !Board->IsTurn(side)) return;
-  GoForm->EnableTimer(false);
-  ClocksHeld = true;
-  if (ClockCode.size() >= 10) GoForm->SyncClock(side, ClockCode.substr(0, 10));
-}
-
-std::string TBBS2Bax::OwnClockCode() {
-  if (IsMultiHost()) return {};
-  // The window gives the clock of the side opposite to the one named.
-  return GoForm->ClockCode(NowInfo.BlackId == MyId ? TStone::White : TStone::Black);
-}
-
-void TBBS2Bax::ReleaseHeldClocks() {
-  if (!ClocksHeld) return;
-  ClocksHeld = false;
-  if (GameWindowOpen && ScoringPhase == 0) GoForm->EnableTimer(true);
-}
-
-// ---- Take-back ----
-
-void TBBS2Bax::AnswerReceived() {
-  // The requester asked on its own turn: the answer gives it the move back,
-  // input included, as a move would.
-  if (IsPlaying() && !IsMultiHost() && ScoringPhase == 0) InputEnabled = IsMyTurn();
-  UpdateTurnState();
-}
-
-void TBBS2Bax::RequestUndo() {
-  if (Board->GetMoveCount() <= 1) return;
-  std::string letter = NextSeqLetter();
-  SendGame(true, 2, "GRR" + IntToCode2(Board->GetMoveCount() - 2) + letter);
-}
-
-void TBBS2Bax::UndoRequested() {
-  Ran("UndoRequested");
-  if (Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
-  if (!PacketAllowed(3)) {
-    HoldClocksForRequest("");  // a watcher
-    return;
-  }
-  HoldClocksForRequest("");
-  std::string letter = NextSeqLetter();
-  std::string payload = NowPacket.Payload;
-  if (AskConfirm(Kr("물림요청입니다!"), Kr("수 락"), Kr("거 부"))) {
-    Board->TakeBackMove();
-    Board->TakeBackMove();
-    SendGame(true, 0, "GRA" + payload + letter);
-  } else {
-    SendGame(true, 0, "GRC" + payload + letter);
-  }
-  ReleaseHeldClocks();
-}
-
-void TBBS2Bax::UndoAccepted() {
-  Ran("UndoAccepted");
-  if (!PacketAllowed(1) || Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
-  ShowNotify(Kr("물림요청이 수락되었습니다!"), 2000);
-  Board->TakeBackMove();
-  Board->TakeBackMove();
-  AnswerReceived();
-  ReleaseHeldClocks();
-}
-
-void TBBS2Bax::UndoDeclined() {
-  Ran("UndoDeclined");
-  if (Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
-  if (!PacketAllowed(3)) {
-    if (PacketAllowed(1)) ReleaseHeldClocks();
-    return;
-  }
-  AnswerReceived();
-  ShowCNotify(Kr("상대방이 응하지 않았습니다."));
-}
-
-// ---- Suspension ----
-
-void TBBS2Bax::SuspendRequested() {
-  Ran("SuspendRequested");
-  // The count, then the requester's clock when it carries one, then the letter.
-  const std::string& asked = NowPacket.Payload;
-  HoldClocksForRequest(asked.size() >= 13 ? asked.substr(2, 10) : std::string());
-  if (!PacketAllowed(3)) return;
-  std::string letter = NextSeqLetter();
-  std::string payload = NowPacket.Payload;
-  if (AskConfirm(Kr("대국 중단 요청입니다."), Kr("수 락"), Kr("거 부"))) {
-    SendGame(true, 0, "GCA" + payload + letter);
-    SuspendGame();
-  } else {
-    SendGame(true, 0, "GCC" + payload + letter);
-    ReleaseHeldClocks();
-  }
-}
-
-void TBBS2Bax::SuspendAccepted() {
-  Ran("SuspendAccepted");
-  if (PacketAllowed(1)) SuspendGame();
-}
-
-void TBBS2Bax::SuspendDeclined() {
-  Ran("SuspendDeclined");
-  if (!PacketAllowed(3)) {
-    if (PacketAllowed(1)) ReleaseHeldClocks();
-    return;
-  }
-  AnswerReceived();
-  ShowCNotify(Kr("상대방이 응하지 않았습니다."));
-}
-
 // ---- Resignation and time ----
 
 void TBBS2Bax::Resign(bool Sending) {
@@ -442,7 +327,7 @@ void TBBS2Bax::RestoreDone() {
   }
   if (PacketAllowed(3)) {
     ShowNotify(Kr("수순이 복구 되었습니다."), 1500);
-    UpdateTurnState();
+    AnswerReceived();
   }
 }
 

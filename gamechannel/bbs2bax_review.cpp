@@ -62,14 +62,33 @@ void TBBS2Bax::LeadReview() {
   OpenGameWindow(5);
   ReviewLeader = true;
   ReviewFrom = -1;
+  ReviewAsked.clear();
   RecordFileName = platform::UnicodeToCp949(chosen);  // the window reads it; peers get the bare name
   GoForm->EnterMode(5, TBoardState{});
   if (!LoadWindowRecord(SelfText(), false)) return;
   PostPacket(kReviewHead + "GBR" + GoForm->RecordName() + "\\#");
 }
 
+bool TBBS2Bax::ReviewRequestPending() const {
+  const TCManager* m = LobbyManager;
+  if (ReviewAsked.empty() || !m || m->OwnRoom <= 0 || m->OwnRoom != ReviewAskedRoom) return false;
+  if (platform::TickSpan(ReviewAskedAt, platform::NowTick()) >= kReviewAskTime) return false;
+  // The leader asked is still here and, by the server, still leading.
+  const uint32_t f = BaseFacts(ReviewFrom, NowInfo, false);
+  return (f & (sfMember | sfOther | sfReviewer)) == (sfMember | sfOther | sfReviewer);
+}
+
 void TBBS2Bax::JoinReviewOf(int Leader, const std::string& Name) {
-  if (!GameWindowOpen) ReviewFrom = Leader;
+  if (!GameWindowOpen) {
+    // Anyone can tell the server he leads a review: while the record asked of
+    // one leader is on its way, another's announcement must not take its place.
+    if (ReviewRequestPending() && Leader != ReviewFrom) {
+      Refused("JoinReview " + Name, Leader);
+      return;
+    }
+    ReviewAsked.clear();
+    ReviewFrom = Leader;
+  }
   JoinReview(Name);
 }
 
@@ -79,6 +98,7 @@ void TBBS2Bax::JoinReview(const std::string& Name) {
   std::string path = RecordPath(Name);
   if (path.empty()) return;  // not a bare name
   if (QFile::exists(platform::Cp949ToUnicode(path))) {
+    ReviewAsked.clear();
     OpenGameWindow(5);
     GoForm->EnterMode(5, TBoardState{});
     RecordFileName = Name;
@@ -87,6 +107,8 @@ void TBBS2Bax::JoinReview(const std::string& Name) {
     PostPacket(kReviewHead + "GBP" + GoForm->RecordName() + "\\#" + Kr("참여: ") + SelfText() + "\\#" + letter);
   } else if (OnSend) {
     ReviewAsked = Name;
+    ReviewAskedAt = platform::NowTick();
+    ReviewAskedRoom = LobbyManager ? LobbyManager->OwnRoom : 0;
     OnSend(this, ">B<A(" + MyId + ")>G<");
   }
 }
@@ -173,8 +195,8 @@ void TBBS2Bax::ReviewRecordArrived() {
   Transfer.Name.clear();
   Transfer.Cur = 100;
   SplitField(data, name);
-  // Only the record this client asked for, under a bare name.
-  if (name.empty() || name != ReviewAsked || RecordPath(name).empty()) {
+  // Only the record this client asked for, under a bare name, while asked.
+  if (name.empty() || name != ReviewAsked || !ReviewRequestPending() || RecordPath(name).empty()) {
     Refused("GSI " + name, Transfer.From);
     return;
   }

@@ -111,6 +111,9 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
     std::string path = RecordPath(name);
     if (found.empty() && !path.empty() && QFile::exists(platform::Cp949ToUnicode(path))) found = name;
   }
+  // Reading the suspended game fills NowInfo with that game's players and
+  // settings, and declining it empties the game id: a new request needs its own.
+  const TNowInfo requested = NowInfo;
   if (!found.empty() && ResumeSuspended(found)) {
     Pending.clear();
     // The server hears of the game before the room gets its record, so that
@@ -127,6 +130,7 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
     }
     return;
   }
+  NowInfo = requested;
   AwaitingGameAnswer = true;
   RequestTick = platform::NowTick();
   SetUpClocks();

@@ -99,7 +99,7 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   if (p.Name == "GSI") {
     // A review record only while this client asked for one, from the leader it
     // asked, whom the server reports as leading a review.
-    if (!ReviewAsked.empty() && (base & sfReviewer) && Sender == ReviewFrom) return sfNamedPlayer;
+    if (ReviewRequestPending() && (base & sfReviewer) && Sender == ReviewFrom) return sfNamedPlayer;
     Refused(">C<GSI", Sender);
     return 0;
   }

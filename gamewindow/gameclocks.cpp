@@ -112,6 +112,8 @@ bool TGameClocks::SyncClock(TStone Stone, std::string_view Code) {
     other.Period = c.Period;
     other.Periods = c.Periods;
   }
+  // A stopped clock draws nothing more on its own: show the new time now.
+  if (enabled_ && OnTicked) OnTicked(Stone == TStone::Black ? TStone::Black : TStone::White);
   return true;
 }
 

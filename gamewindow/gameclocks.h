@@ -79,7 +79,8 @@ class TGameClocks {
 
   TTimeEvent TimeOver;
   // For the panel that shows the clocks: after a tick that counted (with the side
-  // that ran), when the clocks were switched on, and when the mode changed.
+  // that ran) or a side's clock set from a code while they show, when the clocks
+  // were switched on, and when the mode changed.
   std::function<void(TStone Side)> OnTicked;
   std::function<void()> OnEnabled;
   std::function<void()> OnInfoMode;

@@ -8,6 +8,7 @@ namespace bax {
 TImageBox::TImageBox(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void TImageBox::paintEvent(QPaintEvent*) {
+  if (BeforePaint) BeforePaint();
   QPainter p(this);
   p.drawImage(0, 0, bitmap_.Image());
 }

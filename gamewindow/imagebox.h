@@ -25,6 +25,8 @@ class TImageBox : public QWidget {
   void Flush() { update(); }
 
   std::function<void()> OnResize;
+  // Runs before each paint: an owner that draws late draws here.
+  std::function<void()> BeforePaint;
   platform::TColor Background = platform::kClBtnFace;
 
  protected:

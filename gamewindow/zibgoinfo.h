@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gamewindow/gameclocks.h"
 #include "gamewindow/imagebox.h"
@@ -99,8 +100,8 @@ class TZibGoInfo : public QWidget {
   const std::string& Caption(int Row) const { return captions_[Row]; }
   const std::string& RowText(int Row) const { return values_[Row]; }
   int CurrentMove() const { return current_move_; }
-  const QImage& LabelImage() const { return labels_->Image(); }
-  const QImage& ValueImage() const { return values_box_->Image(); }
+  const QImage& LabelImage() const;
+  const QImage& ValueImage() const;
   const QImage& ClockImage() const { return clock_area_->Image(); }
   QWidget* ClockArea() const { return clock_area_; }
   // The whole panel as it shows (columns and clock area), for screenshots.
@@ -119,6 +120,10 @@ class TZibGoInfo : public QWidget {
   void BuildRow5();
   void PaintLabels();
   void PaintValues();
+  // Label and value drawing waits for the panel's first paint or read (the
+  // game window is made at start-up but shown later): see Draw.
+  void Draw(bool labels, bool full, std::function<void()> draw);
+  void DrawNow();
   void PlaceColumns();
 
   // Clocks.
@@ -149,6 +154,9 @@ class TZibGoInfo : public QWidget {
   platform::TFont label_font_, value_font_;
   platform::TColor label_color_ = 0, value_color_ = 0x800000;
 
+  bool drawn_ = false;
+  std::function<void()> labels_draw_;
+  std::vector<std::function<void()>> values_draw_;
   platform::TColor black_face_ = 0, black_hand_ = 0x00FFFF, white_face_ = 0xFFFFFF, white_hand_ = 0xFF0000;
   platform::TBitmap black_image_, white_image_, text_image_;
 };

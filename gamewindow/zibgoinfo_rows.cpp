@@ -37,6 +37,7 @@ TZibGoInfo::TZibGoInfo(QWidget* parent) : QWidget(parent) {
   clock_area_->hide();
   labels_->OnResize = [this] { PaintLabels(); };
   values_box_->OnResize = [this] { PaintValues(); };
+  labels_->BeforePaint = values_box_->BeforePaint = [this] { DrawNow(); };
   clocks_.OnTicked = [this](TStone s) { ClockTicked(s); };
   clocks_.OnEnabled = [this] { ClocksOn(); };
   clocks_.OnInfoMode = [this] {
@@ -102,25 +103,55 @@ void TZibGoInfo::PaintLabels() {
     PlaceColumns();
     if (OnResize) OnResize();
   }
-  platform::TCanvas& c = labels_->Canvas();
-  c.Brush.Style = TBrushStyle::Solid;
-  c.Brush.Color = kClBtnFace;
-  c.FillRect({0, 0, labels_->Bitmap().Width(), labels_->Bitmap().Height()});
-  c.Font = label_font_;
-  c.Font.Color = label_color_;
-  for (int r = 1; r <= row_count_; ++r) c.TextOut(8, ys_[r], captions_[r]);
-  labels_->Flush();
+  Draw(true, true, [this, captions = captions_, ys = ys_, count = row_count_, font = label_font_, color = label_color_] {
+    platform::TCanvas& c = labels_->Canvas();
+    c.Brush.Style = TBrushStyle::Solid;
+    c.Brush.Color = kClBtnFace;
+    c.FillRect({0, 0, labels_->Bitmap().Width(), labels_->Bitmap().Height()});
+    c.Font = font;
+    c.Font.Color = color;
+    for (int r = 1; r <= count; ++r) c.TextOut(8, ys[r], captions[r]);
+    labels_->Flush();
+  });
 }
 
 void TZibGoInfo::PaintValues() {
-  platform::TCanvas& c = values_box_->Canvas();
-  c.Brush.Style = TBrushStyle::Solid;
-  c.Brush.Color = kClBtnFace;
-  c.FillRect({0, 0, values_box_->Bitmap().Width(), values_box_->Bitmap().Height()});
-  c.Font = value_font_;
-  c.Font.Color = value_color_;
-  for (int r = 1; r <= row_count_; ++r) c.TextOut(8, ys_[r], values_[r]);
-  values_box_->Flush();
+  Draw(false, true, [this, values = values_, ys = ys_, count = row_count_, font = value_font_, color = value_color_] {
+    platform::TCanvas& c = values_box_->Canvas();
+    c.Brush.Style = TBrushStyle::Solid;
+    c.Brush.Color = kClBtnFace;
+    c.FillRect({0, 0, values_box_->Bitmap().Width(), values_box_->Bitmap().Height()});
+    c.Font = font;
+    c.Font.Color = color;
+    for (int r = 1; r <= count; ++r) c.TextOut(8, ys[r], values[r]);
+    values_box_->Flush();
+  });
+}
+
+// Drawing waits until the panel is first painted or its pictures are read. A
+// column's full paint covers all of it, so only the last one and the row
+// updates after it are kept; they run in their order then.
+void TZibGoInfo::Draw(bool labels, bool full, std::function<void()> draw) {
+  if (drawn_) {
+    draw();
+    return;
+  }
+  if (labels) {
+    labels_draw_ = std::move(draw);
+    return;
+  }
+  if (full) values_draw_.clear();
+  values_draw_.push_back(std::move(draw));
+  if (values_draw_.size() > 64) DrawNow();
+}
+
+void TZibGoInfo::DrawNow() {
+  if (drawn_) return;
+  drawn_ = true;
+  if (labels_draw_) labels_draw_();
+  for (const auto& draw : values_draw_) draw();
+  labels_draw_ = nullptr;
+  values_draw_.clear();
 }
 
 void TZibGoInfo::ShowRow(int Row) {
@@ -132,14 +163,16 @@ void TZibGoInfo::ShowRow(int Row) {
     dirty_[Row] = true;
     return;
   }
-  platform::TCanvas& c = values_box_->Canvas();
-  c.Brush.Style = TBrushStyle::Solid;
-  c.Brush.Color = kClBtnFace;
-  c.Font = value_font_;
-  c.Font.Color = value_color_;
   // A cut never splits a two-byte character.
-  c.TextOut(8, ys_[Row], CutCp949(v, 30));
-  values_box_->Flush();
+  Draw(false, false, [this, y = ys_[Row], text = std::string(CutCp949(v, 30)), font = value_font_, color = value_color_] {
+    platform::TCanvas& c = values_box_->Canvas();
+    c.Brush.Style = TBrushStyle::Solid;
+    c.Brush.Color = kClBtnFace;
+    c.Font = font;
+    c.Font.Color = color;
+    c.TextOut(8, y, text);
+    values_box_->Flush();
+  });
 }
 
 void TZibGoInfo::EndUpdate() {
@@ -261,7 +294,18 @@ void TZibGoInfo::SetTextColors(platform::TColor LabelColor, platform::TColor Val
 
 void TZibGoInfo::SetMaxSeq(const std::string& Text) { save_number_ = DigitsOf(Text); }
 
+const QImage& TZibGoInfo::LabelImage() const {
+  const_cast<TZibGoInfo*>(this)->DrawNow();
+  return labels_->Image();
+}
+
+const QImage& TZibGoInfo::ValueImage() const {
+  const_cast<TZibGoInfo*>(this)->DrawNow();
+  return values_box_->Image();
+}
+
 QImage TZibGoInfo::Snapshot() const {
+  const_cast<TZibGoInfo*>(this)->DrawNow();
   QImage img(size(), QImage::Format_RGB32);
   img.fill(platform::ToQColor(kClBtnFace));
   QPainter p(&img);

@@ -155,6 +155,37 @@ TEST_F(DriverWatch, ASuspendedGameIsTheSameOnBothPlayers) {
   EXPECT_EQ(Bytes(*b), ta);
 }
 
+// After a suspension Alice asks Bobby again but declines to continue the
+// suspended game: her new request reaches Bobby and a new game opens on all
+// three, with an empty board under a new game id.
+TEST_F(DriverWatch, DecliningTheSuspendedGameStartsANewOne) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "중단 요청");
+  set.AdvanceAll(2000, 200);
+  const QString old = Game(set.State(*a)).value("game_id").toString();
+  ASSERT_FALSE(Game(set.State(*a)).value("playing").toBool());
+  Do(*a, "answer with rbBlack=1");
+  Do(*a, "answer no");  // not the suspended game
+  Do(*b, "answer yes");
+  Do(*a, "menu user bobby 0");
+  for (DriverProcess* d : {a, b})
+    ASSERT_TRUE(set.WaitFor(*d, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
+        << d->name.toStdString() << Dump(Game(set.State(*d)));
+  ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20));
+  const QString fresh = Game(set.State(*a)).value("game_id").toString();
+  EXPECT_NE(fresh, old);
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject g = Game(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(g.value("game_id").toString(), fresh);
+    EXPECT_EQ(g.value("moves").toInt(), 0);
+  }
+  Move(*a, 10, 10);
+  for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 1) << d->name.toStdString();
+}
+
 // Both players' clients, stopped after a few stones (each played the stone
 // sound), end cleanly with no sound effect left behind their application.
 TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {

@@ -219,4 +219,46 @@ TEST_F(DriverReviewShare, AMemberWhoClaimsToLeadTakesNoOneElsesReview) {
   for (DriverProcess* d : {b, c}) EXPECT_EQ(Window(set.State(*d)).value("panel_move").toInt(), 1) << d->name.toStdString();
 }
 
+// Carol asked Alice for the review's record. Before Alice's answer comes,
+// Mallory tells the server that she leads a review, answers Carol's query with
+// a record of her own, announces it in the room and sends it to Carol. Carol
+// is bound to the leader she asked: Mallory's announcements are turned away,
+// and Carol joins Alice's review with Alice's record.
+TEST_F(DriverReviewShare, AnotherLeaderCannotTakeOverARecordAsked) {
+  Do(*c, QString("click room %1").arg(room));
+  set.State(*a);
+  QJsonObject sc = set.State(*c);
+  ASSERT_FALSE(Window(sc).value("open").toBool()) << Dump(sc);
+  ASSERT_TRUE(Game(sc).value("handlers").toArray().contains(QString("JoinReview"))) << Dump(sc);
+
+  mallory.ReviewStart();
+  ASSERT_TRUE(set.Quiesce());
+  const std::string hers = "Mallory(mallory) 9D\\#Alice(alice) 1K\\#\\!ABBKK";
+  ASSERT_TRUE(mallory.MessageTo("carol", 0, ">B<\\#trap.bax\\#>H<"));
+  ASSERT_TRUE(mallory.MessageTo("carol", 0, ">C<GSI\\#BB\\#trap.bax\\#" + hers + ">D<"));
+  ASSERT_TRUE(set.Quiesce());
+  sc = set.State(*c);
+  EXPECT_TRUE(Game(sc).value("refused").toArray().contains(QString("JoinReview trap.bax <- mallory"))) << Dump(Game(sc));
+  EXPECT_FALSE(Window(sc).value("open").toBool()) << Dump(sc);
+  // Her GBR in the room, worked off Carol's ring as her clock moves.
+  mallory.SendPacket("XAXXXXXXGBRtrap2.bax\\#", 11);
+  ASSERT_TRUE(set.Quiesce());
+  set.Send(*c, "advance 400");
+  sc = set.State(*c);
+  EXPECT_TRUE(Game(sc).value("refused").toArray().contains(QString("JoinReview trap2.bax <- mallory"))) << Dump(Game(sc));
+  EXPECT_FALSE(Window(sc).value("open").toBool()) << Dump(sc);
+
+  set.AdvanceAll(2000, 200);
+  sc = set.State(*c);
+  ASSERT_EQ(Window(sc).value("mode").toInt(), 5) << Dump(sc);
+  EXPECT_EQ(Window(sc).value("record_moves"), Window(set.State(*a)).value("record_moves"));
+  EXPECT_EQ(Bytes(*c, name), Bytes(*a, name));
+  EXPECT_EQ(Files(set.Send(*c, "files"), "trap.bax"), 0);
+  EXPECT_TRUE(Game(sc).value("refused").toArray().contains(QString(">C<GSI <- mallory"))) << Dump(Game(sc));
+  // Alice's steps are the ones Carol follows.
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  EXPECT_EQ(Window(set.State(*c)).value("panel_move").toInt(), 1);
+}
+
 }  // namespace

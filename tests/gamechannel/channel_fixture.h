@@ -3,6 +3,8 @@
 // "eve" (3) and "kim" (5); "far" (4) sits in room 6; index 7 is nobody.
 #pragma once
 
+#include <QTemporaryDir>
+
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
 #include "lobby/cmanager.h"
 #include "platform/clock.h"
@@ -105,6 +108,7 @@ inline std::string Unframe(const std::string& line) {
 }
 
 struct World {
+  QTemporaryDir records;  // the record folder: finished games are written there, never to the current folder
   platform::ScopedFakeClock clock{36'000'000};
   platform::ScopedScriptedUi ui;  // notices and questions answered by script
   std::unique_ptr<TCManager> model;
@@ -116,6 +120,7 @@ struct World {
 
   World() {
     InitBaxGlobal();
+    CriticalInfo.gibodir = records.path().toStdString();
     GameMode = 6;
     MyId = "me";
     MyNick = "menick";

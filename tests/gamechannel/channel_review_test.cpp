@@ -216,6 +216,84 @@ TEST(ChannelReviewTest, StepsOnlyFromTheLeaderJoined) {
   EXPECT_TRUE(r.Called("goto 5"));
 }
 
+// A user who asked leader eve for her record is bound to her until the answer,
+// the own room's change, her leaving or the end of her review, or 30 s: another
+// member who tells the server he leads a review cannot take her place, by his
+// GBR or by his answer to the review query. Each row: what happens before, the
+// announcement, then both "GSI" records (the announcer's, then eve's) -> which
+// record is written and joined.
+TEST(ChannelReviewTest, ARecordAskedOfOneLeaderIsTakenFromHimOnly) {
+  const std::string good = "B\\#W\\#AAAA\\#d\\#t\\#\\#\\!ACBDDWQQ";
+  enum Before { kNothing, kWait29, kWait30, kLeaderLeft, kLeaderEnded, kRoomChanged };
+  enum How { kGbr, kAnswer, kNone };
+  struct {
+    const char* what;
+    Before before;
+    int from;
+    How how;
+    const char* name;
+    bool dropped;
+    const char* joined;  // the record joined in the end, "" none
+  } cases[] = {
+      {"another leader's GBR", kNothing, kKim, kGbr, "trap.bax", true, "rec.bax"},
+      {"another leader's answer", kNothing, kKim, kAnswer, "trap.bax", true, "rec.bax"},
+      {"another leader's GBR of a record kept here", kNothing, kKim, kGbr, "kept.bax", true, "rec.bax"},
+      {"the leader asked, announcing another record", kNothing, kEve, kGbr, "rec2.bax", false, "rec2.bax"},
+      {"another leader's GBR just within the time", kWait29, kKim, kGbr, "trap.bax", true, "rec.bax"},
+      {"another leader's GBR after the time", kWait30, kKim, kGbr, "trap.bax", false, "trap.bax"},
+      {"the leader's own record after the time", kWait30, kEve, kNone, "", false, ""},
+      {"after the leader left the room", kLeaderLeft, kKim, kGbr, "trap.bax", false, "trap.bax"},
+      {"after the leader's review ended", kLeaderEnded, kKim, kAnswer, "trap.bax", false, "trap.bax"},
+      {"in another room, the leader there too", kRoomChanged, kFar, kGbr, "trap.bax", false, "trap.bax"},
+  };
+  for (const auto& c : cases) {
+    Review r;
+    std::vector<std::string> refused;
+    r.ch->RefusedTap = [&](const std::string& what, int sender) { refused.push_back(what + "|" + std::to_string(sender)); };
+    for (int u : {kEve, kKim, kFar}) r.model->Users[u].PlayState = 180;
+    r.Keep("kept.bax");
+    r.ch->JoinReviewOf(kEve, "rec.bax");
+    ASSERT_EQ(r.lines, std::vector<std::string>{">B<A(me)>G<"}) << c.what;
+    r.lines.clear();
+    switch (c.before) {
+      case kWait29: r.clock->Advance(29'000); break;
+      case kWait30: r.clock->Advance(30'000); break;
+      case kLeaderLeft: r.model->MoveUserTo(kEve, 6); break;
+      case kLeaderEnded: r.model->Users[kEve].PlayState = 10; break;
+      case kRoomChanged:
+        r.model->MoveUserTo(kEve, 6);
+        r.model->MoveUserTo(kMe, 6);
+        r.model->OwnRoom = 6;
+        break;
+      default: break;
+    }
+    if (c.how == kGbr) r.Arrive(c.from, std::string("XXXXXXGBR") + c.name + "\\#");
+    if (c.how == kAnswer) r.ch->JoinReviewOf(c.from, c.name);
+    const std::string mark = std::string("JoinReview ") + c.name + "|" + std::to_string(c.from);
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), mark), c.dropped ? 1 : 0) << c.what;
+    EXPECT_FALSE(GameWindowOpen) << c.what;
+    if (c.dropped) {
+      EXPECT_TRUE(r.lines.empty()) << c.what;
+      EXPECT_EQ(r.ch->ReviewFrom, kEve) << c.what;
+      EXPECT_EQ(r.ch->ReviewAsked, "rec.bax") << c.what;
+    } else if (c.how != kNone) {
+      EXPECT_EQ(r.lines, std::vector<std::string>{">B<A(me)>G<"}) << c.what;  // asked again, of him
+      EXPECT_EQ(r.ch->ReviewFrom, c.from) << c.what;
+    }
+
+    if (c.how != kNone)
+      for (const auto& line : TBBS2Bax::TransferLines("GSI", std::string(c.name) + "\\#" + good))
+        r.ch->ReceiveChunk(c.from, line);
+    for (const auto& line : TBBS2Bax::TransferLines("GSI", "rec.bax\\#" + good)) r.ch->ReceiveChunk(kEve, line);
+    EXPECT_EQ(GameWindowOpen, *c.joined != 0) << c.what;
+    if (*c.joined) {
+      EXPECT_EQ(RecordFileName, c.joined) << c.what;
+    }
+    for (const char* name : {"rec.bax", "rec2.bax", "trap.bax"})
+      EXPECT_EQ(QFile::exists(QString::fromStdString(r.Path(name))), std::string(name) == c.joined) << c.what << " " << name;
+  }
+}
+
 TEST(ChannelReviewTest, ParticipationAnswerOncePerFiveSeconds) {
   Review r;
   r.Reviewing();

@@ -1,6 +1,7 @@
 // Faults two players would see in play: the turn after an answered request,
 // game ids that read as review packets, the stone sound at program end.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,53 @@ TEST(PlayFaultsTest, TheFirstMoverMayActWhenTheGameOpens) {
   EXPECT_TRUE(a.ch->InputEnabled);
   a.ch->RefreshBoardInput();
   EXPECT_TRUE(a.win->hover);
+}
+
+// A suspended game with the opponent that the user declines to continue is
+// gone, and the new game goes out as the settings asked for it.
+TEST(PlayFaultsTest, DecliningASuspendedGameSendsTheNewRequest) {
+  QTemporaryDir dir;
+  World a;
+  CriticalInfo.gibodir = dir.path().toStdString();
+  // The suspended game: "opp" Black, "me" White, one move, handicap 2.
+  WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
+                  "OLD\\#opp\\#me\\#CAABDD\\#BDBD\\#o\\#m\\#AAAABEADBBAAAABEADBB\\#AAA\\#\r\n");
+  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    g.BlackId = "me";
+    g.WhiteId = opp;
+    return platform::kMrOk;
+  };
+  a.ui->Push("ConfirmForm", platform::kMrCancel);  // "continue the suspended game?" no
+  a.ch->SetUpGameRequest("opp");
+  EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
+  EXPECT_TRUE(AwaitingGameAnswer);
+  auto sent = a.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(0, 3), a.ch->NowInfo.GameId);
+  EXPECT_EQ(a.ch->NowInfo.GameId.size(), 3u);
+  EXPECT_NE(a.ch->NowInfo.GameId, "OLD");
+  EXPECT_EQ(sent[0].substr(6, 22), "GSRme\\#AAme\\#opp\\#AAAG");
+  // The answer opens the new game, Black to move on an even board.
+  a.Arrive(kOpp, sent[0].substr(0, 3) + "QQQGSAopp\\#AA\\#C");
+  EXPECT_TRUE(a.ch->IsPlaying());
+  EXPECT_EQ(a.ch->Board->GetMoveCount(), 0);
+  EXPECT_EQ(a.ch->Board->GetHandicap(), 0);
+  EXPECT_TRUE(a.ch->IsMyTurn());
+}
+
+// The same after a restore of the move list answered while it is the user's turn.
+TEST(PlayFaultsTest, ARestoreAnsweredOnTheUsersTurnGivesItInput) {
+  OnTheMove g;
+  g.ch->RequestRestore();
+  auto sent = g.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(6, 5), "GPRAC");
+  EXPECT_FALSE(g.ch->InputEnabled);
+  g.Arrive(kOpp, "GAMQQQGPSACF", 2000);
+  EXPECT_EQ(g.ch->Board->GetMoveCount(), 2);
+  EXPECT_TRUE(g.ch->InputEnabled);
+  EXPECT_FALSE(g.ch->Waiting);
+  EXPECT_TRUE(g.win->hover);
 }
 
 // The player who answered stays off the move, and a watcher never gets input.

@@ -65,6 +65,23 @@ TEST_F(Clocks, ATickAtTheStampDoesNothing) {
   EXPECT_EQ(ticked, 0);
 }
 
+// A clock set from another client's code shows at once, also while the clocks
+// stand still (a request waits for its answer); switched off, nothing is drawn.
+TEST_F(Clocks, ASyncedClockIsShownAtOnce) {
+  c->SetClock(TStone::Black, 600, 30, 3);
+  c->SetClock(TStone::White, 600, 30, 3);
+  std::vector<TStone> drawn;
+  c->OnTicked = [&](TStone s) { drawn.push_back(s); };
+  EXPECT_TRUE(c->SyncClock(TStone::White, "AHAFBEADBB"));
+  EXPECT_TRUE(drawn.empty());
+  c->SetTmEnabled(true);
+  c->EnableTimer(false);
+  EXPECT_TRUE(c->SyncClock(TStone::White, "AHAFBEADBB"));
+  EXPECT_FALSE(c->SyncClock(TStone::Black, "AH"));  // too short: ignored, nothing drawn
+  EXPECT_EQ(drawn, std::vector<TStone>{TStone::White});
+  EXPECT_EQ(c->Side(TStone::White).Used, 7 * 60 + 5);
+}
+
 TEST_F(Clocks, ByoYomiEventsFromMainTimeToTheLastPeriod) {
   struct Case {
     int main, period, periods;

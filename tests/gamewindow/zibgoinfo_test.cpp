@@ -167,5 +167,76 @@ TEST_F(Panel, ClocksDrawAFaceAndTheWedgeInByoYomi) {
   EXPECT_LT(yellow(0, 0, 34, 34), 10);
 }
 
+// Clocks that stand still (a request waits for its answer) show a time taken
+// from another client's code at once.
+TEST_F(Panel, AClockSetWhileStoppedIsRedrawn) {
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 1800, 30, 3);
+  p->SetClock(TStone::White, 1800, 30, 3);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  clock->Advance(9'000);
+  p->EnableTimer(false);
+  const QImage before = p->ClockImage().copy();
+  p->SyncClock(TStone::Black, "AAAHBEADBB");  // 7 s used
+  EXPECT_EQ(p->Clocks().Side(TStone::Black).Used, 7);
+  EXPECT_NE(p->ClockImage(), before);
+}
+
+}  // namespace
+}  // namespace bax
+
+namespace bax {
+namespace {
+
+// The panel draws its rows only once it is painted or read. One driven through
+// row changes, long texts, colours, fonts and row counts without being looked
+// at shows, painted or read at the end, what one read after every step does.
+TEST(PanelDrawing, APanelLookedAtLateShowsWhatOneLookedAtAllAlongDoes) {
+  InitBaxGlobal();
+  platform::ScopedFakeClock clock{36'000'000};
+  const std::vector<std::function<void(TZibGoInfo&)>> steps = {
+      [](TZibGoInfo& q) { q.SetBPlayer(K("흑돌님 (5단)")); },
+      [](TZibGoInfo& q) { q.SetPlayName(K("아주 긴 대국 명칭이 서른 바이트를 넘어갑니다 정말로")); },
+      [](TZibGoInfo& q) { q.SetTextColors(0x0000FF, 0x008000); },  // no redraw of its own
+      [](TZibGoInfo& q) { q.SetWPlayer("white"); },
+      [](TZibGoInfo& q) { q.ResetRows(8); },
+      [](TZibGoInfo& q) { q.SetPlayName(K("짧은 명칭")); },
+      [](TZibGoInfo& q) {
+        q.BeginUpdate();
+        q.SetNowSeq("12");
+        q.SetnBSDied(" 3");
+        q.EndUpdate();
+      },
+      [](TZibGoInfo& q) { q.SetFonts(K("굴림체"), K("굴림체"), 11, false); },
+      [](TZibGoInfo& q) { q.SetPResult(K("흑 불계승")); },
+  };
+  TZibGoInfo late, along;
+  for (TZibGoInfo* q : {&late, &along}) {
+    q->resize(273, 100);
+    q->SetFonts(K("굴림체"), K("굴림체"), 9, true);
+  }
+  along.Snapshot();
+  for (const auto& step : steps) {
+    step(late);
+    step(along);
+    along.Snapshot();
+  }
+  EXPECT_EQ(late.ValueImage(), along.ValueImage());
+  EXPECT_EQ(late.LabelImage(), along.LabelImage());
+  EXPECT_EQ(late.Snapshot(), along.Snapshot());
+  // And painted first (a grab of the hidden panel) rather than read.
+  TZibGoInfo painted, read;
+  for (TZibGoInfo* q : {&painted, &read}) {
+    q->resize(273, 100);
+    q->SetFonts(K("굴림체"), K("굴림체"), 9, true);
+    for (const auto& step : steps) step(*q);
+  }
+  read.Snapshot();
+  EXPECT_EQ(painted.grab().toImage(), read.grab().toImage());
+}
+
 }  // namespace
 }  // namespace bax
