@@ -186,6 +186,9 @@ class TTerminal : public QWidget {
   void EnsureViewRows(int y) const;
   void SettleRow(int r) const;
   void BeforeImageWrite(int y0, int y1);
+  // The picture's pixel rows y0..y1-1 hold their colour: the picture starts in
+  // the background colour, laid row by row as rows are first drawn or read.
+  void EnsureImageRows(int y0, int y1) const;
   void RaiseWord();
   void SetScrollBar(int max, int pos);
   int MaxRowsForCell() const;
@@ -250,7 +253,9 @@ class TTerminal : public QWidget {
   std::array<TTermRow, 101> display_{};
   TRowHistory<kHistorySlots> history_;
 
-  platform::TBitmap image_;
+  mutable platform::TBitmap image_;
+  uint32_t image_fill_ = 0;
+  mutable std::array<bool, kImageH> image_laid_{};
   mutable platform::TBitmap view_;
   int image_top_ = 0, ring_ = kImageH / 16;
   platform::TBitmap across_;

@@ -226,10 +226,12 @@ void TTerminal::TakeHighlightOff() {
   EnsureViewRows(kImageH);
   // Row by row: the picture's rows lie in its ring.
   const int x0 = std::max(l, 0), x1 = std::min(draw_right_ + 2, std::min(view_.Width(), image_.Width()));
-  for (int y = std::max(t, 0); y <= zone_bottom_ && y < view_.Height() && x0 < x1; ++y)
+  for (int y = std::max(t, 0); y <= zone_bottom_ && y < view_.Height() && x0 < x1; ++y) {
+    EnsureImageRows(PictureY(y), PictureY(y) + 1);
     std::memcpy(reinterpret_cast<uint32_t*>(view_.Image().scanLine(y)) + x0,
                 reinterpret_cast<const uint32_t*>(image_.Image().constScanLine(PictureY(y))) + x0,
                 static_cast<size_t>(x1 - x0) * 4);
+  }
   UpdateView();
 }
 

@@ -75,7 +75,8 @@ TTerminal::TTerminal(QWidget* parent)
   region_bottom_ = region_bottom_asked_ = rows_;
   image_.Canvas().Font.Name = kGulimChe;
   highlight_bitmap_.Canvas().Font.Name = kGulimChe;
-  image_.Image() = platform::MakeImage(kBitmapW, kImageH, Palette[EmulBGC]);
+  image_.Image() = QImage(kBitmapW, kImageH, QImage::Format_RGB32);
+  image_fill_ = platform::ToArgb(Palette[EmulBGC]);
   image_.Canvas().Brush.Color = Palette[EmulBGC];
   // The view is made, in this colour, when it is first looked at.
   view_.Canvas().Brush.Color = Palette[EmulBGC];
@@ -202,6 +203,7 @@ void TTerminal::EnsureViewRows(int y) const {
 void TTerminal::SettleRow(int r) const {
   if (lag_[r] < 0) return;
   EnsureViewRows(r * cell_h_);
+  EnsureImageRows(lag_[r], lag_[r] + cell_h_);
   CopyImageRows(view_.Image(), (r - 1) * cell_h_, image_.Image(), lag_[r], cell_h_, kMaxCols * cell_w_);
   lag_[r] = -1;
   --lag_count_;
@@ -212,7 +214,19 @@ void TTerminal::SettleView() const {
   for (int r = 1; lag_count_ > 0 && r < static_cast<int>(lag_.size()); ++r) SettleRow(r);
 }
 
+void TTerminal::EnsureImageRows(int y0, int y1) const {
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, kImageH);
+  for (int y = y0; y < y1; ++y) {
+    if (image_laid_[y]) continue;
+    uint32_t* line = reinterpret_cast<uint32_t*>(image_.Image().scanLine(y));
+    std::fill(line, line + kBitmapW, image_fill_);
+    image_laid_[y] = true;
+  }
+}
+
 void TTerminal::BeforeImageWrite(int y0, int y1) {
+  EnsureImageRows(y0, y1);
   if (lag_count_ == 0) return;
   for (int r = 1; r < static_cast<int>(lag_.size()); ++r)
     if (lag_[r] >= 0 && lag_[r] < y1 && lag_[r] + cell_h_ > y0) SettleRow(r);
@@ -243,6 +257,7 @@ void TTerminal::ShowBatch() {
 void TTerminal::UnrollImage() {
   // Back to the bitmap's own order, for a new cell height.
   if (image_top_ != 0) {
+    EnsureImageRows(0, kImageH);
     const QImage old = image_.Image().copy();
     for (int i = 0; i < ring_; ++i) CopyImageRows(image_.Image(), i * cell_h_, old, SlotY(i), cell_h_, kBitmapW);
     image_top_ = 0;
@@ -286,6 +301,7 @@ void TTerminal::ClearView() {
   view_fill_ = platform::ToArgb(Palette[EmulBGC]);
   view_fill_pending_ = true;
   view_.Canvas().Brush.Color = Palette[EmulBGC];
+  EnsureImageRows(0, kImageH);
   platform::TCanvas& ic = image_.Canvas();
   ic.Brush.Color = Palette[EmulBGC];
   ic.FillRect({kMaxCols * cell_w_, 0, PaintBoxWidth(), kImageH});
@@ -313,6 +329,7 @@ void TTerminal::DrawText(int x, int cell, uint8_t fg, uint8_t bg, std::string_vi
   }
   const int y = slot * cell_h_;
   BeforeImageWrite(y - cell_h_, y + 2 * cell_h_);
+  EnsureImageRows(y - 2 * cell_h_, y + 3 * cell_h_);  // a desktop font's box may reach further
   for (int i = -1; i <= 1; ++i) slot_blank_[(slot + i + ring_) % ring_] = 0;
   platform::TCanvas& c = image_.Canvas();
   if (bitmapFonts) {
