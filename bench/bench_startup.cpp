@@ -113,9 +113,26 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// A port on 127.0.0.1 that nothing listens on just now.
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(fd);
+  return port;
+}
+
 // Settings of a known user, so no dialog opens at start-up; the install folder
-// is the build's. With ports, the advertisement and game servers on 127.0.0.1.
-void PrepareHome(const QDir& home, int advPort = 0, int gamePort = 0) {
+// is the build's; the advertisement and game servers on 127.0.0.1 at the given
+// ports (for the start-up alone, ports nothing listens on, so that a server
+// someone runs on this machine's default ports plays no part).
+void PrepareHome(const QDir& home, int advPort, int gamePort) {
   home.mkpath(".config/Bax");
   home.mkpath("run");
   platform::SettingsStore s(home.filePath(".config/Bax/VeyBax.conf"));
@@ -125,12 +142,10 @@ void PrepareHome(const QDir& home, int advPort = 0, int gamePort = 0) {
   s.WriteString(bax::kCriticalInfo, "advhdir", home.filePath("ADVH").toStdString());
   s.WriteString(bax::kLoginInfo, "userid", "speedy");
   s.WriteString(bax::kLoginInfo, "nickname", "speedy");
-  if (advPort > 0) {
-    s.WriteString(bax::kAdvHostInfo, "advhost", "127.0.0.1");
-    s.WriteInteger(bax::kAdvHostInfo, "advport", advPort);
-    s.WriteString(bax::kAdvHostInfo, "baxhost1", "127.0.0.1");
-    s.WriteInteger(bax::kAdvHostInfo, "baxport1", gamePort);
-  }
+  s.WriteString(bax::kAdvHostInfo, "advhost", "127.0.0.1");
+  s.WriteInteger(bax::kAdvHostInfo, "advport", advPort);
+  s.WriteString(bax::kAdvHostInfo, "baxhost1", "127.0.0.1");
+  s.WriteInteger(bax::kAdvHostInfo, "baxport1", gamePort);
   s.Flush(bax::kLoginInfo);
 }
 
@@ -138,7 +153,7 @@ void BM_StartUp(benchmark::State& state) {
   QTemporaryDir scratch;
   const char* keep = std::getenv("BAX_STARTUP_KEEP");
   const QDir home(keep ? QString::fromLocal8Bit(keep) : scratch.path());
-  PrepareHome(home);
+  PrepareHome(home, FreePort(), FreePort());
   const std::string dir = home.absolutePath().toStdString();
   const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8)), idle = EnvInt("BAX_IDLE_SECONDS", 2);
   std::vector<double> client_ms, minimal_ms, client_rss, minimal_rss;
@@ -193,21 +208,6 @@ void BM_StartUp(benchmark::State& state) {
 BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #ifdef GAME_SERVER
-// A port on 127.0.0.1 that nothing listens on just now.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
-}
-
 // A test server, running from when it says it listens until it is stopped.
 class Server {
  public:

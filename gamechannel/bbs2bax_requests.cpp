@@ -59,6 +59,9 @@ void TBBS2Bax::UndoRequested() {
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;
   if (AskConfirm(Kr("물림요청입니다!"), Kr("수 락"), Kr("거 부"))) {
+    // The clocks run again before the moves go, as on the requester's side,
+    // where the answer has started them: each take-back switches the side.
+    ReleaseHeldClocks();
     Board->TakeBackMove();
     Board->TakeBackMove();
     SendGame(true, 0, "GRA" + payload + letter);
@@ -72,10 +75,10 @@ void TBBS2Bax::UndoAccepted() {
   Ran("UndoAccepted");
   if (!PacketAllowed(1) || Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
   ShowNotify(Kr("물림요청이 수락되었습니다!"), 2000);
+  ReleaseHeldClocks();  // a watcher: before the moves go, as above
   Board->TakeBackMove();
   Board->TakeBackMove();
   AnswerReceived();
-  ReleaseHeldClocks();
 }
 
 void TBBS2Bax::UndoDeclined() {

@@ -135,6 +135,28 @@ TEST_F(DriverWatch, AStoneMarkedDeadComesOffAndCountsOnAllThree) {
   }
 }
 
+// Alice thinks eight seconds and asks to take back; whichever way Bobby
+// answers, Black's clock runs on all three from the same point.
+TEST_F(DriverWatch, ATakeBackAnswerKeepsTheClocksTogether) {
+  for (const char* answer : {"no", "yes"}) {
+    SCOPED_TRACE(answer);
+    if (Game(set.State(*a)).value("moves").toInt() == 0) {
+      Move(*a, 4, 4);
+      Move(*b, 16, 16);
+    }
+    set.AdvanceAll(8000, 200);
+    Do(*b, QString("answer ") + answer);
+    Press(*a, "물림 요청");
+    set.AdvanceAll(3000, 200);
+    const int used = drv::BlackClock(set.State(*a)).value("used").toInt();
+    for (DriverProcess* d : {b, c}) {
+      const QJsonObject k = Clocks(set.State(*d));
+      EXPECT_TRUE(k.value("running").toBool()) << d->name.toStdString() << Dump(k);
+      EXPECT_LE(std::abs(drv::BlackClock(set.State(*d)).value("used").toInt() - used), 1) << d->name.toStdString();
+    }
+  }
+}
+
 // Alice thinks eight seconds and asks to suspend; Bobby accepts. Both players
 // keep the same suspended game, clocks included, byte for byte.
 TEST_F(DriverWatch, ASuspendedGameIsTheSameOnBothPlayers) {

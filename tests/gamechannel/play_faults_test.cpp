@@ -215,6 +215,7 @@ TEST(PlayFaultsTest, ARequestStopsEveryClientsClocksUntilItsAnswer) {
       {kOpp, "GERopp\\#BDAFBEADBBE", "GECkim\\#F", true, true},
       {kOpp, "GERopp\\#BDAFBEADBBE", "GEAkim\\#F", true, false},
       {kOpp, "GRRAAE", "GRCAAEF", true, true},
+      {kOpp, "GRRAAE", "GRAAAEF", true, true},
       {kOpp, "GCRAAE", "GCCAAEF", true, true},
       {kKim, "GERkim\\#BDAFBEADBBE", "GECopp\\#F", false, true},  // not on the move: nothing held
   };
