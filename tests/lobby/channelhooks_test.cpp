@@ -21,28 +21,16 @@
 #include "platform/codec.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
+#include "tests/lobby/offlinefixture.h"
 
 namespace bax {
 namespace {
 
-TEST(ChannelHooks, ARecordViewOpenAtTheProgramsEndWritesItsChangesBack) {
-  platform::ScopedFakeClock clock{8 * 3600 * 1000};
-  platform::ScopedScriptedUi ui;
-  InitBaxGlobal();
-  LoginInfo = TLoginInfo{};
-  LoginInfo.userid = "alice";
-  CriticalInfo = TCriticalInfo{};
-  CriticalInfo.baxpath = BAX_BIN_DIR;
-  AdvnHostInfo = TAdvnHostInfo{};
-  MainFormInfo = TMainFormInfo{};
-  GoMainFormInfo = FirstRunGoMainFormInfo();
-  NoSavedUser = false;
-  QTemporaryDir dir;
-  const QString folder = dir.filePath(QString::fromUtf8("기보"));
-  QDir().mkpath(folder);
-  const QString path = QDir(folder).filePath("game.bax");
-  ASSERT_TRUE(QFile::copy(QDir(BAX_TEST_DATA).filePath("gibo/record.bax"), path));
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+using ChannelHooks = OfflineWindowTest;
+
+TEST_F(ChannelHooks, ARecordViewOpenAtTheProgramsEndWritesItsChangesBack) {
+  const QString path = CopyRecord(QString::fromUtf8("기보"), "game.bax");
+  ASSERT_FALSE(path.isEmpty());
   const std::string local = path.toLocal8Bit().toStdString();
   const std::vector<std::string> lines = ReadRecordLines(local);
   {
@@ -71,29 +59,12 @@ TEST(ChannelHooks, ARecordViewOpenAtTheProgramsEndWritesItsChangesBack) {
     EXPECT_EQ(ReadRecordLines(local), std::vector<std::string>{"not a record"});
     form.reset();
   }
-  delete LobbyManager;
-  LobbyManager = nullptr;
-  FreeNoticeDialogs();
-  delete SharedBackDraw;
-  SharedBackDraw = nullptr;
 }
 
-TEST(ChannelHooks, TheStoneSoundComesFromAnInstallFolderWithKoreanLetters) {
-  platform::ScopedFakeClock clock{8 * 3600 * 1000};
-  platform::ScopedScriptedUi ui;
-  InitBaxGlobal();
-  LoginInfo = TLoginInfo{};
-  LoginInfo.userid = "alice";
-  AdvnHostInfo = TAdvnHostInfo{};
-  MainFormInfo = TMainFormInfo{};
-  GoMainFormInfo = FirstRunGoMainFormInfo();
-  NoSavedUser = false;
-  QTemporaryDir dir;
+TEST_F(ChannelHooks, TheStoneSoundComesFromAnInstallFolderWithKoreanLetters) {
   const QString install = dir.filePath(QString::fromUtf8("바둑 VeyBax"));
   QDir().mkpath(install);
   ASSERT_TRUE(QFile::copy(QDir(BAX_BIN_DIR).filePath("stone.wav"), QDir(install).filePath("stone.wav")));
-  CriticalInfo = TCriticalInfo{};
-  CriticalInfo.baxpath = BAX_BIN_DIR;  // the fonts and table
   std::vector<std::string> played;
   platform::SetSoundSink([&](const std::string& p) { played.push_back(p); });
   {
@@ -108,11 +79,6 @@ TEST(ChannelHooks, TheStoneSoundComesFromAnInstallFolderWithKoreanLetters) {
   platform::SetSoundSink(nullptr);
   ASSERT_EQ(played.size(), 1u);
   EXPECT_TRUE(QFile::exists(QString::fromLocal8Bit(played[0].c_str()))) << played[0];
-  delete LobbyManager;
-  LobbyManager = nullptr;
-  FreeNoticeDialogs();
-  delete SharedBackDraw;
-  SharedBackDraw = nullptr;
 }
 
 }  // namespace

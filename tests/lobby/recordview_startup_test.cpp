@@ -17,27 +17,16 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
+#include "tests/lobby/offlinefixture.h"
 
 namespace bax {
 namespace {
 
-TEST(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
-  platform::ScopedFakeClock clock{8 * 3600 * 1000};
-  platform::ScopedScriptedUi ui;
-  InitBaxGlobal();
-  LoginInfo = TLoginInfo{};
-  LoginInfo.userid = "alice";
-  CriticalInfo = TCriticalInfo{};
-  CriticalInfo.baxpath = BAX_BIN_DIR;
-  AdvnHostInfo = TAdvnHostInfo{};
-  MainFormInfo = TMainFormInfo{};
-  GoMainFormInfo = FirstRunGoMainFormInfo();
-  NoSavedUser = false;
-  QTemporaryDir dir;
-  const QString folder = dir.filePath("my records");
-  QDir().mkpath(folder);
-  const QString path = QDir(folder).filePath("first game.bax");
-  ASSERT_TRUE(QFile::copy(QDir(BAX_TEST_DATA).filePath("gibo/record.bax"), path));
+using RecordViewStartup = OfflineWindowTest;
+
+TEST_F(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
+  const QString path = CopyRecord("my records", "first game.bax");
+  ASSERT_FALSE(path.isEmpty());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray before = f.readAll();
@@ -70,11 +59,6 @@ TEST(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
     EXPECT_FALSE(go.isVisible());
     form.reset();
   }
-  delete LobbyManager;
-  LobbyManager = nullptr;
-  FreeNoticeDialogs();
-  delete SharedBackDraw;
-  SharedBackDraw = nullptr;
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
 }
