@@ -193,7 +193,7 @@ void TBBS2Bax::GameRecordArrived() {
     RequestSender = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
     GoForm->SetLayout(1);
     UpdateTurnState();
-    if (IsMyTurn()) GoForm->SetHoverMode(true);
+    OnTheMoveAtStart();
     if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
   } else {
     GoForm->SetLayout(2);

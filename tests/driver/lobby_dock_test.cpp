@@ -92,13 +92,10 @@ TEST_F(DriverDock, TheGameTabGoesWithTheGameWindowAndComesBackWithTheNext) {
 // view's own caption.
 TEST_F(DriverDock, ARecordViewOpensAsATabUnderItsCaption) {
   Move(*a, 4, 4);
-  Do(*b, "answer yes");
-  Press(*b, "불계 선언");
-  set.AdvanceAll(2000, 200);
-  const QJsonObject fa = set.Send(*a, "files");
-  ASSERT_EQ(fa.value("files").toArray().size(), 1) << Dump(fa);
-  const QString name = fa.value("files").toArray()[0].toObject().value("name").toString();
-  Do(*a, "answer text " + QDir(fa.value("folder").toString()).filePath(name));
+  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+  ASSERT_FALSE(kept.name.isEmpty());
+  const QString name = kept.name;
+  Do(*a, "answer text " + kept.path);
   Do(*a, "click sbVGibo");
   const QJsonObject sa = set.State(*a);
   EXPECT_TRUE(Window(sa).value("open").toBool()) << Dump(sa);

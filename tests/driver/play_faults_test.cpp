@@ -12,6 +12,7 @@ namespace {
 
 using drv::DriverProcess;
 using drv::DriverWatch;
+using drv::DriverWatchHostile;
 using drv::Dump;
 using drv::Game;
 using drv::Window;
@@ -219,20 +220,7 @@ TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {
 // Mallory, a member of the room who does not play, sends an end request with a
 // clock of her making and a take-back request under Alice's client id while
 // Alice is on the move: nobody's clocks stop and Black's time stays Alice's.
-class DriverWatchIntruder : public DriverWatch {
- protected:
-  void SetUp() override {
-    DriverWatch::SetUp();
-    if (HasFatalFailure()) return;
-    mallory.Connect(set.server.Port());
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
-    set.idle_checks.push_back([this] { return mallory.Idle(); });
-    mallory.JoinRoom(room);
-    ASSERT_TRUE(set.Quiesce());
-    set.AdvanceAll(1000, 200);
-  }
-  testsrv::GamePeer mallory{"mallory", "Mal"};
-};
+class DriverWatchIntruder : public DriverWatchHostile {};
 
 TEST_F(DriverWatchIntruder, ForgedRequestsStopNoClock) {
   Move(*a, 4, 4);

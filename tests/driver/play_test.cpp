@@ -12,6 +12,7 @@ namespace {
 
 using drv::DriverProcess;
 using drv::DriverWatch;
+using drv::DriverWatchHostile;
 using drv::Dump;
 using drv::Game;
 using drv::Stone;
@@ -168,23 +169,6 @@ TEST_F(DriverWatch, AGameEndedByAgreementAfterARefusedMarking) {
     asked += v.toObject().value("text").toString() == QString::fromUtf8("사석지정에 동의 하십니까?");
   EXPECT_EQ(asked, 2) << Dump(set.State(*b));
 }
-
-// The watched game with a fourth member, Mallory, speaking the protocol with
-// a client of its own.
-class DriverWatchHostile : public DriverWatch {
- protected:
-  void SetUp() override {
-    DriverWatch::SetUp();
-    if (HasFatalFailure()) return;
-    mallory.Connect(set.server.Port());
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
-    set.idle_checks.push_back([this] { return mallory.Idle(); });
-    mallory.JoinRoom(room);
-    ASSERT_TRUE(set.Quiesce());
-    set.AdvanceAll(1000, 200);
-  }
-  testsrv::GamePeer mallory{"mallory", "Mal"};
-};
 
 // Under Bobby's client id Mallory sends an acceptance of a request, a
 // resignation and an agreement on dead stones: none of them changes the game

@@ -28,12 +28,9 @@ class DriverReviewShare : public DriverGameFixture {
     Move(*a, 4, 4);
     Move(*b, 16, 16);
     Move(*a, 16, 4);
-    Do(*b, "answer yes");
-    Press(*b, "불계 선언");
-    set.AdvanceAll(2000, 200);
-    const QJsonObject fa = set.Send(*a, "files");
-    ASSERT_EQ(fa.value("files").toArray().size(), 1) << Dump(fa);
-    name = fa.value("files").toArray()[0].toObject().value("name").toString();
+    const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+    ASSERT_FALSE(kept.name.isEmpty());
+    name = kept.name;
     ASSERT_EQ(Files(set.Send(*b, "files"), name), 1);
     ASSERT_EQ(Files(set.Send(*c, "files"), name), 0);
 
@@ -43,7 +40,7 @@ class DriverReviewShare : public DriverGameFixture {
     Do(*a, "type /m review");
     room = set.State(*a).value("room").toInt();
     ASSERT_GT(room, 0);
-    Do(*a, "answer text " + QDir(fa.value("folder").toString()).filePath(name));
+    Do(*a, "answer text " + kept.path);
     Do(*a, "click sbStudy");
     ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
     mallory.Connect(set.server.Port());

@@ -2,6 +2,7 @@
 // shared by the tests that play a game through to its end.
 #pragma once
 
+#include <QDir>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,24 @@ class DriverGameFixture : public ::testing::Test {
     }
     ADD_FAILURE() << d.name.toStdString() << " has no button " << caption << ": " << Dump(Window(set.State(d)));
   }
+  // The one record `keeper` keeps after `loser` resigns (the question answered
+  // yes): its name and its whole path; both empty, with a failure, otherwise.
+  struct KeptRecord {
+    QString name, path;
+  };
+  KeptRecord ResignAndKeptRecord(DriverProcess& loser, DriverProcess& keeper) {
+    Do(loser, "answer yes");
+    Press(loser, "불계 선언");
+    set.AdvanceAll(2000, 200);
+    const QJsonObject f = set.Send(keeper, "files");
+    const QJsonArray files = f.value("files").toArray();
+    if (files.size() != 1) {
+      ADD_FAILURE() << keeper.name.toStdString() << " keeps " << files.size() << " records: " << Dump(f);
+      return {};
+    }
+    const QString name = files[0].toObject().value("name").toString();
+    return {name, QDir(f.value("folder").toString()).filePath(name)};
+  }
   static int Lines(const QJsonArray& lines, const QString& text) {
     int n = 0;
     for (const QJsonValue& l : lines) n += l.toString().contains(text);
@@ -90,6 +109,23 @@ class DriverGameFixture : public ::testing::Test {
 class DriverWatch : public DriverGameFixture {
  protected:
   void SetUp() override { StartGame("watch us", true); }
+};
+
+// The watched game with a fourth member, Mallory, speaking the protocol with
+// a client of its own.
+class DriverWatchHostile : public DriverWatch {
+ protected:
+  void SetUp() override {
+    DriverWatch::SetUp();
+    if (HasFatalFailure()) return;
+    mallory.Connect(set.server.Port());
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
+    set.idle_checks.push_back([this] { return mallory.Idle(); });
+    mallory.JoinRoom(room);
+    ASSERT_TRUE(set.Quiesce());
+    set.AdvanceAll(1000, 200);
+  }
+  testsrv::GamePeer mallory{"mallory", "Mal"};
 };
 
 }  // namespace drv

@@ -209,6 +209,23 @@ TEST(ChannelTransferTest, ResumedGameOpensOnTheOpponent) {
   EXPECT_EQ(w.ch->Board->GetMoveCount(), 3);
 }
 
+// The opponent of a resumed game who is on the move plays at once: input, not
+// only the hover cue, so the next packet waits for its move.
+TEST(ChannelTransferTest, TheOpponentOnTheMoveInAResumedGameHasInput) {
+  World w;
+  QTemporaryDir dir;
+  CriticalInfo.gibodir = dir.path().toStdString();
+  std::string rec = "opp\\#me\\#AAABEE\\#BEBE\\#oppnick(opp)\\#menick(me)\\#" + std::string(20, 'A') + "\\#AAG\\#";
+  WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(), "GAM\\#" + rec + "\r\n");
+  for (const auto& line : TBBS2Bax::TransferLines("GAM", rec)) w.ch->ReceiveChunk(kOpp, line);
+  ASSERT_TRUE(Arrived(w));
+  ASSERT_EQ(w.ch->Board->GetMoveCount(), 1);
+  ASSERT_TRUE(w.ch->IsMyTurn());
+  EXPECT_TRUE(w.ch->InputEnabled);
+  EXPECT_TRUE(w.win->hover);
+  EXPECT_FALSE(w.ch->Waiting);
+}
+
 // A member who names itself and the local user as players starts no game on
 // the local client: only a game kept suspended between the two resumes.
 TEST(ChannelTransferTest, NoGameIsForcedOnTheLocalUser) {
