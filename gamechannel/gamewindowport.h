@@ -83,6 +83,13 @@ class TGameWindowPort {
   // ---- Chat view ----
   virtual void WriteChat(const std::string& line) = 0;  // one line, ended
   virtual void ClearChat() = 0;
+  // The screen point questions about the board are shown at; false for a
+  // window without a chat view (they are then centred).
+  virtual bool ChatOrigin(int& x, int& y) const {
+    (void)x;
+    (void)y;
+    return false;
+  }
 
   // ---- Events towards the channel; the window calls them only when set ----
   std::function<void(int kind, const std::string& text)> OnSendText;

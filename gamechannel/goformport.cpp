@@ -122,5 +122,9 @@ std::string TGoFormPort::MainTimeCode() { return form_->GameInfo->MainTimeCode()
 
 void TGoFormPort::WriteChat(const std::string& line) { form_->GoTerminal->WriteText(line, true); }
 void TGoFormPort::ClearChat() { form_->GoTerminal->ClearScreen(); }
+bool TGoFormPort::ChatOrigin(int& x, int& y) const {
+  form_->ChatOrigin(x, y);
+  return true;
+}
 
 }  // namespace bax

@@ -65,6 +65,7 @@ class TGoFormPort : public TGameWindowPort {
   std::string MainTimeCode() override;
   void WriteChat(const std::string& line) override;
   void ClearChat() override;
+  bool ChatOrigin(int& x, int& y) const override;
 
  private:
   void Hook();

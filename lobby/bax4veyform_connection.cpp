@@ -94,7 +94,7 @@ void TBax4VeyForm::AdjustIdentity() {
   if (id.size() < 4) id += "AAAA";
   if (id.size() > 8) id = std::string(CutCp949(id, 8));
   std::string& nick = LoginInfo.nickname;
-  if (nick.empty()) nick = "A";
+  if (nick.empty()) nick.push_back('A');
   if (nick.size() > 8) nick = std::string(CutCp949(nick, 8));
 }
 

@@ -91,6 +91,11 @@ class FakeWindow : public TGameWindowPort {
   std::string MainTimeCode() override { return {}; }
   void WriteChat(const std::string& line) override { chat.push_back(line); }
   void ClearChat() override {}
+  bool ChatOrigin(int& x, int& y) const override {
+    x = 123;
+    y = 45;
+    return true;
+  }
 };
 
 constexpr int kMe = 1, kOpp = 2, kEve = 3, kFar = 4, kKim = 5, kNobody = 7;

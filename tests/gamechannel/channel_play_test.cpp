@@ -216,8 +216,14 @@ TEST(ChannelPlayTest, ScoringByAgreement) {
   EXPECT_EQ(g.ch->ScoringPhase, 1);
   EXPECT_EQ(g.ch->Marker, "opp");
   // A proposal with the wrong phase or from the marker's opponent is ignored.
-  ui.Push("ConfirmForm", platform::kMrOk);
+  // The question on a proposal is asked over the game's chat view.
+  QPoint asked_at;
+  ui.Push("ConfirmForm", [&](QDialog& d) {
+    asked_at = d.pos();
+    return platform::kMrOk;
+  });
   g.Arrive(kOpp, "GAMQQQGDR\\#F");
+  EXPECT_EQ(asked_at, QPoint(123, 45));
   EXPECT_EQ(g.ch->ScoringPhase, 2);
   EXPECT_EQ(g.ch->Marker, "me");
   g.ch->LiveCommand(8, 25);  // Black's list: nothing dead
