@@ -1,23 +1,71 @@
 #include "platform/sound.h"
 
 #include <QCoreApplication>
-#include <QSoundEffect>
-#include <QUrl>
-#include <map>
-#include <memory>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <dlfcn.h>
 
 namespace platform {
 namespace {
+
+// The multimedia libraries cost start-up time and memory in every run, most of
+// which play no sound at all; they come with this module on the first sound.
+constexpr char kModuleName[] = "libbaxsound.so";
+
+struct Module {
+  bool tried = false;
+  void (*play)(const char*) = nullptr;
+  int (*live)() = nullptr;
+  void (*release)() = nullptr;
+};
+
+Module& Loaded() {
+  static Module m;
+  return m;
+}
+
+std::vector<std::string>& FolderOverride() {
+  static std::vector<std::string> folders;
+  return folders;
+}
 
 std::function<void(const std::string&)>& Sink() {
   static std::function<void(const std::string&)> sink;
   return sink;
 }
 
-// One effect per file, kept for the run: loading happens once, play() never blocks.
-std::map<std::string, std::unique_ptr<QSoundEffect>>& Effects() {
-  static std::map<std::string, std::unique_ptr<QSoundEffect>> effects;
-  return effects;
+// Only the module beside the executable, or in bin/ for the test and benchmark
+// programs of a build tree; nothing from the environment's search paths. A
+// missing or foreign file leaves the client silent, as no audio device does.
+const Module& LoadModule() {
+  Module& m = Loaded();
+  if (m.tried) return m;
+  m.tried = true;
+  QStringList folders;
+  for (const std::string& f : FolderOverride()) folders << QString::fromStdString(f);
+  if (folders.isEmpty()) {
+    const QString own = QCoreApplication::applicationDirPath();
+    folders << own << QDir(own).filePath("../bin");
+  }
+  for (const QString& folder : folders) {
+    const QString path = QDir(folder).absoluteFilePath(kModuleName);
+    if (!QFileInfo(path).isFile()) continue;
+    // dlopen, not QLibrary: that one tries a haswell/ folder below the path first.
+    void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) continue;
+    auto play = reinterpret_cast<void (*)(const char*)>(dlsym(lib, "baxsound_play"));
+    auto live = reinterpret_cast<int (*)()>(dlsym(lib, "baxsound_live"));
+    auto release = reinterpret_cast<void (*)()>(dlsym(lib, "baxsound_release"));
+    if (play && live && release) {
+      m.play = play;
+      m.live = live;
+      m.release = release;
+      return m;  // stays loaded for the run
+    }
+    dlclose(lib);
+  }
+  return m;
 }
 
 // An effect must not outlive the multimedia back end, which goes with the
@@ -35,9 +83,21 @@ void HookApplication() {
 
 void SetSoundSink(std::function<void(const std::string& path)> sink) { Sink() = std::move(sink); }
 
-int LiveSoundEffects() { return static_cast<int>(Effects().size()); }
+int LiveSoundEffects() {
+  const Module& m = Loaded();
+  return m.live ? m.live() : 0;
+}
 
-void ReleaseSounds() { Effects().clear(); }
+void ReleaseSounds() {
+  const Module& m = Loaded();
+  if (m.release) m.release();
+}
+
+void SetSoundModuleFolders(std::vector<std::string> folders) {
+  ReleaseSounds();
+  Loaded() = Module{};
+  FolderOverride() = std::move(folders);
+}
 
 void PlaySoundFile(const std::string& path) {
   if (Sink()) {
@@ -46,12 +106,8 @@ void PlaySoundFile(const std::string& path) {
   }
   if (!QCoreApplication::instance()) return;
   HookApplication();
-  auto& e = Effects()[path];
-  if (!e) {
-    e = std::make_unique<QSoundEffect>();
-    e->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
-  }
-  e->play();
+  const Module& m = LoadModule();
+  if (m.play) m.play(path.c_str());
 }
 
 }  // namespace platform

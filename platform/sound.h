@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,5 +18,10 @@ void SetSoundSink(std::function<void(const std::string& path)> sink);
 // (when it quits, or as it is destroyed); ReleaseSounds frees them at once.
 int LiveSoundEffects();
 void ReleaseSounds();
+
+// Tests only: where the sound module is looked for (an empty list: beside the
+// executable, then in the build tree's bin/). The effects go, the module is
+// looked for again on the next sound.
+void SetSoundModuleFolders(std::vector<std::string> folders);
 
 }  // namespace platform
