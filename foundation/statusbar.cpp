@@ -116,7 +116,7 @@ void TBaxStatusBar::SetHint(const std::string& hint) {
   setToolTip(platform::Cp949ToUnicode(hint));
 }
 
-void TBaxStatusBar::DrawPanel(platform::TCanvas& c, int panel, int left) {
+void TBaxStatusBar::DrawPanel(platform::TCanvas& c, int panel, int left) const {
   const TStatusPanel& p = panels_[panel];
   // Two pixels apart, as the panels of the desktop's bar.
   int right = left + p.Width - 2;
@@ -140,6 +140,17 @@ void TBaxStatusBar::DrawPanel(platform::TCanvas& c, int panel, int left) {
 }
 
 void TBaxStatusBar::Redraw() {
+  dirty_ = true;
+  update();
+}
+
+const QImage& TBaxStatusBar::View() const {
+  if (dirty_) Draw();
+  return view_;
+}
+
+void TBaxStatusBar::Draw() const {
+  dirty_ = false;
   int w = std::max(width(), 1), h = std::max(height(), 1);
   if (view_.width() != w || view_.height() != h) view_ = platform::MakeImage(w, h, platform::kClBtnFace);
   platform::TCanvas c(&view_);
@@ -152,12 +163,11 @@ void TBaxStatusBar::Redraw() {
     DrawPanel(c, i, left);
     left += panels_[i].Width;
   }
-  update();
 }
 
 void TBaxStatusBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, view_);
+  p.drawImage(0, 0, View());
 }
 
 void TBaxStatusBar::resizeEvent(QResizeEvent*) {

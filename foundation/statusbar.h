@@ -65,8 +65,9 @@ class TBaxStatusBar : public QWidget {
   int Tag = 0;
 
   platform::TFont Font;  // "굴림체", 12 pixels
-  // What the bar shows, at its size.
-  const QImage& View() const { return view_; }
+  // What the bar shows, at its size. Changes are drawn when the bar is next
+  // painted or looked at, so a run of them draws once.
+  const QImage& View() const;
   void Redraw();
 
   // Mouse hooks, with the hit panel (-1 for none) and the point.
@@ -85,10 +86,12 @@ class TBaxStatusBar : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
-  void DrawPanel(platform::TCanvas& c, int panel, int left);
+  void DrawPanel(platform::TCanvas& c, int panel, int left) const;
+  void Draw() const;
   std::vector<TStatusPanel> panels_;
   std::string hint_;
-  QImage view_;
+  mutable QImage view_;
+  mutable bool dirty_ = true;
 };
 
 }  // namespace bax

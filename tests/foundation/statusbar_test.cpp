@@ -95,9 +95,9 @@ TEST(StatusBar, BevelAndTextAreDrawn) {
   TBaxStatusBar bar;
   bar.resize(680, 23);
   bar.Redraw();
-  const QImage& v = bar.View();
-  ASSERT_EQ(v.width(), 680);
-  auto rgb = [&](int x, int y) { return v.pixel(x, y) & 0xFFFFFF; };
+  ASSERT_EQ(bar.View().width(), 680);
+  // Read anew each time: a change is drawn when the bar is next looked at.
+  auto rgb = [&](int x, int y) { return bar.View().pixel(x, y) & 0xFFFFFF; };
   // Lowered: dark top-left, light bottom-right.
   EXPECT_EQ(rgb(0, 2), 0x808080u);
   EXPECT_EQ(rgb(18, 22), 0xFFFFFFu);
