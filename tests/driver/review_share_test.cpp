@@ -64,11 +64,7 @@ class DriverReviewShare : public DriverGameFixture {
     QFile f(QDir(Folder(d)).filePath(file));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
   }
-  static int Count(const QJsonValue& lines, const QString& text) {
-    int n = 0;
-    for (const QJsonValue& l : lines.toArray()) n += l.toString().contains(text);
-    return n;
-  }
+  static int Count(const QJsonValue& lines, const QString& text) { return Lines(lines.toArray(), text); }
   static std::string Cp(const QString& s) { return platform::UnicodeToCp949(s); }
 
   testsrv::GamePeer mallory{"mallory", "Mallory"};
