@@ -68,6 +68,16 @@ class DriverMultiHost : public DriverGameFixture {
   }
 
   // The player asks Tina for a game and she accepts: it takes a slot of hers.
+  // Alice's and Bobby's games at Tina's table, one exchange of moves each.
+  void TwoGamesUnderWay() {
+    Request(*a);
+    Request(*b);
+    if (HasFatalFailure()) return;
+    Move(*a, 4, 4);
+    Move(*t, 16, 16);
+    Move(*b, 3, 3);
+    Move(*t, 17, 17);
+  }
   void Request(DriverProcess& p) {
     const int before = ActiveSlots(set.State(*t));
     Do(p, "answer with rbBlack=1");
@@ -328,13 +338,8 @@ TEST_F(DriverMultiHost, AMemberCannotTakeAPlayersPlaceAtTheTable) {
 // between: the scoring stays with Alice's game, Bobby's moves with his. Then
 // Tina's window stays open for Bobby's game, which goes on.
 TEST_F(DriverMultiHost, AGameEndedByAgreementWhileAnotherGoesOn) {
-  Request(*a);
-  Request(*b);
+  TwoGamesUnderWay();
   if (HasFatalFailure()) return;
-  Move(*a, 4, 4);
-  Move(*t, 16, 16);
-  Move(*b, 3, 3);
-  Move(*t, 17, 17);
 
   Do(*t, "answer yes");
   Press(*a, "계가 요청");
@@ -421,13 +426,8 @@ TEST_F(DriverMultiHost, AHostsTakeBackHoldsOnHerBoard) {
 // her up the players keep theirs; she logs in again, comes back to her room
 // and Alice goes on with her game.
 TEST_F(DriverMultiHost, AHostWhoseConnectionDiesKeepsHerGames) {
-  Request(*a);
-  Request(*b);
+  TwoGamesUnderWay();
   if (HasFatalFailure()) return;
-  Move(*a, 4, 4);
-  Move(*t, 16, 16);
-  Move(*b, 3, 3);
-  Move(*t, 17, 17);
   const QJsonArray before = Slots(set.State(*t));
 
   set.server.check_answer = 1;
