@@ -11,7 +11,17 @@ TGoFormPort::TGoFormPort() : owned_(std::make_unique<TBaxGoMainForm>()), form_(o
 
 TGoFormPort::TGoFormPort(TBaxGoMainForm* form) : form_(form) { Hook(); }
 
-void TGoFormPort::Hook() {
+TGoFormPort::TGoFormPort(std::function<TBaxGoMainForm*()> make) : make_(std::move(make)) {}
+
+TBaxGoMainForm* TGoFormPort::Form() const {
+  if (!form_ && make_) {
+    form_ = make_();
+    if (form_) Hook();
+  }
+  return form_;
+}
+
+void TGoFormPort::Hook() const {
   TBaxGoMainForm* f = form_;
   f->OnSendText = [this](QObject*, int kind, const std::string& text) {
     if (OnSendText) OnSendText(kind, text);
@@ -32,7 +42,7 @@ void TGoFormPort::Hook() {
 
 TGoFormPort::~TGoFormPort() {
   // A window that outlives the port must not call into it.
-  if (owned_) return;
+  if (owned_ || !form_) return;
   form_->OnSendText = nullptr;
   form_->OnNavigate = nullptr;
   form_->OnLiveCommand = nullptr;
@@ -43,87 +53,87 @@ TGoFormPort::~TGoFormPort() {
   form_->RefreshBoardInput = nullptr;
 }
 
-void TGoFormPort::Show() { form_->show(); }
-void TGoFormPort::Hide() { form_->hide(); }
-int TGoFormPort::Mode() const { return form_->Mode; }
-void TGoFormPort::SetLayout(int layout) { form_->SetLayout(layout); }
-void TGoFormPort::SetCommand(int slot, int command) { form_->SetCommand(slot, command); }
+void TGoFormPort::Show() { Form()->show(); }
+void TGoFormPort::Hide() { Form()->hide(); }
+int TGoFormPort::Mode() const { return Form()->Mode; }
+void TGoFormPort::SetLayout(int layout) { Form()->SetLayout(layout); }
+void TGoFormPort::SetCommand(int slot, int command) { Form()->SetCommand(slot, command); }
 void TGoFormPort::SetStatusText(int, const std::string&) {}
 int TGoFormPort::SlotCommand(int slot) const {
-  return slot >= 0 && slot < int(form_->SlotCommands.size()) ? form_->SlotCommands[slot].Command : 0;
+  return slot >= 0 && slot < int(Form()->SlotCommands.size()) ? Form()->SlotCommands[slot].Command : 0;
 }
-void TGoFormPort::EnterMode(int mode, const TBoardState& state) { form_->EnterMode(mode, state); }
-void TGoFormPort::ShowCommentary(const std::string& body) { form_->ShowCommentary(body); }
-void TGoFormPort::Navigate(int code) { form_->Navigate(code); }
-void TGoFormPort::MergePendingCommentary(const std::string& gameId) { form_->MergePendingCommentary(gameId); }
+void TGoFormPort::EnterMode(int mode, const TBoardState& state) { Form()->EnterMode(mode, state); }
+void TGoFormPort::ShowCommentary(const std::string& body) { Form()->ShowCommentary(body); }
+void TGoFormPort::Navigate(int code) { Form()->Navigate(code); }
+void TGoFormPort::MergePendingCommentary(const std::string& gameId) { Form()->MergePendingCommentary(gameId); }
 void TGoFormPort::LoadRecordFile(const std::string& playerText, bool viewOnly) {
-  form_->LoadRecordFile(playerText, viewOnly);
+  Form()->LoadRecordFile(playerText, viewOnly);
 }
-std::string TGoFormPort::RecordName() const { return form_->RecordName; }
-int TGoFormPort::LastSentSeq() const { return form_->LastSentSeq; }
-void TGoFormPort::ReviewGoTo(int n) { form_->ReviewGoTo(n); }
+std::string TGoFormPort::RecordName() const { return Form()->RecordName; }
+int TGoFormPort::LastSentSeq() const { return Form()->LastSentSeq; }
+void TGoFormPort::ReviewGoTo(int n) { Form()->ReviewGoTo(n); }
 std::string TGoFormPort::RecordToServerText() const {
   std::string t;
-  form_->RecordToServerText(t);
+  Form()->RecordToServerText(t);
   return t;
 }
 TBoardState TGoFormPort::WindowBoardState() const {
   TBoardState s;
-  form_->Board.SaveState(s);
+  Form()->Board.SaveState(s);
   return s;
 }
 
-void TGoFormPort::PutStone(int x, int y, int mark, TStone stone) { form_->GoPaintBox->PutStone(stone, x, y, mark); }
+void TGoFormPort::PutStone(int x, int y, int mark, TStone stone) { Form()->GoPaintBox->PutStone(stone, x, y, mark); }
 void TGoFormPort::SetStones(const TGoBoard& board) {
   TPointGrid grid{};
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x) grid[y - 1][x - 1] = board.Stone(x, y);
-  form_->GoPaintBox->SetStones(grid);
+  Form()->GoPaintBox->SetStones(grid);
 }
-void TGoFormPort::ClearStones() { form_->GoPaintBox->SetStones(TPointGrid{}); }
-void TGoFormPort::SetHoverMode(bool on) { form_->GoPaintBox->SetHoverMode(on); }
-void TGoFormPort::SetMarks(const TMarkGrid& marks) { form_->GoPaintBox->SetMarks(marks); }
-void TGoFormPort::ClearMarks() { form_->GoPaintBox->ClearMarks(); }
+void TGoFormPort::ClearStones() { Form()->GoPaintBox->SetStones(TPointGrid{}); }
+void TGoFormPort::SetHoverMode(bool on) { Form()->GoPaintBox->SetHoverMode(on); }
+void TGoFormPort::SetMarks(const TMarkGrid& marks) { Form()->GoPaintBox->SetMarks(marks); }
+void TGoFormPort::ClearMarks() { Form()->GoPaintBox->ClearMarks(); }
 
-void TGoFormPort::EnableTimer(bool on) { form_->GameInfo->EnableTimer(on); }
+void TGoFormPort::EnableTimer(bool on) { Form()->GameInfo->EnableTimer(on); }
 void TGoFormPort::SetClock(int side, int mainSeconds, int byoSeconds, int periods) {
-  form_->GameInfo->SetClock(side == 1 ? TStone::Black : TStone::White, mainSeconds, byoSeconds, periods);
+  Form()->GameInfo->SetClock(side == 1 ? TStone::Black : TStone::White, mainSeconds, byoSeconds, periods);
 }
 void TGoFormPort::SetPlayers(const std::string& black, const std::string& white) {
-  form_->GameInfo->SetBPlayer(black);
-  form_->GameInfo->SetWPlayer(white);
+  Form()->GameInfo->SetBPlayer(black);
+  Form()->GameInfo->SetWPlayer(white);
 }
-void TGoFormPort::SetMethod(const std::string& text) { form_->GameInfo->SetMethod(text); }
-void TGoFormPort::SetMoveNumber(const std::string& text) { form_->GameInfo->SetNowSeq(text); }
-void TGoFormPort::SetNowStone(TStone side) { form_->GameInfo->SetNowStone(side); }
+void TGoFormPort::SetMethod(const std::string& text) { Form()->GameInfo->SetMethod(text); }
+void TGoFormPort::SetMoveNumber(const std::string& text) { Form()->GameInfo->SetNowSeq(text); }
+void TGoFormPort::SetNowStone(TStone side) { Form()->GameInfo->SetNowStone(side); }
 void TGoFormPort::SetPlayMode(bool play) {
-  form_->GameInfo->SetInfoMode(play ? TInfoMode::Play : TInfoMode::Title);
-  form_->GameInfo->SetTmEnabled(play);
+  Form()->GameInfo->SetInfoMode(play ? TInfoMode::Play : TInfoMode::Title);
+  Form()->GameInfo->SetTmEnabled(play);
 }
-void TGoFormPort::SetClockColors() { form_->GameInfo->SetClockColors(0, 0x00FFFF, 0xFFFFFF, 0xFF0000); }
-void TGoFormPort::SetLastPut(const std::string& text) { form_->GameInfo->SetNowPut(text); }
-void TGoFormPort::SetTurnText(const std::string& text) { form_->GameInfo->SetNowTurn(text); }
+void TGoFormPort::SetClockColors() { Form()->GameInfo->SetClockColors(0, 0x00FFFF, 0xFFFFFF, 0xFF0000); }
+void TGoFormPort::SetLastPut(const std::string& text) { Form()->GameInfo->SetNowPut(text); }
+void TGoFormPort::SetTurnText(const std::string& text) { Form()->GameInfo->SetNowTurn(text); }
 void TGoFormPort::SetCaptures(const std::string& blackDied, const std::string& whiteDied) {
-  form_->GameInfo->SetnBSDied(blackDied);
-  form_->GameInfo->SetnWSDied(whiteDied);
+  Form()->GameInfo->SetnBSDied(blackDied);
+  Form()->GameInfo->SetnWSDied(whiteDied);
 }
-void TGoFormPort::SyncClock(TStone side, const std::string& code) { form_->GameInfo->SyncClock(side, code); }
-void TGoFormPort::LoadClocks(const std::string& code) { form_->GameInfo->LoadClocks(code); }
-void TGoFormPort::SetPeriodFromCode(const std::string& code) { form_->GameInfo->SetPeriodFromCode(code); }
+void TGoFormPort::SyncClock(TStone side, const std::string& code) { Form()->GameInfo->SyncClock(side, code); }
+void TGoFormPort::LoadClocks(const std::string& code) { Form()->GameInfo->LoadClocks(code); }
+void TGoFormPort::SetPeriodFromCode(const std::string& code) { Form()->GameInfo->SetPeriodFromCode(code); }
 int TGoFormPort::LastPeriodSeconds(TStone side) {
-  return form_->GameInfo->LastPeriodSeconds(side == TStone::Black ? 1 : 2);
+  return Form()->GameInfo->LastPeriodSeconds(side == TStone::Black ? 1 : 2);
 }
-void TGoFormPort::SetResult(const std::string& text) { form_->GameInfo->SetPResult(text); }
-std::string TGoFormPort::Result() const { return form_->GameInfo->PResult(); }
-void TGoFormPort::ResetRows(int rows) { form_->GameInfo->ResetRows(rows); }
-std::string TGoFormPort::ClockCode(TStone side) { return form_->GameInfo->ClockCode(side); }
-std::string TGoFormPort::ClocksCode() { return form_->GameInfo->ClocksCode(); }
-std::string TGoFormPort::MainTimeCode() { return form_->GameInfo->MainTimeCode(); }
+void TGoFormPort::SetResult(const std::string& text) { Form()->GameInfo->SetPResult(text); }
+std::string TGoFormPort::Result() const { return Form()->GameInfo->PResult(); }
+void TGoFormPort::ResetRows(int rows) { Form()->GameInfo->ResetRows(rows); }
+std::string TGoFormPort::ClockCode(TStone side) { return Form()->GameInfo->ClockCode(side); }
+std::string TGoFormPort::ClocksCode() { return Form()->GameInfo->ClocksCode(); }
+std::string TGoFormPort::MainTimeCode() { return Form()->GameInfo->MainTimeCode(); }
 
-void TGoFormPort::WriteChat(const std::string& line) { form_->GoTerminal->WriteText(line, true); }
-void TGoFormPort::ClearChat() { form_->GoTerminal->ClearScreen(); }
+void TGoFormPort::WriteChat(const std::string& line) { Form()->GoTerminal->WriteText(line, true); }
+void TGoFormPort::ClearChat() { Form()->GoTerminal->ClearScreen(); }
 bool TGoFormPort::ChatOrigin(int& x, int& y) const {
-  form_->ChatOrigin(x, y);
+  Form()->ChatOrigin(x, y);
   return true;
 }
 

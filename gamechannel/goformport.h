@@ -2,6 +2,7 @@
 // the channel's window port.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "gamechannel/gamewindowport.h"
@@ -16,8 +17,13 @@ class TGoFormPort : public TGameWindowPort {
   TGoFormPort();
   // Drives a window made elsewhere, which outlives the port.
   explicit TGoFormPort(TBaxGoMainForm* form);
+  // Drives the window `make` returns (made elsewhere, outliving the port),
+  // asked for only when the channel first needs the window.
+  explicit TGoFormPort(std::function<TBaxGoMainForm*()> make);
   ~TGoFormPort() override;
-  TBaxGoMainForm* Form() const { return form_; }
+  // The window; made now when it is still to be made.
+  TBaxGoMainForm* Form() const;
+  bool WindowMade() const { return form_ != nullptr; }
 
   void Show() override;
   void Hide() override;
@@ -68,9 +74,10 @@ class TGoFormPort : public TGameWindowPort {
   bool ChatOrigin(int& x, int& y) const override;
 
  private:
-  void Hook();
+  void Hook() const;
   std::unique_ptr<TBaxGoMainForm> owned_;
-  TBaxGoMainForm* form_ = nullptr;
+  std::function<TBaxGoMainForm*()> make_;
+  mutable TBaxGoMainForm* form_ = nullptr;
 };
 
 }  // namespace bax

@@ -503,10 +503,18 @@ class TBax4VeyForm : public QMainWindow {
   std::function<void()> GameChannelTick;
   // The record view: opens the record file named on the command line.
   std::function<void(const std::string& path)> OpenRecordFile;
-  // The game window, made at the first show (bax4veyform_gamewindow.cpp), which
-  // also binds the hooks above that it serves.
+  // The game window (bax4veyform_gamewindow.cpp), made when it is first needed
+  // (not before the main window shows), which also binds the hooks above that
+  // it serves. GameWindow makes it when it is still to be made.
   std::unique_ptr<TBaxGoMainForm> GoForm;
   void MakeGameWindow();
+  TBaxGoMainForm* GameWindow();
+  void BindGameWindowToChannel();
+  const TBaxGoMainForm* ChannelBoundWindow = nullptr;
+  // What the game window takes over when it is made later: the last colour
+  // scheme chosen (-1: none) and its advertisement pictures.
+  int RecolorScheme = -1;
+  QString GameLogoPicture, GameAdvPicture;
   // The advertisement client: starts its exchange (entering state 8) and
   // polls its socket in state 2. Unset: the login follows at once.
   std::function<void()> ConnectAdvServer;

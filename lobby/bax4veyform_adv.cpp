@@ -298,7 +298,9 @@ void TBax4VeyForm::LoadAdvPictures(bool animate) {
   BaxLogo->LoadFromFile(CachedPicture("ADVInfoB.GIF"));
   VeyLogo->LoadFromFile(CachedPicture("ADVInfoC.GIF"));
   AdvImage->LoadFromFile(CachedPicture("ADVInfoD.GIF"));
-  if (GameWindowAdvImages) GameWindowAdvImages(CachedPicture("ADVInfoC.GIF"), CachedPicture("ADVInfoE.GIF"));
+  GameLogoPicture = CachedPicture("ADVInfoC.GIF");
+  GameAdvPicture = CachedPicture("ADVInfoE.GIF");
+  if (GameWindowAdvImages) GameWindowAdvImages(GameLogoPicture, GameAdvPicture);
   if (animate) AdvImage->SetAnimate(true);
 }
 

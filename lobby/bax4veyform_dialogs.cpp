@@ -65,6 +65,7 @@ void TBax4VeyForm::SearchMenuAction(int action, int user) {
 
 void TBax4VeyForm::RecolorWindows(int scheme) {
   const platform::TColor back = Palette[size_t(std::clamp(scheme, 0, int(Palette.size()) - 1))];
+  RecolorScheme = scheme;
   if (Terminal) Terminal->RecolorScreen(15, uint8_t(scheme));
   for (TOwnerListBox* l : {SlotLBox, UserLBox}) {
     if (!l) continue;

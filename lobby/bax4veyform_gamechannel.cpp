@@ -25,10 +25,9 @@ void TBax4VeyForm::CreateGameChannel() {
     OpenRecordFile = [this](const std::string& path) {
       if (GameChannel) GameChannel->OpenRecordFile(platform::UnicodeToCp949(QString::fromLocal8Bit(path.c_str())));
     };
-  // One game window: the main window's, driven by the channel.
-  MakeGameWindow();
-  auto port = std::make_unique<TGoFormPort>(GoForm.get());
-  TBaxGoMainForm* go = port->Form();
+  // One game window: the main window's, driven by the channel, made when the
+  // channel first needs it.
+  auto port = std::make_unique<TGoFormPort>([this] { return GameWindow(); });
   GameChannel = std::make_shared<TBBS2Bax>(Terminal, std::move(port), GameChannelRandom);
   TBBS2Bax* ch = GameChannel.get();
   ch->PacketTimer = PacketTimer.get();
@@ -96,10 +95,10 @@ void TBax4VeyForm::CreateGameChannel() {
     f.SetTimeText(time);
     return platform::CurrentUi().Exec(f, "GameRequestForm");
   };
-  ch->DeadStoneNotice = [go] {
+  ch->DeadStoneNotice = [this] {
     TDMConfirmForm f;
     int x = 0, y = 0;
-    go->ChatOrigin(x, y);
+    GameWindow()->ChatOrigin(x, y);
     f.PlaceAt(x, y);
     platform::CurrentUi().Exec(f, "DMConfirmForm");
   };
@@ -142,6 +141,15 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(IsPlaying, [ch] { return ch->IsPlaying(); });
   bind(GameChannelTick, [ch] { ch->MainTimerTick(); });
   bind(EndGameOnLoss, [ch] { ch->PlayerLeft(MyId); });
+  // A window made already (the channel's constructor asked for it) is bound now.
+  if (GoForm) BindGameWindowToChannel();
+}
+
+void TBax4VeyForm::BindGameWindowToChannel() {
+  TBaxGoMainForm* go = GoForm.get();
+  TBBS2Bax* ch = GameChannel.get();
+  if (!go || !ch || ChannelBoundWindow == go) return;
+  ChannelBoundWindow = go;
   // Commentaries added in a record view reach its file also when the program ends during it.
   if (QCoreApplication* app = QCoreApplication::instance())
     QObject::connect(app, &QCoreApplication::aboutToQuit, go, [go] {

@@ -1,5 +1,6 @@
-// The game window, made once at the main window's first show, and the hooks
-// between the two windows.
+// The game window, made once when first needed, and the hooks between the two
+// windows. It is not made before the main window first shows: most runs open
+// it only with the first game, and its widgets cost start-up time and memory.
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/statusbar.h"
@@ -46,6 +47,16 @@ void TBax4VeyForm::MakeGameWindow() {
     OpenRecordFile = [this, go](const std::string& path) {
       OpenRecordView(*go, path, [this](int panel) { return StatusText(panel); });
     };
+  // What it would have got had it been there from the start.
+  if (GameChannel) BindGameWindowToChannel();
+  if (RecolorScheme >= 0) RecolorWindows(RecolorScheme);
+  if (ShownOnce) ApplyStoredBoard();
+  if (!GameLogoPicture.isEmpty() || !GameAdvPicture.isEmpty()) go->SetAdvImages(GameLogoPicture, GameAdvPicture);
+}
+
+TBaxGoMainForm* TBax4VeyForm::GameWindow() {
+  MakeGameWindow();
+  return GoForm.get();
 }
 
 }  // namespace bax

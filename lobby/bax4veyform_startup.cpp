@@ -140,7 +140,6 @@ void TBax4VeyForm::FormShow() {
     move(platform::PullOntoScreens(frame, platform::AvailableScreenAreas()));
   }
   if (NoSavedUser) ProfileDialog();
-  MakeGameWindow();
   if (!Params.empty()) {
     FirstShow = false;
     if (LoadAdvImages) LoadAdvImages(true);

@@ -38,8 +38,8 @@ TEST_F(ChannelHooks, ARecordViewOpenAtTheProgramsEndWritesItsChangesBack) {
     form->FormCreate();
     form->Params = {local};
     form->show();
-    ASSERT_TRUE(form->GameChannel && form->GoForm);
-    TBaxGoMainForm& go = *form->GoForm;
+    ASSERT_TRUE(form->GameChannel && form->GameWindow());
+    TBaxGoMainForm& go = *form->GameWindow();
     EXPECT_EQ(GameMode, 3);
     EXPECT_EQ(go.Mode, 3);
     ASSERT_TRUE(go.RecordList);

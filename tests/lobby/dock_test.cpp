@@ -249,12 +249,12 @@ namespace {
 
 TEST_F(DockTest, TheGameWindowDocksByItsOwnFiller) {
   form->DockTarget = nullptr;  // the real game window
-  ASSERT_TRUE(form->GoForm);
-  QWidget& go = *form->GoForm;
+  ASSERT_TRUE(form->GameWindow());
+  QWidget& go = *form->GameWindow();
   go.setAttribute(Qt::WA_DontShowOnScreen);
   go.setGeometry(700, 100, 600, 450);
   go.show();
-  TBaxStatusBar& bar = *form->GoForm->MainSB;
+  TBaxStatusBar& bar = *form->GameWindow()->MainSB;
   QPoint middle = bar.mapFromGlobal(form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)));
   bar.OnMouseDown(TBaxStatusBar::kFillerPanel, bar.PanelLeft(TBaxStatusBar::kFillerPanel) + 5, 10);
   bar.OnMouseMove(-1, middle.x(), middle.y());

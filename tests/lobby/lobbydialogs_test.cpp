@@ -84,11 +84,11 @@ TEST_F(LobbyDialogs, EnvironmentRecoloursBothWindowsOnlyWhenChanged) {
   CriticalInfo.baxpath = BAX_BIN_DIR;  // the board pictures the build made
   EnvSetInfo.basecolor = 10;
   LogIn();
-  ASSERT_TRUE(form->GoForm);
+  ASSERT_TRUE(form->GameWindow());
   const platform::TColor sentinel = platform::RGBColor(1, 2, 3);
   for (int press : {0, 5}) {
     form->SlotLBox->Color = form->UserLBox->Color = sentinel;
-    form->GoForm->GoPaintBox->SetColor(sentinel);
+    form->GameWindow()->GoPaintBox->SetColor(sentinel);
     ui->Push("EnvSetForm", [&](QDialog& d) {
       auto& f = static_cast<TEnvSetForm&>(d);
       if (press) f.ColorMouseDown(press);
@@ -99,7 +99,7 @@ TEST_F(LobbyDialogs, EnvironmentRecoloursBothWindowsOnlyWhenChanged) {
     const platform::TColor want = press ? Palette[14] : sentinel;
     EXPECT_EQ(form->SlotLBox->Color, want) << press;
     EXPECT_EQ(form->UserLBox->Color, want) << press;
-    EXPECT_EQ(form->GoForm->GoPaintBox->Color(), want) << press;
+    EXPECT_EQ(form->GameWindow()->GoPaintBox->Color(), want) << press;
     EXPECT_EQ(form->Terminal->BGColor(), press ? 14 : 10) << press;
   }
   EXPECT_EQ(EnvSetInfo.basecolor, 14);
@@ -210,7 +210,7 @@ TEST_F(LobbyDialogs, ButtonsOpenTheirDialogs) {
   for (int stored : {3, 9}) {
     EnvSetInfo.baseboard = stored;
     form->ApplyStoredBoard();
-    EXPECT_EQ(form->GoForm->GoPaintBox->BoardImage(), LoadBoardTexture(CriticalInfo.baxpath, stored == 9 ? 1 : 3));
+    EXPECT_EQ(form->GameWindow()->GoPaintBox->BoardImage(), LoadBoardTexture(CriticalInfo.baxpath, stored == 9 ? 1 : 3));
   }
 }
 

@@ -37,8 +37,8 @@ TEST_F(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
     // "VeyBax <dir>/my records/first game.bax" as the shell splits it.
     form->Params = {dir.filePath("my").toLocal8Bit().toStdString(), "records/first", "game.bax"};
     form->show();
-    ASSERT_TRUE(form->GoForm);
-    TBaxGoMainForm& go = *form->GoForm;
+    ASSERT_TRUE(form->GameWindow());
+    TBaxGoMainForm& go = *form->GameWindow();
     EXPECT_TRUE(GameWindowOpen);
     EXPECT_EQ(go.Mode, 3);
     EXPECT_EQ(GameMode, 3);

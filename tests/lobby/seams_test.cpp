@@ -2,6 +2,9 @@
 // the room list and the chat panel, and the game channel's calls back into the
 // lobby.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QSplitter>
 
@@ -9,8 +12,12 @@
 
 #include "foundation/statusbar.h"
 #include "gamechannel/bbs2bax.h"
+#include "foundation/gifimage.h"
 #include "gamewindow/baxgomainform.h"
+#include "gamewindow/boardpictures.h"
+#include "gamewindow/gopaintbox.h"
 #include "tests/lobby/lobbyfixture.h"
+#include "tests/servers/adserver.h"
 
 namespace bax {
 namespace {
@@ -42,12 +49,12 @@ TEST_F(SeamsTest, AnOpeningGameWindowShowsTheLobbysPanels) {
   form->UpdateButtons();
   ASSERT_TRUE(form->sbVGame->isEnabled());
   TBBS2Bax& ch = *form->GameChannel;
-  ASSERT_TRUE(form->GoForm);
+  ASSERT_TRUE(form->GameWindow());
   ch.OpenGameWindow(0);
   for (int panel = 10; panel <= 13; ++panel) {
     SCOPED_TRACE(panel);
     EXPECT_FALSE(form->StatusText(panel).empty());
-    EXPECT_EQ(form->GoForm->MainSB->Text(panel), form->StatusText(panel));
+    EXPECT_EQ(form->GameWindow()->MainSB->Text(panel), form->StatusText(panel));
   }
   EXPECT_FALSE(form->sbVGame->isEnabled());
   ch.CloseGame();
@@ -76,8 +83,45 @@ TEST_F(SeamsTest, TheChannelsReportsReachTheLobby) {
 // which tells the two apart on the task bar and in the dock host's tabs).
 TEST_F(SeamsTest, TheLobbyWindowCarriesItsCaption) {
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Vey Bax 베타 1.8 c"));
-  ASSERT_TRUE(form->GoForm);
-  EXPECT_NE(form->GoForm->windowTitle(), form->windowTitle());
+  ASSERT_TRUE(form->GameWindow());
+  EXPECT_NE(form->GameWindow()->windowTitle(), form->windowTitle());
+}
+
+}  // namespace
+}  // namespace bax
+
+namespace bax {
+namespace {
+
+// The game window is not made with the main window; made later, it gets what
+// it would have got from the start: the stored board, the chosen colours, the
+// advertisement pictures and the channel's hooks.
+TEST_F(SeamsTest, AGameWindowMadeLaterTakesWhatTheLobbyGotMeanwhile) {
+  EXPECT_FALSE(form->GoForm);
+  CriticalInfo.baxpath = BAX_BIN_DIR;
+  EnvSetInfo.baseboard = 3;
+  form->RecolorWindows(5);
+  QTemporaryDir dir;
+  for (const char* name : {"ADVInfoB.GIF", "ADVInfoC.GIF", "ADVInfoD.GIF", "ADVInfoE.GIF"}) {
+    QFile f(QDir(dir.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(testsrv::MakeAdvGif(180, 40, 30, 120, 200)));
+  }
+  const std::string oldFolder = CriticalInfo.advhdir;
+  CriticalInfo.advhdir = dir.path().toStdString();
+  form->LoadAdvPictures(false);
+  CriticalInfo.advhdir = oldFolder;
+  EXPECT_FALSE(form->GoForm);
+
+  TBaxGoMainForm* go = form->GameWindow();
+  ASSERT_TRUE(go);
+  EXPECT_EQ(form->GameWindow(), go);
+  EXPECT_EQ(go->GoPaintBox->BoardImage(), LoadBoardTexture(CriticalInfo.baxpath, 3));
+  EXPECT_EQ(go->GoPaintBox->Color(), Palette[5]);
+  EXPECT_FALSE(go->VeyLogo->Empty());
+  EXPECT_FALSE(go->ADVImage->Empty());
+  ASSERT_TRUE(go->IsPlaying && go->RefreshBoardInput);
+  EXPECT_EQ(go->IsPlaying(), form->GameChannel->IsPlaying());
 }
 
 }  // namespace
