@@ -6,6 +6,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "lobby/bax4veyform.h"
+#include "lobby/lazyicon.h"
 #include "platform/application.h"
 #include "platform/codec.h"
 
@@ -15,6 +16,7 @@ int RunClient(int argc, char** argv, const TClientEdges& edges) {
   InitBaxGlobal();
   platform::Application app(argc, argv);
   app.setQuitOnLastWindowClosed(true);
+  UseLazyToolBarIcons();
   if (edges.BeforeSettings) edges.BeforeSettings();
   CreateBaxStatus();
   if (CriticalInfo.baxpath.empty())

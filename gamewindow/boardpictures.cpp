@@ -1,6 +1,7 @@
 #include "gamewindow/boardpictures.h"
 
 #include <QDir>
+#include <QImageReader>
 
 #include "foundation/backdraw.h"
 #include "gamewindow/gopaintbox.h"
@@ -14,7 +15,13 @@ std::string BoardPicturePath(const std::string& folder, const char* name) {
 
 QImage LoadBoardPicture(const std::string& folder, const char* name) {
   const std::string path = BoardPicturePath(folder, name);
-  QImage img(platform::Cp949ToUnicode(path));
+  // Read as the bitmap its name says first: left to guess, the reader asks every
+  // image plugin on the system before its own bitmap reader. Anything else in
+  // the file is still read by its content.
+  QImageReader reader(platform::Cp949ToUnicode(path), "bmp");
+  reader.setAutoDetectImageFormat(false);
+  QImage img = reader.read();
+  if (img.isNull()) img.load(platform::Cp949ToUnicode(path));
   if (img.isNull()) throw EInOutError("File not found: " + path);
   return img.convertToFormat(QImage::Format_RGB32);
 }

@@ -1,5 +1,7 @@
 #include "lobby/lobbyglyphs.h"
 
+#include "lobby/lazyicon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -244,10 +246,14 @@ QPixmap Picture(TGlyph g, int size) {
 const QIcon& LobbyGlyph(TGlyph g) {
   // Kept for the run (never freed after the application has gone).
   static auto* icons = new std::array<QIcon, size_t(TGlyph::Count)>;
+  static std::array<bool, size_t(TGlyph::Count)> made{};
   const size_t i = size_t(g) < icons->size() ? size_t(g) : 0;
   QIcon& icon = (*icons)[i];
-  if (icon.isNull())
-    icon.addPixmap(Picture(TGlyph(i), kGrid));  // smaller sizes are scaled from it
+  // Painted when a button first draws it; smaller sizes are scaled from it.
+  if (!made[i]) {
+    made[i] = true;
+    icon = LazyIcon([i] { return QIcon(Picture(TGlyph(i), kGrid)); });
+  }
   return icon;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "foundation/backdraw.h"
@@ -453,6 +454,17 @@ TEST(BoardLater, PicturesAreReadWhenFirstNeededAndAnEarlierTextureStays) {
   eager.SetColor(0x404040);
   eager.SetBoardImage(texture);
   EXPECT_EQ(view.Image(), eager.Image());
+}
+
+TEST(BoardLater, APictureUnderABitmapNameIsReadByItsContent) {
+  QTemporaryDir dir;
+  QImage img(8, 6, QImage::Format_RGB32);
+  img.fill(QColor(10, 200, 30));
+  ASSERT_TRUE(img.save(dir.filePath("Board2.bmp"), "PNG"));
+  const QImage read = LoadBoardTexture(dir.path().toStdString(), 2);
+  EXPECT_EQ(read, img);
+  ASSERT_TRUE(img.save(dir.filePath("Board3.bmp"), "BMP"));
+  EXPECT_EQ(LoadBoardTexture(dir.path().toStdString(), 3), img);
 }
 
 TEST(BoardLater, AFailingLoadLeavesThePlainBoard) {
