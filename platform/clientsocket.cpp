@@ -1,15 +1,15 @@
 #include "platform/clientsocket.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QList>
 #include <QPointer>
-#include <QTcpSocket>
 #include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 
 #include "platform/clock.h"
+#include "platform/modules.h"
+#include "platform/netsocket.h"
 
 namespace platform {
 
@@ -20,12 +20,12 @@ namespace {
 // Sockets retired while any socket event is being handled are freed once the
 // outermost handler has returned.
 int g_event_depth = 0;
-QList<QPointer<QTcpSocket>>& Retired() {
-  static QList<QPointer<QTcpSocket>> list;
+QList<QPointer<NetSocket>>& Retired() {
+  static QList<QPointer<NetSocket>> list;
   return list;
 }
 
-void Retire(QTcpSocket* s) {
+void Retire(NetSocket* s) {
   if (g_event_depth > 0) {
     Retired().append(s);
   } else {
@@ -52,22 +52,35 @@ void Guarded(F&& f) {
 }
 
 // Every socket made, until it is freed: SocketsIdle looks at them all.
-QList<QPointer<QTcpSocket>>& Live() {
-  static QList<QPointer<QTcpSocket>> list;
+QList<QPointer<NetSocket>>& Live() {
+  static QList<QPointer<NetSocket>> list;
   return list;
+}
+
+// A new socket from the network module; nullptr without one. Looked for once
+// for each setting of the module folders.
+NetSocket* NewNetSocket() {
+  static int generation = -1;
+  static NetCreateSocketFn create = nullptr;
+  if (generation != ModuleFolderGeneration()) {
+    generation = ModuleFolderGeneration();
+    void* lib = LoadModule(kNetModule, {kNetCreateSocket});
+    create = ModuleFunction<NetCreateSocketFn>(lib, kNetCreateSocket);
+  }
+  return create ? create() : nullptr;
 }
 
 }  // namespace
 
 bool SocketsIdle() {
-  QList<QPointer<QTcpSocket>>& live = Live();
-  live.removeAll(QPointer<QTcpSocket>());
-  for (const QPointer<QTcpSocket>& s : live) {
+  QList<QPointer<NetSocket>>& live = Live();
+  live.removeAll(QPointer<NetSocket>());
+  for (const QPointer<NetSocket>& s : live) {
     if (!s) continue;
-    const auto state = s->state();
-    if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) return false;
-    if (s->bytesToWrite() > 0) return false;
-    const qintptr fd = s->socketDescriptor();
+    const int state = s->State();
+    if (state == kNetHostLookup || state == kNetConnecting) return false;
+    if (s->BytesToWrite() > 0) return false;
+    const intptr_t fd = s->Descriptor();
     if (fd < 0) continue;
     pollfd p{static_cast<int>(fd), POLLIN, 0};
     if (poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
@@ -79,17 +92,17 @@ bool SocketsIdle() {
 }
 
 int SocketErrorNumber(int qt_error, bool connecting) {
-  switch (QAbstractSocket::SocketError(qt_error)) {
-    case QAbstractSocket::ConnectionRefusedError:
+  switch (qt_error) {
+    case kNetConnectionRefused:
       return kSockConnRefused;
-    case QAbstractSocket::RemoteHostClosedError:
+    case kNetRemoteHostClosed:
       // Before the connect completes a close is a reset; afterwards an abort.
       return connecting ? kSockConnReset : kSockConnAborted;
-    case QAbstractSocket::SocketTimeoutError:
+    case kNetSocketTimeout:
       return kSockTimedOut;
-    case QAbstractSocket::HostNotFoundError:
+    case kNetHostNotFound:
       return kSockHostNotFound;
-    case QAbstractSocket::NetworkError:
+    case kNetNetworkError:
       return connecting ? kSockNetUnreachable : kSockConnReset;
     default:
       return kSockOtherError;
@@ -101,7 +114,7 @@ ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {}
 ClientSocket::~ClientSocket() {
   DetachEvents();
   limit_timer_.reset();
-  if (sock_ && !pending_.isEmpty()) sock_->write(pending_);
+  if (sock_ && !pending_.isEmpty()) sock_->Write(pending_.constData(), pending_.size());
   DropSocket();
 }
 
@@ -115,27 +128,32 @@ void ClientSocket::DetachEvents() {
 void ClientSocket::Open() {
   if (state_ != State::Closed) return;
   pending_.clear();
-  auto* s = new QTcpSocket();  // no parent: a closing socket outlives us until it is done
+  const unsigned serial = ++open_serial_;
+  NetSocket* s = NewNetSocket();  // no parent: a closing socket outlives us until it is done
+  state_ = State::Connecting;
+  if (!s) {
+    // Reported from the event loop, as a failed connect always is.
+    QMetaObject::invokeMethod(this, [this, serial] { HandleNoModule(serial); }, Qt::QueuedConnection);
+    return;
+  }
   sock_ = s;
   Live().append(s);
-  connect(s, &QTcpSocket::connected, this, [this] { Guarded([this] { HandleConnected(); }); });
-  connect(s, &QTcpSocket::disconnected, this, [this] { Guarded([this] { HandleDisconnected(); }); });
-  connect(s, &QTcpSocket::errorOccurred, this,
-          [this](QAbstractSocket::SocketError e) { Guarded([this, e] { HandleError(int(e)); }); });
-  connect(s, &QTcpSocket::readyRead, this, [this] {
+  s->OnConnected = [this] { Guarded([this] { HandleConnected(); }); };
+  s->OnDisconnected = [this] { Guarded([this] { HandleDisconnected(); }); };
+  s->OnError = [this](int e) { Guarded([this, e] { HandleError(e); }); };
+  s->OnReadyRead = [this] {
     Guarded([this] {
       if (OnRead) OnRead();
     });
-  });
-  connect(s, &QTcpSocket::bytesWritten, this, [this](qint64) { Flush(); });
-  state_ = State::Connecting;
+  };
+  s->OnBytesWritten = [this] { Flush(); };
   if (connect_limit_ > 0) {
     limit_timer_ = CurrentClock().CreateTimer();
     limit_timer_->OnTimer = [this] { HandleTimeLimit(); };
     limit_timer_->SetInterval(connect_limit_);
     limit_timer_->SetEnabled(true);
   }
-  s->connectToHost(QString::fromStdString(host_), port_);
+  s->ConnectToHost(host_, port_);
 }
 
 void ClientSocket::Close() {
@@ -143,46 +161,46 @@ void ClientSocket::Close() {
   if (state_ == State::Closed) return;
   bool was_connected = state_ == State::Connected;
   state_ = State::Closed;
-  if (sock_ && !pending_.isEmpty()) sock_->write(pending_);
+  if (sock_ && !pending_.isEmpty()) sock_->Write(pending_.constData(), pending_.size());
   pending_.clear();
   DropSocket();
   if (was_connected && OnDisconnect) OnDisconnect();
 }
 
 void ClientSocket::DropSocket() {
-  QTcpSocket* s = sock_.data();
+  NetSocket* s = sock_.data();
   sock_.clear();
   if (!s) return;
-  disconnect(s, nullptr, this, nullptr);
-  if (s->state() == QAbstractSocket::UnconnectedState) {
+  s->ClearEvents();
+  if (s->State() == kNetUnconnected) {
     Retire(s);
     return;
   }
   // Let queued bytes go out, then the socket frees itself.
-  connect(s, &QTcpSocket::disconnected, s, [s] { Guarded([s] { Retire(s); }); });
-  if (s->state() == QAbstractSocket::ConnectedState) {
-    s->disconnectFromHost();
+  s->OnDisconnected = [s] { Guarded([s] { Retire(s); }); };
+  if (s->State() == kNetConnected) {
+    s->DisconnectFromHost();
   } else {
-    s->abort();
+    s->Abort();
     Retire(s);
   }
 }
 
 int64_t ClientSocket::BytesAvailable() const {
-  return sock_ && state_ == State::Connected ? sock_->bytesAvailable() : 0;
+  return sock_ && state_ == State::Connected ? sock_->BytesAvailable() : 0;
 }
 
 int ClientSocket::ReceiveBuf(void* buf, int max) {
   if (!sock_ || state_ != State::Connected) return -1;
   if (max <= 0) return 0;
-  qint64 n = sock_->read(static_cast<char*>(buf), max);
+  int64_t n = sock_->Read(static_cast<char*>(buf), max);
   return n < 0 ? -1 : int(n);
 }
 
 int ClientSocket::SendBuf(const void* data, int len) {
   if (!sock_ || state_ != State::Connected || len <= 0) return 0;
   if (chunk_limit_ <= 0 && pending_.isEmpty()) {
-    sock_->write(static_cast<const char*>(data), len);
+    sock_->Write(static_cast<const char*>(data), len);
   } else {
     pending_.append(static_cast<const char*>(data), len);
     Flush();
@@ -191,14 +209,14 @@ int ClientSocket::SendBuf(const void* data, int len) {
 }
 
 int64_t ClientSocket::BytesToWrite() const {
-  return pending_.size() + (sock_ ? sock_->bytesToWrite() : 0);
+  return pending_.size() + (sock_ ? sock_->BytesToWrite() : 0);
 }
 
 void ClientSocket::Flush() {
   if (!sock_ || state_ != State::Connected || pending_.isEmpty()) return;
-  if (sock_->bytesToWrite() > 0) return;  // the next part waits for this one
+  if (sock_->BytesToWrite() > 0) return;  // the next part waits for this one
   qsizetype k = chunk_limit_ > 0 ? std::min<qsizetype>(chunk_limit_, pending_.size()) : pending_.size();
-  sock_->write(pending_.constData(), k);
+  sock_->Write(pending_.constData(), k);
   pending_.remove(0, k);
 }
 
@@ -231,7 +249,7 @@ void ClientSocket::HandleError(int qt_error) {
   }
   if (state_ != State::Connected) return;
   // An orderly close by the peer is a disconnect, not an error.
-  if (QAbstractSocket::SocketError(qt_error) == QAbstractSocket::RemoteHostClosedError) return;
+  if (qt_error == kNetRemoteHostClosed) return;
   QPointer<ClientSocket> self(this);
   RaiseError(SocketErrorKind::General, SocketErrorNumber(qt_error, false));
   if (self && state_ == State::Connected) Close();
@@ -248,6 +266,14 @@ void ClientSocket::HandleTimeLimit() {
   state_ = State::Closed;
   DropSocket();
   RaiseError(SocketErrorKind::Connect, kSockTimedOut);
+}
+
+void ClientSocket::HandleNoModule(unsigned serial) {
+  if (serial != open_serial_ || state_ != State::Connecting || sock_) return;
+  Guarded([this] {
+    state_ = State::Closed;
+    RaiseError(SocketErrorKind::Connect, kSockOtherError);
+  });
 }
 
 }  // namespace platform

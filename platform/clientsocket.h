@@ -1,5 +1,7 @@
 // A non-blocking TCP client over QTcpSocket that reports through events run by
-// the event loop: connect, read, disconnect and error. Errors carry the Winsock
+// the event loop: connect, read, disconnect and error. The QTcpSocket lives in
+// the network module (see netsocket.h), loaded on the first Open(); without it
+// every Open() fails with a connect error (kSockOtherError). Errors carry the Winsock
 // numbers the client's connection logic tests (10053, 10054, 10060, 10061).
 //
 // Sends are queued whole: SendBuf takes every byte while the socket is open and
@@ -15,10 +17,10 @@
 #include <memory>
 #include <string>
 
-class QTcpSocket;
 
 namespace platform {
 
+class NetSocket;
 class Timer;
 
 enum class SocketErrorKind { General, Send, Receive, Connect, Disconnect };
@@ -83,6 +85,7 @@ class ClientSocket : public QObject {
   void HandleDisconnected();
   void HandleError(int qt_error);
   void HandleTimeLimit();
+  void HandleNoModule(unsigned serial);
   void Flush();
   void DropSocket();
   void RaiseError(SocketErrorKind kind, int code);
@@ -92,12 +95,13 @@ class ClientSocket : public QObject {
   int connect_limit_ = 20000;
   int chunk_limit_ = 0;
   State state_ = State::Closed;
-  QPointer<QTcpSocket> sock_;
+  unsigned open_serial_ = 0;
+  QPointer<NetSocket> sock_;
   QByteArray pending_;  // held back by the chunk limit
   std::unique_ptr<Timer> limit_timer_;
 };
 
-// The Winsock number for a QAbstractSocket::SocketError.
+// The Winsock number for a QAbstractSocket::SocketError value.
 int SocketErrorNumber(int qt_error, bool connecting);
 
 // True when no client socket, open or closing, has work under way: none is

@@ -1,27 +1,62 @@
 #include "platform/printer.h"
 
-#include <QPageLayout>
-#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+
+#include "platform/modules.h"
 
 namespace platform {
 
-Printer::Printer() {
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) throw PrinterError("No printer is installed.");
-  printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+namespace {
+
+constexpr char kNoPrinter[] = "No printer is installed.";
+
+struct PrintModule {
+  int generation = -1;
+  QPagedPaintDevice* (*open_default)() = nullptr;
+  QPagedPaintDevice* (*open_pdf)(const char*, int) = nullptr;
+  void (*set_doc_name)(QPagedPaintDevice*, const char*) = nullptr;
+  void (*close)(QPagedPaintDevice*) = nullptr;
+};
+
+// The first module that loaded: it made the printers, and it stays for the run.
+PrintModule& Resident() {
+  static PrintModule m;
+  return m;
 }
 
-Printer::Printer(const QString& pdf_file, int dpi) : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-  printer_->setOutputFormat(QPrinter::PdfFormat);
-  printer_->setOutputFileName(pdf_file);
-  printer_->setResolution(dpi);
-  printer_->setPageSize(QPageSize(QPageSize::A4));
-  printer_->setPageOrientation(QPageLayout::Portrait);
-  // The whole sheet is printable, so device pixels are page pixels.
-  printer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+// QtPrintSupport (and the print system's libraries) come with the first printer.
+// Without the module no printer is installed.
+const PrintModule& Printing() {
+  static PrintModule m;
+  if (m.generation == ModuleFolderGeneration()) return m;
+  m = PrintModule{};
+  m.generation = ModuleFolderGeneration();
+  if (void* lib = LoadModule("libbaxprint.so",
+                             {"baxprint_open_default", "baxprint_open_pdf", "baxprint_set_doc_name", "baxprint_close"})) {
+    m.open_default = ModuleFunction<decltype(m.open_default)>(lib, "baxprint_open_default");
+    m.open_pdf = ModuleFunction<decltype(m.open_pdf)>(lib, "baxprint_open_pdf");
+    m.set_doc_name = ModuleFunction<decltype(m.set_doc_name)>(lib, "baxprint_set_doc_name");
+    m.close = ModuleFunction<decltype(m.close)>(lib, "baxprint_close");
+    if (!Resident().close) Resident() = m;
+  }
+  return m;
+}
+
+}  // namespace
+
+void Printer::Close::operator()(QPagedPaintDevice* device) const { Resident().close(device); }
+
+Printer::Printer() {
+  const PrintModule& m = Printing();
+  if (m.open_default) printer_.reset(m.open_default());
+  if (!printer_) throw PrinterError(kNoPrinter);
+}
+
+Printer::Printer(const QString& pdf_file, int dpi) {
+  const PrintModule& m = Printing();
+  if (!m.open_pdf) throw PrinterError(kNoPrinter);
+  printer_.reset(m.open_pdf(pdf_file.toUtf8().constData(), dpi));
 }
 
 Printer::~Printer() {
@@ -35,7 +70,7 @@ int Printer::PageHeight() const { return printer_->height(); }
 
 void Printer::BeginDoc(const QString& title) {
   if (in_doc_) EndDoc();
-  printer_->setDocName(title);
+  Resident().set_doc_name(printer_.get(), title.toUtf8().constData());
   in_doc_ = true;
   pages_ = 0;
 }

@@ -1,5 +1,7 @@
 // Printing over QPrinter: the system's default printer with no dialog, or a PDF
 // file at a chosen resolution (tests, review). Pages are drawn in device pixels.
+// The QPrinter is made by the print module (libbaxprint.so, loaded with the
+// first printer); without it there is no printer.
 // The document starts with the first page drawn, so a job that draws nothing
 // prints nothing.
 #pragma once
@@ -9,7 +11,7 @@
 #include <stdexcept>
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace platform {
 
@@ -23,7 +25,8 @@ class Printer {
  public:
   // The system's default printer. Throws PrinterError when none is installed.
   Printer();
-  // A PDF file of A4 pages at `dpi` dots per inch.
+  // A PDF file of A4 pages at `dpi` dots per inch. Throws PrinterError, as for
+  // a missing printer, when the print module is missing.
   Printer(const QString& pdf_file, int dpi);
   virtual ~Printer();
   Printer(const Printer&) = delete;
@@ -46,10 +49,13 @@ class Printer {
   bool InDoc() const { return in_doc_; }
   // Pages of the current or last job.
   int Pages() const { return pages_; }
-  QPrinter& Device() { return *printer_; }
+  QPagedPaintDevice& Device() { return *printer_; }
 
  private:
-  std::unique_ptr<QPrinter> printer_;
+  struct Close {
+    void operator()(QPagedPaintDevice* device) const;
+  };
+  std::unique_ptr<QPagedPaintDevice, Close> printer_;
   std::unique_ptr<QPainter> painter_;
   bool in_doc_ = false;
   int pages_ = 0;

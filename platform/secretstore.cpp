@@ -1,54 +1,52 @@
 #include "platform/secretstore.h"
 
-#include <QEventLoop>
-#include <qt6keychain/keychain.h>
+#include "platform/modules.h"
 
 namespace platform {
 
 namespace {
 
-// Runs a keychain job to its end; true when it finished without an error.
-bool RunJob(QKeychain::Job& job) {
-  job.setAutoDelete(false);
-  bool done = false;
-  QEventLoop loop;
-  QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-    done = true;
-    loop.quit();
-  });
-  job.start();
-  if (!done) loop.exec();
-  return job.error() == QKeychain::NoError;
-}
+// QtKeychain and the D-Bus libraries under it wait in a module until a secret
+// is first needed. Without the module no secure store answers.
+struct SecretModule {
+  int generation = -1;
+  int (*write)(const char*, const char*, const char*, size_t) = nullptr;
+  int (*read)(const char*, const char*, std::string*) = nullptr;
+  int (*remove)(const char*, const char*) = nullptr;
+};
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+const SecretModule& Secrets() {
+  static SecretModule m;
+  if (m.generation == ModuleFolderGeneration()) return m;
+  m = SecretModule{};
+  m.generation = ModuleFolderGeneration();
+  if (void* lib = LoadModule("libbaxsecret.so", {"baxsecret_write", "baxsecret_read", "baxsecret_remove"})) {
+    m.write = ModuleFunction<decltype(m.write)>(lib, "baxsecret_write");
+    m.read = ModuleFunction<decltype(m.read)>(lib, "baxsecret_read");
+    m.remove = ModuleFunction<decltype(m.remove)>(lib, "baxsecret_remove");
+  }
+  return m;
+}
 
 }  // namespace
 
 KeychainStore::KeychainStore(std::string service) : service_(std::move(service)) {}
 
 bool KeychainStore::Write(const std::string& key, const std::string& secret) {
-  QKeychain::WritePasswordJob job(Q(service_));
-  job.setInsecureFallback(false);
-  job.setKey(Q(key));
-  job.setBinaryData(QByteArray(secret.data(), qsizetype(secret.size())));
-  return RunJob(job);
+  const SecretModule& m = Secrets();
+  return m.write && m.write(service_.c_str(), key.c_str(), secret.data(), secret.size()) == 1;
 }
 
 std::optional<std::string> KeychainStore::Read(const std::string& key) {
-  QKeychain::ReadPasswordJob job(Q(service_));
-  job.setInsecureFallback(false);
-  job.setKey(Q(key));
-  if (!RunJob(job)) return std::nullopt;
-  const QByteArray b = job.binaryData();
-  return std::string(b.constData(), size_t(b.size()));
+  const SecretModule& m = Secrets();
+  std::string secret;
+  if (!m.read || m.read(service_.c_str(), key.c_str(), &secret) != 1) return std::nullopt;
+  return secret;
 }
 
 bool KeychainStore::Remove(const std::string& key) {
-  QKeychain::DeletePasswordJob job(Q(service_));
-  job.setInsecureFallback(false);
-  job.setKey(Q(key));
-  return RunJob(job) || job.error() == QKeychain::EntryNotFound;
+  const SecretModule& m = Secrets();
+  return m.remove && m.remove(service_.c_str(), key.c_str()) == 1;
 }
 
 bool MemorySecretStore::Write(const std::string& key, const std::string& secret) {

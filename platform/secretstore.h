@@ -21,7 +21,8 @@ class SecretStore {
 };
 
 // The desktop's secret service (GNOME keyring, KWallet ...) under a service name.
-// Calls wait for the answer in a local event loop.
+// Calls wait for the answer in a local event loop. QtKeychain sits in a module
+// (libbaxsecret.so) loaded on the first call; without it no store answers.
 class KeychainStore : public SecretStore {
  public:
   explicit KeychainStore(std::string service = "VeyBax");

@@ -1,10 +1,8 @@
 #include "platform/sound.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <dlfcn.h>
+
+#include "platform/modules.h"
 
 namespace platform {
 namespace {
@@ -14,7 +12,7 @@ namespace {
 constexpr char kModuleName[] = "libbaxsound.so";
 
 struct Module {
-  bool tried = false;
+  int generation = -1;  // the module folders it was looked for under
   void (*play)(const char*) = nullptr;
   int (*live)() = nullptr;
   void (*release)() = nullptr;
@@ -25,45 +23,21 @@ Module& Loaded() {
   return m;
 }
 
-std::vector<std::string>& FolderOverride() {
-  static std::vector<std::string> folders;
-  return folders;
-}
-
 std::function<void(const std::string&)>& Sink() {
   static std::function<void(const std::string&)> sink;
   return sink;
 }
 
-// Only the module beside the executable, or in bin/ for the test and benchmark
-// programs of a build tree; nothing from the environment's search paths. A
-// missing or foreign file leaves the client silent, as no audio device does.
-const Module& LoadModule() {
+// A missing or foreign module leaves the client silent, as no audio device does.
+const Module& LoadSoundModule() {
   Module& m = Loaded();
-  if (m.tried) return m;
-  m.tried = true;
-  QStringList folders;
-  for (const std::string& f : FolderOverride()) folders << QString::fromStdString(f);
-  if (folders.isEmpty()) {
-    const QString own = QCoreApplication::applicationDirPath();
-    folders << own << QDir(own).filePath("../bin");
-  }
-  for (const QString& folder : folders) {
-    const QString path = QDir(folder).absoluteFilePath(kModuleName);
-    if (!QFileInfo(path).isFile()) continue;
-    // dlopen, not QLibrary: that one tries a haswell/ folder below the path first.
-    void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) continue;
-    auto play = reinterpret_cast<void (*)(const char*)>(dlsym(lib, "baxsound_play"));
-    auto live = reinterpret_cast<int (*)()>(dlsym(lib, "baxsound_live"));
-    auto release = reinterpret_cast<void (*)()>(dlsym(lib, "baxsound_release"));
-    if (play && live && release) {
-      m.play = play;
-      m.live = live;
-      m.release = release;
-      return m;  // stays loaded for the run
-    }
-    dlclose(lib);
+  if (m.generation == ModuleFolderGeneration()) return m;
+  m = Module{};
+  m.generation = ModuleFolderGeneration();
+  if (void* lib = LoadModule(kModuleName, {"baxsound_play", "baxsound_live", "baxsound_release"})) {
+    m.play = ModuleFunction<void (*)(const char*)>(lib, "baxsound_play");
+    m.live = ModuleFunction<int (*)()>(lib, "baxsound_live");
+    m.release = ModuleFunction<void (*)()>(lib, "baxsound_release");
   }
   return m;
 }
@@ -96,7 +70,7 @@ void ReleaseSounds() {
 void SetSoundModuleFolders(std::vector<std::string> folders) {
   ReleaseSounds();
   Loaded() = Module{};
-  FolderOverride() = std::move(folders);
+  SetModuleFolders(std::move(folders));
 }
 
 void PlaySoundFile(const std::string& path) {
@@ -106,7 +80,7 @@ void PlaySoundFile(const std::string& path) {
   }
   if (!QCoreApplication::instance()) return;
   HookApplication();
-  const Module& m = LoadModule();
+  const Module& m = LoadSoundModule();
   if (m.play) m.play(path.c_str());
 }
 

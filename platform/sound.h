@@ -19,9 +19,9 @@ void SetSoundSink(std::function<void(const std::string& path)> sink);
 int LiveSoundEffects();
 void ReleaseSounds();
 
-// Tests only: where the sound module is looked for (an empty list: beside the
-// executable, then in the build tree's bin/). The effects go, the module is
-// looked for again on the next sound.
+// Tests only: where the sound module (like every module, see modules.h) is
+// looked for; an empty list restores the defaults. The effects go, the module
+// is looked for again on the next sound.
 void SetSoundModuleFolders(std::vector<std::string> folders);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/modules.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -412,6 +413,26 @@ TEST_F(BaxStatusTest, AClearPasswordStaysWhenTheProtectedStoreFails) {
   status->ReadWriteSection(kLoginInfo, kWriteSection, false);
   EXPECT_EQ(secrets_.items["password"], "n3wpass");
   EXPECT_FALSE(Peek().ValueExists(kLoginInfo, "password"));
+}
+
+// The desktop's store with its module missing is a store that never answers.
+TEST_F(BaxStatusTest, WithoutTheSecretModuleThePasswordIsKeptForTheRunOnly) {
+  QTemporaryDir no_modules;
+  ASSERT_TRUE(no_modules.isValid());
+  platform::SetModuleFolders({no_modules.path().toStdString()});
+  platform::KeychainStore keychain("VeyBax-test");
+  auto status = std::make_unique<TBaxStatus>(Store(), &keychain);
+  status->LoadPassword();
+  EXPECT_EQ(LoginInfo.password, "");
+  LoginInfo.userid = "kim";
+  LoginInfo.password = "n3wpass";
+  LoginInfo.savepass = true;
+  status->ReadWriteSection(kLoginInfo, kWriteSection, false);
+  EXPECT_FALSE(RawFile().contains("n3wpass"));
+  LoginInfo.password.clear();
+  status->ReadWriteSection(kLoginInfo, kReadSection, false);
+  EXPECT_EQ(LoginInfo.password, "n3wpass");
+  platform::SetModuleFolders({});
 }
 
 TEST_F(BaxStatusTest, ThePasswordIsNeverWrittenInTheSettings) {

@@ -17,7 +17,7 @@ TEST(InstallPackage, HoldsTheClientItsDataFilesAndTheInstaller) {
   ASSERT_TRUE(package.exists());
   QStringList wanted = bin.entryList({"*.Fnt", "*.tbl", "*.bmp", "*.wav"}, QDir::Files);
   EXPECT_FALSE(wanted.isEmpty());
-  wanted << "VeyBax" << "libbaxsound.so";
+  wanted << "VeyBax" << "libbaxsound.so" << "libbaxnet.so" << "libbaxsecret.so" << "libbaxprint.so";
   for (const QString& name : wanted) {
     EXPECT_TRUE(QFileInfo(package.filePath(name)).isFile()) << name.toStdString();
     EXPECT_EQ(Bytes(package.filePath(name)), Bytes(bin.filePath(name))) << name.toStdString();

@@ -1,0 +1,182 @@
+// The client socket, the secret store and the printer sit in modules loaded on
+// their first use. Without a module (none in the folder, or a foreign file of
+// its name) each part answers as if there were nothing on the other side: the
+// connect fails, no secure store answers, no printer is installed.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/clientsocket.h"
+#include "platform/modules.h"
+#include "platform/printer.h"
+#include "platform/secretstore.h"
+
+namespace platform {
+namespace {
+
+bool Mapped(const char* name) {
+  QFile maps("/proc/self/maps");
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// Runs the event loop until cond() holds; the bound only ends a broken test.
+bool Until(const std::function<bool()>& cond, int ms = 5000) {
+  bool expired = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&expired] { expired = true; });
+  guard.start(ms);
+  while (!cond() && !expired) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return cond();
+}
+
+struct Events {
+  int connects = 0, errors = 0;
+  SocketErrorKind kind = SocketErrorKind::General;
+  int code = 0;
+  void Hook(ClientSocket& s) {
+    s.OnConnect = [this] { ++connects; };
+    s.OnError = [this](SocketErrorKind k, int& c) {
+      ++errors;
+      kind = k;
+      code = c;
+    };
+  }
+};
+
+struct ModuleFolder {
+  const char* name;
+  bool foreign_files;  // files of the modules' names that are no shared objects
+};
+
+void PrintTo(const ModuleFolder& f, std::ostream* os) { *os << f.name; }
+
+class MissingModules : public ::testing::TestWithParam<ModuleFolder> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    if (GetParam().foreign_files) {
+      for (const char* name : {"libbaxnet.so", "libbaxsecret.so", "libbaxprint.so"}) {
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a shared object\n");
+      }
+    }
+    SetModuleFolders({dir_.path().toStdString()});
+  }
+  void TearDown() override { SetModuleFolders({}); }
+  QTemporaryDir dir_;
+};
+
+TEST_P(MissingModules, EveryOpenIsAConnectErrorAndTheModuleIsUsedOnceItIsThere) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  ClientSocket s;
+  Events ev;
+  ev.Hook(s);
+  s.SetPort(server.serverPort());
+
+  // A close before the failure arrives reports nothing.
+  s.Open();
+  s.Close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ev.errors, 0);
+
+  for (int round = 1; round <= 2; ++round) {
+    s.Open();
+    EXPECT_TRUE(s.IsConnecting());
+    EXPECT_EQ(ev.errors, round - 1);  // reported from the event loop, not inside Open()
+    ASSERT_TRUE(Until([&] { return ev.errors == round; }));
+    EXPECT_EQ(ev.kind, SocketErrorKind::Connect);
+    EXPECT_EQ(ev.code, kSockOtherError);
+    EXPECT_FALSE(s.IsConnecting());
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.SendBuf("x", 1), 0);
+    EXPECT_EQ(s.ReceiveBuf(nullptr, 0), -1);
+    EXPECT_TRUE(SocketsIdle());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ev.errors, 2);
+  EXPECT_EQ(ev.connects, 0);
+
+  SetModuleFolders({});
+  s.Open();
+  ASSERT_TRUE(Until([&] { return ev.connects == 1; }));
+  EXPECT_EQ(ev.errors, 2);
+  s.Close();
+}
+
+TEST_P(MissingModules, NoSecureStoreAnswers) {
+  KeychainStore store("VeyBax-test");
+  EXPECT_FALSE(store.Write("password", "pw"));
+  EXPECT_EQ(store.Read("password"), std::nullopt);
+  EXPECT_FALSE(store.Remove("password"));
+}
+
+TEST_P(MissingModules, NoPrinterIsInstalled) {
+  const QString pdf = dir_.filePath("out.pdf");
+  for (int pdf_printer = 0; pdf_printer < 2; ++pdf_printer) {
+    try {
+      if (pdf_printer)
+        Printer printer(pdf, 72);
+      else
+        Printer printer;
+      ADD_FAILURE() << "a printer without its module";
+    } catch (const PrinterError& e) {
+      EXPECT_STREQ(e.what(), "No printer is installed.");
+    }
+  }
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, MissingModules,
+                         ::testing::Values(ModuleFolder{"Empty", false}, ModuleFolder{"ForeignFiles", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Modules, EachComesWithItsFirstUse) {
+  SetModuleFolders({});
+  // This test program links QtNetwork for its peers; the client does not.
+  EXPECT_FALSE(Mapped("libbaxnet.so"));
+  EXPECT_FALSE(Mapped("libbaxprint.so"));
+  EXPECT_FALSE(Mapped("libQt6PrintSupport"));
+  EXPECT_FALSE(Mapped("libbaxsecret.so"));
+  EXPECT_FALSE(Mapped("libqt6keychain"));
+
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  ClientSocket s;
+  Events ev;
+  ev.Hook(s);
+  s.SetPort(server.serverPort());
+  EXPECT_FALSE(Mapped("libbaxnet.so"));  // made, not opened
+  s.Open();
+  EXPECT_TRUE(Mapped("libbaxnet.so"));
+  ASSERT_TRUE(Until([&] { return ev.connects == 1; }));
+  s.Close();
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    Printer printer(dir.filePath("page.pdf"), 72);
+    EXPECT_TRUE(Mapped("libbaxprint.so"));
+    EXPECT_TRUE(Mapped("libQt6PrintSupport"));
+    printer.BeginDoc("page");
+    printer.Canvas().drawLine(0, 0, 100, 100);
+    printer.NewPage();
+    printer.EndDoc();
+    EXPECT_EQ(printer.Pages(), 2);
+  }
+  EXPECT_GT(QFile(dir.filePath("page.pdf")).size(), 0);
+  // The secret store is only ever asked for real under keychain_session.sh.
+  EXPECT_FALSE(Mapped("libqt6keychain"));
+}
+
+}  // namespace
+}  // namespace platform
