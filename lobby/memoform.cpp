@@ -14,31 +14,38 @@
 namespace bax {
 
 TMemoForm::TMemoForm(QWidget* owner, unsigned int background)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), background_(background) {
   setObjectName("MemoForm");
   resize(195, 208);
-  auto* box = new QVBoxLayout(this);
+}
+
+const TMemoForm& TMemoForm::Built() const {
+  if (memo_) return *this;
+  auto* self = const_cast<TMemoForm*>(this);
+  auto* box = new QVBoxLayout(self);
   box->setContentsMargins(2, 2, 2, 2);
   box->setSpacing(2);
-  moff_ = new QCheckBox(platform::Cp949ToUnicode(Kr("님 메모 수신 거부")), this);
+  moff_ = new QCheckBox(platform::Cp949ToUnicode(Kr("님 메모 수신 거부")), self);
   moff_->setObjectName("MOff");
-  memo_ = new QPlainTextEdit(this);
+  memo_ = new QPlainTextEdit(self);
   memo_->setObjectName("Memo");
   memo_->setReadOnly(true);
   memo_->setMaximumBlockCount(kMaxLines);
   QPalette pal = memo_->palette();
-  pal.setColor(QPalette::Base, platform::ToQColor(background));
+  pal.setColor(QPalette::Base, platform::ToQColor(background_));
   pal.setColor(QPalette::Text, Qt::white);
   memo_->setPalette(pal);
-  edit_ = new QLineEdit(this);
+  edit_ = new QLineEdit(self);
   edit_->setObjectName("Edit");
   box->addWidget(moff_);
   box->addWidget(memo_, 1);
   box->addWidget(edit_);
-  connect(edit_, &QLineEdit::returnPressed, this, [this] { EditEnter(); });
+  connect(edit_, &QLineEdit::returnPressed, self, [self] { self->EditEnter(); });
+  return *this;
 }
 
 void TMemoForm::StartMemo(int userIndex, const std::string& name) {
+  Built();
   moff_->setChecked(false);
   moff_->setText(platform::Cp949ToUnicode(name + Kr("님 메모 거부")));
   setWindowTitle(platform::Cp949ToUnicode(name + Kr("님 메모창")));
@@ -48,7 +55,7 @@ void TMemoForm::StartMemo(int userIndex, const std::string& name) {
   memo_->clear();
 }
 
-void TMemoForm::AddLine(const std::string& line) { memo_->appendPlainText(platform::Cp949ToUnicode(line)); }
+void TMemoForm::AddLine(const std::string& line) { Built().memo_->appendPlainText(platform::Cp949ToUnicode(line)); }
 
 void TMemoForm::AddReceived(const std::string& text) {
   if (text.size() < 14) return;
@@ -59,23 +66,29 @@ void TMemoForm::AddReceived(const std::string& text) {
 }
 
 void TMemoForm::EditEnter() {
+  Built();
   std::string line = platform::UnicodeToCp949(edit_->text());
   edit_->clear();
   if (OnSendLine && OnSendLine(this, line)) AddLine("--> " + line);
 }
 
-std::string TMemoForm::MemoText() const { return platform::UnicodeToCp949(memo_->toPlainText()); }
-bool TMemoForm::Refused() const { return moff_->isChecked(); }
-void TMemoForm::SetRefused(bool on) { moff_->setChecked(on); }
+std::string TMemoForm::MemoText() const { return memo_ ? platform::UnicodeToCp949(memo_->toPlainText()) : std::string(); }
+bool TMemoForm::Refused() const { return moff_ && moff_->isChecked(); }
+void TMemoForm::SetRefused(bool on) { Built().moff_->setChecked(on); }
+
+void TMemoForm::setVisible(bool visible) {
+  if (visible) Built();
+  QWidget::setVisible(visible);
+}
 
 void TMemoForm::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
-  if (moff_->isChecked() && OnMute) OnMute(this, UserIndex);
+  if (moff_ && moff_->isChecked() && OnMute) OnMute(this, UserIndex);
 }
 
 void TMemoForm::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() != QEvent::ActivationChange) return;
+  if (e->type() != QEvent::ActivationChange || !edit_) return;
   if (isActiveWindow())
     edit_->setFocus();
   else

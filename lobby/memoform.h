@@ -36,8 +36,8 @@ class TMemoForm : public QWidget {
   std::string MemoText() const;
   bool Refused() const;
   void SetRefused(bool on);
-  QLineEdit* Edit() const { return edit_; }
-  QCheckBox* MOff() const { return moff_; }
+  QLineEdit* Edit() const { return Built().edit_; }
+  QCheckBox* MOff() const { return Built().moff_; }
 
   // A line to send (CP949); the main window applies its tick and length rules
   // and answers true when it was sent.
@@ -45,15 +45,22 @@ class TMemoForm : public QWidget {
   // Hidden with the refusal box ticked.
   std::function<void(TMemoForm* Sender, int userIndex)> OnMute;
 
+  void setVisible(bool visible) override;
+
  protected:
   void hideEvent(QHideEvent* e) override;
   void changeEvent(QEvent* e) override;
 
  private:
   void AddLine(const std::string& line);
-  QCheckBox* moff_;
-  QPlainTextEdit* memo_;
-  QLineEdit* edit_;
+  // The window's widgets, made on first use: the four windows are made at
+  // start-up and most runs never open one.
+  const TMemoForm& Built() const;
+  TMemoForm& Built() { return const_cast<TMemoForm&>(static_cast<const TMemoForm*>(this)->Built()); }
+  unsigned int background_;
+  mutable QCheckBox* moff_ = nullptr;
+  mutable QPlainTextEdit* memo_ = nullptr;
+  mutable QLineEdit* edit_ = nullptr;
 };
 
 }  // namespace bax

@@ -2,6 +2,7 @@
 // sending a line, and the lobby's tear-down with a refusing window open.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "lobby/memoform.h"
 #include "tests/lobby/lobbyfixture.h"
@@ -123,6 +124,35 @@ TEST_F(MemoTest, OnlyPresentUsersGetWindows) {
   EXPECT_EQ(form->ShowMemoWindow(45), -1);
   EXPECT_EQ(form->ShowMemoWindow(9999), -1);
   for (TMemoForm* f : form->MemoForms) EXPECT_FALSE(f->isVisible());
+}
+
+}  // namespace
+}  // namespace bax
+
+namespace bax {
+namespace {
+
+// The four windows are made at start-up, their widgets only when one is first
+// used; a window that opens straight away shows them laid out.
+TEST(MemoWindow, WidgetsComeWithFirstUse) {
+  TMemoForm unused(nullptr, 0x102030);
+  EXPECT_TRUE(unused.findChildren<QWidget*>().isEmpty());
+  EXPECT_EQ(unused.MemoText(), "");
+  EXPECT_FALSE(unused.Refused());
+  unused.hide();
+  EXPECT_TRUE(unused.findChildren<QWidget*>().isEmpty());
+
+  TMemoForm shown(nullptr, 0x102030);
+  shown.setAttribute(Qt::WA_DontShowOnScreen);
+  shown.show();
+  ASSERT_TRUE(shown.Edit() && shown.MOff());
+  EXPECT_TRUE(shown.Edit()->isVisible());
+  EXPECT_TRUE(shown.MOff()->isVisible());
+  EXPECT_GT(shown.Edit()->y(), shown.MOff()->y());
+  EXPECT_LE(shown.Edit()->geometry().bottom(), shown.height());
+  auto* memo = shown.findChild<QPlainTextEdit*>("Memo");
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(0x30, 0x20, 0x10));
 }
 
 }  // namespace
