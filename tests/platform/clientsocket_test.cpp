@@ -11,20 +11,10 @@
 #include <QTimer>
 
 #include "platform/clock.h"
+#include "tests/platform/until.h"
 
 namespace platform {
 namespace {
-
-// Runs the event loop until cond() holds; the bound only ends a broken test.
-bool Until(const std::function<bool()>& cond, int ms = 5000) {
-  bool expired = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&expired] { expired = true; });
-  guard.start(ms);
-  while (!cond() && !expired) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  return cond();
-}
 
 struct Events {
   int connects = 0, disconnects = 0, reads = 0, errors = 0;

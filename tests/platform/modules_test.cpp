@@ -17,6 +17,7 @@
 #include "platform/modules.h"
 #include "platform/printer.h"
 #include "platform/secretstore.h"
+#include "tests/platform/until.h"
 
 namespace platform {
 namespace {
@@ -24,17 +25,6 @@ namespace {
 bool Mapped(const char* name) {
   QFile maps("/proc/self/maps");
   return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
-}
-
-// Runs the event loop until cond() holds; the bound only ends a broken test.
-bool Until(const std::function<bool()>& cond, int ms = 5000) {
-  bool expired = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&expired] { expired = true; });
-  guard.start(ms);
-  while (!cond() && !expired) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  return cond();
 }
 
 struct Events {
@@ -142,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Folders, MissingModules,
 
 TEST(Modules, EachComesWithItsFirstUse) {
   SetModuleFolders({});
+  // Run whole in one process, an earlier test has loaded modules already; each
+  // test runs alone under ctest, where this one shows when they come.
+  if (Mapped("libbaxnet.so") || Mapped("libbaxprint.so") || Mapped("libbaxsecret.so"))
+    GTEST_SKIP() << "a module was loaded by an earlier test in this process";
   // This test program links QtNetwork for its peers; the client does not.
   EXPECT_FALSE(Mapped("libbaxnet.so"));
   EXPECT_FALSE(Mapped("libbaxprint.so"));
