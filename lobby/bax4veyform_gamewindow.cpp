@@ -49,7 +49,9 @@ void TBax4VeyForm::MakeGameWindow() {
     };
   // What it would have got had it been there from the start.
   if (GameChannel) BindGameWindowToChannel();
-  if (RecolorScheme >= 0) RecolorWindows(RecolorScheme);
+  // The scheme chosen in this run, else the stored one: a window made after a
+  // restart must not fall back to the default colours.
+  RecolorWindows(RecolorScheme >= 0 ? RecolorScheme : EnvSetInfo.basecolor);
   if (ShownOnce) ApplyStoredBoard();
   if (!GameLogoPicture.isEmpty() || !GameAdvPicture.isEmpty()) go->SetAdvImages(GameLogoPicture, GameAdvPicture);
 }

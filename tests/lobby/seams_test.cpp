@@ -10,12 +10,14 @@
 
 #include <QToolButton>
 
+#include "foundation/chatterm.h"
 #include "foundation/statusbar.h"
 #include "gamechannel/bbs2bax.h"
 #include "foundation/gifimage.h"
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/boardpictures.h"
 #include "gamewindow/gopaintbox.h"
+#include "platform/color.h"
 #include "tests/lobby/lobbyfixture.h"
 #include "tests/servers/adserver.h"
 
@@ -77,6 +79,20 @@ TEST_F(SeamsTest, TheChannelsReportsReachTheLobby) {
   ch.SetWatchEnabled(true);
   EXPECT_TRUE(WatchEnabled);
   EXPECT_TRUE(form->sbVGame->isEnabled());
+}
+
+// A scheme chosen in an earlier run is the stored one: a game window made in
+// this run (a game, a record view) shows it as the lobby does.
+TEST_F(SeamsTest, AGameWindowMadeAfterARestartTakesTheStoredColours) {
+  EnvSetInfo.basecolor = 13;
+  LogIn();
+  EXPECT_FALSE(form->GoForm);
+  TBaxGoMainForm* go = form->GameWindow();
+  ASSERT_TRUE(go);
+  EXPECT_EQ(go->GoPaintBox->Color(), Palette[13]);
+  EXPECT_EQ(go->GoTerminal->EmulBGC, 13);
+  EXPECT_EQ(go->GPBPanel->palette().color(QPalette::Window), platform::ToQColor(Palette[13]));
+  EXPECT_EQ(form->SlotLBox->Color, Palette[13]);
 }
 
 // The lobby window carries the product's caption (the game window's differs,
