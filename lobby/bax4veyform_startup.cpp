@@ -14,6 +14,7 @@
 #include "lobby/bax4veyform.h"
 #include "lobby/lobbyglyphs.h"
 #include "lobby/lobbytext.h"
+#include "lobby/tabdockhost.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/screens.h"
@@ -172,10 +173,12 @@ bool TBax4VeyForm::FormClose() {
     *s = nullptr;
   }
   MainFormInfo.tabdock = DockHost != nullptr;
-  // Floated out first, so the window's own place and size are kept, not its
-  // page's inside the host.
+  // The host took the window's place when they docked, and it is where the
+  // user sees the window: its place is kept (the page inside it lies lower by
+  // the tab bar, and the window would creep down with every docked run). The
+  // size is the window's own, after it has floated out of the host.
+  const QPoint at = DockHost ? DockHost->frameGeometry().topLeft() : frameGeometry().topLeft();
   CloseDockHost();
-  const QPoint at = frameGeometry().topLeft();
   MainFormInfo.fptop = at.y();
   MainFormInfo.fpleft = at.x();
   MainFormInfo.fpwidth = width();

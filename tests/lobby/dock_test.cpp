@@ -160,7 +160,8 @@ TEST_F(DockTest, ExitingWhileDockedClosesTheHostAndTheWindow) {
   form->setGeometry(40, 50, 700, 500);
   form->DockToTabHost();
   ASSERT_NE(form->DockHost, nullptr);
-  const QPoint page = form->mapToGlobal(QPoint(0, 0));
+  form->DockHost->move(60, 80);  // the user moved the docked pair
+  const QPoint host = form->DockHost->frameGeometry().topLeft();
   ExitRequested = true;
   EXPECT_TRUE(form->close());
   ExitRequested = false;
@@ -168,12 +169,35 @@ TEST_F(DockTest, ExitingWhileDockedClosesTheHostAndTheWindow) {
   EXPECT_TRUE(form->isWindow());
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(game->isWindow());
-  // Stored: the host existed, and the window's own size where it floated out
-  // (not its page's size and place inside the host).
+  // Stored: the host existed, the window's own size where it floated out (not
+  // its page's size inside the host), and the host's place, where the user saw
+  // the window (not the page's, lower by the tab bar).
   EXPECT_TRUE(MainFormInfo.tabdock);
   EXPECT_EQ(MainFormInfo.fpwidth, 700);
   EXPECT_EQ(MainFormInfo.fpheight, 500);
-  EXPECT_EQ(QPoint(MainFormInfo.fpleft, MainFormInfo.fptop), page);
+  EXPECT_EQ(QPoint(MainFormInfo.fpleft, MainFormInfo.fptop), host);
+}
+
+// A run that docks and exits docked leaves the window where it started: the
+// next docked run does not creep down by the tab bar.
+TEST_F(DockTest, DockedRunsKeepTheWindowsPlace) {
+  // A window of the platform's own, framed as the host is.
+  form->hide();
+  form->setAttribute(Qt::WA_DontShowOnScreen, false);
+  form->show();
+  form->setGeometry(40, 50, 700, 500);
+  const QPoint start = form->frameGeometry().topLeft();
+  for (int run = 0; run < 3; ++run) {
+    form->DockToTabHost();
+    ASSERT_NE(form->DockHost, nullptr);
+    ExitRequested = true;
+    EXPECT_TRUE(form->close());
+    ExitRequested = false;
+    EXPECT_EQ(QPoint(MainFormInfo.fpleft, MainFormInfo.fptop), start) << run;
+    // The next run opens the window at the stored place.
+    form->move(MainFormInfo.fpleft, MainFormInfo.fptop);
+    form->show();
+  }
 }
 
 // The game channel opening the game window docks it while the setting is on
