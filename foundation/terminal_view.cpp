@@ -419,6 +419,7 @@ void TTerminal::RedrawRows(int first, int last) {
 }
 
 void TTerminal::RecolorScreen(uint8_t f, uint8_t b) {
+  const bool changed = f != EmulFGC || b != EmulBGC;
   for (int r = 1; r <= rows_; ++r) {
     for (TTermCell& c : screen_[r]) {
       if (c.Fg == EmulFGC) c.Fg = f;
@@ -432,6 +433,23 @@ void TTerminal::RecolorScreen(uint8_t f, uint8_t b) {
   SetBGColor(b);
   EmulFGC = f;
   EmulBGC = b;
+  if (changed && rows_ > 0) ShowNewColours();
+}
+
+void TTerminal::ShowNewColours() {
+  // The panel's new colour repaints it at once: the rows in their new colours,
+  // and what lies under and beside them in the new background.
+  lag_.fill(-1);
+  lag_count_ = 0;
+  view_fill_ = platform::ToArgb(Palette[EmulBGC]);
+  view_fill_pending_ = true;
+  view_.Canvas().Brush.Color = Palette[EmulBGC];
+  EnsureImageRows(0, kImageH);
+  platform::TCanvas& ic = image_.Canvas();
+  ic.Brush.Color = Palette[EmulBGC];
+  ic.Brush.Style = platform::TBrushStyle::Solid;
+  ic.FillRect({kMaxCols * cell_w_, 0, PaintBoxWidth(), kImageH});
+  PaintBoxPaint();
 }
 
 void TTerminal::SetFontName(const std::string& face) {

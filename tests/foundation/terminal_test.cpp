@@ -480,3 +480,33 @@ TEST_F(TerminalTest, ScreenshotShowsTheText) {
   EXPECT_EQ(count(QRect(0, 48, 640, 16), back), 640 * 16);
   shot.save(QString(BAX_BIN_DIR) + "/terminal_screenshot.png");
 }
+
+namespace bax {
+namespace {
+
+// A new background shows at once, as the panel's colour change repaints it:
+// blank cells, the text's default background and the strip under the last row
+// all take it; a colour set by the text stays.
+TEST(TerminalRecolor, TheNewBackgroundShowsAtOnce) {
+  InitBaxGlobal();
+  TTerminal term;
+  term.resize(TTerminal::kScrollBarW + 80 * 8, 20 * 16 + 7);
+  term.show();
+  uint8_t lead = 0;
+  WriteTerminalText(term, "a\x1b[31mb\x1b[42mc", lead);
+  auto shown = [&](int x, int y) { return term.grab().toImage().pixelColor(x, y); };
+  const QColor old = platform::ToQColor(Palette[10]), fresh = platform::ToQColor(Palette[12]);
+  ASSERT_EQ(shown(8 * 20, 8), old);
+  ASSERT_EQ(shown(8 * 20, 20 * 16 + 3), old);
+  term.RecolorScreen(15, 12);
+  EXPECT_EQ(shown(8 * 20, 8), fresh);          // a blank cell of the first row
+  EXPECT_EQ(shown(8 * 20, 16 * 5 + 8), fresh);  // a blank row
+  EXPECT_EQ(shown(8 * 20, 20 * 16 + 3), fresh);  // under the last row
+  EXPECT_EQ(shown(8 * 1 + 1, 1), fresh);         // "b": red on the default background
+  const uint8_t own = term.ScreenRow(1)[2].Bg;
+  EXPECT_NE(own, 12);
+  EXPECT_EQ(shown(8 * 2 + 1, 1), platform::ToQColor(Palette[own]));  // "c": its own background stays
+}
+
+}  // namespace
+}  // namespace bax
