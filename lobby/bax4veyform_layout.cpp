@@ -73,6 +73,12 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   // The chat panel keeps its height; the room list takes what the window gains.
   MainSplitter->setStretchFactor(0, 1);
   MainSplitter->setStretchFactor(1, 0);
+  // Laid out from the start as the first show sets it up (history lines hidden,
+  // the chat panel at its stored height): the terminal is never laid out in the
+  // sliver the visible history lines would leave it, where it would look for a
+  // font small enough for five rows.
+  ChatBox->SetHideBack(true);
+  MainSplitter->setSizes({1, std::max(60, MainFormInfo.lengtha)});
   QObject::connect(MainSplitter, &QSplitter::splitterMoved, MainSplitter, [this](int, int) { MainSplitterMoved(); });
   mainBox->addWidget(MainSplitter);
 

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QFile>
 #include <QSplitter>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/statusbar.h"
+#include "foundation/terminal.h"
 #include "platform/codec.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"
@@ -217,6 +219,40 @@ TEST_F(StartupTest, TheWindowIsPlacedByItsFrameAndKeptOnScreen) {
     // What was stored comes back: the window does not grow by its frame each run.
     EXPECT_EQ(form->size(), QSize(640, 480));
   }
+}
+
+}  // namespace
+}  // namespace bax
+
+namespace bax {
+namespace {
+
+// Heights the terminal is given while it is laid out.
+class HeightSpy : public QObject {
+ public:
+  std::vector<int> heights;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) heights.push_back(static_cast<QResizeEvent*>(e)->size().height());
+    return false;
+  }
+};
+
+// The first show lays the lobby out once as it is set up: the terminal never
+// gets the sliver the chat input's history lines would leave it (where it
+// would look for a font small enough for five rows), and the chat panel comes
+// up at its stored height.
+TEST_F(StartupTest, TheTerminalIsLaidOutAtItsOwnSizeFromTheStart) {
+  MainFormInfo.lengtha = 139;
+  HeightSpy spy;
+  form->Terminal->installEventFilter(&spy);
+  form->setAttribute(Qt::WA_DontShowOnScreen);
+  form->show();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(spy.heights.empty());
+  for (int h : spy.heights) EXPECT_GE(h, 80);
+  EXPECT_EQ(form->Terminal->CellH(), 16);
+  EXPECT_EQ(form->ChatPanel->height(), 139);
+  form->Terminal->removeEventFilter(&spy);
 }
 
 }  // namespace
