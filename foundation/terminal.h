@@ -160,6 +160,7 @@ class TTerminal : public QWidget {
   void ClearRows(bool push, int first, int last);
   void EraseCells(int first, int last, bool clear);
   void ClearView();
+  void RefillBackground();
   void ShowNewColours();
   void RefreshDisplay();
   void RedrawRows(int first, int last);

@@ -293,9 +293,14 @@ void TTerminal::EraseCells(int first, int last, bool clear) {
 
 void TTerminal::ClearView() {
   ResetSelection();
+  RefillBackground();
+  paint_box_->update();
+}
+
+void TTerminal::RefillBackground() {
   // The view is filled whole when it is next looked at: copies still waiting for
-  // it are void. The picture's cells were blanked by the caller; only its right
-  // edge, which the highlight's frame reads, needs the colour.
+  // it are void. The picture's cells are the caller's; only its right edge,
+  // which the highlight's frame reads, needs the colour.
   lag_.fill(-1);
   lag_count_ = 0;
   view_fill_ = platform::ToArgb(Palette[EmulBGC]);
@@ -304,8 +309,8 @@ void TTerminal::ClearView() {
   EnsureImageRows(0, kImageH);
   platform::TCanvas& ic = image_.Canvas();
   ic.Brush.Color = Palette[EmulBGC];
+  ic.Brush.Style = platform::TBrushStyle::Solid;
   ic.FillRect({kMaxCols * cell_w_, 0, PaintBoxWidth(), kImageH});
-  paint_box_->update();
 }
 
 void TTerminal::RefreshDisplay() {
@@ -439,16 +444,7 @@ void TTerminal::RecolorScreen(uint8_t f, uint8_t b) {
 void TTerminal::ShowNewColours() {
   // The panel's new colour repaints it at once: the rows in their new colours,
   // and what lies under and beside them in the new background.
-  lag_.fill(-1);
-  lag_count_ = 0;
-  view_fill_ = platform::ToArgb(Palette[EmulBGC]);
-  view_fill_pending_ = true;
-  view_.Canvas().Brush.Color = Palette[EmulBGC];
-  EnsureImageRows(0, kImageH);
-  platform::TCanvas& ic = image_.Canvas();
-  ic.Brush.Color = Palette[EmulBGC];
-  ic.Brush.Style = platform::TBrushStyle::Solid;
-  ic.FillRect({kMaxCols * cell_w_, 0, PaintBoxWidth(), kImageH});
+  RefillBackground();
   PaintBoxPaint();
 }
 

@@ -41,6 +41,18 @@ struct Events {
   }
 };
 
+// A loopback server and a client socket aimed at it, its events counted.
+struct Peer {
+  QTcpServer server;
+  ClientSocket s;
+  Events ev;
+  Peer() {
+    server.listen(QHostAddress::LocalHost, 0);
+    ev.Hook(s);
+    s.SetPort(server.serverPort());
+  }
+};
+
 struct ModuleFolder {
   const char* name;
   bool foreign_files;  // files of the modules' names that are no shared objects
@@ -66,12 +78,10 @@ class MissingModules : public ::testing::TestWithParam<ModuleFolder> {
 };
 
 TEST_P(MissingModules, EveryOpenIsAConnectErrorAndTheModuleIsUsedOnceItIsThere) {
-  QTcpServer server;
-  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-  ClientSocket s;
-  Events ev;
-  ev.Hook(s);
-  s.SetPort(server.serverPort());
+  Peer peer;
+  ASSERT_TRUE(peer.server.isListening());
+  ClientSocket& s = peer.s;
+  Events& ev = peer.ev;
 
   // A close before the failure arrives reports nothing.
   s.Open();
@@ -143,12 +153,10 @@ TEST(Modules, EachComesWithItsFirstUse) {
   EXPECT_FALSE(Mapped("libbaxsecret.so"));
   EXPECT_FALSE(Mapped("libqt6keychain"));
 
-  QTcpServer server;
-  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-  ClientSocket s;
-  Events ev;
-  ev.Hook(s);
-  s.SetPort(server.serverPort());
+  Peer peer;
+  ASSERT_TRUE(peer.server.isListening());
+  ClientSocket& s = peer.s;
+  Events& ev = peer.ev;
   EXPECT_FALSE(Mapped("libbaxnet.so"));  // made, not opened
   s.Open();
   EXPECT_TRUE(Mapped("libbaxnet.so"));
