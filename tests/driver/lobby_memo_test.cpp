@@ -10,7 +10,6 @@
 namespace {
 
 using drv::DriverProcess;
-using drv::DriverSet;
 using drv::Dump;
 using drv::IsError;
 
@@ -27,24 +26,14 @@ int Lines(const QJsonObject& s, const QString& text) {
   return n;
 }
 
-class DriverMemo : public ::testing::Test {
+class DriverMemo : public drv::TwoClients {
  protected:
-  void SetUp() override {
-    a = set.Start("alice");
-    b = set.Start("bobby");
-    ASSERT_TRUE(a && b);
-    ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
-    ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
-  }
   // One typed line per main-timer tick: the clocks move on before each command.
   void Do(DriverProcess& d, const QString& line) {
     set.AdvanceAll(200);
     QJsonObject r = set.Send(d, line);
     ASSERT_FALSE(IsError(r)) << d.name.toStdString() << " " << line.toStdString() << ": " << Dump(r);
   }
-
-  DriverSet set;
-  DriverProcess *a = nullptr, *b = nullptr;
 };
 
 TEST_F(DriverMemo, TwoUsersExchangeMemosThenRefuseEachOther) {

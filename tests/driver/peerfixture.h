@@ -18,23 +18,33 @@ inline std::string Dump(const QJsonObject& o) {
   return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-class TwoClientsAndAPeer : public ::testing::Test {
+// Alice and Bobby, logged in to the lobby test server.
+class TwoClients : public ::testing::Test {
  protected:
-  explicit TwoClientsAndAPeer(const char* peerNick) : mallory{"mallory", peerNick} {}
   void SetUp() override {
     a = set.Start("alice");
     b = set.Start("bobby");
     ASSERT_TRUE(a && b);
     ASSERT_TRUE(set.Login(*a, "alice", "Alice"));
     ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
+  }
+
+  DriverSet set;
+  DriverProcess *a = nullptr, *b = nullptr;
+};
+
+class TwoClientsAndAPeer : public TwoClients {
+ protected:
+  explicit TwoClientsAndAPeer(const char* peerNick) : mallory{"mallory", peerNick} {}
+  void SetUp() override {
+    TwoClients::SetUp();
+    if (HasFatalFailure()) return;
     mallory.Connect(set.server.Port());
     ASSERT_TRUE(testsrv::WaitUntil([&] { return mallory.LoggedIn(); }, 30000));
     set.idle_checks.push_back([this] { return mallory.Idle(); });
   }
 
-  DriverSet set;
   testsrv::GamePeer mallory;
-  DriverProcess *a = nullptr, *b = nullptr;
 };
 
 }  // namespace drv

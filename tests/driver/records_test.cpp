@@ -87,18 +87,9 @@ TEST_F(DriverRecords, AResumedGameOpensOnTheOpponentAndTheWatcher) {
 // new room; Bobby (with the same record) and Carol (without it) come in. Carol
 // gets the record under its name and joins; a step Alice takes shows on both.
 TEST_F(DriverRecords, AReviewLedByOneIsJoinedByTwoAndFollowed) {
-  Move(*a, 4, 4);
-  Move(*b, 16, 16);
-  Move(*a, 16, 4);
-  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+  const KeptRecord kept = KeptGameAndReviewRoom();
   ASSERT_FALSE(kept.name.isEmpty());
   const QString name = kept.name;
-  ASSERT_EQ(Files(set.Send(*b, "files"), name), 1);
-  ASSERT_EQ(Files(set.Send(*c, "files"), name), 0);
-  Do(*b, "click room 0");
-  Do(*a, "click room 0");
-  Do(*a, "type /m review");
-  room = set.State(*a).value("room").toInt();
   Do(*a, "answer text " + kept.path);
   Do(*a, "click sbStudy");
   ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);

@@ -24,21 +24,11 @@ class DriverReviewShare : public DriverGameFixture {
   void SetUp() override {
     StartGame("share", false);
     if (HasFatalFailure()) return;
-    // A short game that Bobby resigns: both players keep its record.
-    Move(*a, 4, 4);
-    Move(*b, 16, 16);
-    Move(*a, 16, 4);
-    const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+    // A short game that Bobby resigns: both players keep its record. Alice
+    // leads its review in a room of her own; Mallory comes in.
+    const KeptRecord kept = KeptGameAndReviewRoom();
     ASSERT_FALSE(kept.name.isEmpty());
     name = kept.name;
-    ASSERT_EQ(Files(set.Send(*b, "files"), name), 1);
-    ASSERT_EQ(Files(set.Send(*c, "files"), name), 0);
-
-    // Alice leads its review in a room of her own; Mallory comes in.
-    Do(*b, "click room 0");
-    Do(*a, "click room 0");
-    Do(*a, "type /m review");
-    room = set.State(*a).value("room").toInt();
     ASSERT_GT(room, 0);
     Do(*a, "answer text " + kept.path);
     Do(*a, "click sbStudy");

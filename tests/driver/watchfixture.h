@@ -89,6 +89,23 @@ class DriverGameFixture : public ::testing::Test {
     const QString name = files[0].toObject().value("name").toString();
     return {name, QDir(f.value("folder").toString()).filePath(name)};
   }
+  // A short game Bobby resigns, whose record both players keep and Carol, who
+  // watched, does not; then both players go back to the waiting room and Alice
+  // opens a room of her own for its review (in `room`). The record.
+  KeptRecord KeptGameAndReviewRoom() {
+    Move(*a, 4, 4);
+    Move(*b, 16, 16);
+    Move(*a, 16, 4);
+    const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+    if (kept.name.isEmpty()) return kept;
+    EXPECT_EQ(Files(set.Send(*b, "files"), kept.name), 1);
+    EXPECT_EQ(Files(set.Send(*c, "files"), kept.name), 0);
+    Do(*b, "click room 0");
+    Do(*a, "click room 0");
+    Do(*a, "type /m review");
+    room = set.State(*a).value("room").toInt();
+    return kept;
+  }
   static int Lines(const QJsonArray& lines, const QString& text) {
     int n = 0;
     for (const QJsonValue& l : lines) n += l.toString().contains(text);
