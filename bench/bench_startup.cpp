@@ -48,10 +48,31 @@ int EnvInt(const char* name, int def) {
   return v ? std::atoi(v) : def;
 }
 
+// Starts argv[0] (argv ends with a null) with its standard output into a pipe
+// and its errors dropped: the process, or 0; the pipe's reading end in `out`.
+pid_t SpawnReading(char* const* argv, char* const* envp, int& out) {
+  out = -1;
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv, envp) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  if (pid == 0) {
+    close(fds[0]);
+    return 0;
+  }
+  out = fds[0];
+  return pid;
+}
+
 // Runs the program to its report; its environment is ours with the home moved.
 Run Start(const std::string& program, const std::string& home, const std::vector<std::string>& args) {
-  int out[2];
-  if (pipe(out) != 0) return {};
   std::vector<std::string> env = {"HOME=" + home, "BAX_STARTUP_HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                                   "XDG_RUNTIME_DIR=" + home + "/run", "QT_QPA_PLATFORM=offscreen"};
   for (char** e = environ; *e; ++e) {
@@ -63,11 +84,6 @@ Run Start(const std::string& program, const std::string& home, const std::vector
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   env.push_back("BAX_STARTUP_T0_NS=" + std::to_string(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
@@ -75,20 +91,19 @@ Run Start(const std::string& program, const std::string& home, const std::vector
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
   Run r;
-  if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) return r;
-  close(out[1]);
+  int out = -1;
+  const pid_t pid = SpawnReading(argv.data(), envp.data(), out);
+  if (pid == 0) return r;
   std::string text;
   char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-  close(out[0]);
+  for (ssize_t n; (n = read(out, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  close(out);
   int status = 0;
   rusage ru{};
   wait4(pid, &status, 0, &ru);
   r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   r.cpu_ms = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
-  posix_spawn_file_actions_destroy(&fa);
   char key[64];
   double v = 0;
   const char* p = text.c_str();
@@ -212,23 +227,16 @@ BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisec
 class Server {
  public:
   explicit Server(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) return;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
+    int out = -1;
+    pid_ = SpawnReading(argv.data(), environ, out);
+    if (pid_ == 0) return;
     std::string said;
     char c;
-    while (pid_ && said.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) said += c;
-    close(out[0]);
+    while (said.find('\n') == std::string::npos && read(out, &c, 1) == 1) said += c;
+    close(out);
     listening_ = said.find("listening") != std::string::npos;
   }
   ~Server() {
