@@ -85,7 +85,10 @@ const std::string& TBuffer::Navigate(const std::string& text, int key) {
 
 // ---- TEditPanel
 
-TEditPanel::TEditPanel(QWidget* parent) : QWidget(parent) {
+TEditPanel::TEditPanel(QWidget* parent, int points) : QWidget(parent), font_size_(points), face_(kGulimChe) {
+  // The edits are made in their own font: a line edit lays its text out as it
+  // is made, and would load the font it inherits only to drop it again.
+  setFont(platform::MakeFont(platform::Cp949ToUnicode(face_), platform::PointsToPixels(font_size_)));
   InputEdit = new TBaxEdit(this);
   PrevEdit = new TBaxEdit(this);
   NextEdit = new TBaxEdit(this);
@@ -103,8 +106,8 @@ TEditPanel::TEditPanel(QWidget* parent) : QWidget(parent) {
   PrevEdit->OnMouseDown = history_down;
   NextEdit->OnMouseDown = history_down;
 
-  SetFontName(kGulimChe);
-  SetFontSize(11);
+  SetFontName(face_);
+  SetFontSize(font_size_);
 }
 
 void TEditPanel::SetColors(platform::TColor Back, platform::TColor InputFont, platform::TColor HistoryFont) {

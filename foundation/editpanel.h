@@ -65,7 +65,8 @@ class TEditPanel : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TEditPanel(QWidget* parent = nullptr);
+  // `points`: the size the lines start at (the panel's own default is 11).
+  explicit TEditPanel(QWidget* parent = nullptr, int points = 11);
 
   int hFont = 17;  // pixels of one edit line
   const int Margin = 2;  // border allowance of the height rules

@@ -26,6 +26,7 @@ TBaxStatusBar::TBaxStatusBar(QWidget* parent, int lastWidth) : QWidget(parent), 
   Redraw();
 }
 
+// The widths as they stand: a hint needs no measuring.
 QSize TBaxStatusBar::sizeHint() const {
   int w = 0;
   for (const TStatusPanel& p : panels_) w += p.Width;
@@ -34,7 +35,12 @@ QSize TBaxStatusBar::sizeHint() const {
 
 void TBaxStatusBar::SetText(int panel, const std::string& text) {
   if (panel < 0 || panel >= PanelCount() || panels_[panel].Text == text) return;
-  panels_[panel].Text = text;
+  TStatusPanel& p = panels_[panel];
+  p.Text = text;
+  if (p.Fit != TPanelFit::None) {
+    p.Measured = false;
+    measured_ = false;
+  }
   Redraw();
 }
 
@@ -43,17 +49,58 @@ std::string TBaxStatusBar::Text(int panel) const {
   return panels_[panel].Text;
 }
 
+const TStatusPanel& TBaxStatusBar::Panel(int i) const {
+  Measure();
+  return panels_.at(i);
+}
+
 void TBaxStatusBar::SetPanelWidth(int panel, int width) {
   if (panel < 0 || panel >= PanelCount()) return;
+  TStatusPanel& p = panels_[panel];
+  p.Fit = TPanelFit::None;
+  p.Measured = true;
+  if (panel == kFillerPanel) filler_fitted_ = true;
   width = std::max(width, 0);
-  if (panels_[panel].Width == width) return;
-  panels_[panel].Width = width;
+  if (p.Width == width) return;
+  p.Width = width;
   Redraw();
 }
 
 int TBaxStatusBar::PanelWidth(int panel) const {
   if (panel < 0 || panel >= PanelCount()) return 0;
+  Measure();
   return panels_[panel].Width;
+}
+
+void TBaxStatusBar::SetFittedText(int panel, const std::string& text, TPanelFit fit, int spare) {
+  if (panel < 0 || panel >= PanelCount()) return;
+  TStatusPanel& p = panels_[panel];
+  if (p.Fit != fit || p.Spare != spare) {
+    p.Fit = fit;
+    p.Spare = spare;
+    p.Measured = fit == TPanelFit::None;
+    measured_ = measured_ && p.Measured;
+    Redraw();
+  }
+  SetText(panel, text);
+}
+
+void TBaxStatusBar::Measure() const {
+  if (measured_) return;
+  measured_ = true;
+  for (TStatusPanel& p : panels_) {
+    if (p.Measured) continue;
+    p.Measured = true;
+    int w = (p.Fit == TPanelFit::Chars ? CharWidthSum(p.Text) : TextWidth(p.Text)) + p.Spare;
+    p.Width = std::max(w, 0);
+  }
+  if (!filler_fitted_) {
+    filler_fitted_ = true;
+    int others = 0;
+    for (int i = 0; i < PanelCount(); ++i)
+      if (i != kFillerPanel) others += panels_[i].Width;
+    panels_[kFillerPanel].Width = std::max(width() - others, 0);
+  }
 }
 
 void TBaxStatusBar::SetBevel(int panel, TStatusBevel bevel) {
@@ -68,12 +115,14 @@ TStatusBevel TBaxStatusBar::Bevel(int panel) const {
 }
 
 int TBaxStatusBar::PanelLeft(int panel) const {
+  Measure();
   int left = 0;
   for (int i = 0; i < panel && i < PanelCount(); ++i) left += panels_[i].Width;
   return left;
 }
 
 int TBaxStatusBar::PanelAt(int x) const {
+  Measure();
   int left = 0;
   for (int i = 0; i < PanelCount(); ++i) {
     int w = panels_[i].Width;
@@ -104,10 +153,12 @@ int TBaxStatusBar::CharWidthSum(std::string_view text) const {
 }
 
 void TBaxStatusBar::FitFiller() {
-  int others = 0;
-  for (int i = 0; i < PanelCount(); ++i)
-    if (i != kFillerPanel) others += panels_[i].Width;
-  SetPanelWidth(kFillerPanel, width() - others);
+  TStatusPanel& filler = panels_[kFillerPanel];
+  filler.Fit = TPanelFit::None;
+  filler.Measured = true;
+  filler_fitted_ = false;
+  measured_ = false;
+  Redraw();
 }
 
 void TBaxStatusBar::SetHint(const std::string& hint) {
@@ -150,6 +201,7 @@ const QImage& TBaxStatusBar::View() const {
 }
 
 void TBaxStatusBar::Draw() const {
+  Measure();
   dirty_ = false;
   int w = std::max(width(), 1), h = std::max(height(), 1);
   if (view_.width() != w || view_.height() != h) view_ = platform::MakeImage(w, h, platform::kClBtnFace);

@@ -17,10 +17,17 @@ namespace bax {
 
 enum class TStatusBevel { Lowered, Raised };
 
+// How a panel's width follows its text: not at all, the plain text width, or
+// the width walked a character at a time (see CharWidthSum); plus a spare.
+enum class TPanelFit { None, Text, Chars };
+
 struct TStatusPanel {
   std::string Text;  // CP949
   int Width = 50;
   TStatusBevel Bevel = TStatusBevel::Lowered;
+  TPanelFit Fit = TPanelFit::None;
+  int Spare = 0;
+  bool Measured = true;  // false while a fitted width waits to be measured
 };
 
 class TBaxStatusBar : public QWidget {
@@ -37,12 +44,17 @@ class TBaxStatusBar : public QWidget {
   explicit TBaxStatusBar(QWidget* parent = nullptr, int lastWidth = 76);
 
   int PanelCount() const { return static_cast<int>(panels_.size()); }
-  const TStatusPanel& Panel(int i) const { return panels_.at(i); }
+  const TStatusPanel& Panel(int i) const;
   // Out-of-range panels are ignored (and read as empty).
   void SetText(int panel, const std::string& text);
   std::string Text(int panel) const;
+  // A width set by hand ends the panel's fit to its text.
   void SetPanelWidth(int panel, int width);
   int PanelWidth(int panel) const;
+  // Sets the text and lets the width follow it. The measuring waits until a
+  // width is read or the bar drawn: the bar's font is loaded only then, so the
+  // texts set while the window first shows cost nothing before it is on screen.
+  void SetFittedText(int panel, const std::string& text, TPanelFit fit, int spare);
   void SetBevel(int panel, TStatusBevel bevel);
   TStatusBevel Bevel(int panel) const;
   // The left edge of a panel in the bar's coordinates.
@@ -56,7 +68,8 @@ class TBaxStatusBar : public QWidget {
   // it), each character's width plus 1.
   int TextWidth(std::string_view text) const;
   int CharWidthSum(std::string_view text) const;
-  // Gives the filler panel the bar's width less every other panel's.
+  // Gives the filler panel the bar's width less every other panel's (worked
+  // out when the widths are next read, as the fitted ones are).
   void FitFiller();
 
   // The tooltip (CP949); empty clears it.
@@ -88,7 +101,10 @@ class TBaxStatusBar : public QWidget {
  private:
   void DrawPanel(platform::TCanvas& c, int panel, int left) const;
   void Draw() const;
-  std::vector<TStatusPanel> panels_;
+  // Measures the fitted widths that wait, then the filler if it waits.
+  void Measure() const;
+  mutable std::vector<TStatusPanel> panels_;
+  mutable bool measured_ = true, filler_fitted_ = true;
   std::string hint_;
   mutable QImage view_;
   mutable bool dirty_ = true;

@@ -62,10 +62,9 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   Terminal->setObjectName("Terminal");
   Terminal->SetFGColor(10);
   Terminal->SetIMBtnBC(6);
-  ChatBox = new TEditPanel(ChatPanel);
+  // Made at the stored size the first show gives it, for the reason below.
+  ChatBox = new TEditPanel(ChatPanel, MainFormInfo.fontsize);
   ChatBox->setObjectName("ChatBox");
-  ChatBox->hFont = 17;
-  ChatBox->SetFontSize(11);
   chatBox->addWidget(Terminal, 1);
   chatBox->addWidget(ChatBox);
   MainSplitter->addWidget(RInfoPanel);

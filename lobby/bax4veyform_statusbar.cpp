@@ -12,9 +12,11 @@ namespace {
 
 // Panels 10 to 13 are measured a character at a time with room to spare; the
 // others take their plain text width.
-int PanelWidthFor(const TBaxStatusBar& bar, int panel, const std::string& text) {
-  if (panel >= 10 && panel <= 13) return bar.CharWidthSum(text) + 20;
-  return bar.TextWidth(text);
+void SetFitted(TBaxStatusBar& bar, int panel, const std::string& text) {
+  if (panel >= 10 && panel <= 13)
+    bar.SetFittedText(panel, text, TPanelFit::Chars, 20);
+  else
+    bar.SetFittedText(panel, text, TPanelFit::Text, 0);
 }
 
 void FitBar(TBaxStatusBar& bar) {
@@ -33,11 +35,12 @@ const std::string& MacroText(int panel) {
 void TBax4VeyForm::SetStatusText(int panel, const std::string& text) {
   if (!MainSB || panel < 0 || panel >= MainSB->PanelCount()) return;
   TBaxStatusBar* game = GameWindowOpen && GameWindowBar ? GameWindowBar() : nullptr;
-  MainSB->SetText(panel, text);
-  if (game) game->SetText(panel, text);
-  int width = PanelWidthFor(*MainSB, panel, text);
-  MainSB->SetPanelWidth(panel, width);
-  if (game) game->SetPanelWidth(panel, width);
+  SetFitted(*MainSB, panel, text);
+  // The game window's bar shows the same panel, at the main bar's width.
+  if (game) {
+    game->SetText(panel, text);
+    game->SetPanelWidth(panel, MainSB->PanelWidth(panel));
+  }
   MainSBResize();
 }
 

@@ -81,8 +81,27 @@ platform::TRect TOwnerListBox::ItemRect(int index) const {
   return {0, top, ClientWidth(), top + item_height_};
 }
 
-void TOwnerListBox::DrawItem(int index) {
+platform::TCanvas& TOwnerListBox::Canvas() {
+  EnsureImage();
+  return canvas_;
+}
+
+const QImage& TOwnerListBox::View() const {
+  EnsureImage();
+  return image_;
+}
+
+void TOwnerListBox::EnsureImage() const {
+  if (!image_stale_) return;
+  image_stale_ = false;
+  image_ = QImage(ClientWidth(), std::max(1, height()), QImage::Format_RGB32);
+  canvas_.SetImage(&image_);
+  DrawRows();
+}
+
+void TOwnerListBox::DrawItem(int index) const {
   if (index < 0 || index >= count_) return;
+  EnsureImage();
   platform::TRect r = ItemRect(index);
   if (r.Bottom <= 0 || r.Top >= image_.height()) return;
   canvas_.Brush.Style = platform::TBrushStyle::Solid;
@@ -95,12 +114,19 @@ void TOwnerListBox::DrawItem(int index) {
 }
 
 void TOwnerListBox::Repaint() {
+  if (image_stale_)
+    EnsureImage();
+  else
+    DrawRows();
+  Flush();
+}
+
+void TOwnerListBox::DrawRows() const {
   canvas_.Brush.Style = platform::TBrushStyle::Solid;
   canvas_.Brush.Color = Color;
   canvas_.FillRect({0, 0, image_.width(), image_.height()});
   int last = std::min(count_, top_index_ + VisibleRows());
   for (int i = top_index_; i < last; ++i) DrawItem(i);
-  Flush();
 }
 
 void TOwnerListBox::Flush() { update(); }
@@ -115,15 +141,14 @@ void TOwnerListBox::UpdateScrollBar() {
 
 void TOwnerListBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, image_);
+  p.drawImage(0, 0, View());
 }
 
 void TOwnerListBox::resizeEvent(QResizeEvent*) {
   sbar_->setGeometry(width() - kScrollBarW, 0, kScrollBarW, height());
-  image_ = platform::MakeImage(ClientWidth(), std::max(1, height()), Color);
-  canvas_.SetImage(&image_);
+  image_stale_ = true;
   UpdateScrollBar();
-  Repaint();
+  Flush();
 }
 
 void TOwnerListBox::mousePressEvent(QMouseEvent* e) {

@@ -42,8 +42,8 @@ class TOwnerListBox : public QWidget {
   platform::TRect ItemRect(int index) const;
 
   // The list's canvas (its image); a row drawn there shows after Flush.
-  platform::TCanvas& Canvas() { return canvas_; }
-  const QImage& View() const { return image_; }
+  platform::TCanvas& Canvas();
+  const QImage& View() const;
   void Flush();
   // Draws every visible row again through OnDrawItem.
   void Repaint();
@@ -71,14 +71,20 @@ class TOwnerListBox : public QWidget {
 
  private:
   void UpdateScrollBar();
-  void DrawItem(int index);
+  void DrawItem(int index) const;
+  void DrawRows() const;
+  // A resize only marks the image: it is made at the new size, and its rows
+  // drawn, when it is next drawn on or shown (a window laid out twice before
+  // it first shows makes it once).
+  void EnsureImage() const;
 
   int item_height_;
   int count_ = 0;
   int item_index_ = -1;
   int top_index_ = 0;
-  QImage image_;
-  platform::TCanvas canvas_;
+  mutable QImage image_;
+  mutable platform::TCanvas canvas_;
+  mutable bool image_stale_ = false;
   QScrollBar* sbar_;
   bool sbar_by_program_ = false;
 };

@@ -245,6 +245,20 @@ TEST_F(EditPanelTest, HeightsFollowTheFontAndTheHistoryLines) {
   EXPECT_EQ(panel_.PrevEdit->height(), 15);
 }
 
+TEST_F(EditPanelTest, APanelMadeAtASizeIsOneMadeAtElevenAndSetToIt) {
+  TEditPanel made(nullptr, 10);
+  panel_.SetFontSize(10);
+  EXPECT_EQ(made.FontSize(), 10);
+  EXPECT_EQ(made.hFont, panel_.hFont);
+  EXPECT_EQ(made.height(), panel_.height());
+  for (auto [a, b] : {std::pair{made.InputEdit, panel_.InputEdit}, {made.PrevEdit, panel_.PrevEdit}, {made.NextEdit, panel_.NextEdit}}) {
+    EXPECT_EQ(a->font(), b->font());
+    EXPECT_EQ(a->font().pixelSize(), 13);
+    EXPECT_EQ(a->y(), b->y());
+    EXPECT_EQ(a->height(), b->height());
+  }
+}
+
 TEST_F(EditPanelTest, SetColorsPaintsTheEdits) {
   panel_.SetColors(platform::kClWhite, platform::kClBlack, platform::RGBColor(0x80, 0x80, 0x80));
   EXPECT_EQ(panel_.InputEdit->palette().color(QPalette::Base), QColor(Qt::white));

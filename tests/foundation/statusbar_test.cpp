@@ -68,6 +68,40 @@ TEST(StatusBar, CharacterWalkTakesHighBytesInPairs) {
   EXPECT_EQ(bar.CharWidthSum(cut), bar.TextWidth(Kr("방")) + 1 + bar.TextWidth("\xB9") + 1);
 }
 
+TEST(StatusBar, FittedWidthsFollowTheirTextUntilSetByHand) {
+  TBaxStatusBar bar;
+  bar.resize(680, 23);
+  const std::string room = Kr("대기실");
+  bar.SetFittedText(11, room, TPanelFit::Chars, 20);
+  bar.SetFittedText(14, "08:00:15", TPanelFit::Text, 0);
+  bar.FitFiller();
+  EXPECT_EQ(bar.PanelWidth(11), bar.CharWidthSum(room) + 20);
+  EXPECT_EQ(bar.PanelWidth(14), bar.TextWidth("08:00:15"));
+  int others = 0;
+  for (int i = 0; i < 15; ++i)
+    if (i != 9) others += bar.PanelWidth(i);
+  EXPECT_EQ(bar.PanelWidth(9), 680 - others);
+
+  // A new text is measured again, also one set without the fit; the filler,
+  // fitted before the change, is worked out from the widths as they end up.
+  bar.FitFiller();
+  bar.SetText(11, "ab");
+  EXPECT_EQ(bar.PanelWidth(11), bar.CharWidthSum("ab") + 20);
+  EXPECT_EQ(bar.PanelWidth(9), 680 - (others - bar.CharWidthSum(room) + bar.CharWidthSum("ab")));
+  // A width set by hand stays whatever the text.
+  bar.SetPanelWidth(11, 40);
+  bar.SetText(11, room + room);
+  EXPECT_EQ(bar.PanelWidth(11), 40);
+  // The picture shows the measured widths: the lowered bevel of panel 14
+  // starts where the widths put it.
+  bar.SetFittedText(14, "12:34:56", TPanelFit::Text, 0);
+  bar.FitFiller();
+  const int left14 = bar.PanelLeft(14);
+  EXPECT_EQ(left14 + bar.PanelWidth(14), 680);
+  EXPECT_EQ(QColor(bar.View().pixel(left14, 10)), QColor(128, 128, 128));
+  EXPECT_NE(QColor(bar.View().pixel(left14 - 1, 10)), QColor(128, 128, 128));
+}
+
 TEST(StatusBar, FillerTakesWhatTheOthersLeave) {
   TBaxStatusBar bar;
   bar.resize(680, 23);

@@ -1,0 +1,69 @@
+#include "lobby/ownerlist.h"
+
+#include <QColor>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace bax {
+namespace {
+
+// A list of 16-pixel rows whose owner paints row i in a colour of its own and
+// keeps a log of the rows it was asked for.
+struct PaintedList {
+  TOwnerListBox list{nullptr, 16};
+  std::vector<int> drawn;
+  PaintedList() {
+    list.Color = platform::RGBColor(0, 0, 0x40);
+    list.OnDrawItem = [this](platform::TCanvas& c, const platform::TRect& r, int index) {
+      drawn.push_back(index);
+      c.Brush.Color = platform::RGBColor(10 * index, 200, 0);
+      c.FillRect({r.Left, r.Top, r.Left + 5, r.Bottom});
+    };
+    for (int i = 0; i < 30; ++i) list.AddItem();
+    list.show();  // a hidden widget hears of its resizes only when shown
+  }
+};
+
+TEST(OwnerListBox, AResizeDrawsWhenTheListIsNextLookedAt) {
+  PaintedList p;
+  (void)p.list.View();
+  p.drawn.clear();
+  p.list.resize(116, 100);
+  p.list.resize(216, 200);
+  EXPECT_TRUE(p.drawn.empty()) << "a resize draws nothing by itself";
+
+  const QImage& view = p.list.View();
+  EXPECT_EQ(view.size(), QSize(200, 200));  // the scroll bar takes 16
+  EXPECT_EQ(p.drawn, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(QColor(view.pixel(2, 16 * 3 + 4)), QColor(30, 200, 0));
+  EXPECT_EQ(QColor(view.pixel(100, 16 * 3 + 4)), QColor(0, 0, 0x40));
+  p.drawn.clear();
+  (void)p.list.View();
+  EXPECT_TRUE(p.drawn.empty()) << "drawn once";
+}
+
+TEST(OwnerListBox, RowsDrawnByTheOwnerAfterAResizeLandOnTheNewImage) {
+  PaintedList p;
+  p.list.resize(116, 100);
+  (void)p.list.View();
+  p.list.resize(216, 300);
+  // The owner draws a row itself, as the lists do when one member changes.
+  platform::TCanvas& c = p.list.Canvas();
+  c.Brush.Color = platform::kClWhite;
+  c.FillRect({0, 16 * 15, 200, 16 * 16});
+  p.list.Flush();
+  const QImage& view = p.list.View();
+  ASSERT_EQ(view.size(), QSize(200, 300));
+  EXPECT_EQ(QColor(view.pixel(150, 16 * 15 + 3)), QColor(Qt::white));
+  EXPECT_EQ(QColor(view.pixel(2, 16 * 14 + 3)), QColor(140, 200, 0));
+
+  // Selecting after a resize draws the old and the new row on the new image.
+  p.list.resize(216, 340);
+  p.list.SetItemIndex(20);
+  EXPECT_EQ(p.list.View().size(), QSize(200, 340));
+  EXPECT_EQ(QColor(p.list.View().pixel(100, 16 * 20 + 3)), QColor(0, 0, 0x80));
+}
+
+}  // namespace
+}  // namespace bax
