@@ -88,6 +88,22 @@ struct TMultiPlay {
   std::string LastPayload;
 };
 
+// The simultaneous games' slots, 1 .. kMaxSlots. Each slot holds a whole board,
+// half a megabyte in all: the table is made on its first use, so a client that
+// never hosts or joins such games never pays for it.
+class TMultiSlots {
+ public:
+  TMultiPlay& operator[](size_t i) { return Table().at(i); }
+  const TMultiPlay& operator[](size_t i) const { return Table().at(i); }
+
+ private:
+  std::array<TMultiPlay, kMaxSlots + 1>& Table() const {
+    if (!slots_) slots_ = std::make_unique<std::array<TMultiPlay, kMaxSlots + 1>>();
+    return *slots_;
+  }
+  mutable std::unique_ptr<std::array<TMultiPlay, kMaxSlots + 1>> slots_;
+};
+
 struct TGPInfo {
   std::string Name;
   int Cur = 100;
@@ -179,7 +195,7 @@ class TBBS2Bax {
   int ScoringPhase = 0;
   std::string Marker;
   bool Replaying = false;
-  std::array<TMultiPlay, kMaxSlots + 1> Slots{};  // 1 .. 20
+  TMultiSlots Slots;  // 1 .. 20
   int SlotCount = 0;
   int CurrentSlot = 0;
   TNowInfo NowInfo;
