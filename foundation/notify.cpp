@@ -69,22 +69,31 @@ void EnsureDialogs() {
 
 TNotifyForm::TNotifyForm() : timer_(platform::CurrentClock().CreateTimer()) {
   SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 272, 28, true);
-  text_panel_ = MakeTextPanel(this, 261);
   timer_->SetEnabled(false);
   timer_->OnTimer = [this] { TimerTimer(); };
 }
 
 TNotifyForm::~TNotifyForm() = default;
 
+void TNotifyForm::Build() {
+  if (!text_panel_) text_panel_ = MakeTextPanel(this, 261);
+}
+
 void TNotifyForm::SetText(const std::string& text, int milliseconds) {
+  Build();
   text_panel_->setText(platform::Cp949ToUnicode(text));
   // The same interval lets a running countdown go on.
   if (milliseconds != timer_->Interval()) timer_->SetInterval(milliseconds);
 }
 
-QString TNotifyForm::Text() const { return text_panel_->text(); }
+QString TNotifyForm::Text() const { return text_panel_ ? text_panel_->text() : QString(); }
 int TNotifyForm::Interval() const { return timer_->Interval(); }
 bool TNotifyForm::TimerRunning() const { return timer_->Enabled() && timer_->Interval() > 0; }
+
+void TNotifyForm::setVisible(bool visible) {
+  if (visible) Build();
+  platform::ModalForm::setVisible(visible);
+}
 
 void TNotifyForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
@@ -103,8 +112,10 @@ void TNotifyForm::TimerTimer() {
   done(platform::kMrOk);
 }
 
-TCNotifyForm::TCNotifyForm() {
-  SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 242, 66, true);
+TCNotifyForm::TCNotifyForm() { SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 242, 66, true); }
+
+void TCNotifyForm::Build() {
+  if (text_panel_) return;
   text_panel_ = MakeTextPanel(this, 231);
   MakeBevel(this, 27);
   ok_button_ = new QPushButton(QString::fromUtf8("확 인"), this);
@@ -113,11 +124,24 @@ TCNotifyForm::TCNotifyForm() {
   connect(ok_button_, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
 }
 
-void TCNotifyForm::SetText(const std::string& text) { text_panel_->setText(platform::Cp949ToUnicode(text)); }
+void TCNotifyForm::SetText(const std::string& text) {
+  Build();
+  text_panel_->setText(platform::Cp949ToUnicode(text));
+}
+
+QPushButton* TCNotifyForm::OkButton() {
+  Build();
+  return ok_button_;
+}
 
 void TCNotifyForm::PlaceAt(int left, int top) {
   place_ = QPoint(left, top);
   placed_ = true;
+}
+
+void TCNotifyForm::setVisible(bool visible) {
+  if (visible) Build();
+  platform::ModalForm::setVisible(visible);
 }
 
 void TCNotifyForm::showEvent(QShowEvent* e) {
@@ -130,10 +154,12 @@ void TCNotifyForm::hideEvent(QHideEvent* e) {
   QDialog::hideEvent(e);
   if (!e->spontaneous()) placed_ = false;
 }
-QString TCNotifyForm::Text() const { return text_panel_->text(); }
+QString TCNotifyForm::Text() const { return text_panel_ ? text_panel_->text() : QString(); }
 
-TConfirmForm::TConfirmForm() {
-  SetUpForm(this, QString::fromUtf8("확인해 주세요"), 242, 66, false);
+TConfirmForm::TConfirmForm() { SetUpForm(this, QString::fromUtf8("확인해 주세요"), 242, 66, false); }
+
+void TConfirmForm::Build() {
+  if (text_panel_) return;
   text_panel_ = MakeTextPanel(this, 231);
   MakeBevel(this, 26);
   ok_button_ = new QPushButton(QString::fromUtf8("확 인"), this);
@@ -148,16 +174,32 @@ TConfirmForm::TConfirmForm() {
 
 void TConfirmForm::SetTexts(const std::string& question, const std::string& ok_caption,
                             const std::string& cancel_caption) {
+  Build();
   text_panel_->setText(platform::Cp949ToUnicode(question));
   ok_button_->setText(platform::Cp949ToUnicode(ok_caption));
   cancel_btn_->setText(platform::Cp949ToUnicode(cancel_caption));
 }
 
-QString TConfirmForm::Text() const { return text_panel_->text(); }
+QString TConfirmForm::Text() const { return text_panel_ ? text_panel_->text() : QString(); }
+
+QPushButton* TConfirmForm::OkButton() {
+  Build();
+  return ok_button_;
+}
+
+QPushButton* TConfirmForm::CancelBtn() {
+  Build();
+  return cancel_btn_;
+}
 
 void TConfirmForm::PlaceAt(int left, int top) {
   place_ = QPoint(left, top);
   placed_ = true;
+}
+
+void TConfirmForm::setVisible(bool visible) {
+  if (visible) Build();
+  platform::ModalForm::setVisible(visible);
 }
 
 void TConfirmForm::showEvent(QShowEvent* e) {

@@ -1,6 +1,8 @@
 // The three notices that exist once for the whole run: a timed notice that
 // closes itself, a notice with an OK button and a two-button question. All are
 // modal (through the UI interface), stay on top and are centred on the screen.
+// Each makes its panel and buttons when first given a text or shown: a notice
+// the run never needs costs only its window.
 // A handler running inside a showing notice's nested loop may ask for the same
 // notice again: then only its text changes and the call returns at once.
 #pragma once
@@ -33,13 +35,17 @@ class TNotifyForm : public platform::ModalForm {
   int Interval() const;
   bool TimerRunning() const;
 
+ public:
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
   void TimerTimer();
-  QLabel* text_panel_;
+  void Build();
+  QLabel* text_panel_ = nullptr;
   std::unique_ptr<platform::Timer> timer_;
 };
 
@@ -51,17 +57,21 @@ class TCNotifyForm : public platform::ModalForm {
   TCNotifyForm();
   void SetText(const std::string& text);
   QString Text() const;
-  QPushButton* OkButton() const { return ok_button_; }
+  QPushButton* OkButton();
   // The next showing (only that one) puts the form at this screen point.
   void PlaceAt(int left, int top);
+
+ public:
+  void setVisible(bool visible) override;
 
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
-  QLabel* text_panel_;
-  QPushButton* ok_button_;
+  void Build();
+  QLabel* text_panel_ = nullptr;
+  QPushButton* ok_button_ = nullptr;
   QPoint place_;
   bool placed_ = false;
 };
@@ -76,17 +86,21 @@ class TConfirmForm : public platform::ModalForm {
   QString Text() const;
   // The next showing (only that one) puts the form at this screen point.
   void PlaceAt(int left, int top);
-  QPushButton* OkButton() const { return ok_button_; }
-  QPushButton* CancelBtn() const { return cancel_btn_; }
+  QPushButton* OkButton();
+  QPushButton* CancelBtn();
+
+ public:
+  void setVisible(bool visible) override;
 
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
-  QLabel* text_panel_;
-  QPushButton* ok_button_;
-  QPushButton* cancel_btn_;
+  void Build();
+  QLabel* text_panel_ = nullptr;
+  QPushButton* ok_button_ = nullptr;
+  QPushButton* cancel_btn_ = nullptr;
   QPoint place_;
   bool placed_ = false;
 };

@@ -35,6 +35,24 @@ TEST_F(NoticeTest, TheFormsHaveTheirCaptionsAndStayOnTop) {
   EXPECT_EQ(ConfirmForm->size(), QSize(242, 66));
 }
 
+TEST_F(NoticeTest, ANoticeMakesItsPanelAndButtonsWhenFirstNeeded) {
+  for (QWidget* w : {static_cast<QWidget*>(NotifyForm), static_cast<QWidget*>(CNotifyForm),
+                     static_cast<QWidget*>(ConfirmForm)})
+    EXPECT_TRUE(w->findChildren<QWidget*>().isEmpty());
+  EXPECT_EQ(ConfirmForm->Text(), QString());
+
+  // Shown without a text first, the notice still has its panel and buttons.
+  ConfirmForm->show();
+  EXPECT_EQ(ConfirmForm->findChildren<QPushButton*>().size(), 2);
+  for (QWidget* child : ConfirmForm->findChildren<QWidget*>()) EXPECT_TRUE(child->isVisible());
+  ConfirmForm->hide();
+  // Given a text, it has them at their places.
+  CNotifyForm->SetText("\xC8\xAE\xC0\xCE");  // 확인
+  EXPECT_EQ(CNotifyForm->Text(), QString::fromUtf8("확인"));
+  EXPECT_EQ(CNotifyForm->OkButton()->geometry(), QRect(161, 35, 75, 25));
+  EXPECT_EQ(CNotifyForm->findChildren<QPushButton*>().size(), 1);
+}
+
 TEST_F(NoticeTest, TheTimedNoticeClosesItselfWhenTheIntervalHasPassed) {
   bool open_before = false, open_after = true;
   ui_->Push("NotifyForm", [&](QDialog& d) {
