@@ -310,10 +310,21 @@ QImage TGIFImage::FrameBitmap(int index) const {
 void TGIFImage::AssignTo(QImage& Bitmap) const { Bitmap = FrameBitmap(1); }
 
 void TGIFImage::Repaint() {
+  setAttribute(Qt::WA_OpaquePaintEvent, CountsAsOpaque());
+  canvas_dirty_ = true;
+  update();
+}
+
+const QImage& TGIFImage::Canvas() const {
+  if (canvas_dirty_) DrawCanvas();
+  return canvas_;
+}
+
+void TGIFImage::DrawCanvas() const {
+  canvas_dirty_ = false;
   const QSize s = size();
   if (canvas_.size() != s) canvas_ = QImage(s, QImage::Format_ARGB32_Premultiplied);
   canvas_.fill(Qt::transparent);
-  setAttribute(Qt::WA_OpaquePaintEvent, CountsAsOpaque());
   if (visible_ && !s.isEmpty()) {
     QPainter p(&canvas_);
     if (opaque_) p.fillRect(canvas_.rect(), platform::ToQColor(color_));
@@ -332,14 +343,13 @@ void TGIFImage::Repaint() {
       }
     }
   }
-  update();
 }
 
 void TGIFImage::paintEvent(QPaintEvent*) {
   // The animation starts at the first paint and stops when its loops are used up.
   timer_.SetEnabled(animated_ && !empty_ && animate_ && !LoopsUsedUp());
   QPainter p(this);
-  p.drawImage(0, 0, canvas_);
+  p.drawImage(0, 0, Canvas());
 }
 
 void TGIFImage::resizeEvent(QResizeEvent*) { Repaint(); }

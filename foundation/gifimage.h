@@ -99,7 +99,7 @@ class TGIFImage : public QWidget {
   // Copying the control to a bitmap gives frame 1's bitmap.
   void AssignTo(QImage& Bitmap) const;
   // What the control shows, at its size.
-  const QImage& Canvas() const { return canvas_; }
+  const QImage& Canvas() const;
   // Where the picture goes inside the control by the painting mode.
   QRect PictureRect() const;
   // The parent need not draw behind the control.
@@ -124,15 +124,19 @@ class TGIFImage : public QWidget {
   bool FrameOneTransparent() const;
   void Changing();
   void Changed();
-  // Redraws the control's image and asks Qt to show it.
+  // Marks the control's image for redrawing and asks Qt to show it; the image
+  // is drawn when it is next painted or looked at, so a run of changes (and
+  // the resizes of a first layout) draws it once.
   void Repaint();
+  void DrawCanvas() const;
 
   GifPicture picture_;
   GifComposer composer_;
   TTimerEx timer_;
   QByteArray data_;
   QImage picture_image_;  // the composed picture, as it is drawn
-  QImage canvas_;
+  mutable QImage canvas_;
+  mutable bool canvas_dirty_ = true;
 
   bool animate_ = false;
   bool auto_size_ = false;
