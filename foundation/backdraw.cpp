@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "foundation/baxglobal.h"
@@ -53,15 +53,16 @@ void InitFontInfo() { InitFontInfo(QCoreApplication::applicationDirPath().toStdS
 
 namespace {
 
-// Exactly `count` bytes from the front of the file.
+// Exactly `count` bytes from the front of the file. (A file, not a stream: the
+// first stream of a run sets up the C++ locale, which nothing else here needs.)
 std::vector<uint8_t> ReadExact(const std::string& path, size_t count) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInOutError("File not found: " + path);
+  QFile in(QString::fromLocal8Bit(path.c_str()));
+  if (!in.open(QIODevice::ReadOnly)) throw EInOutError("File not found: " + path);
   std::vector<uint8_t> buf(count);
-  in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(count));
-  if (static_cast<size_t>(in.gcount()) != count)
-    throw EInOutError("Read beyond end of file: " + path + " holds " + std::to_string(in.gcount()) + " bytes, " +
-                      std::to_string(count) + " are needed");
+  const qint64 got = in.read(reinterpret_cast<char*>(buf.data()), static_cast<qint64>(count));
+  if (got != static_cast<qint64>(count))
+    throw EInOutError("Read beyond end of file: " + path + " holds " + std::to_string(std::max<qint64>(got, 0)) +
+                      " bytes, " + std::to_string(count) + " are needed");
   return buf;
 }
 
