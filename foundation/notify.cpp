@@ -67,6 +67,11 @@ void EnsureDialogs() {
 
 }  // namespace
 
+void TNoticeForm::setVisible(bool visible) {
+  if (visible) Build();
+  platform::ModalForm::setVisible(visible);
+}
+
 TNotifyForm::TNotifyForm() : timer_(platform::CurrentClock().CreateTimer()) {
   SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 272, 28, true);
   timer_->SetEnabled(false);
@@ -89,11 +94,6 @@ void TNotifyForm::SetText(const std::string& text, int milliseconds) {
 QString TNotifyForm::Text() const { return text_panel_ ? text_panel_->text() : QString(); }
 int TNotifyForm::Interval() const { return timer_->Interval(); }
 bool TNotifyForm::TimerRunning() const { return timer_->Enabled() && timer_->Interval() > 0; }
-
-void TNotifyForm::setVisible(bool visible) {
-  if (visible) Build();
-  platform::ModalForm::setVisible(visible);
-}
 
 void TNotifyForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
@@ -137,11 +137,6 @@ QPushButton* TCNotifyForm::OkButton() {
 void TCNotifyForm::PlaceAt(int left, int top) {
   place_ = QPoint(left, top);
   placed_ = true;
-}
-
-void TCNotifyForm::setVisible(bool visible) {
-  if (visible) Build();
-  platform::ModalForm::setVisible(visible);
 }
 
 void TCNotifyForm::showEvent(QShowEvent* e) {
@@ -195,11 +190,6 @@ QPushButton* TConfirmForm::CancelBtn() {
 void TConfirmForm::PlaceAt(int left, int top) {
   place_ = QPoint(left, top);
   placed_ = true;
-}
-
-void TConfirmForm::setVisible(bool visible) {
-  if (visible) Build();
-  platform::ModalForm::setVisible(visible);
 }
 
 void TConfirmForm::showEvent(QShowEvent* e) {

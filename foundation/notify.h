@@ -22,7 +22,16 @@ class Timer;
 
 namespace bax {
 
-class TNotifyForm : public platform::ModalForm {
+// A notice window that makes its widgets (Build) when first given a text or shown.
+class TNoticeForm : public platform::ModalForm {
+ public:
+  void setVisible(bool visible) override;
+
+ protected:
+  virtual void Build() = 0;
+};
+
+class TNotifyForm : public TNoticeForm {
   Q_OBJECT
   Q_PROPERTY(QString text READ Text)
 
@@ -35,21 +44,18 @@ class TNotifyForm : public platform::ModalForm {
   int Interval() const;
   bool TimerRunning() const;
 
- public:
-  void setVisible(bool visible) override;
-
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
   void TimerTimer();
-  void Build();
+  void Build() override;
   QLabel* text_panel_ = nullptr;
   std::unique_ptr<platform::Timer> timer_;
 };
 
-class TCNotifyForm : public platform::ModalForm {
+class TCNotifyForm : public TNoticeForm {
   Q_OBJECT
   Q_PROPERTY(QString text READ Text)
 
@@ -61,22 +67,19 @@ class TCNotifyForm : public platform::ModalForm {
   // The next showing (only that one) puts the form at this screen point.
   void PlaceAt(int left, int top);
 
- public:
-  void setVisible(bool visible) override;
-
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
-  void Build();
+  void Build() override;
   QLabel* text_panel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPoint place_;
   bool placed_ = false;
 };
 
-class TConfirmForm : public platform::ModalForm {
+class TConfirmForm : public TNoticeForm {
   Q_OBJECT
   Q_PROPERTY(QString text READ Text)
 
@@ -89,15 +92,12 @@ class TConfirmForm : public platform::ModalForm {
   QPushButton* OkButton();
   QPushButton* CancelBtn();
 
- public:
-  void setVisible(bool visible) override;
-
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
-  void Build();
+  void Build() override;
   QLabel* text_panel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPushButton* cancel_btn_ = nullptr;
