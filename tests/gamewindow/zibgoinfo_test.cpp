@@ -159,6 +159,8 @@ TEST_F(Panel, CharactersTheBoldFaceWouldSmearAreDrawnPlain) {
     b.TextOut(8, y0, text);
     EXPECT_EQ(bold.Image().copy(0, y0, x, h) == want.Image().copy(0, y0, x, h), !plainRun) << k.runs[0].first;
   }
+  QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
+  p->Snapshot().save(QDir(BAX_BIN_DIR).filePath("screenshots/panel_rare_syllables.png"));
 }
 
 TEST_F(Panel, HeightFollowsRowsAndClocks) {
