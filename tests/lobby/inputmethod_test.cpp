@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 
 #include "foundation/editpanel.h"
-#include "lobby/memoform.h"
+#include "lobby/windows/memoform.h"
 #include "platform/inputmethod.h"
 #include "tests/lobby/lobbyfixture.h"
 
