@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "tests/driver/peerfixture.h"
 #include "tests/driver/watchfixture.h"
@@ -60,6 +62,17 @@ TEST_P(CrowdedLobby, ThreeClientsKnowEveryoneAndLetAKilledOneGo) {
     EXPECT_EQ(s.value("users").toArray().size(), scripted + 3);
     EXPECT_EQ(s.value("room").toInt(), 0);
     for (const Client& o : clients) EXPECT_EQ(Nick(s, o.id), o.nick) << o.id;
+    // The user list shows every user free to play, once each, itself among them.
+    std::vector<int> rows, free;
+    for (const QJsonValue& r : s.value("user_rows").toArray()) rows.push_back(r.toInt());
+    for (const QJsonValue& v : s.value("users").toArray()) {
+      const QJsonObject u = v.toObject();
+      if (u.value("invite").toInt() != 10 && u.value("play").toInt() < 150) free.push_back(u.value("index").toInt());
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(free.begin(), free.end());
+    EXPECT_EQ(rows, free);
+    EXPECT_TRUE(std::binary_search(rows.begin(), rows.end(), s.value("own_index").toInt()));
     // A sample of the scripted ones, in the rooms the server has them in.
     for (int i : {1, 2, 4, scripted / 2, scripted - 1, scripted}) {
       const testsrv::LobbyServer::User* u = set.server.FindUser("bot" + std::to_string(i));
@@ -96,6 +109,7 @@ TEST_P(CrowdedLobby, ThreeClientsKnowEveryoneAndLetAKilledOneGo) {
   Do(*clients[0].d, "menu user carol 5");
   Do(*clients[1].d, "menu user carol 5");
   for (int i : {0, 1}) ASSERT_EQ(set.State(*clients[i].d).value("memos").toArray().size(), 1);
+  const int carol = set.server.FindUser("carol")->index;
   clients[2].d->Kill();
   ASSERT_TRUE(set.Quiesce());
   // The server holds her place a while for a relogin, then gives up.
@@ -109,6 +123,7 @@ TEST_P(CrowdedLobby, ThreeClientsKnowEveryoneAndLetAKilledOneGo) {
     EXPECT_TRUE(drv::FindUser(s, "carol").isEmpty()) << Dump(s);
     EXPECT_EQ(s.value("users").toArray().size(), scripted + 2);
     EXPECT_TRUE(s.value("memos").toArray().isEmpty()) << Dump(s);
+    EXPECT_FALSE(s.value("user_rows").toArray().contains(carol));
   }
 }
 
