@@ -25,6 +25,9 @@
 #include "printtest_util.h"
 #include "tests/platform/until.h"
 
+// Failures show texts as texts.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace bax {
 namespace {
 using namespace printtest;
