@@ -9,7 +9,7 @@
 #include "app/veybax_start.h"
 #include "bench/startup/probe.h"
 #include "gamewindow/gopaintbox.h"
-#include "lobby/bax4veyform.h"
+#include "lobby/mainwindow/bax4veyform.h"
 
 int main(int argc, char** argv) {
   // Only ever run by the benchmark, in the home it prepared.

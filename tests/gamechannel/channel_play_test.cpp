@@ -9,7 +9,7 @@
 #include "engine/codes.h"
 #include "engine/gibo.h"
 #include "foundation/baxstatus.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 #include "tests/gamechannel/channel_fixture.h"
 
 namespace bax {
@@ -103,6 +103,17 @@ TEST(ChannelPlayTest, ClicksMovesAndTheLock) {
   w.clock->Advance(300);
   w.ch->MainTimerTick();
   EXPECT_FALSE(w.ch->ClickLocked);
+}
+
+// "수순 지움" in a game clears the numbers and gives the latest move its sign back.
+TEST(ChannelPlayTest, ClearingTheNumbersKeepsTheLastMoveSign) {
+  Game g;
+  g.ch->LiveCommand(3, 4);  // "수순 표시"
+  EXPECT_EQ(g.win->calls.back(), "marks");
+  g.win->puts.clear();
+  g.ch->LiveCommand(3, 5);  // "수순 지움"
+  ASSERT_EQ(g.win->puts.size(), 1u);
+  EXPECT_EQ(g.win->puts[0], (std::array<int, 3>{4, 4, LastMoveMark}));
 }
 
 TEST(ChannelPlayTest, TakeBackOnPlayersAndWatchers) {

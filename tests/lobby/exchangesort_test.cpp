@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/exchangesort.h"
+#include "lobby/lists/exchangesort.h"
 
 namespace bax {
 namespace {
