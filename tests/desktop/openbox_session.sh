@@ -27,7 +27,7 @@ export QT_QPA_PLATFORM=xcb
 
 # Xvfb writes its display number once it takes clients.
 mkfifo "$home/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/displayfd" >"$home/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$home/displayfd" >"$home/xvfb.log" 2>&1 &
 xpid=$!
 read -r display <"$home/displayfd" || { echo "FAIL: Xvfb did not start"; cat "$home/xvfb.log"; exit 1; }
 export DISPLAY=":$display"

@@ -74,6 +74,7 @@ class RealDesktop : public ::testing::Test {
     if (!UnderAWindowManager()) GTEST_SKIP() << "runs under openbox_session.sh";
     InitBaxGlobal();
     NoSavedUser = false;
+    CriticalInfo.baxpath = BAX_BIN_DIR;  // the board pictures
   }
   void TearDown() override {
     delete LobbyManager;
