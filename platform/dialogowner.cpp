@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -51,6 +53,11 @@ class Cover : public QWidget {
   }
 
  protected:
+  // Clicks beside the dialog go nowhere (not to the board under the cover).
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+  void wheelEvent(QWheelEvent* e) override { e->accept(); }
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
     if (watched == dialog_ && e->type() == QEvent::Show && dialog_) {

@@ -16,11 +16,11 @@ int QtUi::Exec(QDialog& dialog, const std::string&) {
 }
 
 QString QtUi::OpenFileName(const QString& caption, const QString& folder, const QString& filter) {
-  return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+  return QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter);
 }
 
 QString QtUi::SaveFileName(const QString& caption, const QString& folder, const QString& filter) {
-  return QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
+  return QFileDialog::getSaveFileName(DialogOwner(), caption, folder, filter);
 }
 
 namespace {

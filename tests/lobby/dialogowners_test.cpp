@@ -26,6 +26,7 @@ struct Seen {
 };
 
 TEST_F(DialogOwnersTest, EachDialogAndNoticeIsShownOverItsWindow) {
+  CriticalInfo.baxpath = BAX_BIN_DIR;  // the board pictures of the environment dialog
   TBaxGoMainForm* go = form->GameWindow();
   go->setAttribute(Qt::WA_DontShowOnScreen);
   go->resize(653, 519);
@@ -77,7 +78,9 @@ TEST_F(DialogOwnersTest, EachDialogAndNoticeIsShownOverItsWindow) {
     EXPECT_EQ(ui->shown.back().owner, c.owner);
     EXPECT_EQ(ui->shown.back().inside, c.inside);
     EXPECT_EQ(seen.inside, c.inside);
-    if (!c.inside) EXPECT_TRUE(seen.transientIsOwner);
+    if (!c.inside) {
+      EXPECT_TRUE(seen.transientIsOwner);
+    }
   }
 }
 

@@ -116,11 +116,14 @@ TEST(DialogOwner, ADialogShownInsideAWindowStaysWithinIt) {
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
     Windows w;
     w.other.resize(s.w, s.h);
+    auto* board = new QWidget(&w.other);  // what the dialog must not let clicks reach
+    board->setGeometry(0, 0, 60, 60);
+    board->show();
     QDialog d;
     d.setFixedSize(242, 66);
     ShowInsideNextTime(d, &w.other, s.at);
     QRect inWindow;
-    bool covered = false, isWindow = true;
+    bool covered = false, isWindow = true, boardTakesClicks = true;
     {
       OwnedShowing showing(d);
       d.show();
@@ -129,8 +132,12 @@ TEST(DialogOwner, ADialogShownInsideAWindowStaysWithinIt) {
       inWindow = QRect(d.mapTo(&w.other, QPoint(0, 0)), d.size());
       QWidget* cover = w.other.findChild<QWidget*>("DialogCover");
       covered = cover && cover->isVisible() && cover->geometry() == w.other.rect();
+      QWidget* hit = w.other.childAt(5, 5);
+      boardTakesClicks = hit == board;
       d.hide();
     }
+    EXPECT_FALSE(boardTakesClicks);
+    EXPECT_EQ(w.other.childAt(5, 5), board);
     EXPECT_FALSE(isWindow);
     EXPECT_TRUE(covered);
     EXPECT_TRUE(w.other.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y();
