@@ -117,6 +117,7 @@ void OwnedShowing::Attach(QDialog& dialog, QWidget* owner) {
   // A window not on screen (a hidden tab) cannot show it: it goes over it instead.
   if (inside.window && inside.window->isVisible()) {
     owner_ = inside.window;
+    focus_before_ = inside.window->window()->focusWidget();
     cover_ = new Cover(inside.window, &dialog);
     cover_->show();
     cover_->raise();
@@ -144,6 +145,14 @@ OwnedShowing::~OwnedShowing() {
   if (reparented_ && dialog_) {
     const QPoint at = dialog_->pos();
     const bool inside = cover_ != nullptr;
+    // The window must not keep its focus on a widget that leaves it (a dialog
+    // freed afterwards would leave the window pointing at nothing): the focus
+    // goes back where it was.
+    if (QWidget* top = inside ? cover_->window() : nullptr) {
+      QWidget* focus = top->focusWidget();
+      if (focus && (focus == dialog_ || dialog_->isAncestorOf(focus))) focus->clearFocus();
+      if (focus_before_ && top->isAncestorOf(focus_before_)) focus_before_->setFocus(Qt::OtherFocusReason);
+    }
     dialog_->setParent(nullptr, flags_);
     if (!inside) dialog_->move(at);
   }

@@ -44,6 +44,7 @@ class OwnedShowing {
   QPointer<QDialog> dialog_;
   QPointer<QWidget> owner_;
   QPointer<QWidget> cover_;
+  QPointer<QWidget> focus_before_;  // in the window a dialog is shown inside
   Qt::WindowFlags flags_;
   bool reparented_ = false;
 };

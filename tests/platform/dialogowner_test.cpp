@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -151,6 +152,31 @@ TEST(DialogOwner, ADialogShownInsideAWindowStaysWithinIt) {
       EXPECT_TRUE(d.isWindow());
     }
   }
+}
+
+// The window's focus goes back where it was: a dialog freed after it showed
+// inside the window leaves the window pointing at none of its widgets.
+TEST(DialogOwner, TheFocusComesBackFromADialogShownInside) {
+  Windows w;
+  auto* edit = new QWidget(&w.other);
+  edit->setFocusPolicy(Qt::StrongFocus);
+  edit->show();
+  edit->setFocus();
+  ASSERT_EQ(w.other.focusWidget(), edit);
+  bool focusInDialog = false;
+  {
+    QDialog d;
+    auto* button = new QPushButton("OK", &d);
+    button->setFocusPolicy(Qt::StrongFocus);
+    ShowInsideNextTime(d, &w.other, QPoint(10, 10));
+    OwnedShowing showing(d);
+    d.show();
+    QWidget* f = w.other.focusWidget();
+    focusInDialog = f == &d || d.isAncestorOf(f);
+    d.hide();
+  }
+  EXPECT_TRUE(focusInDialog);
+  EXPECT_EQ(w.other.focusWidget(), edit);
 }
 
 TEST(DialogOwner, AWindowNotOnScreenHasItsDialogOverItsTopWindow) {
