@@ -7,7 +7,7 @@
 
 #include "gamechannel/bbs2bax.h"
 #include "gamewindow/baxgomainform.h"
-#include "lobby/logindialog.h"
+#include "lobby/dialogs/logindialog.h"
 #include "platform/dialogowner.h"
 #include "platform/windowplace.h"
 #include "tests/lobby/lobbyfixture.h"

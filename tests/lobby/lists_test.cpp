@@ -5,9 +5,9 @@
 #include <random>
 #include <set>
 
-#include "lobby/cmanager.h"
-#include "lobby/lobbylists.h"
-#include "tests/lobby/chains.h"
+#include "waitroom/cmanager.h"
+#include "lobby/lists/lobbylists.h"
+#include "tests/waitroom/chains.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
