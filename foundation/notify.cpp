@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/color.h"
+#include "platform/dialogowner.h"
 #include "platform/fonts.h"
 
 namespace bax {
@@ -72,6 +73,8 @@ void TNoticeForm::setVisible(bool visible) {
   platform::ModalForm::setVisible(visible);
 }
 
+void TNoticeForm::ShowInside(QWidget* window, QPoint at) { platform::ShowInsideNextTime(*this, window, at); }
+
 TNotifyForm::TNotifyForm() : timer_(platform::CurrentClock().CreateTimer()) {
   SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 272, 28, true);
   timer_->SetEnabled(false);
@@ -98,7 +101,7 @@ bool TNotifyForm::TimerRunning() const { return timer_->Enabled() && timer_->Int
 void TNotifyForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
-  CentreOnScreen(this);
+  if (isWindow()) CentreOnScreen(this);
   timer_->SetEnabled(true);
 }
 
@@ -141,7 +144,7 @@ void TCNotifyForm::PlaceAt(int left, int top) {
 
 void TCNotifyForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (e->spontaneous() || !placed_) return;
+  if (e->spontaneous() || !placed_ || !isWindow()) return;
   move(place_);
 }
 
@@ -194,7 +197,7 @@ void TConfirmForm::PlaceAt(int left, int top) {
 
 void TConfirmForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (e->spontaneous()) return;
+  if (e->spontaneous() || !isWindow()) return;
   if (placed_)
     move(place_);
   else
@@ -207,9 +210,19 @@ void TConfirmForm::hideEvent(QHideEvent* e) {
 }
 
 void CreateNoticeDialogs() {
-  if (!NotifyForm) NotifyForm = new TNotifyForm();
-  if (!CNotifyForm) CNotifyForm = new TCNotifyForm();
-  if (!ConfirmForm) ConfirmForm = new TConfirmForm();
+  // A window that goes while its notice shows takes the notice with it.
+  if (!NotifyForm) {
+    NotifyForm = new TNotifyForm();
+    QObject::connect(NotifyForm, &QObject::destroyed, [] { NotifyForm = nullptr; });
+  }
+  if (!CNotifyForm) {
+    CNotifyForm = new TCNotifyForm();
+    QObject::connect(CNotifyForm, &QObject::destroyed, [] { CNotifyForm = nullptr; });
+  }
+  if (!ConfirmForm) {
+    ConfirmForm = new TConfirmForm();
+    QObject::connect(ConfirmForm, &QObject::destroyed, [] { ConfirmForm = nullptr; });
+  }
 }
 
 void FreeNoticeDialogs() {

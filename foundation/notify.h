@@ -1,6 +1,9 @@
 // The three notices that exist once for the whole run: a timed notice that
 // closes itself, a notice with an OK button and a two-button question. All are
-// modal (through the UI interface), stay on top and are centred on the screen.
+// modal (through the UI interface), stay on top and are centred on the screen,
+// each over the window it belongs to (its transient child for that showing).
+// A notice about a spot of a window (the chat view's corner) is drawn inside
+// that window instead, so it never covers what lies beside the spot.
 // Each makes its panel and buttons when first given a text or shown: a notice
 // the run never needs costs only its window.
 // A handler running inside a showing notice's nested loop may ask for the same
@@ -26,6 +29,9 @@ namespace bax {
 class TNoticeForm : public platform::ModalForm {
  public:
   void setVisible(bool visible) override;
+  // The next showing (only that one) is drawn inside `window` with its corner
+  // at `at` (window coordinates), moved in as far as it must to fit.
+  void ShowInside(QWidget* window, QPoint at);
 
  protected:
   virtual void Build() = 0;

@@ -38,6 +38,9 @@ class TBaxStatusBar : public QWidget {
   static constexpr int kBarHeight = 23;
   static constexpr int kMacroPanels = 9;  // panels 0..8 carry the chat macros "1".."9"
   static constexpr int kFillerPanel = 9;
+  // What a panel's bevels, the gap to the next panel and a pixel of air on
+  // each side take of its width: a text this much narrower shows whole.
+  static constexpr int kTextFrame = 8;
 
   // Fifteen panels: nine macro keys of 21 showing "1".."9", the filler of 30,
   // three of 50 and two of `lastWidth` (76 on the main window, 64 on the game window).

@@ -100,11 +100,13 @@ void TBBS2Bax::DeadStonesProposed() {
   SplitField(rest, code);
   Board->MarkDeadFromCode(code, false);
   std::string letter = NextSeqLetter();
-  // Asked over the game's chat view, beside the marked board.
-  if (int x = 0, y = 0; GoForm->ChatOrigin(x, y)) {
-    if (!ConfirmForm) CreateNoticeDialogs();
+  // Asked over the game's chat view, beside the marked board: inside the game
+  // window, so that it never covers the board.
+  if (!ConfirmForm) CreateNoticeDialogs();
+  if (QPoint at; QWidget* window = GoForm->NoticeSpot(at))
+    ConfirmForm->ShowInside(window, at);
+  else if (int x = 0, y = 0; GoForm->ChatOrigin(x, y))
     ConfirmForm->PlaceAt(x, y);
-  }
   if (AskConfirm(Kr("사석지정에 동의 하십니까?"), Kr("확 인"), Kr("거 부"))) {
     Board->MarkDeadFromCode(code, true);
     ++ScoringPhase;

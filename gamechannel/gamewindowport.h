@@ -4,10 +4,13 @@
 // The real window is reached through an adapter; tests use a fake.
 #pragma once
 
+#include <QPoint>
 #include <functional>
 #include <string>
 
 #include "engine/goboard.h"
+
+class QWidget;
 
 namespace bax {
 
@@ -89,6 +92,12 @@ class TGameWindowPort {
     (void)x;
     (void)y;
     return false;
+  }
+  // The window questions about the board are drawn inside, and the spot in it
+  // (its chat view's corner); null when there is none.
+  virtual QWidget* NoticeSpot(QPoint& at) const {
+    (void)at;
+    return nullptr;
   }
 
   // ---- Events towards the channel; the window calls them only when set ----

@@ -141,4 +141,9 @@ bool TGoFormPort::ChatOrigin(int& x, int& y) const {
   return true;
 }
 
+QWidget* TGoFormPort::NoticeSpot(QPoint& at) const {
+  at = Form()->ChatCorner();
+  return Form();
+}
+
 }  // namespace bax

@@ -76,6 +76,7 @@ class TGoFormPort : public TGameWindowPort {
   void WriteChat(const std::string& line) override;
   void ClearChat() override;
   bool ChatOrigin(int& x, int& y) const override;
+  QWidget* NoticeSpot(QPoint& at) const override;
 
  private:
   void Hook() const;

@@ -23,6 +23,7 @@
 #include "platform/codec.h"
 #include "platform/fonts.h"
 #include "platform/weblink.h"
+#include "platform/windowplace.h"
 
 namespace bax {
 
@@ -170,6 +171,17 @@ void TBaxGoMainForm::FocusChat() {
   if (ChatBox->InputEdit) ChatBox->InputEdit->setFocus();
 }
 
+void TBaxGoMainForm::setVisible(bool visible) {
+  // As the main window: the same rectangle, put before the first show. A window
+  // that first shows docked has no place of its own until it floats out.
+  if (visible && first_show_ && !place_restored_ && isWindow()) {
+    place_restored_ = true;
+    const TGoMainFormInfo& g = GoMainFormInfo;
+    platform::RestoreWindowPlace(*this, QRect(g.fpleft, g.fptop, g.fpwidth, g.fpheight));
+  }
+  QWidget::setVisible(visible);
+}
+
 void TBaxGoMainForm::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   // Only a window that was hidden itself starts a new use. A tab switch of the
@@ -234,8 +246,6 @@ bool TBaxGoMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TBaxGoMainForm::FormShow() {
   if (first_show_) {
     FocusChat();
-    const TGoMainFormInfo& g = GoMainFormInfo;
-    if (g.fpwidth > 0 && g.fpheight > 0) setGeometry(g.fpleft, g.fptop, g.fpwidth, g.fpheight);
     first_show_ = false;
     ShowEditor(false);
     ChatBox->SetFontSize(10);
@@ -261,10 +271,10 @@ bool TBaxGoMainForm::FormClose() {
     if (Mode == 3) RecordViewCommand(5, 22);
     return false;
   }
-  GoMainFormInfo.fptop = y();
-  GoMainFormInfo.fpleft = x();
-  GoMainFormInfo.fpwidth = width();
-  GoMainFormInfo.fpheight = height();
+  // Docked, the window's place is the one it floats back to.
+  if (isWindow())
+    platform::StoreWindowPlace(*this, GoMainFormInfo.fpleft, GoMainFormInfo.fptop, GoMainFormInfo.fpwidth,
+                               GoMainFormInfo.fpheight);
   if (BaxStatus) BaxStatus->ReadWriteSection(kGoMainFormInfo, kWriteSection, false);
   return true;
 }
@@ -322,6 +332,8 @@ void TBaxGoMainForm::ChatOrigin(int& X, int& Y) const {
   X = p.x();
   Y = p.y();
 }
+
+QPoint TBaxGoMainForm::ChatCorner() const { return GoTerminal->mapTo(this, QPoint(2, 2)); }
 
 void TBaxGoMainForm::FitChatPanel() {
   const int h = InfoPanel->height() - TopPanel->height() - GameInfo->height() - BtnPanel->height() - 6;

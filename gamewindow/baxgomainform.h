@@ -136,6 +136,9 @@ class TBaxGoMainForm : public QWidget {
   void CPSplitterMoved();
   void ShowEditor(bool On);
   void ChatOrigin(int& X, int& Y) const;
+  // The same spot in this window's own coordinates: notices about the board
+  // are drawn there, inside the window.
+  QPoint ChatCorner() const;
   void FitChatPanel();
   // The smallest size at which no part covers another and the board's labels
   // stay apart; the window keeps to it (the panel's height is part of it).
@@ -210,6 +213,8 @@ class TBaxGoMainForm : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // The stored place is put before the window first shows (see RestoreWindowPlace).
+  void setVisible(bool visible) override;
   void hideEvent(QHideEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -239,6 +244,7 @@ class TBaxGoMainForm : public QWidget {
   // played, so stepping back over it takes nothing back).
   std::set<const TGoNode*> played_;
   bool first_show_ = true;
+  bool place_restored_ = false;
   bool reopened_ = true;     // hidden by itself: the next show is a new use
   bool hide_pending_ = false;  // hidden itself, unless a new parent did it
   bool created_ = false;

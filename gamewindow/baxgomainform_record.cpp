@@ -324,10 +324,10 @@ void TBaxGoMainForm::AnalyseTerritory() {
   GoPaintBox->ShowCount(bs, bh, ws, wh, map);
   char text[160];
   std::snprintf(text, sizeof text, GwText("흑(%d:%d)   백(%d:%d)").c_str(), WSDiedCount + bs, bh, BSDiedCount + ws, wh);
-  int x = 0, y = 0;
-  ChatOrigin(x, y);
+  // Inside this window, at the chat view's corner: beside the counted board,
+  // never over it.
   if (!CNotifyForm) CreateNoticeDialogs();
-  CNotifyForm->PlaceAt(x, y);
+  CNotifyForm->ShowInside(this, ChatCorner());
   ShowCNotify(text);
   GoPaintBox->HideCount();
 }

@@ -1,6 +1,8 @@
 #include "platform/application.h"
 
+#include <QPointer>
 #include <QThreadPool>
+#include <QWidget>
 #include <exception>
 
 #include "platform/codec.h"
@@ -9,7 +11,18 @@
 
 namespace platform {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+void UseWholeScaleFactors() {
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+namespace {
+int& BeforeApplication(int& argc) {
+  UseWholeScaleFactors();
+  return argc;
+}
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {
   // Qt fills long runs of spans (a tool bar's lines) in the global pool, which
   // would start a thread a core for the first paint; nothing here needs more
   // than one.
@@ -18,16 +31,22 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-  return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+  // The error box belongs over the window whose event failed.
+  return DeliverGuarded([&] { return QApplication::notify(receiver, event); }, receiver);
 }
 
-bool DeliverGuarded(const std::function<bool()>& deliver) {
+bool DeliverGuarded(const std::function<bool()>& deliver, QObject* about) {
+  // The handler may have freed the receiver before it threw.
+  QPointer<QObject> guard = about;
+  auto owner = [&]() -> QWidget* {
+    return guard && guard->isWidgetType() ? static_cast<QWidget*>(guard.data())->window() : nullptr;
+  };
   try {
     return deliver();
   } catch (const std::exception& e) {
-    CurrentUi().ShowError(Cp949ToUnicode(e.what()));
+    CurrentUi().ShowError(Cp949ToUnicode(e.what()), owner());
   } catch (...) {
-    CurrentUi().ShowError(QStringLiteral("Unknown error"));
+    CurrentUi().ShowError(QStringLiteral("Unknown error"), owner());
   }
   return false;
 }

@@ -3,28 +3,43 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <memory>
+
+#include "platform/dialogowner.h"
 
 namespace platform {
 
-int QtUi::Exec(QDialog& dialog, const std::string&) { return dialog.exec(); }
+int QtUi::Exec(QDialog& dialog, const std::string&) {
+  OwnedShowing owned(dialog);
+  return dialog.exec();
+}
 
 QString QtUi::OpenFileName(const QString& caption, const QString& folder, const QString& filter) {
-  return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+  return QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter);
 }
 
 QString QtUi::SaveFileName(const QString& caption, const QString& folder, const QString& filter) {
-  return QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
+  return QFileDialog::getSaveFileName(DialogOwner(), caption, folder, filter);
 }
 
-void QtUi::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VeyBax"), text, QMessageBox::Ok);
+namespace {
+
+// A box over its owner, with the button the client's own notices have.
+void ShowBox(QMessageBox::Icon icon, const QString& text, QWidget* owner) {
+  QMessageBox box(icon, QStringLiteral("VeyBax"), text, QMessageBox::NoButton);
+  QPushButton* ok = box.addButton(QString::fromUtf8("확 인"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  OwnedShowing owned(box, owner);
   box.exec();
 }
 
-void QtUi::ShowError(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("VeyBax"), text, QMessageBox::Ok);
-  box.exec();
-}
+}  // namespace
+
+void QtUi::ShowMessage(const QString& text, QWidget* owner) { ShowBox(QMessageBox::NoIcon, text, owner); }
+
+void QtUi::ShowError(const QString& text, QWidget* owner) { ShowBox(QMessageBox::Critical, text, owner); }
 
 void ScriptedUi::Push(const std::string& name, Action action) { actions_[name].push_back(std::move(action)); }
 
@@ -40,8 +55,12 @@ size_t ScriptedUi::Pending() const {
 
 int ScriptedUi::Exec(QDialog& dialog, const std::string& name) {
   const size_t index = shown.size();
-  shown.push_back({name, dialog.windowTitle(), dialog.property("text").toString(), 0});
+  shown.push_back({name, dialog.windowTitle(), dialog.property("text").toString(), 0, nullptr, false});
   QPointer<QDialog> guard(&dialog);
+  // Over (or inside) its window for this showing only, as the real one is.
+  auto owned = std::make_unique<OwnedShowing>(dialog);
+  shown[index].owner = owned->Owner();
+  shown[index].inside = dialog.parentWidget() && !dialog.isWindow();
   dialog.setResult(0);
   dialog.show();
   int result = default_result;
@@ -56,6 +75,7 @@ int ScriptedUi::Exec(QDialog& dialog, const std::string& name) {
   } else if (guard) {
     result = dialog.result();
   }
+  owned.reset();
   shown[index].result = result;
   return result;
 }
@@ -74,9 +94,15 @@ QString ScriptedUi::SaveFileName(const QString&, const QString&, const QString&)
   return f;
 }
 
-void ScriptedUi::ShowMessage(const QString& text) { messages.push_back(text); }
+void ScriptedUi::ShowMessage(const QString& text, QWidget* owner) {
+  messages.push_back(text);
+  message_owners.push_back(owner ? owner->window() : DialogOwner());
+}
 
-void ScriptedUi::ShowError(const QString& text) { errors.push_back(text); }
+void ScriptedUi::ShowError(const QString& text, QWidget* owner) {
+  errors.push_back(text);
+  error_owners.push_back(owner ? owner->window() : DialogOwner());
+}
 
 namespace {
 Ui* g_ui = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -34,10 +35,11 @@ class Ui {
   // File dialogs; an empty result means the user cancelled.
   virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
   virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
-  // The plain message box with an OK button.
-  virtual void ShowMessage(const QString& text) = 0;
+  // The plain message box with an OK button ("확 인"), over `owner` (null: the
+  // window the user is in, see DialogOwner).
+  virtual void ShowMessage(const QString& text, QWidget* owner = nullptr) = 0;
   // The application's error box for an error that left an event handler.
-  virtual void ShowError(const QString& text) = 0;
+  virtual void ShowError(const QString& text, QWidget* owner = nullptr) = 0;
 };
 
 class QtUi : public Ui {
@@ -45,8 +47,8 @@ class QtUi : public Ui {
   int Exec(QDialog& dialog, const std::string& name) override;
   QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
-  void ShowMessage(const QString& text) override;
-  void ShowError(const QString& text) override;
+  void ShowMessage(const QString& text, QWidget* owner = nullptr) override;
+  void ShowError(const QString& text, QWidget* owner = nullptr) override;
 };
 
 // Answers dialogs from a script. Exec shows the dialog (so it is visible and its
@@ -67,10 +69,14 @@ class ScriptedUi : public Ui {
     QString title;
     QString text;  // the dialog's "text" property when it has one
     int result;
+    QPointer<QWidget> owner;  // the window it was shown over or inside
+    bool inside = false;      // drawn inside that window
   };
   std::vector<Shown> shown;     // every Exec, in order (result filled on return)
   std::vector<QString> messages;  // ShowMessage texts
   std::vector<QString> errors;    // ShowError texts
+  std::vector<QPointer<QWidget>> message_owners;  // the window of each message box
+  std::vector<QPointer<QWidget>> error_owners;    // and of each error box
   std::deque<QString> open_files;  // answers of OpenFileName, then empty
   std::deque<QString> save_files;  // answers of SaveFileName, then empty
   int default_result = kMrCancel;
@@ -81,8 +87,8 @@ class ScriptedUi : public Ui {
   int Exec(QDialog& dialog, const std::string& name) override;
   QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
-  void ShowMessage(const QString& text) override;
-  void ShowError(const QString& text) override;
+  void ShowMessage(const QString& text, QWidget* owner = nullptr) override;
+  void ShowError(const QString& text, QWidget* owner = nullptr) override;
 
  private:
   std::map<std::string, std::deque<Action>> actions_;

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+#include <initializer_list>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -100,6 +103,10 @@ TSetUpForm::TSetUpForm(InstallPlaces places, QWidget* parent) : QDialog(parent),
     bp.setColor(QPalette::ButtonText, Qt::black);
     b->setPalette(bp);
   }
+  // The window has no frame: a drag on its body (not on the edit or a button)
+  // moves it.
+  for (QWidget* body : std::initializer_list<QWidget*>{this, Panel1, Label1, Label2, Bevel1}) body->installEventFilter(this);
+
   setTabOrder(edDirPath, OkBtn);
   setTabOrder(OkBtn, CCBtn);
 
@@ -117,7 +124,36 @@ void TSetUpForm::showEvent(QShowEvent* e) {
 
 void TSetUpForm::FormShow() { OkBtn->setFocus(); }
 
+bool TSetUpForm::DragBody(QEvent* event) {
+  auto* m = static_cast<QMouseEvent*>(event);
+  const QPoint global = m->globalPosition().toPoint();
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (m->button() != Qt::LeftButton) return false;
+      // The window manager or compositor moves it where it can (a Wayland
+      // client cannot place itself); elsewhere it follows the mouse.
+      if (windowHandle() && windowHandle()->startSystemMove()) return true;
+      dragging_ = true;
+      drag_offset_ = global - frameGeometry().topLeft();
+      return true;
+    case QEvent::MouseMove:
+      if (!dragging_ || !(m->buttons() & Qt::LeftButton)) return false;
+      move(global - drag_offset_);
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (!dragging_) return false;
+      dragging_ = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool TSetUpForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type t = event->type();
+  if ((t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease) &&
+      (watched == this || watched == Panel1 || watched == Label1 || watched == Label2 || watched == Bevel1))
+    return DragBody(event);
   // Enter inside the folder edit does nothing; elsewhere it installs.
   if (watched == edDirPath && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -134,7 +170,7 @@ void TSetUpForm::CCBtnClick() { done(platform::kMrCancel); }
 void TSetUpForm::OkBtnClick() {
   const QString folder = edDirPath->text();
   if (const QString why = FolderProblem(folder); !why.isEmpty()) {
-    platform::CurrentUi().ShowMessage(why);
+    platform::CurrentUi().ShowMessage(why, this);
     return;
   }
   if (folder.isEmpty() || !QDir().mkpath(folder)) throw InstallError("Unable to create directory");
@@ -157,7 +193,7 @@ void TSetUpForm::OkBtnClick() {
     problems_ << Q("바로가기를 만들지 못했습니다: ") + places_.desktop;
 
   if (!problems_.isEmpty())
-    platform::CurrentUi().ShowMessage(Q("설치 중 다음 문제가 있었습니다.\n") + problems_.join('\n'));
+    platform::CurrentUi().ShowMessage(Q("설치 중 다음 문제가 있었습니다.\n") + problems_.join('\n'), this);
   done(platform::kMrOk);
 }
 

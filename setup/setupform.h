@@ -58,9 +58,13 @@ class TSetUpForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A drag on the body moves the window; true when the event was one.
+  bool DragBody(QEvent* event);
   InstallPlaces places_;
   QStringList problems_;
   bool shown_ = false;
+  bool dragging_ = false;
+  QPoint drag_offset_;
 };
 
 // The folder text is taken only when it is absolute and CP949 can hold it; the

@@ -5,6 +5,7 @@
 #include "lobby/lists/lobbylists.h"
 
 #include "gamewindow/baxgomainform.h"
+#include "platform/dialogowner.h"
 
 namespace bax {
 
@@ -24,6 +25,7 @@ TBax4VeyForm::~TBax4VeyForm() {
   if (CheckSocket) CheckSocket->DetachEvents();
   if (ADNetCon) ADNetCon->DetachEvents();
   if (Bax4VeyForm == this) Bax4VeyForm = nullptr;
+  platform::SetMainWindowHook(nullptr);
 }
 
 namespace {

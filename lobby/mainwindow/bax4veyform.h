@@ -359,6 +359,7 @@ class TBax4VeyForm : public QMainWindow {
   std::unique_ptr<platform::Timer> MainTimer;
   std::unique_ptr<platform::Timer> PacketTimer;  // handed to the game channel
   bool ShownOnce = false;  // the first show's set-up has run
+  bool PlaceRestored = false;  // the stored place was put
   bool Closed = false;     // the window has closed for good
 
   // ---- Connection states, login, keep-alive, logout (bax4veyform_connection.cpp) ----
@@ -538,6 +539,8 @@ class TBax4VeyForm : public QMainWindow {
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // The stored place is put before the window first shows (see RestoreWindowPlace).
+  void setVisible(bool visible) override;
 
 
  private:

@@ -9,6 +9,7 @@
 #include "gamewindow/baxgomainform.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/windows/tabdockhost.h"
+#include "platform/windowplace.h"
 
 namespace bax {
 
@@ -36,7 +37,8 @@ void TBax4VeyForm::DockToTabHost(bool show) {
   DockHost->FocusGame = [this, game] {
     if (GoForm && game == GoForm.get() && GoForm->ChatBox) GoForm->ChatBox->InputEdit->setFocus();
   };
-  DockHost->setGeometry(geometry());
+  // The host takes the main window's place: its frame where the window's was.
+  platform::RestoreWindowPlace(*DockHost, platform::WindowPlace(*this));
   DockHost->Dock(this);
   DockHost->Dock(game, true);
   DockHostShowPending = !show;

@@ -9,6 +9,7 @@
 #include "lobby/prompts/gamesetform.h"
 #include "lobby/windows/tabdockhost.h"
 #include "platform/codec.h"
+#include "platform/dialogowner.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
 #include "foundation/baxstatus.h"
@@ -106,9 +107,9 @@ void TBax4VeyForm::CreateGameChannel() {
   };
   ch->DeadStoneNotice = [this] {
     TDMConfirmForm f;
-    int x = 0, y = 0;
-    GameWindow()->ChatOrigin(x, y);
-    f.PlaceAt(x, y);
+    // Inside the game window at its chat view's corner, beside the board.
+    TBaxGoMainForm* go = GameWindow();
+    platform::ShowInsideNextTime(f, go, go->ChatCorner());
     platform::CurrentUi().Exec(f, "DMConfirmForm");
   };
 

@@ -17,7 +17,8 @@
 #include "lobby/windows/tabdockhost.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
-#include "platform/screens.h"
+#include "platform/dialogowner.h"
+#include "platform/windowplace.h"
 #include "platform/ui.h"
 
 namespace bax {
@@ -37,6 +38,12 @@ void TBax4VeyForm::FormCreate() {
   AskAdvServer = true;
   FirstShow = true;
   GameMode = 6;
+  // A box that no window is active for belongs to this one (or to the host
+  // holding it).
+  platform::SetMainWindowHook([this]() -> QWidget* {
+    if (DockHost) return DockHost;
+    return this;
+  });
   // The renderer reads the conversion table and the four fonts. Without them
   // the error box tells why; the window is still made, and the notices are
   // then made on their first use.
@@ -111,6 +118,15 @@ void TBax4VeyForm::FormCreate() {
   PacketTimer->SetEnabled(false);
 }
 
+void TBax4VeyForm::setVisible(bool visible) {
+  if (visible && !PlaceRestored && !ShownOnce && isWindow()) {
+    PlaceRestored = true;
+    const TMainFormInfo& g = MainFormInfo;
+    platform::RestoreWindowPlace(*this, QRect(g.fpleft, g.fptop, g.fpwidth, g.fpheight));
+  }
+  QMainWindow::setVisible(visible);
+}
+
 void TBax4VeyForm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (!ShownOnce) {
@@ -130,16 +146,7 @@ void TBax4VeyForm::FormShow() {
   LobbyComplete = true;
   SetUpTerminal();
   CreateMemoForms();
-  const TMainFormInfo& g = MainFormInfo;
-  if (g.fpwidth > 0 && g.fpheight > 0) {
-    // The stored position is the frame's (title bar included), so the window
-    // comes back where it was; one that lies on no screen any more is pulled
-    // onto the nearest. The size is the inside's: a window manager may tell
-    // the frame's only later, and the window must not grow by it each run.
-    resize(g.fpwidth, g.fpheight);
-    const QRect frame(QPoint(g.fpleft, g.fptop), frameGeometry().size());
-    move(platform::PullOntoScreens(frame, platform::AvailableScreenAreas()));
-  }
+  // The window's place was put as it began to show (setVisible).
   if (NoSavedUser) ProfileDialog();
   if (!Params.empty()) {
     FirstShow = false;
@@ -179,10 +186,8 @@ bool TBax4VeyForm::FormClose() {
   // size is the window's own, after it has floated out of the host.
   const QPoint at = DockHost ? DockHost->frameGeometry().topLeft() : frameGeometry().topLeft();
   CloseDockHost();
-  MainFormInfo.fptop = at.y();
-  MainFormInfo.fpleft = at.x();
-  MainFormInfo.fpwidth = width();
-  MainFormInfo.fpheight = height();
+  platform::StoreWindowPlace(QRect(at, size()), MainFormInfo.fpleft, MainFormInfo.fptop, MainFormInfo.fpwidth,
+                             MainFormInfo.fpheight);
   if (ChatPanel) MainFormInfo.lengtha = ChatPanel->height();
   // Kept as the record has it; the user list takes what the panel under it
   // leaves, so the stored height is not applied at the next start.

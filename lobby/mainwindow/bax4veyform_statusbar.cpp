@@ -11,12 +11,13 @@ namespace bax {
 namespace {
 
 // Panels 10 to 13 are measured a character at a time with room to spare; the
-// others take their plain text width.
+// others take their plain text width and the panel's frame around it (the
+// clock would lose a column on each side to the bevels).
 void SetFitted(TBaxStatusBar& bar, int panel, const std::string& text) {
   if (panel >= 10 && panel <= 13)
     bar.SetFittedText(panel, text, TPanelFit::Chars, 20);
   else
-    bar.SetFittedText(panel, text, TPanelFit::Text, 0);
+    bar.SetFittedText(panel, text, TPanelFit::Text, TBaxStatusBar::kTextFrame);
 }
 
 void FitBar(TBaxStatusBar& bar) {

@@ -10,6 +10,7 @@
 
 #include "foundation/notify.h"
 #include "waitroom/lobbytext.h"
+#include "platform/windowplace.h"
 
 namespace bax {
 
@@ -54,7 +55,7 @@ QWidget* TTabDockHost::CurrentWindow() const {
 
 void TTabDockHost::Dock(QWidget* w, bool isGame) {
   if (!w || EntryOf(w)) return;
-  Entry e{w, new QWidget, w->size(), w->windowFlags(), isGame};
+  Entry e{w, new QWidget, w->size(), platform::WindowPlace(*w), w->windowFlags(), isGame};
   auto* box = new QVBoxLayout(e.page);
   box->setContentsMargins(0, 0, 0, 0);
   w->setParent(e.page, Qt::Widget);
@@ -85,12 +86,12 @@ void TTabDockHost::UndockAll() {
       disconnect(e.w, nullptr, this, nullptr);
       // A window hidden while docked (a closed game window) floats out hidden.
       const bool shown = !e.w->isHidden();
-      QPoint at = e.w->mapToGlobal(QPoint(0, 0));
       int i = e.page ? PageControl->indexOf(e.page) : -1;
       if (i >= 0) PageControl->removeTab(i);
       e.w->setParent(nullptr, e.flags);
-      e.w->resize(e.size);
-      e.w->move(at);
+      // Back where it was before docking: both floating at the host's spot
+      // would hide one under the other.
+      platform::RestoreWindowPlace(*e.w, QRect(e.place.topLeft(), e.size));
       if (focus) focus->setFocus();
       if (shown) e.w->show();
     }

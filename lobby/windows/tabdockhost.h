@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -27,7 +28,8 @@ class TTabDockHost : public QWidget {
   // Takes a top-level window in as a tab (its caption is the tab's). The game
   // window's tab is the one ActivateTab(1) brings up.
   void Dock(QWidget* w, bool isGame = false);
-  // Floats every docked window out at its screen position with its undocked size.
+  // Floats every docked window out where it was before it docked, at its
+  // undocked size.
   void UndockAll();
   int DockedCount() const { return int(docked_.size()); }
   QWidget* Docked(int i) const { return docked_.at(i).w; }
@@ -59,6 +61,7 @@ class TTabDockHost : public QWidget {
     QPointer<QWidget> w;
     QPointer<QWidget> page;  // the tab's page holding it
     QSize size;  // undocked
+    QRect place;  // before docking: frame corner and inside size
     Qt::WindowFlags flags;
     bool game = false;
   };

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "foundation/chatterm.h"
+#include "platform/windowplace.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
 
 namespace bax {
@@ -180,6 +181,46 @@ TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
   form->move(30, 40);
   EXPECT_TRUE(form->close());
   EXPECT_EQ(GoMainFormInfo.fpwidth, form->width());
+}
+
+// The window comes back where it was: the rectangle it stores is the one it is
+// put at (the frame's corner, the inside's size), run after run; where the
+// platform gives no position (Wayland) only the size is kept and the corner
+// from the last run that had one stays.
+TEST_F(GameWindow, FiveRunsLeaveTheWindowWhereItWas) {
+  struct Case {
+    const char* platform;
+    QRect stored;
+    QPoint movedTo;  // where the user (or the compositor) had it at the end
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"", QRect(30, 40, 700, 560), QPoint(30, 40), QRect(30, 40, 700, 560)},
+      {"", QRect(0, 0, 653, 519), QPoint(0, 0), QRect(0, 0, 653, 519)},
+      {"wayland", QRect(120, 45, 700, 560), QPoint(0, 0), QRect(120, 45, 700, 560)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.platform);
+    platform::SetWindowingNameForTest(QString::fromLatin1(c.platform));
+    GoMainFormInfo.fpleft = c.stored.left();
+    GoMainFormInfo.fptop = c.stored.top();
+    GoMainFormInfo.fpwidth = c.stored.width();
+    GoMainFormInfo.fpheight = c.stored.height();
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE(run);
+      auto w = std::make_unique<TBaxGoMainForm>();
+      w->show();
+      EXPECT_EQ(w->size(), c.stored.size());
+      if (!*c.platform) {
+        EXPECT_EQ(w->frameGeometry().topLeft(), c.stored.topLeft());
+      }
+      w->move(c.movedTo);
+      EXPECT_TRUE(w->close());
+      EXPECT_EQ(QRect(GoMainFormInfo.fpleft, GoMainFormInfo.fptop, GoMainFormInfo.fpwidth, GoMainFormInfo.fpheight),
+                c.expected);
+    }
+  }
+  platform::SetWindowingNameForTest({});
 }
 
 // Docked as a tab, the window is hidden and shown with every tab switch and

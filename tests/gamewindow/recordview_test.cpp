@@ -231,9 +231,41 @@ TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
   EXPECT_TRUE(ui->shown[0].text.startsWith(QString::fromUtf8("흑(")));
   EXPECT_TRUE(ui->shown[0].text.contains(QString::fromUtf8("백(")));
   EXPECT_FALSE(form->GoPaintBox->CountShown());
-  int x = 0, y = 0;
-  form->ChatOrigin(x, y);
-  EXPECT_EQ(at, QPoint(x, y));  // the notice sits on the chat view
+  // The notice sits on the chat view, drawn inside this window.
+  EXPECT_TRUE(ui->shown[0].inside);
+  EXPECT_EQ(ui->shown[0].owner, form.get());
+  EXPECT_EQ(at, form->ChatCorner());
+  FreeNoticeDialogs();
+}
+
+// Inside its window at the chat view's corner at every window size: never over
+// the board it counts, never outside the window.
+TEST_F(GameWindow, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
+  const QSize sizes[] = {{653, 519}, {800, 600}, {1280, 960}, {560, 420}, {400, 300}};
+  View("three.bax");
+  form->Navigate(15);
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    form->resize(size);
+    QRect notice, board;
+    bool inside = false;
+    ui->Push("CNotifyForm", [&](QDialog& d) {
+      inside = !d.isWindow() && form->isAncestorOf(&d);
+      notice = QRect(d.mapTo(form.get(), QPoint(0, 0)), d.size());
+      board = QRect(form->GoPaintBox->mapTo(form.get(), QPoint(0, 0)), form->GoPaintBox->size());
+      return platform::kMrOk;
+    });
+    const size_t before = ui->shown.size();
+    form->CommandButtonClick(1);  // "형세 분석"
+    ASSERT_EQ(ui->shown.size(), before + 1);
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(QRect(QPoint(0, 0), form->size()).contains(notice))
+        << notice.x() << "," << notice.y() << " " << notice.width() << "x" << notice.height();
+    EXPECT_FALSE(notice.intersects(board)) << "board " << board.x() << "," << board.y() << " " << board.width();
+    EXPECT_FALSE(form->GoPaintBox->CountShown());
+    // Gone with the notice: the window takes clicks again.
+    EXPECT_EQ(form->findChild<QWidget*>("DialogCover"), nullptr);
+  }
   FreeNoticeDialogs();
 }
 

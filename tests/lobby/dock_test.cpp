@@ -98,6 +98,43 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
   EXPECT_EQ(game->size(), gameSize);
 }
 
+// A tab dragged out puts each window back where it was before docking (both at
+// the host's spot would hide the game window under the main window), at its
+// own size, whichever tab is dragged and wherever the host went meanwhile.
+TEST_F(DockTest, ATabDraggedOutPutsEachWindowBackWhereItWas) {
+  struct Case {
+    QPoint main, game;
+    int tab;
+    QPoint hostMovedTo;
+  };
+  const Case cases[] = {
+      {{40, 50}, {700, 100}, 1, {40, 50}},
+      {{40, 50}, {700, 100}, 0, {300, 200}},
+      {{10, 10}, {10, 10}, 1, {120, 90}},
+      {{200, 30}, {5, 300}, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tab " << c.tab << " host at " << c.hostMovedTo.x() << "," << c.hostMovedTo.y());
+    form->move(c.main);
+    game->move(c.game);
+    const QPoint mainAt = form->frameGeometry().topLeft(), gameAt = game->frameGeometry().topLeft();
+    const QSize mainSize = form->size(), gameSize = game->size();
+    form->DockToTabHost();
+    TTabDockHost* host = form->DockHost;
+    ASSERT_NE(host, nullptr);
+    host->move(c.hostMovedTo);
+    host->PageControlUnDock(c.tab, QPoint(1500, 900));
+    for (int i = 0; i < 5 && form->DockHost; ++i) QApplication::processEvents();
+    ASSERT_EQ(form->DockHost, nullptr);
+    EXPECT_EQ(form->frameGeometry().topLeft(), mainAt);
+    EXPECT_EQ(game->frameGeometry().topLeft(), gameAt);
+    EXPECT_EQ(form->size(), mainSize);
+    EXPECT_EQ(game->size(), gameSize);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(game->isVisible());
+  }
+}
+
 // A tab follows its window: the caption as it changes, hidden while the window
 // is hidden; the game tab is found by its window whatever its caption.
 TEST_F(DockTest, ATabFollowsItsWindowsCaptionAndVisibility) {

@@ -7,6 +7,7 @@
 #include "foundation/notify.h"
 #include "foundation/statusbar.h"
 #include "lobby/mainwindow/bax4veyform.h"
+#include "platform/canvas.h"
 #include "waitroom/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
@@ -46,13 +47,41 @@ TEST_F(MainStatusBarTest, PanelWidthsFollowTheirTexts) {
   int glyphs = bar.TextWidth(K("대")) + bar.TextWidth(K("기")) + bar.TextWidth(K("실"));
   EXPECT_EQ(bar.PanelWidth(11), glyphs + 3 + 20);
   form->SetStatusText(14, "08:00:15");
-  EXPECT_EQ(bar.PanelWidth(14), bar.TextWidth("08:00:15"));
+  EXPECT_EQ(bar.PanelWidth(14), bar.TextWidth("08:00:15") + TBaxStatusBar::kTextFrame);
   // The filler takes the rest after every write.
   int others = 9 * 21;
   for (int i = 10; i < 15; ++i) others += bar.PanelWidth(i);
   EXPECT_EQ(bar.PanelWidth(9), 680 - others);
   form->SetStatusText(99, "x");  // no such panel: nothing happens
   EXPECT_EQ(form->StatusText(99), "");
+}
+
+// The clock shows whole in its panel: every dark pixel the text has alone is
+// there, none cut by the bevels on either side.
+TEST_F(MainStatusBarTest, ClockShowsWholeInItsPanel) {
+  TBaxStatusBar& bar = *form->MainSB;
+  auto darkIn = [](const QImage& img, int left, int right, int top, int bottom) {
+    int n = 0;
+    for (int x = left; x < right; ++x)
+      for (int y = top; y < bottom; ++y) n += (img.pixel(x, y) & 0xFF) < 0x40;
+    return n;
+  };
+  for (const char* clock : {"08:33:31", "12:00:00", "01:05:09", "11:48:08", "00:00:00"}) {
+    SCOPED_TRACE(clock);
+    form->SetStatusText(14, clock);
+    QImage alone = platform::MakeImage(200, 40, platform::kClBtnFace);
+    platform::TCanvas c(&alone);
+    c.Font = bar.Font;
+    c.Font.Color = platform::kClBlack;
+    c.Brush.Style = platform::TBrushStyle::Clear;
+    c.TextOut(20, 5, clock);
+    const int whole = darkIn(alone, 0, 200, 0, 40);
+    ASSERT_GT(whole, 0);
+    const int left = bar.PanelLeft(14);
+    const QImage& view = bar.View();
+    // Inside the bevels: one pixel each side, and the gap on the right.
+    EXPECT_EQ(darkIn(view, left + 1, left + bar.PanelWidth(14) - 3, 3, view.height() - 1), whole);
+  }
 }
 
 TEST_F(MainStatusBarTest, GameWindowBarMirrorsOnlyWhileOpen) {

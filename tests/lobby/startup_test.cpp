@@ -221,6 +221,28 @@ TEST_F(StartupTest, TheWindowIsPlacedByItsFrameAndKeptOnScreen) {
   }
 }
 
+// Five start and exit cycles leave the window where it was: what is stored is
+// what is put back, frame corner and inside size.
+TEST_F(StartupTest, FiveRunsLeaveTheWindowWhereItWas) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect stored(screen.left() + 139, screen.top() + 119, 640, 480);
+  MainFormInfo.fpleft = stored.left();
+  MainFormInfo.fptop = stored.top();
+  MainFormInfo.fpwidth = stored.width();
+  MainFormInfo.fpheight = stored.height();
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    form = std::make_unique<TBax4VeyForm>();
+    form->FormCreate();
+    form->show();
+    EXPECT_EQ(QRect(form->frameGeometry().topLeft(), form->size()), stored);
+    ExitRequested = true;
+    EXPECT_TRUE(form->close());
+    ExitRequested = false;
+    EXPECT_EQ(QRect(MainFormInfo.fpleft, MainFormInfo.fptop, MainFormInfo.fpwidth, MainFormInfo.fpheight), stored);
+  }
+}
+
 }  // namespace
 }  // namespace bax
 

@@ -1,7 +1,13 @@
 // The installer's window: its keys and its look.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 
+#include "platform/application.h"
 #include "platform/ui.h"
 #include "setup_fixture.h"
 
@@ -56,6 +62,94 @@ TEST_F(SetupFixture, WindowLayout) {
   EXPECT_EQ(shot.pixelColor(2, 2), QColor(0xFF, 0xFF, 0x80));
   EXPECT_EQ(shot.pixelColor(200, 20), QColor(0x00, 0x00, 0x40));
   shot.save(QString(BAX_BIN_DIR) + "/setupform_screenshot.png");
+}
+
+// Every box of the installer opens over the installer, as its transient child
+// and on top as the installer is (a box under it left the window looking
+// frozen), with the button the client's notices have. The real boxes.
+TEST_F(SetupFixture, EveryBoxOfTheInstallerShowsOverIt) {
+  const struct {
+    const char* name;
+    QString folder;
+    QString text;
+  } cases[] = {
+      {"relative path", "VeyBax", QString::fromUtf8("전체 경로")},
+      {"no folder", "", "Unable to create directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSetUpForm form(Places());
+    form.show();
+    form.edDirPath->setText(c.folder);
+    struct {
+      bool seen = false, onTop = false, transient = false;
+      QWidget* parent = nullptr;
+      QString text, button;
+    } box;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* b = qobject_cast<QMessageBox*>(top);
+        if (!b || !b->isVisible()) continue;
+        box.seen = true;
+        box.parent = b->parentWidget();
+        box.onTop = b->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box.transient = b->windowHandle() && b->windowHandle()->transientParent() == form.windowHandle();
+        box.text = b->text();
+        if (b->buttons().size() == 1) box.button = b->buttons().front()->text();
+        b->buttons().front()->click();
+      }
+    });
+    platform::DeliverGuarded(
+        [&] {
+          form.OkBtn->click();
+          return true;
+        },
+        form.OkBtn);
+    ASSERT_TRUE(box.seen);
+    EXPECT_EQ(box.parent, &form);
+    EXPECT_TRUE(box.transient);
+    EXPECT_TRUE(box.onTop);
+    EXPECT_TRUE(box.text.contains(c.text)) << box.text.toStdString();
+    EXPECT_EQ(box.button, QString::fromUtf8("확 인"));
+    EXPECT_TRUE(form.isVisible()) << "the installer stays open";
+  }
+}
+
+// The installer has no frame: a drag on its body moves it; on the edit or a
+// button a press does what it does there and moves nothing.
+TEST_F(SetupFixture, ADragOnTheBodyMovesTheInstaller) {
+  platform::ScopedScriptedUi ui;
+  TSetUpForm form(Places());
+  form.show();
+  form.move(100, 80);
+  const struct {
+    const char* name;
+    QWidget* where;
+    bool moves;
+  } cases[] = {
+      {"outer border", &form, true},
+      {"inner panel", form.Panel1, true},
+      {"title", form.Label1, true},
+      {"folder edit", form.edDirPath, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint start = form.pos();
+    const QPoint local(2, 2), global = c.where->mapToGlobal(local);
+    auto send = [&](QEvent::Type type, QPoint delta, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, QPointF(local + delta), QPointF(global + delta), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(c.where, &e);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, {15, 10}, Qt::LeftButton);
+    send(QEvent::MouseMove, {30, 40}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {30, 40}, Qt::NoButton);
+    EXPECT_EQ(form.pos(), c.moves ? start + QPoint(30, 40) : start);
+    // Released: moving the mouse on moves nothing.
+    send(QEvent::MouseMove, {60, 60}, Qt::NoButton);
+    EXPECT_EQ(form.pos(), c.moves ? start + QPoint(30, 40) : start);
+  }
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <QPointer>
 
+#include "platform/dialogowner.h"
+
 namespace vbdriver {
 
 namespace {
@@ -106,6 +108,7 @@ bool FillEdit(QDialog& dialog, const char* edit, const QString& text) {
 int DriverUi::Exec(QDialog& dialog, const std::string& name) {
   Shown s{name, dialog.windowTitle(), dialog.property("text").toString(), 0};
   QPointer<QDialog> guard(&dialog);
+  platform::OwnedShowing owned(dialog);
   dialog.setResult(0);
   dialog.show();
   int result = platform::kMrCancel;
@@ -146,12 +149,12 @@ QString DriverUi::SaveFileName(const QString& caption, const QString&, const QSt
   return f;
 }
 
-void DriverUi::ShowMessage(const QString& text) {
+void DriverUi::ShowMessage(const QString& text, QWidget*) {
   messages.push_back(text);
   Record({"Message", QString(), text, platform::kMrOk});
 }
 
-void DriverUi::ShowError(const QString& text) {
+void DriverUi::ShowError(const QString& text, QWidget*) {
   errors.push_back(text);
   Record({"Error", QString(), text, platform::kMrOk});
 }

@@ -53,8 +53,8 @@ class DriverUi : public platform::Ui {
   int Exec(QDialog& dialog, const std::string& name) override;
   QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
-  void ShowMessage(const QString& text) override;
-  void ShowError(const QString& text) override;
+  void ShowMessage(const QString& text, QWidget* owner = nullptr) override;
+  void ShowError(const QString& text, QWidget* owner = nullptr) override;
 
  private:
   QString FileAnswer();

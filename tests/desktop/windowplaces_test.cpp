@@ -1,0 +1,228 @@
+// Under a real window manager (openbox on a virtual X server, started by
+// openbox_session.sh): the two windows come back where they were over five
+// start and exit cycles, the installer's boxes and the client's notices stack
+// above the window they belong to, and a desktop scale of 1.5 draws at 2.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "foundation/baxglobal.h"
+#include "foundation/notify.h"
+#include "foundation/statusbar.h"
+#include "gamewindow/baxgomainform.h"
+#include "gamewindow/gopaintbox.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/cmanager.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/ui.h"
+#include "setup/setupform.h"
+
+namespace bax {
+namespace {
+
+bool UnderAWindowManager() { return QGuiApplication::platformName() == "xcb" && qEnvironmentVariableIsSet("DISPLAY"); }
+
+// The window manager answers in its own time: the event loop runs until the
+// condition holds (the bound only ends a test that has failed already).
+bool AwaitWm(const std::function<bool()>& cond, int rounds = 400) {
+  QTimer wake;
+  wake.start(10);
+  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return cond();
+}
+
+// Shown and framed by the window manager, with its frame at `corner`.
+bool FramedAt(const QWidget& w, QPoint corner) {
+  return AwaitWm([&] { return w.isVisible() && w.frameGeometry() != w.geometry() && w.frameGeometry().topLeft() == corner; });
+}
+
+// The client windows from the bottom of the stack to the top, as the window manager keeps them.
+QList<qulonglong> Stacking() {
+  QProcess p;
+  p.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  p.waitForFinished(5000);
+  QList<qulonglong> ids;
+  const QString out = QString::fromLatin1(p.readAllStandardOutput());
+  for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-fA-F]+").globalMatch(out))
+    ids.push_back(m.captured().mid(2).toULongLong(nullptr, 16));
+  return ids;
+}
+
+qulonglong TransientFor(QWidget& w) {
+  QProcess p;
+  p.start("xprop", {"-id", QString::number(w.winId()), "WM_TRANSIENT_FOR"});
+  p.waitForFinished(5000);
+  const QRegularExpressionMatch m =
+      QRegularExpression("0x[0-9a-fA-F]+").match(QString::fromLatin1(p.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured().mid(2).toULongLong(nullptr, 16) : 0;
+}
+
+class RealDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!UnderAWindowManager()) GTEST_SKIP() << "runs under openbox_session.sh";
+    InitBaxGlobal();
+    NoSavedUser = false;
+    CriticalInfo.baxpath = BAX_BIN_DIR;  // the board pictures
+  }
+  void TearDown() override {
+    delete LobbyManager;
+    LobbyManager = nullptr;
+    FreeNoticeDialogs();
+  }
+  platform::ScopedFakeClock clock{8 * 3600 * 1000};
+};
+
+struct Place {
+  const char* name;
+  QRect stored;
+};
+const Place kPlaces[] = {
+    {"where it crept from", QRect(139, 119, 700, 560)},
+    {"the first run's corner", QRect(0, 0, 653, 519)},
+    {"lower right", QRect(500, 380, 640, 480)},
+};
+
+TEST_F(RealDesktop, TheGameWindowStaysWhereItWasOverFiveRuns) {
+  for (const Place& p : kPlaces) {
+    SCOPED_TRACE(p.name);
+    GoMainFormInfo.fpleft = p.stored.left();
+    GoMainFormInfo.fptop = p.stored.top();
+    GoMainFormInfo.fpwidth = p.stored.width();
+    GoMainFormInfo.fpheight = p.stored.height();
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE(run);
+      auto w = std::make_unique<TBaxGoMainForm>();
+      w->show();
+      ASSERT_TRUE(FramedAt(*w, p.stored.topLeft()))
+          << w->frameGeometry().x() << "," << w->frameGeometry().y() << " inside " << w->geometry().x() << ","
+          << w->geometry().y();
+      EXPECT_EQ(w->size(), p.stored.size());
+      // Its title bar is on the screen, at the first run's 0,0 too.
+      EXPECT_GT(w->geometry().top(), w->frameGeometry().top());
+      EXPECT_TRUE(w->close());
+      EXPECT_EQ(QRect(GoMainFormInfo.fpleft, GoMainFormInfo.fptop, GoMainFormInfo.fpwidth, GoMainFormInfo.fpheight),
+                p.stored);
+    }
+  }
+}
+
+TEST_F(RealDesktop, TheMainWindowStaysWhereItWasOverFiveRuns) {
+  platform::ScopedScriptedUi ui;
+  for (const Place& p : kPlaces) {
+    SCOPED_TRACE(p.name);
+    MainFormInfo = TMainFormInfo{};
+    MainFormInfo.fpleft = p.stored.left();
+    MainFormInfo.fptop = p.stored.top();
+    MainFormInfo.fpwidth = p.stored.width();
+    MainFormInfo.fpheight = p.stored.height();
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE(run);
+      auto w = std::make_unique<TBax4VeyForm>();
+      w->FormCreate();
+      w->ConnectAdvServer = [] {};
+      w->show();
+      ASSERT_TRUE(FramedAt(*w, p.stored.topLeft()))
+          << w->frameGeometry().x() << "," << w->frameGeometry().y() << " inside " << w->geometry().x() << ","
+          << w->geometry().y();
+      EXPECT_EQ(w->size(), p.stored.size());
+      ExitRequested = true;
+      EXPECT_TRUE(w->close());
+      ExitRequested = false;
+      EXPECT_EQ(QRect(MainFormInfo.fpleft, MainFormInfo.fptop, MainFormInfo.fpwidth, MainFormInfo.fpheight),
+                p.stored);
+    }
+  }
+}
+
+// The box on screen now, once the window manager has it in its stack; its
+// place there and its transient parent are noted, then it is closed.
+struct BoxSeen {
+  bool seen = false;
+  int boxAt = -1, ownerAt = -1;
+  qulonglong transientFor = 0;
+};
+
+void WatchForBox(QWidget& owner, BoxSeen& seen, const std::function<QDialog*()>& find) {
+  auto* poll = new QTimer;
+  auto rounds = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [&owner, &seen, find, poll, rounds] {
+    QDialog* box = find();
+    const QList<qulonglong> stack = Stacking();
+    if (box && box->isVisible() && stack.contains(box->winId())) {
+      seen.seen = true;
+      seen.boxAt = int(stack.indexOf(box->winId()));
+      seen.ownerAt = int(stack.indexOf(owner.winId()));
+      seen.transientFor = TransientFor(*box);
+      box->done(platform::kMrOk);
+    } else if (++*rounds < 200) {
+      return;
+    } else if (box) {
+      box->done(platform::kMrOk);  // never stacked: the test fails below
+    }
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start(20);
+}
+
+TEST_F(RealDesktop, TheInstallersBoxStacksAboveTheInstaller) {
+  bax::setup::TSetUpForm form;
+  form.show();
+  ASSERT_TRUE(AwaitWm([&] { return Stacking().contains(form.winId()); }));
+  form.edDirPath->setText("VeyBax");  // not absolute: the notice
+  BoxSeen seen;
+  WatchForBox(form, seen, [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) return static_cast<QDialog*>(b);
+    return static_cast<QDialog*>(nullptr);
+  });
+  form.OkBtn->click();
+  ASSERT_TRUE(seen.seen);
+  EXPECT_GT(seen.boxAt, seen.ownerAt);
+  EXPECT_EQ(seen.transientFor, form.winId());
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(RealDesktop, AGameWindowsNoticeStacksAboveTheGameWindow) {
+  QWidget lobby;
+  lobby.resize(400, 300);
+  lobby.show();
+  TBaxGoMainForm go;
+  go.show();
+  go.activateWindow();
+  ASSERT_TRUE(AwaitWm([&] { return go.isActiveWindow() && Stacking().contains(go.winId()); }));
+  CreateNoticeDialogs();
+  BoxSeen seen;
+  WatchForBox(go, seen, [] { return static_cast<QDialog*>(CNotifyForm); });
+  ShowCNotify(platform::Utf8ToCp949("알림"));
+  ASSERT_TRUE(seen.seen);
+  EXPECT_GT(seen.boxAt, seen.ownerAt);
+  EXPECT_EQ(seen.transientFor, go.winId());
+}
+
+// At a desktop scale of 1.5 the windows are drawn at 2: the bitmap fonts and
+// the board keep whole pixels, so every stroke is as wide as every other.
+TEST_F(RealDesktop, AScaleOfOneAndAHalfDrawsAtTwo) {
+  if (qgetenv("BAX_DESKTOP_SCALE") != "1.5") GTEST_SKIP() << "the script's second run";
+  TBaxGoMainForm go;
+  go.show();
+  ASSERT_TRUE(AwaitWm([&] { return go.isVisible() && go.windowHandle() && go.windowHandle()->isExposed(); }));
+  EXPECT_EQ(go.devicePixelRatio(), 2.0);
+  EXPECT_EQ(go.GoPaintBox->devicePixelRatioF(), 2.0);
+  EXPECT_EQ(go.MainSB->grab().devicePixelRatio(), 2.0);
+}
+
+}  // namespace
+}  // namespace bax
