@@ -271,6 +271,45 @@ TEST(ChannelPlayTest, RecordStringRoundTrip) {
   }
 }
 
+// The game-type text a late watcher or a resumed game builds from the record
+// string is the one the players built from the request, and the one a record
+// file shows: with and without komi, with and without handicap stones.
+TEST(ChannelPlayTest, MethodTextWithAndWithoutKomiAndHandicap) {
+  struct Case {
+    const char* handicap;
+    const char* side;
+    const char* komi;
+    const char* text;  // UTF-8
+  } cases[] = {
+      {"A", "A", "AG", "호선(흑 6집 반 공제)"},    {"A", "B", "AF", "호선(백 5집 반 공제)"},
+      {"A", "A", "AA", "호선(공제 없음)"},         {"B", "A", "AA", "정선(공제 없음)"},
+      {"C", "A", "AA", "2점 접바둑(공제 없음)"},  {"C", "B", "AA", "2점 접바둑(공제 없음)"},
+      {"E", "A", "AF", "4점 접바둑(흑 5집 반 공제)"}, {"J", "B", "AC", "9점 접바둑(백 2집 반 공제)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string want = Kr(c.text);
+    World w;
+    w.PlayAsBlack();
+    w.ch->LoadRecordString(std::string("me\\#opp\\#") + c.handicap + "AAA\\#AAAA\\#b\\#w\\#\\#" + c.side + c.komi +
+                           "\\#");
+    EXPECT_EQ(w.ch->NowInfo.RuleText, want);
+    EXPECT_EQ(w.win->method, want);
+    // The players' text from the request's fields.
+    World p;
+    p.ch->NowInfo.Handicap = c.handicap;
+    p.ch->NowInfo.KomiSide = c.side;
+    p.ch->NowInfo.Komi = c.komi;
+    EXPECT_EQ(p.ch->BuildRuleText(), want);
+    // A record file's method text.
+    TRecordMethod m;
+    m.Handicap = LetterToInt(c.handicap);
+    m.KomiFromBlack = std::string(c.side) == "A";
+    m.Komi = Code2ToInt(c.komi);
+    EXPECT_EQ(MethodText(m), want);
+  }
+}
+
 TEST(ChannelPlayTest, ALeavingPlayerLeavesASuspendedGameFile) {
   RecordGame g;
   EXPECT_FALSE(g.ch->PlayerLeft("eve"));
