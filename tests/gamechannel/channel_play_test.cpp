@@ -206,6 +206,31 @@ TEST(ChannelPlayTest, ResignationAndTimeLossSaveTheRecord) {
   }
 }
 
+// The notice of a game's end waits for its OK in a nested loop. A window the
+// user opened meanwhile for something else (a review joined) stays open when
+// the notice is answered: only the game the notice was about ends.
+TEST(ChannelPlayTest, AGamesEndNoticeClosesOnlyThatGame) {
+  const char* ends[] = {"GAMQQQGGRopp\\#C", "GAMQQQGGTopp\\#C"};
+  for (const char* end : ends) {
+    SCOPED_TRACE(end);
+    for (bool reviewMeanwhile : {false, true}) {
+      RecordGame g;
+      g.ui->Push("CNotifyForm", [&](QDialog&) {
+        if (reviewMeanwhile) {
+          g.ch->CloseGame();
+          g.ch->OpenGameWindow(5);
+        }
+        return platform::kMrOk;
+      });
+      g.Arrive(kOpp, end);
+      EXPECT_EQ(GameWindowOpen, reviewMeanwhile);
+      EXPECT_EQ(GameMode, reviewMeanwhile ? 5 : 6);
+      EXPECT_EQ(g.win->shown, reviewMeanwhile);
+      EXPECT_EQ(g.Lines("20261216meoppGAM.bax").size(), 2u);  // the record is kept either way
+    }
+  }
+}
+
 TEST(ChannelPlayTest, ScoringByAgreement) {
   RecordGame g;
   platform::ScriptedUi& ui = *g.ui;
@@ -374,6 +399,92 @@ TEST(ChannelSetupTest, RequestPromptAndAnswer) {
   EXPECT_EQ(sent[0].substr(0, 3), gsr.substr(0, 3));
   EXPECT_EQ(sent[0].substr(6, 10), "GSAopp\\#AA");
   EXPECT_EQ(b.ch->NowInfo.PeerClient, gsr.substr(3, 3));
+}
+
+
+// Two players who ask each other at the same moment: both clients keep the
+// request of the one whose id sorts first ("me" before "opp"). The other
+// client puts it to its user at once; requests of other pairs, and of the
+// player asked for another game, still pass a waiting client by. A watcher
+// keeps the same request, whichever of the two came last.
+TEST(ChannelSetupTest, CrossingRequestsOfTwoPlayers) {
+  const std::string fromMe = "AAAQQQGSRme\\#AAme\\#opp\\#AAAGBBEBEAF\\#me\\#opp\\#C";
+  const std::string fromOpp = "BBBRRRGSRopp\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#C";
+  auto settings = [](const std::string& me, const std::string& opp) {
+    return [me, opp](const std::string&, TBBS2Bax::TGameSettings& g) {
+      g.BlackId = me;
+      g.WhiteId = opp;
+      return platform::kMrOk;
+    };
+  };
+  int prompts = 0;
+  auto prompt = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+    ++prompts;
+    return platform::kMrOk;
+  };
+  {
+    // "me" waits on "opp": its own request stands, no prompt.
+    World a;
+    a.ch->GameSettingsDialog = settings("me", "opp");
+    a.ch->GameRequestPrompt = prompt;
+    a.ch->SetUpGameRequest("opp");
+    const std::string own = a.ch->NowInfo.GameId;
+    a.Sent();
+    for (const std::string& other :
+         {std::string("CCCSSSGSRopp\\#AAopp\\#kim\\#AAAGBBEBEAF\\#opp\\#kim\\#C"),  // opp asks kim
+          std::string("DDDTTTGSReve\\#AAeve\\#me\\#AAAGBBEBEAF\\#eve\\#me\\#C"),    // eve asks me
+          fromOpp}) {
+      a.Arrive(other.substr(9, 3) == "eve" ? kEve : kOpp, other);
+      EXPECT_TRUE(AwaitingGameAnswer) << other;
+      EXPECT_EQ(a.ch->NowInfo.GameId, own) << other;
+    }
+    EXPECT_EQ(prompts, 0);
+  }
+  {
+    // "opp" waits on "me": it gives its own request up and answers "me"'s at once.
+    World b;
+    MyId = "opp";
+    b.model->OwnIndex = kOpp;
+    b.ch->GameSettingsDialog = settings("opp", "me");
+    b.ch->GameRequestPrompt = prompt;
+    b.ch->SetUpGameRequest("me");
+    ASSERT_TRUE(AwaitingGameAnswer);
+    b.Sent();
+    b.Arrive(kMe, fromMe);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(AwaitingGameAnswer);
+    EXPECT_TRUE(b.ch->IsPlaying());
+    EXPECT_EQ(b.ch->NowInfo.GameId, "AAA");
+    EXPECT_EQ(b.ch->NowInfo.BlackId, "me");
+    const auto sent = b.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 3), "AAA");
+    EXPECT_EQ(sent[0].substr(6, 10), "GSAopp\\#AA");
+  }
+  for (bool meFirst : {true, false}) {
+    // A watcher in the room: "me"'s request stands, and its answer opens the game.
+    World w;
+    MyId = "kim";
+    w.model->OwnIndex = kKim;
+    w.ch->GameRequestPrompt = prompt;
+    w.Arrive(meFirst ? kMe : kOpp, meFirst ? fromMe : fromOpp);
+    w.Arrive(meFirst ? kOpp : kMe, meFirst ? fromOpp : fromMe);
+    EXPECT_EQ(w.ch->NowInfo.GameId, "AAA") << meFirst;
+    w.Arrive(kOpp, "AAARRRGSAopp\\#AA\\#D");
+    EXPECT_TRUE(GameWindowOpen) << meFirst;
+    EXPECT_EQ(w.ch->NowInfo.BlackId, "me");
+    // Once answered, a new request of the two is taken as it comes.
+  }
+  {
+    World w;
+    MyId = "kim";
+    w.model->OwnIndex = kKim;
+    w.Arrive(kMe, fromMe);
+    w.Arrive(kOpp, "AAARRRGSCoppD");  // refused
+    w.Arrive(kOpp, fromOpp);
+    EXPECT_EQ(w.ch->NowInfo.GameId, "BBB");
+    EXPECT_EQ(prompts, 1);
+  }
 }
 
 }  // namespace
