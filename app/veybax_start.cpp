@@ -5,8 +5,8 @@
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/lazyicon.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "lobby/controls/lazyicon.h"
 #include "platform/application.h"
 #include "platform/codec.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/advprotocol.h"
+#include "waitroom/advprotocol.h"
 
 using namespace bax;
 

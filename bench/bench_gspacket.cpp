@@ -7,8 +7,8 @@
 #include <string>
 
 #include "foundation/baxglobal.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/gspacket.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/gspacket.h"
 
 using namespace bax;
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "foundation/baxglobal.h"
-#include "lobby/cmanager.h"
-#include "lobby/lobbylists.h"
-#include "lobby/ownerlist.h"
+#include "waitroom/cmanager.h"
+#include "lobby/lists/lobbylists.h"
+#include "lobby/lists/ownerlist.h"
 
 using namespace bax;
 

@@ -10,9 +10,9 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
-#include "lobby/gspacket.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/cmanager.h"
+#include "waitroom/gspacket.h"
 #include "platform/ui.h"
 
 using namespace bax;

@@ -6,10 +6,28 @@ target_compile_definitions(baxpaths INTERFACE BAX_SOURCE_DIR="${CMAKE_SOURCE_DIR
 
 # One static library per folder, made of every source in it. A folder with no
 # sources yet is an interface library, so dependants link either way.
+# With SUBFOLDERS, the sources of its subfolders too (a folder grouped by topic);
+# without, subfolders are parts of their own (platform's modules).
 function(bax_library name)
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
-  # Headers are listed too, so that moc sees a class as soon as it arrives.
-  file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.h)
+  set(_dirs ${CMAKE_SOURCE_DIR}/${name})
+  if(ARGV1 STREQUAL "SUBFOLDERS")
+    list(POP_FRONT ARGN)
+    file(GLOB _sub LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*)
+    foreach(d ${_sub})
+      if(IS_DIRECTORY ${d})
+        list(APPEND _dirs ${d})
+      endif()
+    endforeach()
+  endif()
+  set(_src)
+  set(_hdr)
+  foreach(d ${_dirs})
+    file(GLOB _s CONFIGURE_DEPENDS ${d}/*.cpp)
+    # Headers are listed too, so that moc sees a class as soon as it arrives.
+    file(GLOB _h CONFIGURE_DEPENDS ${d}/*.h)
+    list(APPEND _src ${_s})
+    list(APPEND _hdr ${_h})
+  endforeach()
   if(_src)
     add_library(${name} STATIC ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -38,4 +56,27 @@ function(bax_tests folder)
   gtest_discover_tests(test_${folder}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Links a single-source program (a fuzz target, a benchmark) to the libraries of the
+# folders its source includes, and nothing above them.
+function(bax_link_included target source)
+  file(STRINGS ${source} _inc REGEX "^#include \"[a-z]+/")
+  set(_libs)
+  foreach(line ${_inc})
+    string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" _dir "${line}")
+    if(_dir STREQUAL "tests")
+      string(REGEX REPLACE "^#include \"tests/([a-z]+)/.*" "\\1" _sub "${line}")
+      # A test folder's fixture header stands on that folder's library.
+      if(_sub STREQUAL "servers" AND TARGET testservers)
+        list(APPEND _libs testservers)
+      elseif(TARGET ${_sub})
+        list(APPEND _libs ${_sub})
+      endif()
+    elseif(TARGET ${_dir})
+      list(APPEND _libs ${_dir})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _libs)
+  target_link_libraries(${target} PRIVATE ${_libs})
 endfunction()

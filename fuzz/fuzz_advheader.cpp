@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lobby/advprotocol.h"
+#include "waitroom/advprotocol.h"
 
 using namespace bax;
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lobby/gspacket.h"
+#include "waitroom/gspacket.h"
 
 using namespace bax;
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "foundation/baxglobal.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
-#include "lobby/gspacket.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/cmanager.h"
+#include "waitroom/gspacket.h"
 #include "platform/ui.h"
-#include "tests/lobby/chaincheck.h"
+#include "tests/waitroom/chaincheck.h"
 
 using namespace bax;
 

@@ -7,8 +7,8 @@
 #include "foundation/notify.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamechannel/senderrules.h"
-#include "lobby/cmanager.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/cmanager.h"
+#include "waitroom/lobbytext.h"
 #include "platform/clock.h"
 
 namespace bax {

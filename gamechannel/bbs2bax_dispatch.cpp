@@ -4,7 +4,7 @@
 #include "engine/cp949.h"
 #include "foundation/baxglobal.h"
 #include "gamechannel/senderrules.h"
-#include "lobby/cmanager.h"
+#include "waitroom/cmanager.h"
 
 namespace bax {
 namespace {

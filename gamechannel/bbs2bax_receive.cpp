@@ -3,8 +3,8 @@
 #include "engine/codes.h"
 #include "foundation/baxglobal.h"
 #include "gamechannel/senderrules.h"
-#include "lobby/cmanager.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/cmanager.h"
+#include "waitroom/lobbytext.h"
 
 namespace bax {
 namespace {

@@ -2,7 +2,7 @@
 #include "engine/cp949.h"
 #include "foundation/baxglobal.h"
 #include "gamechannel/bbs2bax.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 
 namespace bax {
 

@@ -4,7 +4,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/notify.h"
 #include "gamechannel/bbs2bax.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 
 namespace bax {
 

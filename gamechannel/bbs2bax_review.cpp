@@ -9,8 +9,8 @@
 #include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamechannel/senderrules.h"
-#include "lobby/cmanager.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/cmanager.h"
+#include "waitroom/lobbytext.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
 

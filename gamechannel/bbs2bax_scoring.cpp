@@ -5,7 +5,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/notify.h"
 #include "gamechannel/bbs2bax.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 #include "platform/codec.h"
 
 namespace bax {

@@ -8,7 +8,7 @@
 
 #include "app/veybax_start.h"
 #include "bench/startup/probe.h"
-#include "lobby/bax4veyform.h"
+#include "lobby/mainwindow/bax4veyform.h"
 
 int main(int argc, char** argv) {
   const int idle = startup::IdleSeconds(argc, argv);

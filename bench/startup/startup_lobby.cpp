@@ -11,7 +11,7 @@
 #include "app/veybax_start.h"
 #include "bench/startup/probe.h"
 #include "foundation/baxglobal.h"
-#include "lobby/bax4veyform.h"
+#include "lobby/mainwindow/bax4veyform.h"
 #include "platform/ui.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/codes.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 #include "tests/gamechannel/channel_fixture.h"
 
 namespace bax {

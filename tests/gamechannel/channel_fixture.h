@@ -14,7 +14,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
-#include "lobby/cmanager.h"
+#include "waitroom/cmanager.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 

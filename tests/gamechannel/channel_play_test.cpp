@@ -9,7 +9,7 @@
 #include "engine/codes.h"
 #include "engine/gibo.h"
 #include "foundation/baxstatus.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 #include "tests/gamechannel/channel_fixture.h"
 
 namespace bax {

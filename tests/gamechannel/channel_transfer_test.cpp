@@ -11,7 +11,7 @@
 
 #include "engine/codes.h"
 #include "gamechannel/senderrules.h"
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 #include "tests/gamechannel/channel_fixture.h"
 
 namespace bax {

@@ -2,8 +2,8 @@
 // over loopback, on the fake clock, with scripted users inviting it.
 #include <gtest/gtest.h>
 
-#include "lobby/inviteform.h"
-#include "lobby/makeroomform.h"
+#include "lobby/prompts/inviteform.h"
+#include "lobby/dialogs/makeroomform.h"
 #include "platform/codec.h"
 #include "tests/lobby/clientfixture.h"
 #include "tests/servers/gswire.h"

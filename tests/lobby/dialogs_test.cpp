@@ -12,9 +12,9 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "lobby/lobbytext.h"
-#include "lobby/logindialog.h"
-#include "lobby/profiledialog.h"
+#include "waitroom/lobbytext.h"
+#include "lobby/dialogs/logindialog.h"
+#include "lobby/dialogs/profiledialog.h"
 #include "platform/codec.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "lobby/tabdockhost.h"
+#include "lobby/windows/tabdockhost.h"
 
 namespace bax {
 namespace {

@@ -11,7 +11,7 @@
 #include "foundation/statusbar.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamewindow/baxgomainform.h"
-#include "lobby/tabdockhost.h"
+#include "lobby/windows/tabdockhost.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {

@@ -8,8 +8,8 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "lobby/envsetform.h"
-#include "lobby/makeroomform.h"
+#include "lobby/dialogs/envsetform.h"
+#include "lobby/dialogs/makeroomform.h"
 #include "platform/codec.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"

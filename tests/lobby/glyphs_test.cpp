@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <set>
 
-#include "lobby/lobbyglyphs.h"
+#include "lobby/controls/lobbyglyphs.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {

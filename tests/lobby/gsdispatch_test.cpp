@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "foundation/baxglobal.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/gstexts.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/gstexts.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
 #include "tests/servers/gswire.h"
@@ -159,7 +159,7 @@ TEST(GSTexts, LinesAreTheSystemsOwn) {
 }  // namespace
 }  // namespace bax
 
-#include "lobby/gsmodellines.h"
+#include "waitroom/gsmodellines.h"
 
 namespace bax {
 namespace {

@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 
 #include "foundation/baxglobal.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/cmanager.h"
 #include "platform/ui.h"
 #include "tests/servers/gswire.h"
 #include "tests/servers/scriptedserver.h"

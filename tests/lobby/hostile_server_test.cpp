@@ -3,7 +3,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 #include "platform/codec.h"
 #include "tests/lobby/clientfixture.h"
 #include "tests/servers/gswire.h"

@@ -1,8 +1,8 @@
-#include "lobby/idfilter.h"
+#include "lobby/controls/idfilter.h"
 
 #include <gtest/gtest.h>
 
-#include "lobby/lobbytext.h"
+#include "waitroom/lobbytext.h"
 
 namespace bax {
 namespace {

@@ -1,14 +1,14 @@
 // Invitations from other users: checked, prompted one at a time from the
 // event loop, answered only in the waiting room they came in.
-#include "lobby/invitationprompt.h"
+#include "lobby/prompts/invitationprompt.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "lobby/cmanager.h"
-#include "lobby/inviteform.h"
+#include "waitroom/cmanager.h"
+#include "lobby/prompts/inviteform.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/ui.h"

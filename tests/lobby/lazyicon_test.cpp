@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "lobby/lazyicon.h"
-#include "lobby/lobbyglyphs.h"
+#include "lobby/controls/lazyicon.h"
+#include "lobby/controls/lobbyglyphs.h"
 
 namespace bax {
 namespace {

@@ -5,10 +5,10 @@
 #include <random>
 #include <set>
 
-#include "lobby/cmanager.h"
-#include "lobby/lobbylists.h"
-#include "lobby/searchform.h"
-#include "tests/lobby/chains.h"
+#include "waitroom/cmanager.h"
+#include "lobby/dialogs/searchform.h"
+#include "lobby/lists/lobbylists.h"
+#include "tests/waitroom/chains.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {

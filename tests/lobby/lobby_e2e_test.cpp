@@ -8,8 +8,8 @@
 
 #include <set>
 
-#include "lobby/lobbylists.h"
-#include "lobby/memoform.h"
+#include "lobby/lists/lobbylists.h"
+#include "lobby/windows/memoform.h"
 #include "platform/codec.h"
 #include "tests/lobby/clientfixture.h"
 #include "tests/servers/gswire.h"

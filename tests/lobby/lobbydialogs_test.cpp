@@ -7,12 +7,12 @@
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/boardpictures.h"
 #include "gamewindow/gopaintbox.h"
-#include "lobby/envsetform.h"
-#include "lobby/inviteform.h"
-#include "lobby/makeroomform.h"
-#include "lobby/myriform.h"
-#include "lobby/searchform.h"
-#include "lobby/memoform.h"
+#include "lobby/dialogs/envsetform.h"
+#include "lobby/prompts/inviteform.h"
+#include "lobby/dialogs/makeroomform.h"
+#include "lobby/dialogs/myriform.h"
+#include "lobby/dialogs/searchform.h"
+#include "lobby/windows/memoform.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {

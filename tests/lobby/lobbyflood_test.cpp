@@ -4,8 +4,8 @@
 #include <random>
 #include <set>
 
-#include "tests/lobby/chains.h"
-#include "lobby/lobbytext.h"
+#include "tests/waitroom/chains.h"
+#include "waitroom/lobbytext.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {

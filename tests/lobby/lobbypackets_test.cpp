@@ -6,10 +6,10 @@
 #include <random>
 
 #include "foundation/baxglobal.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/cmanager.h"
 #include "platform/ui.h"
-#include "tests/lobby/chains.h"
+#include "tests/waitroom/chains.h"
 #include "tests/lobby/lobbyfixture.h"
 #include "tests/servers/gswire.h"
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "lobby/memoform.h"
+#include "lobby/windows/memoform.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {

@@ -5,9 +5,9 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "lobby/cmanager.h"
-#include "lobby/myriform.h"
-#include "lobby/ownerlist.h"
+#include "waitroom/cmanager.h"
+#include "lobby/dialogs/myriform.h"
+#include "lobby/lists/ownerlist.h"
 #include "platform/ui.h"
 
 namespace bax {

@@ -11,7 +11,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
-#include "lobby/cmanager.h"
+#include "waitroom/cmanager.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 

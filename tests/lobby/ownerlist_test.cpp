@@ -1,4 +1,4 @@
-#include "lobby/ownerlist.h"
+#include "lobby/lists/ownerlist.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

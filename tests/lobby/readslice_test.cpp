@@ -11,11 +11,11 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
-#include "lobby/lobbytext.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/cmanager.h"
+#include "waitroom/lobbytext.h"
 #include "platform/ui.h"
-#include "tests/lobby/chains.h"
+#include "tests/waitroom/chains.h"
 #include "tests/servers/gswire.h"
 #include "tests/servers/scriptedserver.h"
 

@@ -1,6 +1,6 @@
 // Other users' texts through the dispatcher and the router: what each kind of
 // text may set off, from whom, and what is only shown or dropped.
-#include "lobby/memoform.h"
+#include "lobby/windows/memoform.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {

@@ -6,10 +6,10 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
-#include "lobby/cmanager.h"
-#include "lobby/lobbylists.h"
-#include "lobby/ownerlist.h"
-#include "lobby/searchform.h"
+#include "waitroom/cmanager.h"
+#include "lobby/lists/lobbylists.h"
+#include "lobby/lists/ownerlist.h"
+#include "lobby/dialogs/searchform.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
 

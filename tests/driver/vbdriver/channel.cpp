@@ -7,8 +7,8 @@
 
 #include "engine/goboard.h"
 #include "gamechannel/bbs2bax.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "tests/driver/vbdriver/driver.h"

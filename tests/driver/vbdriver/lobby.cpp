@@ -8,10 +8,10 @@
 
 #include "foundation/statusbar.h"
 #include "gamewindow/baxgomainform.h"
-#include "lobby/bax4veyform.h"
-#include "lobby/cmanager.h"
-#include "lobby/memoform.h"
-#include "lobby/tabdockhost.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "waitroom/cmanager.h"
+#include "lobby/windows/memoform.h"
+#include "lobby/windows/tabdockhost.h"
 #include "tests/driver/vbdriver/driver.h"
 
 namespace vbdriver {

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "app/veybax_start.h"
-#include "lobby/bax4veyform.h"
+#include "lobby/mainwindow/bax4veyform.h"
 #include "foundation/baxstatus.h"
 #include "platform/clock.h"
 #include "platform/codec.h"

@@ -1,0 +1,562 @@
+// The main window: hub of the game-server connection, the lobby and the links to
+// the game channel. One class, its members defined in topic files:
+//   bax4veyform.cpp          creation and the two sockets
+//   bax4veyform_packets.cpp  receiving, the dispatcher, sending
+//   bax4veyform_senders.cpp  the small senders and the model's packet lines
+//   bax4veyform_startup.cpp  creation, first show, closing, the main timer
+//   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
+//   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
+//   bax4veyform_adv.cpp      the advertisement and host-list client
+//   bax4veyform_gamechannel.cpp  the game channel's creation and links
+//   bax4veyform_statusbar.cpp  the status bar's texts, widths and mouse
+//
+// The dispatcher and the senders work with sockets alone: a test makes the form
+// (never shown), gives it sockets and drives it through the event loop.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamechannel/senderrules.h"
+#include "waitroom/advprotocol.h"
+#include "waitroom/gspacket.h"
+#include "platform/clientsocket.h"
+#include "platform/clock.h"
+
+class QHeaderView;
+class QLabel;
+class QRubberBand;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace bax {
+
+class TGIFImage;
+class TInvitationPrompter;
+class TSearchForm;
+class TBBS2Bax;
+class TBaxStatusBar;
+class TBaxGoMainForm;
+class TEditPanel;
+class TMemoForm;
+class TTabDockHost;
+class TOwnerListBox;
+class TSlotView;
+class TTerminal;
+class TUserView;
+
+// The game channel's share of chat and routing. Each hook gets the index the
+// server stamped on the text, and does nothing (false, 0) while unset.
+struct TChannelHooks {
+  std::function<bool()> IsBlackPlayer;
+  std::function<void(int user)> SendGameToUser;        // the record string to a watcher
+  std::function<void(int user)> SendMultiStatus;       // simultaneous-games status lines
+  std::function<void(int sender, const std::string& text)> ReceiveChunk;  // ">C<" ... ">D<"
+  std::function<void(int sender, const std::string& text)> AnswerMovesRequest;
+  std::function<void(int sender, const std::string& text)> ApplyMoves;
+  std::function<void(int sender, const std::string& text)> ApplyTimeSetting;
+  std::function<void(int sender, const std::string& text)> AnswerVersion;
+  std::function<void(int sender, const std::string& text)> ChatBlockOn;
+  std::function<void(int sender, const std::string& text)> ChatBlockOff;
+  std::function<void(int sender, const std::string& name)> JoinReview;
+  std::function<void(int user)> SendReviewRecord;
+  std::function<void(int user)> AnswerReviewQuery;
+  // A framed game packet (">O<" ... ">E<") from a room-chat line of sender.
+  std::function<void(int sender, const std::string& frame)> ReceiveFrame;
+  // A complete game packet without its type and key letters.
+  std::function<void(int sender, const std::string& packet)> PacketArrived;
+  // Facts about the sender that only the game channel knows (a player of its
+  // game, Black, the transfer or request it answers ...), for the marker at hand.
+  std::function<uint32_t(int sender, std::string_view marker, const std::string& text)> SenderFacts;
+  std::function<void(const std::string& id)> PlayerLeft;
+  std::function<void()> CloseGame;        // ends any use of the game window
+  std::function<void()> ClearMultiGames;
+  std::function<void()> ReloadMultiGames;
+  std::function<void()> LeadReview;
+  std::function<void()> ViewRecord;
+  std::function<bool(const std::string& text)> IsGameSpeaker;
+  // The lobby terminal's writer; unset, the text goes to the terminal directly.
+  std::function<void(const std::string& text)> WriteTerminal;
+};
+
+// True when every character is a decimal digit (also for an empty text).
+bool IsAllDigits(std::string_view text);
+
+// Connection states.
+constexpr int stIdle = 0;
+constexpr int stStart = 1;
+constexpr int stAdvConnected = 2;
+constexpr int stOnline = 3;
+constexpr int stCheck = 4;
+constexpr int stLost = 5;
+constexpr int stReconnect = 6;
+constexpr int stClosed = 7;
+constexpr int stAdvConnect = 8;
+constexpr int stExit = 10;
+constexpr int stLogout = 11;
+
+// One socket read on the game connection and on the check connection.
+constexpr int kGameReadSize = 163840;
+constexpr int kCheckReadSize = 2048;
+
+class TBax4VeyForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TBax4VeyForm(QWidget* parent = nullptr);
+  ~TBax4VeyForm() override;
+
+  // ---- Sockets (bax4veyform.cpp) ----
+  // Made anew for each connection; the old one is unhooked and freed later, so
+  // a socket may be replaced from inside its own event.
+  platform::ClientSocket* GameSocket = nullptr;
+  platform::ClientSocket* CheckSocket = nullptr;
+  void CreateGameSocket();
+  void CreateCheckSocket();
+  // Socket events of the connection logic.
+  void GameSocketConnect();
+  void GameSocketDisconnect();
+  void GameSocketError(platform::SocketErrorKind kind, int& code);
+  void CheckSocketConnect();
+  void CheckSocketError(platform::SocketErrorKind kind, int& code);
+
+  // ---- Advertisement and host-list client (bax4veyform_adv.cpp) ----
+  // AdvConnect starts the exchange (state 8); every ending runs through
+  // AdvExchangeEnded, which closes the socket and goes on to the login.
+  platform::ClientSocket* ADNetCon = nullptr;
+  void AdvConnect();
+  void AdvExchangeEnded();
+  void ADNetConConnect();
+  void ADNetConDisconnect();
+  void ADNetConRead();
+  void ADNetConError(platform::SocketErrorKind kind, int& code);
+  void AdvPoll();  // the main timer's read in state 2
+  void AdvReceive(const uint8_t* data, size_t count);
+  void ParseAdvHeader();
+  void CheckAdvCache();
+  void SendAdvReply(bool sendFiles);
+  bool ParseAdvInfo();
+  // The cached pictures of the main window (and through the hook the game
+  // window's); `animate` starts the wide one.
+  void LoadAdvPictures(bool animate);
+  void CreateAdvPictures(QToolBar* top, QWidget* logoPanel);
+  void GoWWWClick(TGIFImage* sender);
+  std::string AdvHeaderText;
+  bool AdvDataPhase = false;
+  TAdvHeader AdvHeader;      // file count, sizes and their total
+  TAdvDataStream AdvStream;  // bytes received, the info text, the temporary file
+  bool AdvActive = false;    // an exchange runs and has not ended
+  int AdvEndings = 0;        // exchanges ended (tests)
+  std::unique_ptr<platform::Timer> AdvSilenceTimer;
+  std::unique_ptr<platform::Timer> AdvExchangeTimer;  // the whole exchange's limit
+  bool AdvReadQueued = false;
+  TGIFImage* BaxLogo = nullptr;
+  TGIFImage* VeyLogo = nullptr;
+  TGIFImage* AdvImage = nullptr;
+  std::function<void(const QString& veyLogo, const QString& advImage)> GameWindowAdvImages;
+  bool AdvInRead = false;    // the ending waits for the read to return
+  bool AdvLoginDue = false;
+  void CreateAdvSocket();
+  void HookAdvClient();      // binds the connection logic's calls to this client
+
+  // ---- Connection state the protocol reads and writes ----
+  int ConnState = stIdle;
+  bool ReadBusy = false;          // re-entry guard of the game reader
+  bool SendBlocked = false;       // connection lost while logged in: no sends, no reads
+  bool Reconnecting = false;      // the hello is answered with GS_RELOGIN
+  bool RecreatingSocket = false;  // disconnect events are ignored meanwhile
+  bool DupLogin = false;
+  bool LeaveRequested = false;    // logout or kick: no reconnect
+  bool ConnDead = false;
+  bool HelloAnswered = false;     // this connection's hello got its login
+  int64_t LastDataTick = 0;
+  int CheckResult = 2;
+
+  // ---- Receiving (bax4veyform_packets.cpp) ----
+  TGSAssembler GameAssembly;
+  TGSAssembler CheckAssembly;
+  void ResetGameAssembly() { GameAssembly.Reset(); }
+  void GameSocketRead();
+  void CheckSocketRead();
+  // One complete packet whose header passed the check.
+  void DispatchPacket(const uint8_t* packet, size_t length);
+  void CheckSocketPacket(const uint8_t* packet, size_t length);
+  // The assembly of one read's bytes, as the readers run it (tests and benchmarks
+  // feed it directly). False when a handler closed or replaced the socket, so the
+  // rest is not handled.
+  bool FeedGameBytes(const uint8_t* data, size_t n);
+  bool FeedCheckBytes(const uint8_t* data, size_t n);
+  // Sees every packet handed to the dispatcher (tests, diagnostics).
+  std::function<void(const uint8_t* packet, size_t length)> PacketTap;
+  // One call of the game reader handles at most this many bytes, then hands
+  // back to the event loop and goes on from a queued call, in order.
+  static constexpr size_t kReadSlice = 64 * 1024;
+  struct TReadStats {
+    int slices = 0;
+    size_t maxBytes = 0;    // most bytes one slice handled
+    size_t maxPackets = 0;  // most packets one slice dispatched
+  } ReadStats;
+  // What the model's events leave for the window to redraw; drawn once at the
+  // end of a read slice (at once outside one), never once per packet.
+  enum : unsigned { kViewCounts = 1, kViewFriends = 2, kViewPlace = 4, kViewLobby = 8, kViewLists = 16, kViewLobbyReady = 32,
+                    kViewFriendText = 64 };
+  void ViewsChanged(unsigned what);
+  void DrawViews();
+  // The lists keep their rows during a slice and are drawn at its end.
+  void BeginFeed();
+  void HoldViews(bool hold);
+  unsigned ViewsDue = 0;
+  int ViewDraws = 0;
+  // The room and user lists' redraw (kViewLists); nothing while unset.
+  std::function<void()> DrawLists;
+
+  // ---- Sending (bax4veyform_packets.cpp) ----
+  // Writes one whole packet to the game socket; dropped while blocked,
+  // reconnecting or not connected.
+  void SendPacket(std::string_view bytes);
+  // Sees every packet asked to be sent, before those checks (tests).
+  std::function<void(std::string_view bytes)> SendTap;
+  template <class R>
+  void SendRecord(const R& record) {
+    SendPacket(record.Encode());
+  }
+  // The same on the check connection (only while it is open).
+  void SendCheckPacket(std::string_view bytes);
+
+  // Small senders. Those that need the waiting-room model do nothing while it
+  // does not exist.
+  void SendSimple(uint16_t code);  // GS_REQUEST_CANCEL or GS_REQUEST_REFUSE
+  void SendGameStart(const std::string& idA, const std::string& idB);
+  void SendGameEnd();
+  void SendReviewStart();
+  void SendReviewEnd();
+  void SendGameRequest(int index);
+  void RequestRoom(int room);
+  void CreateRoom(const std::string& title, int state);
+  void ChangeRoomTitle(const std::string& title);
+  void SendUserRequest(const std::string& id);
+  void InviteOrRequest(int index);
+  void InviteToMyRoom(int index);
+  void RefuseInvitation(const TGSInvite& invitation, uint16_t code, const std::string& reason);
+
+  // ---- What the dispatcher calls ----
+  // Connection logic: the answer to the hello, the end of a keep-alive check,
+  // and the login record for the given code (GS_LOGIN, GS_RELOGIN, GS_CHECK_LOGIN).
+  void StartBaxProcess();
+  void ReTryBaxProcess();
+  void KeepAliveDone();
+  TGSUserInfo LoginRecord(uint16_t code);
+  // Lobby window.
+  void LoginAccepted(const TGSLoginOk& reply);  // GS_LOGIN_OK: the lobby set-up
+  void ResetRoomList();
+  void LobbyReady();
+  void InvitationReceived(const TGSInvite& invitation);
+
+  // ---- Chat, slash commands and the terminal (bax4veyform_chat.cpp) ----
+  struct TCLine {
+    int64_t Time = 0;
+    std::string Line;
+  };
+  std::array<TCLine, 5> RecentLines{};  // the flood ring
+  int RecentIndex = 0;                  // its newest entry
+  void SendChat(const std::string& text);
+  void SendUserMessage(int kind, int index, const std::string& text);
+  void SendUserMessageTo(int kind, const std::string& id, const std::string& text);
+  void SendNotice(const std::string& text);
+  void RequestWatch(int index);
+  void ChatBoxLine(const std::string& line);
+  // A typed (or macro) line: a slash command or chat; the flood check counts lines.
+  void ProcessLine(const std::string& line);
+  void SlashCommand(const std::string& line);
+  void FloodCheck(const std::string& line);
+  void FindUsers(const std::string& text);
+  void TerminalText(const std::string& text);
+  void TerminalLine(const std::string& text, bool lineBreak);
+  std::string DescribeSelf() const;
+  std::string DescribeUser(const std::string& id) const;
+  int FindUser(const std::string& id) const;
+  bool InMyRoom(const std::string& id) const;
+  bool CheckUserInRoom(const std::string& id);
+  // The terminal text as it was last handed on (tests).
+  std::string TerminalBuffer;
+
+  // ---- The router of other users' texts (bax4veyform_router.cpp) ----
+  // Every chat, notice and user-message text, with the index the server
+  // stamped on it. Only that index says who sent it.
+  void RouteText(TTextKind kind, int sender, const std::string& text);
+  // A complete packet from the game channel's queue.
+  void GamePacket(int sender, const std::string& packet);
+  void AnnounceMember(bool entered, int index);
+  void AnswerStatsQuery(int sender, const std::string& text);
+  void AnswerStateQuery(int sender, const std::string& text);
+  // Answers that cost more than their question: once per sender and kind in 5 s.
+  bool AnswerAllowed(int sender, int kind);
+  std::map<std::pair<int, int>, int64_t> LastAnswers;
+  TChannelHooks Channel;
+
+  // ---- Memo windows (bax4veyform_memo.cpp) ----
+  static constexpr size_t kMaxMuted = 90;
+  std::array<TMemoForm*, 4> MemoForms{};  // made at the first show, owned by the window
+  std::vector<std::string> MuteList;      // IDs whose memos are refused
+  void CreateMemoForms();
+  // A memo from user: true when a window took it (or its sender is refused).
+  bool MemoReceived(int user, const std::string& text);
+  void OpenMemoWindow(int user);
+  int ShowMemoWindow(int user);  // the slot set up, or -1
+  void CloseMemoWindow(int user);
+  void HideMemoWindows();
+  void MuteUser(int user);
+  bool NotMuted(int user) const;
+  bool SendMemoLine(int user, const std::string& line);
+  // Pick a member of the own room and open a memo to it (bax4veyform_dialogs.cpp).
+  void PickRoomMemo();
+  // Waiting-room model: each ignored while the model does not exist.
+  void HandleUserIn(const TGSUserInfo& rec);
+  void HandleUserMove(uint16_t user, uint16_t room);
+  void HandleUserOut(uint16_t user);
+  void HandleRoomOpened(const TGSRoomInfo& rec);
+  void HandleRoomTitle(const TGSRoomInfo& rec);
+  void HandleRoomsBegin();
+  void HandleRoomEntry(const TGSRoomInfo& rec);
+  void HandleRoomMembers(const TGSRoomMembers& rec);
+  void HandleProfile(const TGSProfile& rec);
+  void HandleInviteFlag(const TGSInviteFlag& rec);
+  void HandlePairRoom(const TGSPairRoom& rec);
+  void HandleGameStart(uint16_t userA, uint16_t userB);
+  void HandleGameEnd(uint16_t user);
+  void HandleReviewStart(uint16_t user);
+  void HandleReviewEnd(uint16_t user);
+  // Packets whose lines need the model's names and rooms.
+  void HandleGameRequest(uint16_t requester, uint16_t target);
+  void HandleRequestAnswer(uint16_t code);  // GS_REQUEST_CANCEL / GS_REQUEST_REFUSE
+  void HandleRefusal(const TGSRefusal& rec);
+  // The server returned the local user's own game request: the game channel
+  // opens the request settings for that target.
+  void GameRequestReturned(const std::string& targetId);
+
+  // ---- Creation, first show, close and the main timer (bax4veyform_startup.cpp) ----
+  // The form's creation: sockets, states, timers, tool buttons, status bar and
+  // the notices. The program's main block runs it right after construction.
+  void FormCreate();
+  // The first show's set-up: folders, geometry, the profile dialog when no user
+  // is stored, then the command line (a record file, or the first connection).
+  void FormShow();
+  // The close box and every close: refused during a game and without an exit request.
+  bool FormClose();
+  void MainTimerTimer();
+  void ConnectionTick();  // the connection state's share of a tick
+  void ClockTick();       // the status-bar clock
+  // Command-line parameters (joined with blanks they name a record file).
+  std::vector<std::string> Params;
+  std::unique_ptr<platform::Timer> MainTimer;
+  std::unique_ptr<platform::Timer> PacketTimer;  // handed to the game channel
+  bool ShownOnce = false;  // the first show's set-up has run
+  bool Closed = false;     // the window has closed for good
+
+  // ---- Connection states, login, keep-alive, logout (bax4veyform_connection.cpp) ----
+  void ConnTBClick();
+  void LoginAndConnect();
+  void ConnectGameHost();  // the first game host of the host list
+  void StartKeepAliveCheck();
+  void ConnectionLost();
+  void sbExitClick();
+  // The identity the login records carry, adjusted as the server wants it.
+  void AdjustIdentity();
+  int64_t CheckTick = 0;
+  int64_t ReconnectTick = 0;
+  int64_t AdvConnectTick = 0;
+  int64_t LogoutTick = 0;
+  int64_t DisconnectTick = 0;
+  bool AskAdvServer = true;
+  bool FirstShow = true;
+  // A hanging connect to the game host ends by this limit.
+  int GameConnectLimit = 15000;
+
+  // ---- Lobby state this window keeps (bax4veyform_lobby.cpp) ----
+  bool LobbyComplete = false;
+  bool UndockPending = false;
+  int ChatMemoTarget = -1;
+  int SearchLevelLow = 0;
+  int SearchLevelHigh = 1;
+  int FriendsOnline = 0;
+  void UpdateButtons();
+  void UpdateCounts(int what);
+  void ProfileDialog();
+  // Status-bar panel (0..14), text in CP949, mirrored on the game window's bar
+  // while that window is open (bax4veyform_statusbar.cpp).
+  void SetStatusText(int panel, const std::string& text);
+  std::string StatusText(int panel) const;
+  void MainSBResize();
+  void MainSBMouseDown(int panel);
+  void MainSBMouseUp(int panel);
+  void MainSBMouseMove(int panel);
+  // The game window's bar while it is open, else null.
+  std::function<TBaxStatusBar*()> GameWindowBar;
+  QToolButton* sbConn = nullptr;
+  QToolButton* sbRoom = nullptr;
+  QToolButton* sbMyRI = nullptr;
+  QToolButton* sbInfo = nullptr;
+  QToolButton* sbExit = nullptr;
+  QToolButton* sbFind = nullptr;
+  QToolButton* sbVGame = nullptr;
+  QToolButton* sbVGibo = nullptr;
+  QToolButton* sbStudy = nullptr;
+  TBaxStatusBar* MainSB = nullptr;
+
+  // ---- The lists, the terminal and the chat input (bax4veyform_layout.cpp,
+  //      bax4veyform_lists.cpp) ----
+  QWidget* MainPanel = nullptr;
+  QWidget* RInfoPanel = nullptr;  // the room list's panel (SIHPanel)
+  QWidget* ChatPanel = nullptr;
+  QWidget* CtrlPanel = nullptr;
+  QWidget* UIPanel = nullptr;     // the user list's panel (UIHPanel)
+  QSplitter* MainSplitter = nullptr;
+  QHeaderView* SIHeader = nullptr;
+  QHeaderView* UIHeader = nullptr;
+  TOwnerListBox* SlotLBox = nullptr;
+  TOwnerListBox* UserLBox = nullptr;
+  TTerminal* Terminal = nullptr;
+  TEditPanel* ChatBox = nullptr;
+  std::unique_ptr<TSlotView> SlotView;
+  std::unique_ptr<TUserView> UserView;
+  bool RoomUsersShown = false;
+  int LastPartnerIndex = -1;
+  QWidget* CreateLobbyWidgets(QWidget* parent);
+  // The terminal's renderer, colours and font, the lists' colour and the chat
+  // input's looks, as the first show sets them.
+  void SetUpTerminal();
+  void MainSplitterMoved();
+  // Frees the model and the views and empties the lists.
+  void LobbyTearDown();
+  void ManagerMemberChange(int kind, int user);
+  void ManagerUserChange(int kind, int user);
+  void ManagerRoomChange(int kind, int room);
+  void MyRoomChanged();
+  void SetMultiHost(const std::string& id);
+  void SlotViewAction(int kind, int room);
+  void UserViewAction(int tag, int user);
+  void ToggleFriend(int user);
+  // A user ID clicked in the terminal.
+  void TerminalSend(const std::string& text);
+
+  // ---- Buttons, keys, statistics (bax4veyform_window.cpp) ----
+  void ShowRoomGlyphs();
+  void SetWatchEnabled(bool allowed);
+  void ShowTab(int which);
+  void TopBtnClick(int tag);
+  void CtrlAction(int tag);
+  void sbStudyClick();
+  void HelpBtnClick();
+  // Alt+1..9: the chat macros. True when the key was taken.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers mods);
+  void RecordGameResult(bool isBlack, const std::string& opponentId, const std::string& handicapLetter,
+                        const std::string& winnerText);
+  void SetLastPartner(const std::string& id1, const std::string& id2);
+  // The help page (a setting of ours): opened only when it is an http or https address.
+  std::string HelpPageAddress = "https://127.0.0.1/help/veybaxhelp.html";
+  // The dock host's tab switch; nothing while no host is open.
+  std::function<void(int tab)> DockHostActivate;
+
+  // ---- The dock host (bax4veyform_dock.cpp) ----
+  TTabDockHost* DockHost = nullptr;
+  void DockToTabHost();
+  // A drag from a status bar's filler panel: 0 press, 1 move, 2 release, at a
+  // screen point; over the other window's middle a frame shows and a drop docks.
+  void DockDrag(QWidget* source, int phase, QPoint global);
+  void CloseDockHost();
+  QWidget* GameWindowWidget() const;
+  // The window the main window docks with; unset, the game window.
+  std::function<QWidget*()> DockTarget;
+  bool DockDragging = false;
+  QRubberBand* DockBand = nullptr;
+
+  // ---- The lobby dialogs (bax4veyform_dialogs.cpp) ----
+  void MakeRoomDialog();
+  void SearchDialog();
+  // An action of the search popup on a found user: 0 join its room, 1 invite
+  // it here, 2 ask for its statistics, 3 memo.
+  void SearchMenuAction(int action, int user);
+  // The search dialog while it is open: its rows follow the users who change.
+  TSearchForm* SearchBox = nullptr;
+  void sbEnvSClick();
+  void WatchGame();
+  // Both windows take a background scheme (a palette index 10 to 14).
+  void RecolorWindows(int scheme);
+  // The stored board texture for the game window, as the first show gives it.
+  void ApplyStoredBoard();
+  // Binds the buttons that open these dialogs (and makes the environment button).
+  void HookDialogButtons();
+  QToolButton* sbEnvS = nullptr;
+  TInvitationPrompter* Invitations = nullptr;  // made at the first invitation, a child of the window
+
+  // ---- Links to parts built elsewhere; each does nothing while unset ----
+  // The game channel: is the local user playing; a lost connection ends the
+  // game window's use; its share of each main-timer tick.
+  std::function<bool()> IsPlaying;
+  std::function<void()> EndGameOnLoss;
+  std::function<void()> GameChannelTick;
+  // The record view: opens the record file named on the command line.
+  std::function<void(const std::string& path)> OpenRecordFile;
+  // The game window (bax4veyform_gamewindow.cpp), made when it is first needed
+  // (not before the main window shows), which also binds the hooks above that
+  // it serves. GameWindow makes it when it is still to be made.
+  std::unique_ptr<TBaxGoMainForm> GoForm;
+  void MakeGameWindow();
+  TBaxGoMainForm* GameWindow();
+  void BindGameWindowToChannel();
+  const TBaxGoMainForm* ChannelBoundWindow = nullptr;
+  // What the game window takes over when it is made later: the last colour
+  // scheme chosen (-1: none) and its advertisement pictures.
+  int RecolorScheme = -1;
+  QString GameLogoPicture, GameAdvPicture;
+  // The advertisement client: starts its exchange (entering state 8) and
+  // polls its socket in state 2. Unset: the login follows at once.
+  std::function<void()> ConnectAdvServer;
+  std::function<void()> AdvSocketTick;
+  // Loads the cached advertisement images (the flag: animate the wide one).
+  std::function<void(bool animate)> LoadAdvImages;
+  bool Playing() const { return IsPlaying && IsPlaying(); }
+
+  // ---- The game channel (bax4veyform_gamechannel.cpp) ----
+  // Made at the first show; declared after PacketTimer, which it borrows, so it
+  // goes first when the window is freed.
+  std::shared_ptr<TBBS2Bax> GameChannel;
+  void CreateGameChannel();
+  // The channel's random numbers (client id, packet keys); unset, its own.
+  std::function<int(int n)> GameChannelRandom;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+
+ private:
+  // Returns false when the socket went or changed under a handler; `badHeader`
+  // tells that the rest of this read is to be dropped.
+  bool FeedSlice(const uint8_t* data, size_t n, bool& badHeader);
+  void QueueRead();
+  std::vector<uint8_t> game_read_;  // one read of the game connection
+  size_t read_pos_ = 0, read_len_ = 0;            // what of it is still to handle
+  QPointer<platform::ClientSocket> read_socket_;  // whose bytes they are
+  bool read_queued_ = false;
+  int feed_depth_ = 0;            // handling packets: views wait for the slice's end
+  bool lobby_ready_drawn_ = false;  // this slice has drawn a complete room list
+  void LobbyReadyViews();
+  size_t slice_packets_ = 0;
+};
+
+// The main window, set when it is made.
+extern TBax4VeyForm* Bax4VeyForm;
+
+}  // namespace bax

@@ -1,0 +1,368 @@
+// Connection states: login, relogin, keep-alive check, reconnect, logout and exit.
+#include <QDir>
+#include <QFileInfo>
+#include <QToolButton>
+#include <cstdlib>
+
+#include "engine/cp949.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "lobby/controls/lobbyglyphs.h"
+#include "waitroom/cmanager.h"
+#include "waitroom/lobbytext.h"
+#include "lobby/dialogs/logindialog.h"
+#include "platform/codec.h"
+
+namespace bax {
+
+namespace {
+// The tool buttons exist once the form is created; a form used without its
+// widgets (the dispatcher's tests) skips them.
+void Enable(QToolButton* b, bool on) {
+  if (b) b->setEnabled(on);
+}
+bool Elapsed(int64_t since, int64_t limit) { return std::llabs(NowTick - since) >= limit; }
+}  // namespace
+
+void TBax4VeyForm::ConnectGameHost() {
+  if (!GameSocket) return;
+  GameSocket->SetHost(AdvnHostInfo.baxhost[1]);
+  GameSocket->SetPort(static_cast<uint16_t>(AdvnHostInfo.baxport[1]));
+  GameSocket->SetConnectTimeLimit(GameConnectLimit);
+  ReadBusy = false;
+  GameSocket->Open();
+}
+
+void TBax4VeyForm::ConnTBClick() {
+  if (!GameSocket) return;
+  if (GameSocket->IsOpen()) {
+    if (Playing()) return;
+    LeaveRequested = true;
+    Enable(sbConn, false);
+    if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
+    SendBlocked = Reconnecting = false;
+    LogoutTick = NowTick;
+    ConnState = stLogout;
+    return;
+  }
+  if (ConnState == stClosed) return;
+  SendBlocked = Reconnecting = false;
+  Enable(sbConn, false);
+  Enable(sbRoom, false);
+  if (AskAdvServer && ConnectAdvServer)
+    ConnectAdvServer();
+  else {
+    if (ConnState == stAdvConnect) ConnState = stIdle;
+    LoginAndConnect();
+  }
+}
+
+static void MoveFileInto(const QString& file, const QString& folder) {
+  QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+  if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath()) return;
+  QFile::remove(target);
+  if (QFile::copy(file, target)) QFile::remove(file);
+}
+
+void TBax4VeyForm::LoginAndConnect() {
+  if (FirstShow) {
+    FirstShow = false;
+    // Files left in the install folder by an update: the first record goes to the
+    // record folder, every picture to the advertisement cache.
+    QDir install(platform::Cp949ToUnicode(CriticalInfo.baxpath));
+    QString gibo = platform::Cp949ToUnicode(CriticalInfo.gibodir);
+    QString advh = platform::Cp949ToUnicode(CriticalInfo.advhdir);
+    if (install.exists() && !CriticalInfo.baxpath.empty()) {
+      QStringList records = install.entryList({"*.bax"}, QDir::Files, QDir::Name);
+      if (!records.isEmpty() && !gibo.isEmpty()) MoveFileInto(install.filePath(records.first()), gibo);
+      if (!advh.isEmpty())
+        for (const QString& gif : install.entryList({"*.gif"}, QDir::Files, QDir::Name)) MoveFileInto(install.filePath(gif), advh);
+    }
+    if (LoadAdvImages) LoadAdvImages(false);
+  }
+  if (RunLoginDialog(this)) {
+    ConnectGameHost();
+  } else {
+    Enable(sbConn, true);
+  }
+}
+
+void TBax4VeyForm::AdjustIdentity() {
+  std::string& id = LoginInfo.userid;
+  if (id.size() < 4) id += "AAAA";
+  if (id.size() > 8) id = std::string(CutCp949(id, 8));
+  std::string& nick = LoginInfo.nickname;
+  if (nick.empty()) nick.push_back('A');
+  if (nick.size() > 8) nick = std::string(CutCp949(nick, 8));
+}
+
+TGSUserInfo TBax4VeyForm::LoginRecord(uint16_t code) {
+  TGSUserInfo r;
+  r.Code = code;
+  r.InviteFlag = LoginInfo.inviteon ? 20 : 10;
+  r.RecordFlag = LoginInfo.profile ? 10 : 30;
+  r.Level = static_cast<uint8_t>(LoginInfo.golevel);
+  r.UserIndex = 0;
+  r.ConnNo = 0;
+  if (code != GS_LOGIN && LobbyManager) {
+    r.UserIndex = LobbyManager->OwnIndex;
+    r.ConnNo = LobbyManager->OwnConnNo;
+  }
+  r.UserId = LoginInfo.userid;
+  r.NickName = LoginInfo.nickname;
+  return r;
+}
+
+void TBax4VeyForm::StartBaxProcess() {
+  ShowNotify(Kr("대국실 정보를 받고 있습니다"), 1000);
+  if (!AdvnHostInfo.notemsg2.empty()) {
+    TerminalLine("   ### " + AdvnHostInfo.notemsg2, true);
+    TerminalLine(" ", false);
+  }
+  ResetGameAssembly();
+  Enable(sbConn, true);
+  SetGlyph(sbConn, TGlyph::Disc, QString::fromUtf8("접속끊기"));
+  UpdateButtons();
+  AdjustIdentity();
+  SendRecord(LoginRecord(GS_LOGIN));
+  MyId = LoginInfo.userid;
+  MyNick = LoginInfo.nickname;
+  MyGradeText = GradeText(false, LoginInfo.golevel);
+  SetStatusText(13, Kr("일반 대화"));
+  SetStatusText(11, Kr("대기실"));
+}
+
+void TBax4VeyForm::ReTryBaxProcess() {
+  ResetGameAssembly();
+  Reconnecting = false;  // so that the relogin can be sent
+  AdjustIdentity();
+  SendRecord(LoginRecord(GS_RELOGIN));
+  MyId = LoginInfo.userid;
+  MyNick = LoginInfo.nickname;
+  MyGradeText = GradeText(false, LoginInfo.golevel);
+}
+
+void TBax4VeyForm::GameSocketConnect() {
+  LastDataTick = NowTick;
+  HelloAnswered = false;
+  ConnState = stOnline;
+  Connected = true;
+  LeaveRequested = false;
+  ExitRequested = false;
+  if (Reconnecting) {
+    LoggedIn = true;
+    // The new connection starts a packet of its own: bytes of one cut off by
+    // the loss must not swallow its hello.
+    ResetGameAssembly();
+  } else {
+    ResetGameAssembly();
+    ReadBusy = false;
+    DupLogin = false;
+    LoggedIn = false;
+    ChatMemoTarget = -1;
+  }
+}
+
+void TBax4VeyForm::GameSocketDisconnect() {
+  if (RecreatingSocket || !GameSocket) return;
+  DisconnectTick = NowTick;
+  ConnState = stIdle;
+  if (DupLogin) {
+    // A model of this connection must not outlive it: the next login would
+    // find a lobby it never received.
+    if (LobbyManager) LobbyTearDown();
+    ShowCNotify(Kr("같은 아이디가 이미 접속해 있습니다!"));
+    SetGlyph(sbConn, TGlyph::Conn, QString::fromUtf8("접속"));
+    Connected = false;
+    UpdateCounts(2);
+    SetStatusText(13, Kr("일반 대화"));
+    SetStatusText(11, Kr("대기실"));
+    UpdateButtons();
+    ConnState = stClosed;
+  } else if (ConnDead) {
+    ConnDead = false;
+    ConnectionLost();
+    ConnState = stClosed;
+  } else if (LeaveRequested || ExitRequested) {
+    ConnectionLost();
+    ConnState = LeaveRequested ? stClosed : stExit;
+    LeaveRequested = false;
+  } else if (Reconnecting) {
+    ConnectionLost();
+    ConnState = stClosed;
+  } else if (LobbyManager) {
+    SendBlocked = true;
+    ConnState = stLost;
+  } else {
+    // Closed before any login reply: nothing to reconnect to. The user hears of
+    // it and gets the connect button back.
+    ConnectionLost();
+    ConnState = stClosed;
+  }
+}
+
+void TBax4VeyForm::GameSocketError(platform::SocketErrorKind kind, int& code) {
+  if (kind == platform::SocketErrorKind::Connect) {
+    // Every failed connect ends as a dead connection, whatever its number: the
+    // user gets the notice and the connect button back.
+    if (GameSocket && GameSocket->IsConnecting()) GameSocket->Close();
+    ConnDead = true;
+    GameSocketDisconnect();
+  } else if (GameSocket && GameSocket->IsOpen()) {
+    GameSocket->Close();
+  }
+  code = 0;
+}
+
+void TBax4VeyForm::CheckSocketConnect() {
+  CheckResult = 2;
+  CheckAssembly.Reset();
+}
+
+void TBax4VeyForm::CheckSocketError(platform::SocketErrorKind, int& code) { code = 0; }
+
+void TBax4VeyForm::StartKeepAliveCheck() {
+  CheckTick = NowTick;
+  ConnState = stCheck;
+  CheckResult = 2;
+  CreateCheckSocket();
+  CheckAssembly.Reset();
+  CheckSocket->SetHost(AdvnHostInfo.baxhost[1]);
+  CheckSocket->SetPort(static_cast<uint16_t>(AdvnHostInfo.baxport[1]));
+  CheckSocket->SetConnectTimeLimit(8000);
+  CheckSocket->Open();
+}
+
+void TBax4VeyForm::KeepAliveDone() {
+  ConnState = stIdle;
+  if (CheckResult == 1) {
+    ConnDead = true;
+    if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
+  } else if (CheckResult == 2) {
+    LeaveRequested = false;
+    if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
+  } else {
+    LastDataTick = NowTick;
+    ConnState = stOnline;
+  }
+  if (CheckSocket && CheckSocket->IsOpen()) CheckSocket->Close();
+}
+
+void TBax4VeyForm::ConnectionLost() {
+  LoggedIn = false;
+  Connected = false;
+  HelloAnswered = false;
+  Enable(sbConn, true);
+  Enable(sbRoom, false);
+  SetGlyph(sbConn, TGlyph::Conn, QString::fromUtf8("접속"));
+  if (!ExitRequested && GameWindowOpen && EndGameOnLoss) EndGameOnLoss();
+  // With the game window's use over, a host would hold the lobby alone: the
+  // lobby floats out as a window of its own (the next game docks again).
+  if (!ExitRequested && DockHost && !GameWindowOpen) CloseDockHost();
+  UpdateCounts(2);
+  SetStatusText(13, Kr("일반 대화"));
+  SetStatusText(11, Kr("대기실"));
+  UpdateButtons();
+  if (LobbyManager) {
+    LobbyTearDown();
+    ShowCNotify(Kr("접속이 끊겼습니다."));
+  } else {
+    ShowCNotify(Kr("연결이 되지 않았습니다. 잠시후에..."));
+  }
+}
+
+void TBax4VeyForm::sbExitClick() {
+  AwaitingGameAnswer = false;
+  if (GameSocket && GameSocket->IsOpen()) {
+    if (ExitRequested || Playing()) return;
+    ExitRequested = true;
+    LogoutTick = NowTick;
+    ConnState = stLogout;
+    if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
+  } else {
+    ExitRequested = true;
+    close();
+  }
+}
+
+void TBax4VeyForm::ConnectionTick() {
+  switch (ConnState) {
+    case stStart:
+      AdvConnectTick = NowTick;
+      ConnState = stAdvConnect;
+      ConnTBClick();
+      break;
+    case stAdvConnected:
+      if (AdvSocketTick && !ReadBusy) AdvSocketTick();
+      break;
+    case stOnline:
+      if (GameSocket && GameSocket->IsOpen() && LoggedIn && Elapsed(LastDataTick, 15000)) {
+        StartKeepAliveCheck();
+      } else if (GameSocket && GameSocket->IsOpen() && !LoggedIn && Elapsed(LastDataTick, 15000)) {
+        // A server that never finishes the login (no hello, no reply, no room
+        // list) gets the same silence limit; there is nothing to check yet.
+        ConnDead = true;
+        GameSocket->Close();
+      }
+      else if (!ReadBusy && GameSocket && GameSocket->IsOpen() && GameSocket->BytesAvailable() > 0)
+        GameSocketRead();
+      break;
+    case stCheck:
+      if (LoggedIn && Elapsed(CheckTick, 8000)) KeepAliveDone();
+      break;
+    case stLost:
+      if (Elapsed(DisconnectTick, 300)) {
+        ReconnectTick = NowTick;
+        ConnState = stReconnect;
+        Reconnecting = true;
+        SendBlocked = false;
+        CreateGameSocket();
+        ResetGameAssembly();
+        ConnectGameHost();
+      }
+      break;
+    case stReconnect:
+      if (Elapsed(ReconnectTick, 8000)) {
+        ConnState = stIdle;
+        ConnDead = true;
+        Reconnecting = false;
+        if (GameSocket && GameSocket->IsOpen()) {
+          GameSocket->Close();
+        } else {
+          // A connect still hanging is given up, so it cannot complete later.
+          if (GameSocket && GameSocket->IsConnecting()) GameSocket->Close();
+          GameSocketDisconnect();
+        }
+      }
+      break;
+    case stClosed:
+      if (Elapsed(DisconnectTick, 300)) {
+        ConnState = stIdle;
+        CreateGameSocket();
+      }
+      break;
+    case stAdvConnect:
+      if (Elapsed(AdvConnectTick, 15000)) {
+        ConnState = stIdle;
+        Enable(sbConn, true);
+        LoginAndConnect();
+      }
+      break;
+    case stExit:
+      ConnState = stIdle;
+      close();
+      break;
+    case stLogout:
+      if (Elapsed(LogoutTick, 4500)) {
+        ConnState = stIdle;
+        if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace bax

@@ -1,0 +1,171 @@
+#include "foundation/baxglobal.h"
+#include "foundation/terminal.h"
+#include "gamechannel/bbs2bax.h"
+#include "gamechannel/goformport.h"
+#include "gamewindow/baxgomainform.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "lobby/prompts/dmconfirmform.h"
+#include "lobby/prompts/gamerequestform.h"
+#include "lobby/prompts/gamesetform.h"
+#include "platform/codec.h"
+#include "platform/sound.h"
+#include "platform/ui.h"
+#include "foundation/baxstatus.h"
+#include <QCoreApplication>
+#include <QDir>
+
+namespace bax {
+
+void TBax4VeyForm::CreateGameChannel() {
+  if (GameChannel) return;
+  // A record named on the command line opens through the channel, in record
+  // view. The path comes as the system gives it; record names are CP949. A hook
+  // bound already (a test's) stays, and the game window binds none then.
+  if (!OpenRecordFile)
+    OpenRecordFile = [this](const std::string& path) {
+      if (GameChannel) GameChannel->OpenRecordFile(platform::UnicodeToCp949(QString::fromLocal8Bit(path.c_str())));
+    };
+  // One game window: the main window's, driven by the channel, made when the
+  // channel first needs it.
+  auto port = std::make_unique<TGoFormPort>([this] { return GameWindow(); });
+  GameChannel = std::make_shared<TBBS2Bax>(Terminal, std::move(port), GameChannelRandom);
+  TBBS2Bax* ch = GameChannel.get();
+  ch->PacketTimer = PacketTimer.get();
+
+  // The channel's lines and packets go through the main window.
+  ch->OnSend = [this](void*, const std::string& line) { ProcessLine(line); };
+  ch->OnPacket = [this](int sender, const std::string& packet) { GamePacket(sender, packet); };
+  ch->SendChat = [this](const std::string& text) { SendChat(text); };
+  ch->SendUserMessageTo = [this](int kind, const std::string& id, const std::string& text) {
+    SendUserMessageTo(kind, id, text);
+  };
+  ch->SendUserMessage = [this](int kind, int index, const std::string& text) { SendUserMessage(kind, index, text); };
+  ch->MemoTarget = [this] { return ChatMemoTarget; };
+  ch->PlayStoneSound = [] {
+    // The settings hold the folder in CP949; the file system takes the local form.
+    platform::PlaySoundFile(
+        QDir(platform::Cp949ToUnicode(CriticalInfo.baxpath)).filePath("stone.wav").toLocal8Bit().toStdString());
+  };
+  ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
+  ch->SendGameEnd = [this] { SendGameEnd(); };
+  ch->SendSimple = [this](uint16_t code) { SendSimple(code); };
+  ch->RequestRoom = [this](int room) { RequestRoom(room); };
+  ch->TerminalText = [this](const std::string& text) { TerminalText(text); };
+  ch->DescribeUser = [this](const std::string& id) { return DescribeUser(id); };
+  ch->CheckUserInRoom = [this](const std::string& id) { return CheckUserInRoom(id); };
+  ch->ShowTab = [this](int tab) {
+    // The game window opens: its status bar shows what the lobby's does, and
+    // it docks with the main window when the setting asks for it.
+    if (tab == 3) {
+      for (int panel = 1; panel <= 13; ++panel) SetStatusText(panel, StatusText(panel));
+      if (!DockHost && MainFormInfo.tabdock) DockToTabHost();
+    }
+    ShowTab(tab);
+  };
+  ch->SetWatchEnabled = [this](bool on) { SetWatchEnabled(on); };
+  ch->SetLastPartner = [this](const std::string& a, const std::string& b) { SetLastPartner(a, b); };
+  ch->RecordGameResult = [this](bool isBlack, const std::string& opponent, char handicap, const std::string& winner) {
+    RecordGameResult(isBlack, opponent, std::string(1, handicap), winner);
+  };
+
+  // The dialogs of a game's set-up and scoring, each made for one use.
+  ch->GameSettingsDialog = [](const std::string& opponent, TBBS2Bax::TGameSettings& g) {
+    TGameSetForm f;
+    f.SetPlayers(MyId, opponent, MultiHostId);
+    int result = platform::CurrentUi().Exec(f, "GameSetForm");
+    if (result == platform::kMrOk) {
+      g.BlackId = f.BlackId;
+      g.WhiteId = f.WhiteId;
+      g.Handicap = f.Handicap;
+      g.KomiSide = f.KomiSide;
+      g.Komi = f.Komi;
+      g.TimeKind = f.TimeKind;
+      g.Minutes = f.KoreanMinutes;
+      g.Seconds = f.KoreanSeconds;
+      g.Periods = f.KoreanPeriods;
+    }
+    return result;
+  };
+  ch->GameRequestPrompt = [](const std::string& black, const std::string& white, const std::string& rule,
+                             const std::string& time) {
+    TGameRequestForm f;
+    f.SetBlackText(black);
+    f.SetWhiteText(white);
+    f.SetMethodText(rule);
+    f.SetTimeText(time);
+    return platform::CurrentUi().Exec(f, "GameRequestForm");
+  };
+  ch->DeadStoneNotice = [this] {
+    TDMConfirmForm f;
+    int x = 0, y = 0;
+    GameWindow()->ChatOrigin(x, y);
+    f.PlaceAt(x, y);
+    platform::CurrentUi().Exec(f, "DMConfirmForm");
+  };
+
+  // What the router and the dispatcher hand to the channel, always with the
+  // index the server stamped. A hook that is bound already (a test's) stays.
+  auto bind = [](auto& hook, auto fn) {
+    if (!hook) hook = fn;
+  };
+  bind(Channel.ReceiveFrame, [ch](int sender, const std::string& frame) {
+    size_t o = 0, e = 0;
+    if (FindPacketFrame(frame, o, e)) ch->PacketQ->Receive(o, e, frame, sender);
+  });
+  bind(Channel.PacketArrived, [ch](int sender, const std::string& p) { ch->PacketArrived(sender, p); });
+  bind(Channel.SenderFacts, [ch](int sender, std::string_view marker, const std::string& text) {
+    return ch->MarkerFacts(sender, marker, text);
+  });
+  bind(Channel.SendGameToUser, [ch](int user) { ch->SendGameToUser(user); });
+  bind(Channel.ReceiveChunk, [ch](int sender, const std::string& text) { ch->ReceiveChunk(sender, text); });
+  bind(Channel.AnswerMovesRequest, [ch](int sender, const std::string& text) { ch->AnswerMovesRequest(sender, text); });
+  bind(Channel.ApplyMoves, [ch](int sender, const std::string& text) { ch->ApplyMoves(sender, text); });
+  bind(Channel.ChatBlockOn, [ch](int sender, const std::string& text) { ch->ChatBlockOn(sender, text); });
+  bind(Channel.ChatBlockOff, [ch](int sender, const std::string& text) { ch->ChatBlockOff(sender, text); });
+  bind(Channel.AnswerVersion, [ch](int sender, const std::string& text) { ch->AnswerVersion(sender, text); });
+  bind(Channel.ApplyTimeSetting, [ch](int sender, const std::string& text) { ch->ApplyTimeSetting(sender, text); });
+  bind(Channel.JoinReview, [ch](int sender, const std::string& name) { ch->JoinReviewOf(sender, name); });
+  bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
+  bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });
+  bind(Channel.LeadReview, [ch] { ch->LeadReview(); });
+  bind(Channel.ViewRecord, [ch] { ch->ViewRecord(); });
+  bind(Channel.SendMultiStatus, [ch](int user) { ch->SendMultiStatus(user); });
+  bind(Channel.ClearMultiGames, [ch] { ch->ClearMultiGames(); });
+  bind(Channel.ReloadMultiGames, [ch] { ch->ReloadMultiGames(); });
+  bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
+  bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
+  bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });
+  bind(Channel.CloseGame, [ch] { ch->CloseGame(); });
+  bind(Channel.WriteTerminal, [ch](const std::string& text) { ch->WriteTerminal(text.data(), int(text.size())); });
+
+  bind(IsPlaying, [ch] { return ch->IsPlaying(); });
+  bind(GameChannelTick, [ch] { ch->MainTimerTick(); });
+  // A game the local user plays ends as if the user had left; watching, a
+  // record or a review ends with the window.
+  bind(EndGameOnLoss, [ch] {
+    if (!ch->PlayerLeft(MyId)) ch->CloseGame();
+  });
+  // A window made already (the channel's constructor asked for it) is bound now.
+  if (GoForm) BindGameWindowToChannel();
+}
+
+void TBax4VeyForm::BindGameWindowToChannel() {
+  TBaxGoMainForm* go = GoForm.get();
+  TBBS2Bax* ch = GameChannel.get();
+  if (!go || !ch || ChannelBoundWindow == go) return;
+  ChannelBoundWindow = go;
+  // Commentaries added in a record view reach its file also when the program ends during it.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QObject::connect(app, &QCoreApplication::aboutToQuit, go, [go] {
+      if (GameMode == 3) go->LeaveAllSubModes();
+    });
+  go->IsPlaying = [ch] { return ch->IsPlaying(); };
+  go->RefreshBoardInput = [ch] { ch->RefreshBoardInput(); };
+  go->FloodCheck = [this](const std::string& line) { FloodCheck(line); };
+}
+
+void TBax4VeyForm::GameRequestReturned(const std::string& targetId) {
+  if (GameChannel) GameChannel->SetUpGameRequest(targetId);
+}
+
+}  // namespace bax

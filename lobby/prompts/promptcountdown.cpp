@@ -1,0 +1,67 @@
+#include "lobby/prompts/promptcountdown.h"
+
+namespace bax {
+
+TPromptCountdown::TPromptCountdown(QProgressBar* gauge, std::function<void()> refuse)
+    : gauge_(gauge), refuse_(std::move(refuse)), timer_(platform::CurrentClock().CreateTimer()) {
+  timer_->SetInterval(1000);
+  timer_->OnTimer = [this] { Tick(); };
+}
+
+void TPromptCountdown::Start(int limit) {
+  count_ = 0;
+  limit_ = limit < 1 ? 1 : limit;
+  gauge_->setValue(0);
+  timer_->SetEnabled(true);
+}
+
+void TPromptCountdown::Stop() { timer_->SetEnabled(false); }
+
+void TPromptCountdown::Tick() {
+  ++count_;
+  if (count_ < limit_) {
+    gauge_->setValue(count_ * 100 / limit_);
+    return;
+  }
+  Stop();
+  refuse_();
+}
+
+QProgressBar* MakePromptGauge(QWidget* parent) {
+  auto* g = new QProgressBar(parent);
+  g->setRange(0, 100);
+  g->setValue(0);
+  g->setTextVisible(false);
+  QPalette p = g->palette();
+  p.setColor(QPalette::Highlight, Qt::blue);
+  g->setPalette(p);
+  return g;
+}
+
+TTimedPrompt::TTimedPrompt(QWidget* parent, const QString& acceptCaption, const QString& refuseCaption)
+    : platform::ModalForm(parent),
+      Gauge(MakePromptGauge(this)),
+      AcceptBtn(new QPushButton(acceptCaption, this)),
+      RefuseBtn(new QPushButton(refuseCaption, this)),
+      Countdown(Gauge, [this] { done(platform::kMrCancel); }) {
+  setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+  AcceptBtn->setObjectName("AcceptBtn");
+  RefuseBtn->setObjectName("RefuseBtn");
+  for (QPushButton* b : {AcceptBtn, RefuseBtn}) b->setFlat(true);
+  connect(AcceptBtn, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
+  connect(RefuseBtn, &QPushButton::clicked, this, [this] { done(platform::kMrCancel); });
+}
+
+void TTimedPrompt::showEvent(QShowEvent* e) {
+  platform::ModalForm::showEvent(e);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TTimedPrompt::hideEvent(QHideEvent* e) {
+  Countdown.Stop();
+  platform::ModalForm::hideEvent(e);
+}
+
+}  // namespace bax
