@@ -450,6 +450,10 @@ TEST(ChannelSetupTest, CrossingRequestsOfTwoPlayers) {
     b.ch->SetUpGameRequest("me");
     ASSERT_TRUE(AwaitingGameAnswer);
     b.Sent();
+    // Another member of the room forging "me"'s request changes nothing.
+    b.Arrive(kEve, "FFFVVVGSRme\\#AAme\\#opp\\#AAAGBBEBEAF\\#me\\#opp\\#C");
+    EXPECT_TRUE(AwaitingGameAnswer);
+    EXPECT_EQ(prompts, 0);
     b.Arrive(kMe, fromMe);
     EXPECT_EQ(prompts, 1);
     EXPECT_FALSE(AwaitingGameAnswer);
