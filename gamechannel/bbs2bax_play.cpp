@@ -114,10 +114,16 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
       GoForm->SetMarks(marks);
       break;
     }
-    case 5:
+    case 5: {
       GoForm->ClearMarks();
       Board->SetShowNumbers(false);
+      // The numbers go; the latest move keeps its sign.
+      int x = 0, y = 0;
+      Board->LastMove(x, y);
+      if (TGoBoard::InBoard(x, y) && Board->Stone(x, y) != TStone::Empty)
+        GoForm->PutStone(x, y, LastMoveMark, Board->Stone(x, y));
       break;
+    }
     case 6:
       if (CanAct()) RequestUndo();
       break;

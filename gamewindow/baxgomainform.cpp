@@ -102,6 +102,7 @@ void TBaxGoMainForm::FormCreate() {
     ef.setPixelSize(12);
     GoEdit->setFont(ef);
   }
+  GoEdit->setMinimumHeight(kLeastEditor);
   CPSplitter->setChildrenCollapsible(false);
   connect(CPSplitter, &QSplitter::splitterMoved, this, [this] { CPSplitterMoved(); });
   BtnPanel = Panel(InfoPanel, platform::kClBtnFace);
@@ -287,6 +288,20 @@ void TBaxGoMainForm::LayoutInfoPanel() {
   GameInfo->setGeometry(0, 44, w, GameInfo->height());
   BtnPanel->setGeometry(0, std::max(0, InfoPanel->height() - 87), w, 87);
   FitChatPanel();
+  const QSize least = LeastSize();
+  if (minimumSize() != least) setMinimumSize(least);
+}
+
+QSize TBaxGoMainForm::LeastSize() const {
+  // The board at the smallest cell whose labels stay apart, with its margins.
+  const int board = 19 * TGoPaintBox::MinLabelCell() + 26;
+  const int chatH = 2 * ChatBox->Margin + ChatBox->hFont + 4;
+  const int left = board + chatH + 2;
+  // The right column: pictures, the panel's rows as they stand, the chat view
+  // with room for the comment editor, and the buttons.
+  const int chat = GoTerminal->minimumHeight() + 5 + kLeastEditor;
+  const int right = 44 + GameInfo->height() + 3 + chat + 3 + 87;
+  return QSize(board + 3 + kInfoWidth, std::max(left, right) + TBaxStatusBar::kBarHeight);
 }
 
 void TBaxGoMainForm::ShowEditor(bool On) {

@@ -137,6 +137,10 @@ class TBaxGoMainForm : public QWidget {
   void ShowEditor(bool On);
   void ChatOrigin(int& X, int& Y) const;
   void FitChatPanel();
+  // The smallest size at which no part covers another and the board's labels
+  // stay apart; the window keeps to it (the panel's height is part of it).
+  QSize LeastSize() const;
+  static constexpr int kLeastEditor = 48;  // pixels of the comment editor at least
   void GoWWWClick(TGIFImage* Sender);
   // The main window's cached pictures for the logo and the advertisement.
   void SetAdvImages(const QString& veyLogo, const QString& advImage);
@@ -197,6 +201,8 @@ class TBaxGoMainForm : public QWidget {
   void CommentaryWriteCommand(int Slot, int Command);
   void CommentaryViewCommand(int Slot, int Command);
   bool ShowCommentary(const std::string& Body);
+  // Whether ShowCommentary would show the body (it changes nothing).
+  static bool CommentaryShowable(const std::string& Body);
   void PlaceLetterMark(int X, int Y);
   // After the finished game's record file was written: the game's commentaries go in.
   void MergePendingCommentary(const std::string& Key);
@@ -224,6 +230,9 @@ class TBaxGoMainForm : public QWidget {
   bool Playing() const { return IsPlaying && IsPlaying(); }
   void FinishCommentary();
   void StoreShownCommentary();
+  // Back from a commentary view that was opened for a body that cannot be
+  // shown: the mode, layout and editor as before, the board untouched.
+  void AbandonCommentaryView();
   void FocusChat();
 
   // The record's move lines that the board took (a refused move was never

@@ -118,6 +118,7 @@ void TBaxGoMainForm::CommandButtonClick(int Tag) {
   } else if (command == 5 && Mode != 0) {
     GoPaintBox->ClearMarks();
     Board.SetShowNumbers(false);
+    ShowLastMoveSign(*GoPaintBox, Board);
   } else if (nav) {
     if (Mode == 0) {
       if (OnNavigate) OnNavigate(this, Tag);

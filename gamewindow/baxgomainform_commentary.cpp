@@ -85,7 +85,9 @@ void TBaxGoMainForm::FinishCommentary() {
   std::string moves, marks;
   Board.RecentMovesCode(moves);
   GoPaintBox->TakeLetterMarks(marks);
-  const std::string body = moves + "\\#" + marks + "\\#" + CommentaryText(EditorLines(*GoEdit), MyNick);
+  // Written while not logged in, it is signed with the profile's nickname.
+  const std::string& signer = MyNick.empty() ? LoginInfo.nickname : MyNick;
+  const std::string body = moves + "\\#" + marks + "\\#" + CommentaryText(EditorLines(*GoEdit), signer);
   switch (PrevMode) {
     case 0:
     case 8:
@@ -147,7 +149,9 @@ void TBaxGoMainForm::CommentaryViewCommand(int, int Command) {
       break;
     default: break;
   }
-  if (Mode != 2) GoPaintBox->ClearLetterMarks();
+  // Extending reopened the commentary for writing with its letters in place:
+  // they stay, to be saved with the extended one.
+  if (Mode != 2 && Mode != 1) GoPaintBox->ClearLetterMarks();
 }
 
 void TBaxGoMainForm::PlaceLetterMark(int X, int Y) {
@@ -155,17 +159,69 @@ void TBaxGoMainForm::PlaceLetterMark(int X, int Y) {
   if (MarkerForm) MarkerForm->Advance();
 }
 
+namespace {
+
+// A commentary body taken apart: the variation's first move V, its k move pairs,
+// the letter groups and the text.
+struct TCommentaryParts {
+  int V = 0, K = 0;
+  std::string Moves, Marks, Text;
+};
+
+// Every part is checked before anything is shown: a commentary that cannot be
+// shown leaves the board as it was.
+bool ParseCommentary(const std::string& Body, TCommentaryParts& Out) {
+  if (Body.size() <= 3) return false;
+  std::string rest = Body, field;
+  TakePrefix(2, rest, field);
+  Out.V = Code2ToInt(field);
+  TakePrefix(2, rest, field);
+  Out.K = Code2ToInt(field);
+  SplitField(rest, Out.Moves);
+  // A commentary is about a move from 1 on, and its moves field holds k pairs.
+  if (Out.V < 1 || Out.K < 0 || Out.Moves.size() != static_cast<size_t>(2) * Out.K) return false;
+  if (rest.size() <= 3) return false;
+  TakePrefix(2, rest, field);
+  const int m = Code2ToInt(field);
+  SplitField(rest, Out.Marks);
+  if (m < 0 || Out.Marks.size() != static_cast<size_t>(4) * m) return false;
+  Out.Text = rest;
+  return true;
+}
+
+}  // namespace
+
+bool TBaxGoMainForm::CommentaryShowable(const std::string& Body) {
+  TCommentaryParts parts;
+  return ParseCommentary(Body, parts);
+}
+
+void TBaxGoMainForm::AbandonCommentaryView() {
+  CommentaryPending = false;
+  ExtendCommentary = false;
+  Mode = PrevMode;
+  switch (Mode) {
+    case 0: SetLayout(Playing() ? 1 : 2); break;
+    case 3: SetLayout(5); break;
+    case 5: SetLayout(6); break;
+    case 8: SetLayout(7); break;
+    default: break;
+  }
+  GoEdit->setReadOnly(false);
+  ShowEditor(false);
+  FocusChat();
+}
+
 bool TBaxGoMainForm::ShowCommentary(const std::string& Body) {
   LastCommentary = Body;
-  if (Body.size() <= 3) return false;
-  std::string rest = Body, field, moves;
-  TakePrefix(2, rest, field);
-  const int v = Code2ToInt(field);
-  TakePrefix(2, rest, field);
-  const int k = Code2ToInt(field);
-  SplitField(rest, moves);
-  // A commentary is about a move from 1 on, and its moves field holds k pairs.
-  if (v < 1 || k < 0 || moves.size() != static_cast<size_t>(2) * k) return false;
+  TCommentaryParts parts;
+  if (!ParseCommentary(Body, parts)) {
+    // Opened to show this one (a peer's, or a record line): the view goes again.
+    if (Mode == 2) AbandonCommentaryView();
+    return false;
+  }
+  const int v = parts.V, k = parts.K;
+  const std::string_view moves = parts.Moves, marks = parts.Marks;
   VariationStart = v;
   VariationEnd = v + k - 2;
   while (Board.GetMoveCount() >= v) {
@@ -188,21 +244,15 @@ bool TBaxGoMainForm::ShowCommentary(const std::string& Body) {
   n.ShowNumbers = 1;
   Board.SetNumbering(n);
   for (int p = 1; p < k; ++p) {
-    const int c = LetterToInt(std::string_view(moves).substr(2 * p, 1));
-    const int r = LetterToInt(std::string_view(moves).substr(2 * p + 1, 1));
+    const int c = LetterToInt(moves.substr(2 * p, 1));
+    const int r = LetterToInt(moves.substr(2 * p + 1, 1));
     if (c == 0 && r == 0)
       Board.MakePass();
     else if (c > 0 && r > 0)
       Board.MakeMove(c, r);
   }
-  if (rest.size() <= 3) return false;
-  std::string marks;
-  TakePrefix(2, rest, field);
-  const int m = Code2ToInt(field);
-  SplitField(rest, marks);
-  if (m < 0 || marks.size() != static_cast<size_t>(4) * m) return false;
   for (size_t at = 0; at + 4 <= marks.size(); at += 4) {
-    const std::string_view g = std::string_view(marks).substr(at, 4);
+    const std::string_view g = marks.substr(at, 4);
     const int c = LetterToInt(g.substr(0, 1)), r = LetterToInt(g.substr(1, 1));
     const int mark = Code2ToInt(g.substr(2, 2));
     // Marks come from other clients and files: letters only, on the board.
@@ -211,7 +261,7 @@ bool TBaxGoMainForm::ShowCommentary(const std::string& Body) {
   QTextCursor cursor(GoEdit->document());
   cursor.movePosition(QTextCursor::End);
   if (!GoEdit->document()->isEmpty()) cursor.insertBlock();
-  cursor.insertText(platform::Cp949ToUnicode(MarksToLineBreaks(rest)).remove(QLatin1Char('\r')));
+  cursor.insertText(platform::Cp949ToUnicode(MarksToLineBreaks(parts.Text)).remove(QLatin1Char('\r')));
   if (Mode == 2) GoEdit->setReadOnly(true);
   if (EnvSetInfo.recvvhelp && PrevMode == 0) NoticeCommentaryShown(this);
   return true;

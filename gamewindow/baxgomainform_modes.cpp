@@ -1,6 +1,7 @@
 // The game window's modes: entering and leaving them with their saved state, the
 // commands of the record view, the shared review and the study, board clicks by
 // mode and the automatic replay.
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include "foundation/baxglobal.h"
@@ -39,8 +40,13 @@ void TBaxGoMainForm::EnterMode(int NewMode, const TBoardState& State) {
       ShowEditor(true);
       GoEdit->clear();
       GoEdit->setReadOnly(false);
+      // The letters of the commentary being extended are drawn again below,
+      // each toggling its point: the ones still shown from viewing go first.
+      if (ExtendCommentary) GoPaintBox->ClearLetterMarks();
+      // The heading is a line of its own; what the user types follows it.
       if (!ExtendCommentary || !ShowCommentary(LastCommentary))
-        GoEdit->setPlainText(platform::Cp949ToUnicode(GwText("<< 해 설 >>  ")));
+        GoEdit->setPlainText(platform::Cp949ToUnicode(GwText("<< 해 설 >>  ")) + QLatin1Char('\n'));
+      GoEdit->moveCursor(QTextCursor::End);
       GoEdit->setFocus();
       break;
     }

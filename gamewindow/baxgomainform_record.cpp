@@ -154,30 +154,56 @@ void TBaxGoMainForm::ReviewGoTo(int N) {
   }
 }
 
+namespace {
+
+// A node the record steps stop on: a move, or a commentary that can be shown.
+// Any other node (a commentary numbered 0, a second header ...) is passed over,
+// so the steps go as in the same record without it.
+bool StepStop(const TGoNode* n) {
+  if (n->Kind == kMoveNode) return true;
+  return TBaxGoMainForm::CommentaryShowable(IntToCode2(n->Seq) + n->Data);
+}
+
+}  // namespace
+
 void TBaxGoMainForm::StepForward() {
-  if (!RecordList || !RecordList->StepForward()) return;
-  if (RecordList->StepKind == kMoveNode) {
-    PlayRecordNode(RecordList->Current, RecordList->Col, RecordList->Row);
+  if (!RecordList) return;
+  TGiboList& r = *RecordList;
+  // Where the step ends; without a stop ahead, nothing moves.
+  const TGoNode* target = r.Current;
+  do {
+    if (target->Next == r.Head) return;
+    target = target->Next;
+  } while (!StepStop(target));
+  r.Current = target->Prev;
+  if (!r.StepForward()) return;
+  if (r.StepKind == kMoveNode) {
+    PlayRecordNode(r.Current, r.Col, r.Row);
   } else {
     TBoardState now;
     Board.SaveState(now);
     EnterMode(2, now);
-    ShowCommentary(RecordList->StepText);
+    ShowCommentary(r.StepText);
   }
 }
 
 void TBaxGoMainForm::StepBack() {
   if (!RecordList) return;
-  const TGoNode* left = RecordList->Current;
-  if (!RecordList->StepBack()) return;
+  TGiboList& r = *RecordList;
+  const TGoNode* target = r.Current;
+  do {
+    if (target == r.Head || target->Prev == r.Head) return;
+    target = target->Prev;
+  } while (!StepStop(target));
   // The move the cursor leaves goes, also onto a commentary: one numbered n
   // shows the position of n moves.
-  LeaveMoveNode(left);
-  if (RecordList->StepKind != kMoveNode) {
+  LeaveMoveNode(r.Current);
+  r.Current = const_cast<TGoNode*>(target);
+  if (target->Kind != kMoveNode) {
     TBoardState now;
     Board.SaveState(now);
     EnterMode(2, now);
-    ShowCommentary(RecordList->StepText);
+    ShowCommentary(IntToCode2(target->Seq) + target->Data);
   }
 }
 
@@ -219,7 +245,9 @@ void TBaxGoMainForm::NavigateSteps(int Code) {
     };
     switch (Code) {
       case 10:
-        while (CursorNumber() > 1 && moved([&] { BackMoves(n); })) {
+        // A commentary numbered below 1 may end the record: the steps go on
+        // from it as from any commentary.
+        while ((CursorNumber() > 1 || r.Current->Kind == kCommentaryNode) && moved([&] { BackMoves(n); })) {
         }
         break;
       case 11: BackMoves(n); break;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/baxstatus.h"
+#include "gamewindow/markerglyphs.h"
 #include "platform/fonts.h"
 
 namespace bax {
@@ -31,8 +32,12 @@ TMarkerForm::TMarkerForm(QWidget* Owner)
     group->addButton(b, i + 1);
     *buttons[i] = b;
   }
-  ForeBtn->setArrowType(Qt::RightArrow);
-  BackBtn->setArrowType(Qt::LeftArrow);
+  ForeBtn->setIcon(MarkerGlyph(TMarkerGlyph::Ascending));
+  BackBtn->setIcon(MarkerGlyph(TMarkerGlyph::Descending));
+  for (QToolButton* b : {ForeBtn, BackBtn}) {
+    b->setIconSize(QSize(16, 16));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
   StopBtn->setText(QStringLiteral("A"));
   QFont f = platform::MakeFont(QStringLiteral("Arial"), 14);
   f.setBold(true);

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <cstdio>
+#include <vector>
 
 #include "gamewindow/gwtext.h"
 
@@ -199,22 +200,71 @@ void TGoPaintBox::PutStone(TStone Stone, int X, int Y, int Mark) {
   Show();
 }
 
-void TGoPaintBox::DrawLabels() {
-  TCanvas& c = Canvas();
-  c.Font.Name = cell_ < 20 ? "MS Serif" : "Times New Roman";
-  c.Font.Size = cell_ < 15 ? 6 : cell_ < 25 ? 7 : cell_ < 30 ? 8 : 9;
-  c.Font.Bold = false;
-  c.Font.Color = ln_color_;
-  c.Brush.Style = TBrushStyle::Clear;
+namespace {
+
+platform::TFont LabelFont(int cell) {
+  platform::TFont f;
+  f.Name = cell < 20 ? "MS Serif" : "Times New Roman";
+  f.Size = cell < 15 ? 6 : cell < 25 ? 7 : cell < 30 ? 8 : 9;
+  f.Bold = false;
+  return f;
+}
+
+// The 38 coordinate labels of a board of this cell and side: each text and the
+// box it is drawn in (rows "%2d" down the right margin, columns "A" to "S" along
+// the bottom one).
+std::vector<std::pair<std::string, QRect>> LabelsOf(platform::TCanvas& c, int cell, int side) {
+  std::vector<std::pair<std::string, QRect>> out;
   for (int i = 0; i < kBoardSize; ++i) {
     char row[8];
     std::snprintf(row, sizeof row, "%2d", i + 1);
     const int th = c.TextHeight(row);
-    c.TextOut(sz_board_ + kMargin - th, i * cell_ + (cell_ - th) / 2 + 1, row);
+    out.emplace_back(row, QRect(side + TGoPaintBox::kMargin - th, i * cell + (cell - th) / 2 + 1, c.TextWidth(row), th));
     const std::string col(1, static_cast<char>(65 + i));
-    c.TextOut(i * cell_ + (cell_ - c.TextWidth(col)) / 2 + 1, sz_board_ + kMargin - c.TextHeight(col), col);
+    const int ch = c.TextHeight(col), cw = c.TextWidth(col);
+    out.emplace_back(col, QRect(i * cell + (cell - cw) / 2 + 1, side + TGoPaintBox::kMargin - ch, cw, ch));
   }
+  return out;
+}
+
+}  // namespace
+
+void TGoPaintBox::DrawLabels() {
+  TCanvas& c = Canvas();
+  c.Font = LabelFont(cell_);
+  c.Font.Color = ln_color_;
+  c.Brush.Style = TBrushStyle::Clear;
+  for (const auto& [text, box] : LabelsOf(c, cell_, sz_board_)) c.TextOut(box.x(), box.y(), text);
   c.Brush.Style = TBrushStyle::Solid;
+}
+
+std::vector<QRect> TGoPaintBox::LabelRects(int Cell) {
+  platform::TBitmap scratch(1, 1);
+  TCanvas& c = scratch.Canvas();
+  c.Font = LabelFont(Cell);
+  std::vector<QRect> out;
+  for (const auto& label : LabelsOf(c, Cell, Cell * kBoardSize)) out.push_back(label.second);
+  return out;
+}
+
+int TGoPaintBox::MinLabelCell() {
+  // The fonts are the same for every run: measured once.
+  static const int cell = [] {
+    for (int cell = 10; cell < 40; ++cell) {
+      // No two label boxes meet, and all lie in the control.
+      bool apart = true;
+      const std::vector<QRect> r = LabelRects(cell);
+      const int side = cell * kBoardSize + kMargin;
+      for (size_t i = 0; i < r.size() && apart; ++i) {
+        if (!QRect(0, 0, side, side).contains(r[i])) apart = false;
+        for (size_t j = i + 1; j < r.size() && apart; ++j)
+          if (r[i].intersects(r[j])) apart = false;
+      }
+      if (apart) return cell;
+    }
+    return 40;
+  }();
+  return cell;
 }
 
 void TGoPaintBox::DrawBoard() {

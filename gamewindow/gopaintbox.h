@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/goboard.h"
 #include "platform/canvas.h"
@@ -86,6 +87,10 @@ class TGoPaintBox : public QWidget {
   }
   int HoverX() const { return hover_x_; }
   int HoverY() const { return hover_y_; }
+  // The boxes the coordinate labels are drawn in, at a cell size (the board
+  // square at the top left), and the smallest cell whose labels stay apart.
+  static std::vector<QRect> LabelRects(int Cell);
+  static int MinLabelCell();
   // The four mark font sizes: three-digit, two-digit, Hangul, letter.
   int FontSize(int Which) const { return font_sizes_[Which]; }
 
@@ -115,6 +120,7 @@ class TGoPaintBox : public QWidget {
   void DrawStarPoint(int cx, int cy);
   void DrawStone(TStone Stone, int X, int Y);
   void DrawMarkAt(int X, int Y, int Mark);
+  void DrawNewMark(int X, int Y);
   void DrawLastMoveSign(int X, int Y);
   void DrawCountSquare(int X, int Y, int Size, bool Black);
   void DrawHover(int X, int Y);
@@ -145,5 +151,8 @@ class TGoPaintBox : public QWidget {
   bool loading_pictures_ = false;
   bool board_image_given_ = false;
 };
+
+// After the move numbers are cleared: the board's latest move gets its sign back.
+void ShowLastMoveSign(TGoPaintBox& View, const TGoBoard& Board);
 
 }  // namespace bax

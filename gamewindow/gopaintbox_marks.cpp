@@ -102,9 +102,18 @@ void TGoPaintBox::DrawMark(int X, int Y, int Mark, bool Toggle) {
     RedrawPoint(X, Y);
   } else {
     m = Mark;
-    DrawMarkAt(X, Y, Mark);
+    DrawNewMark(X, Y);
   }
   Show();
+}
+
+// A stone is drawn again under its new mark, so that nothing of the old one
+// (the last-move sign under a number) shows through the number.
+void TGoPaintBox::DrawNewMark(int X, int Y) {
+  if (stones_[Y - 1][X - 1] != TStone::Empty)
+    RedrawPoint(X, Y);
+  else
+    DrawMarkAt(X, Y, marks_[Y - 1][X - 1]);
 }
 
 void TGoPaintBox::SetStones(const TPointGrid& Stones) {
@@ -119,7 +128,7 @@ void TGoPaintBox::SetMarks(const TMarkGrid& Marks) {
   marks_ = Marks;
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x)
-      if (marks_[y - 1][x - 1] > 0) DrawMarkAt(x, y, marks_[y - 1][x - 1]);
+      if (marks_[y - 1][x - 1] > 0) DrawNewMark(x, y);
   Show();
 }
 
@@ -247,6 +256,12 @@ void TGoPaintBox::mouseReleaseEvent(QMouseEvent* e) {
 }
 void TGoPaintBox::mouseMoveEvent(QMouseEvent* e) {
   MouseMove(e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void ShowLastMoveSign(TGoPaintBox& View, const TGoBoard& Board) {
+  int x = 0, y = 0;
+  Board.LastMove(x, y);
+  if (TGoBoard::InBoard(x, y) && View.StoneAt(x, y) != TStone::Empty) View.DrawMark(x, y, LastMoveMark, false);
 }
 
 }  // namespace bax

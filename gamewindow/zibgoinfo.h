@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamewindow/gameclocks.h"
@@ -160,6 +161,10 @@ class TZibGoInfo : public QWidget {
   platform::TColor black_face_ = 0, black_hand_ = 0x00FFFF, white_face_ = 0xFFFFFF, white_hand_ = 0xFF0000;
   platform::TBitmap black_image_, white_image_, text_image_;
 };
+
+// A row's text at (x, y) in the canvas font; in a bold font the characters that
+// the bold face would smear are drawn in plain weight.
+void DrawPanelText(platform::TCanvas& c, int x, int y, std::string_view text);
 
 // The number made of the decimal digits of a text, read left to right (0 without any).
 int DigitsOf(const std::string& Text);

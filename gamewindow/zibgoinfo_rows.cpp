@@ -13,6 +13,43 @@ namespace bax {
 using platform::kClBtnFace;
 using platform::TBrushStyle;
 
+namespace {
+
+// A two-byte character that the bold coding face has no crisp picture of: the
+// syllables outside the KS X 1001 set (UHC's extension) and the Hanja. Emboldened
+// at the panel's size they smear into blots, so they are drawn in plain weight.
+bool DrawnPlain(unsigned char lead, unsigned char trail) {
+  if (lead < 0xA1 || trail < 0xA1) return true;  // the extension
+  return lead >= 0xCA && lead <= 0xFD;          // Hanja
+}
+
+}  // namespace
+
+void DrawPanelText(platform::TCanvas& c, int x, int y, std::string_view text) {
+  if (!c.Font.Bold) {
+    c.TextOut(x, y, text);
+    return;
+  }
+  size_t i = 0;
+  while (i < text.size()) {
+    // One run of characters that share their weight.
+    const auto plainAt = [&](size_t at) {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      return IsLeadByte(lead) && at + 1 < text.size() && DrawnPlain(lead, static_cast<unsigned char>(text[at + 1]));
+    };
+    const bool plain = plainAt(i);
+    size_t end = i;
+    while (end < text.size() && plainAt(end) == plain)
+      end += IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
+    const std::string_view run = text.substr(i, end - i);
+    c.Font.Bold = !plain;
+    c.TextOut(x, y, run);
+    x += c.TextWidth(run);
+    i = end;
+  }
+  c.Font.Bold = true;
+}
+
 int DigitsOf(const std::string& Text) {
   long long n = 0;
   for (char c : Text)
@@ -123,7 +160,7 @@ void TZibGoInfo::PaintValues() {
     c.FillRect({0, 0, values_box_->Bitmap().Width(), values_box_->Bitmap().Height()});
     c.Font = font;
     c.Font.Color = color;
-    for (int r = 1; r <= count; ++r) c.TextOut(8, ys[r], values[r]);
+    for (int r = 1; r <= count; ++r) DrawPanelText(c, 8, ys[r], values[r]);
     values_box_->Flush();
   });
 }
@@ -170,7 +207,7 @@ void TZibGoInfo::ShowRow(int Row) {
     c.Brush.Color = kClBtnFace;
     c.Font = font;
     c.Font.Color = color;
-    c.TextOut(8, y, text);
+    DrawPanelText(c, 8, y, text);
     values_box_->Flush();
   });
 }

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -59,7 +60,8 @@ class FakeWindow : public TGameWindowPort {
   bool load_throws = false;  // the record cannot be read
   std::string RecordToServerText() const override { return server_text; }
   TBoardState WindowBoardState() const override { return {}; }
-  void PutStone(int, int, int, TStone) override {}
+  std::vector<std::array<int, 3>> puts;  // column, row, mark of each point drawn
+  void PutStone(int x, int y, int mark, TStone) override { puts.push_back({x, y, mark}); }
   void SetStones(const TGoBoard&) override { calls.push_back("stones"); }
   void ClearStones() override { calls.push_back("clear stones"); }
   void SetHoverMode(bool on) override { hover = on; }

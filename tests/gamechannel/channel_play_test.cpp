@@ -105,6 +105,17 @@ TEST(ChannelPlayTest, ClicksMovesAndTheLock) {
   EXPECT_FALSE(w.ch->ClickLocked);
 }
 
+// "수순 지움" in a game clears the numbers and gives the latest move its sign back.
+TEST(ChannelPlayTest, ClearingTheNumbersKeepsTheLastMoveSign) {
+  Game g;
+  g.ch->LiveCommand(3, 4);  // "수순 표시"
+  EXPECT_EQ(g.win->calls.back(), "marks");
+  g.win->puts.clear();
+  g.ch->LiveCommand(3, 5);  // "수순 지움"
+  ASSERT_EQ(g.win->puts.size(), 1u);
+  EXPECT_EQ(g.win->puts[0], (std::array<int, 3>{4, 4, LastMoveMark}));
+}
+
 TEST(ChannelPlayTest, TakeBackOnPlayersAndWatchers) {
   {  // One move on the board: nothing is sent.
     Game g;

@@ -1,7 +1,10 @@
 // The game window's frame: layouts and commands, the chat line and status bar,
 // advertisement links, docking, closing and the board's placement.
+#include <QCoreApplication>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "foundation/chatterm.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
@@ -249,6 +252,87 @@ TEST_F(GameWindow, ScreenshotOfALiveGame) {
   QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
   EXPECT_TRUE(form->grab().save(QDir(BAX_BIN_DIR).filePath("screenshots/gamewindow_live.png")));
   info.SetTmEnabled(false);
+}
+
+}  // namespace
+}  // namespace gwtest
+}  // namespace bax
+
+namespace bax {
+namespace gwtest {
+namespace {
+
+// The shown children of a widget lie inside it and none covers another.
+void ExpectApart(QWidget* parent, QWidget* top, const char* state) {
+  std::vector<QWidget*> shown;
+  for (QWidget* k : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    // A splitter's handles reach into their neighbours to be easier to grab.
+    if (!k->isWindow() && k->isVisibleTo(top) && !qobject_cast<QSplitterHandle*>(k)) shown.push_back(k);
+  auto name = [](QWidget* w) { return std::string(w->metaObject()->className()) + " " + w->objectName().toStdString(); };
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_TRUE(parent->rect().contains(shown[i]->geometry()))
+        << state << ": " << name(shown[i]) << " leaves " << name(parent) << " "
+        << testing::PrintToString(shown[i]->geometry()) << testing::PrintToString(parent->rect());
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+          << state << ": " << name(shown[i]) << " over " << name(shown[j]) << " in " << name(parent) << " "
+          << testing::PrintToString(shown[i]->geometry()) << testing::PrintToString(shown[j]->geometry());
+  }
+}
+
+// At its smallest the window still shows every part whole: the buttons below the
+// panel's last row, the board with its labels apart. Checked in a game with the
+// clocks, in a record view (eight rows) and while a commentary is written.
+TEST_F(GameWindow, AtTheSmallestSizeNothingOverlaps) {
+  const std::function<void()> states[] = {
+      [&] {
+        form->SetLayout(1);
+        form->GameInfo->ResetRows(5);
+        form->GameInfo->SetClock(TStone::Black, 600, 30, 3);
+        form->GameInfo->SetClock(TStone::White, 600, 30, 3);
+        form->GameInfo->SetInfoMode(TInfoMode::Play);
+        form->GameInfo->SetTmEnabled(true);
+      },
+      [&] { View("three.bax"); },
+      [&] {
+        View("three.bax");
+        form->Navigate(13);
+        form->CommandButtonClick(0);  // "참고 해설"
+        ASSERT_EQ(form->Mode, 1);
+      },
+  };
+  const char* names[] = {"live game", "record view", "writing"};
+  for (int s = 0; s < 3; ++s) {
+    form = std::make_unique<TBaxGoMainForm>();
+    form->show();
+    states[s]();
+    form->resize(1, 1);
+    QCoreApplication::sendPostedEvents();  // the splitter lays its parts out
+    const QSize least = form->minimumSize();
+    EXPECT_EQ(form->size(), least) << names[s];
+    EXPECT_LE(least.width(), 653);  // the designed size stays within reach
+    EXPECT_LE(least.height(), 519);
+    for (QWidget* w : {static_cast<QWidget*>(form.get()), form->BasePanel, form->ShowPanel, form->GPBPanel,
+                       form->InfoPanel, form->TopPanel, form->BtnPanel, form->ChatPanel,
+                       static_cast<QWidget*>(form->CPSplitter)})
+      ExpectApart(w, form.get(), names[s]);
+    // The panel's rows below its clocks and within it.
+    const TZibGoInfo& info = *form->GameInfo;
+    if (info.FaceSize() > 0) {
+      EXPECT_GE(info.RowY(1), info.ClockArea()->geometry().bottom()) << names[s];
+    }
+    EXPECT_LE(info.RowY(info.RowCount()) + info.RowStep(), info.height()) << names[s];
+    // The board's labels apart.
+    EXPECT_GE(form->GoPaintBox->Cell(), TGoPaintBox::MinLabelCell()) << names[s];
+    QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
+    form->grab().save(QDir(BAX_BIN_DIR).filePath(QString("screenshots/gamewindow_smallest_%1.png").arg(s)));
+    // Bigger again, the window follows.
+    form->resize(700, 560);
+    EXPECT_EQ(form->size(), QSize(700, 560));
+    form->LeaveAllSubModes();
+    form.reset();
+  }
+  form = std::make_unique<TBaxGoMainForm>();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -19,6 +22,8 @@
 #include "gamewindow/gopaintbox.h"
 #include "gamewindow/helplist.h"
 #include "gamewindow/kervform.h"
+#include "gamewindow/markerglyphs.h"
+#include "gamewindow/zibgoinfo.h"
 #include "platform/printer.h"
 #include "gamewindow/recordviewer.h"
 #include "platform/clock.h"
@@ -148,7 +153,7 @@ TEST_F(Commentary, MalformedBodiesShowNothing) {
   } cases[] = {
       {"AA" "AB" "AA\\#AA\\#x", false, 30},      // about move 0: no such move, and no endless take-back
       {"BE" "AD" "JOJOK\\#AA\\#x", false, 30},   // an odd moves field
-      {"BE" "AB" "JO\\#AD" "ATXC" "UAXD\\#x", false, 29},  // marks that do not add up: no text
+      {"BE" "AB" "JO\\#AD" "ATXC" "UAXD\\#x", false, 30},  // marks that do not add up: nothing shown
       {"BE" "AB" "JO\\#AD" "AKXC" "UAXD" "KKAA\\#x", true, 29},  // marks off the board or no letter
       {"BE", false, 30},
   };
@@ -162,7 +167,9 @@ TEST_F(Commentary, MalformedBodiesShowNothing) {
     EXPECT_EQ(form->Board.GetMoveCount(), t.moves) << t.body;
     for (int y = 1; y <= 19; ++y)
       for (int x = 1; x <= 19; ++x) EXPECT_LT(form->GoPaintBox->MarkAt(x, y), 600) << t.body << " " << x << "," << y;
-    form->CommandButtonClick(kEndViewSlot);
+    // One that is not shown ends the view it was opened in.
+    EXPECT_EQ(form->Mode, t.shown ? 2 : 3) << t.body;
+    if (form->Mode == 2) form->CommandButtonClick(kEndViewSlot);
     form->RecordViewCommand(5, 22);
   }
 }
@@ -185,7 +192,7 @@ TEST_F(Commentary, AnyBodyFromAnotherClientIsSafe) {
         const int mark = form->GoPaintBox->MarkAt(x, y);
         EXPECT_LE(mark, 625) << body;
       }
-    form->CommandButtonClick(kEndViewSlot);
+    if (form->Mode == 2) form->CommandButtonClick(kEndViewSlot);
     ASSERT_EQ(form->Mode, 3) << body;
   }
   EXPECT_GT(shown, 30);  // the well-formed ones went the whole way
@@ -476,6 +483,210 @@ TEST_F(LiveCommentary, MergedIntoTheFinishedGamesRecord) {
   EXPECT_EQ(lines[10].substr(0, 4), "PMAK");
   EXPECT_EQ(lines[11], "VH" + sent[0].second);
   EXPECT_EQ(HelpListInstance->Count, 0);
+}
+
+// Typed at once after "참고 해설", without a click into the editor, the text
+// follows the heading's line; the print (which drops that line) shows it whole.
+TEST_F(Commentary, TypedTextFollowsTheHeadingAndPrintsWhole) {
+  View();
+  form->ForwardMoves(30);
+  Write({{10, 15}});
+  const QString typed = QString::fromUtf8("첫 수가 좋았다, 다음은 급소");
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+  QCoreApplication::sendEvent(form->GoEdit, &key);
+  form->CommandButtonClick(kDoneSlot);
+  const auto nodes = CommentaryNodes();
+  ASSERT_EQ(nodes.size(), 1u);
+  const std::string body = Body(nodes[0]);
+  EXPECT_TRUE(body.ends_with("\\#" + platform::Utf8ToCp949("<< 해 설 >>  \\!첫 수가 좋았다, 다음은 급소\\!:: writer")))
+      << body;
+  const QString pdf = printtest::PdfPath("window_typed_commentary");
+  TWatchingPrinter printer(pdf, 600);
+  platform::SetCurrentPrinter(&printer);
+  ui->Push("KervForm", [](QDialog& d) {
+    auto& f = static_cast<TKervForm&>(d);
+    f.rbAHelp->click();
+    f.OkBtnClick();
+    return platform::kMrOk;
+  });
+  form->RecordViewCommand(4, 24);
+  platform::SetCurrentPrinter(nullptr);
+  const QString text = printtest::PdfText(pdf, 1);
+  EXPECT_TRUE(printtest::Shows(text, typed)) << text.toStdString();
+  EXPECT_TRUE(printtest::Shows(text, QStringLiteral(":: writer"))) << text.toStdString();
+}
+
+// Written while not logged in, a commentary is signed with the profile's
+// nickname; after a login, with the login's.
+TEST_F(Commentary, SignedWithTheStoredNicknameWhenNotLoggedIn) {
+  struct Case {
+    std::string login, profile, signer;
+  } cases[] = {{"", "stored", "stored"}, {"writer", "stored", "writer"}};
+  for (const Case& k : cases) {
+    MyNick = k.login;
+    LoginInfo.nickname = k.profile;
+    View();
+    form->ForwardMoves(30);
+    Write({});
+    form->CommandButtonClick(kDoneSlot);
+    const auto nodes = CommentaryNodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_TRUE(Body(nodes[0]).ends_with("\\!:: " + k.signer)) << Body(nodes[0]);
+    form->RecordViewCommand(5, 22);
+  }
+  LoginInfo.nickname.clear();
+}
+
+// "추가 작성" reopens the commentary with its letters as the user saw them, and
+// the extended commentary keeps them.
+TEST_F(Commentary, ExtendingKeepsTheLetters) {
+  View({"VH" + IntToCode2(30) + "AC" + "JOJO" + "\\#AC" + "LL" + IntToCode2(604) + "CC" + IntToCode2(600) +
+        "\\#first\\!:: a"});
+  form->ForwardMoves(30);
+  form->StepForward();
+  ASSERT_EQ(form->Mode, 2);
+  const QImage viewed = form->GoPaintBox->Image();
+  form->CommandButtonClick(kExtendSlot);  // 20 "추가 작성"
+  ASSERT_EQ(form->Mode, 1);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 604);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(2, 2), 600);
+  EXPECT_EQ(form->GoPaintBox->Image(), viewed);
+  form->GPMouseDown(Qt::LeftButton, {}, 12, 12);
+  form->CommandButtonClick(kDoneSlot);
+  const auto nodes = CommentaryNodes();
+  ASSERT_EQ(nodes.size(), 2u);
+  const std::string extended = Body(nodes[1]);
+  EXPECT_NE(extended.find("\\#AC" "CC" + IntToCode2(600) + "LL" + IntToCode2(604) + "\\#"), std::string::npos)
+      << extended;
+  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 0);
+  // Viewed again, the extended one shows the letters too.
+  form->Navigate(10);  // onto move 1
+  form->ForwardMoves(29);
+  form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
+  form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
+  ASSERT_EQ(form->Mode, 2);
+  ASSERT_EQ(IntToCode2(form->RecordList->Current->Seq) + form->RecordList->Current->Data, extended);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 604);
+}
+
+// What the board shows as the record is clicked through to its end and back.
+struct TSeen {
+  int mode, moves, cursor;
+  TPointGrid points;
+  std::string row4, row5;
+  bool operator==(const TSeen&) const = default;
+  friend void PrintTo(const TSeen& s, std::ostream* os) {
+    *os << "{mode " << s.mode << ", " << s.moves << " moves, cursor " << s.cursor << "}";
+  }
+};
+
+// A commentary numbered 0, or below, or one that cannot be shown in any other
+// way, is passed over: every click shows what the same record without that line
+// shows, the cursor included. One numbered past the last move is shown, and the
+// board is back as it was after it.
+TEST_F(Commentary, UnshowableCommentariesLeaveBoardAndCursorAlone) {
+  // Clicks show the cursor too; the navigation by moves may rest on any last
+  // node, as it does on a commentary that ends a record.
+  auto walk = [&](bool everyClick) {
+    std::vector<TSeen> out;
+    auto look = [&](bool cursor = true) {
+      if (!everyClick && form->Mode != 3) return;
+      TSeen s{form->Mode, form->Board.GetMoveCount(), everyClick && cursor ? form->CursorNumber() : 0, {},
+              form->GameInfo->RowText(4), form->GameInfo->RowText(5)};
+      form->GoPaintBox->GetStones(s.points);
+      if (everyClick || out.empty() || !(out.back() == s)) out.push_back(s);
+    };
+    look();
+    for (int i = 0; i < 45; ++i) {
+      form->GPMouseDown(Qt::LeftButton, {}, 10, 10);
+      look();
+    }
+    for (int i = 0; i < 45; ++i) {
+      form->GPMouseDown(Qt::RightButton, {}, 10, 10);
+      look();
+    }
+    form->Navigate(15);
+    look(false);
+    form->Navigate(10);
+    look(false);
+    return out;
+  };
+  View();
+  const std::vector<TSeen> plain = walk(true);
+  form->RecordViewCommand(5, 22);
+  View();
+  const std::vector<TSeen> plainMoves = walk(false);
+  form->RecordViewCommand(5, 22);
+  struct Case {
+    const char* name;
+    std::string line;
+    bool shown;
+  } cases[] = {
+      {"zero", "VH" "AA" "AB" "JO" "\\#AA\\#zero\\!:: b", false},
+      {"negative", "VH" "@Z" "AB" "JO" "\\#AA\\#below\\!:: b", false},
+      {"odd moves", "VH" + IntToCode2(20) + "AB" "JOK" "\\#AA\\#odd\\!:: b", false},
+      {"no marks field", "VH" + IntToCode2(20) + "AA" "\\#AB", false},
+      {"one past", "VH" + IntToCode2(41) + "AC" "KDKO" "\\#AB" "LL" + IntToCode2(604) + "\\#past\\!:: b", true},
+  };
+  for (const Case& k : cases) {
+    View({k.line});
+    int viewed = 0;
+    std::vector<TSeen> seen;
+    if (k.shown) {
+      seen = walk(false);
+      EXPECT_EQ(seen, plainMoves) << k.name;
+    } else {
+      seen = walk(true);
+      EXPECT_EQ(seen, plain) << k.name;
+
+
+    }
+    for (const TSeen& s : seen) viewed += s.mode == 2;
+    EXPECT_EQ(viewed, 0) << k.name;
+    // From a peer, opened in a view first: a body that cannot be shown ends
+    // that view at once and leaves the board and the cursor.
+    form->Navigate(10);
+    form->ForwardMoves(12);
+    const TGoNode* cursor = form->RecordList->Current;
+    TBoardState before, now;
+    form->Board.SaveState(before);
+    form->EnterMode(2, before);
+    CommentaryPending = true;
+    EXPECT_EQ(form->ShowCommentary(k.line.substr(2)), k.shown) << k.name;
+    if (form->Mode == 2) form->CommandButtonClick(kEndViewSlot);
+    EXPECT_EQ(form->Mode, 3) << k.name;
+    EXPECT_EQ(form->ButtonLayout, 5) << k.name;
+    EXPECT_FALSE(form->GoEdit->isVisibleTo(form.get())) << k.name;
+    EXPECT_EQ(form->RecordList->Current, cursor) << k.name;
+    form->Board.SaveState(now);
+    EXPECT_EQ(now.MoveCount, before.MoveCount) << k.name;
+    EXPECT_EQ(now.Points, before.Points) << k.name;
+    EXPECT_EQ(now.SideToMove, before.SideToMove) << k.name;
+    form->RecordViewCommand(5, 22);
+  }
+}
+
+// The palette's direction buttons show glyphs of our own, not the style's arrows.
+TEST_F(Commentary, ThePaletteShowsItsOwnGlyphs) {
+  TMarkerForm palette;
+  for (QToolButton* b : {palette.ForeBtn, palette.BackBtn}) {
+    EXPECT_EQ(b->arrowType(), Qt::NoArrow);
+    EXPECT_FALSE(b->icon().isNull());
+  }
+  const QImage up = MarkerGlyphPicture(TMarkerGlyph::Ascending, 16).toImage();
+  const QImage down = MarkerGlyphPicture(TMarkerGlyph::Descending, 16).toImage();
+  EXPECT_NE(up, down);
+  for (const QImage& img : {up, down}) {
+    int navy = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        navy += c.alpha() > 200 && c.blue() > 100 && c.red() < 60 && c.green() < 60;
+      }
+    EXPECT_GT(navy, 8);
+  }
+  palette.grab().save(QDir(BAX_BIN_DIR).filePath("screenshots/letter_palette.png"));
 }
 
 }  // namespace

@@ -207,6 +207,67 @@ TEST_F(Board, LastMoveSignColoursAndRows) {
   }
 }
 
+// Numbers shown over the last move, on both colours and several cells: the
+// stone is drawn again under its number, so no sign shows through, and the
+// point looks exactly as a stone with that number drawn fresh.
+TEST_F(Board, ANumberOverTheLastMoveSignLeavesNoSign) {
+  struct Case {
+    int cell;
+    TStone stone;
+    uint32_t sign;
+  } cases[] = {{20, TStone::White, kNavyPx}, {20, TStone::Black, kYellowPx}, {12, TStone::White, kNavyPx},
+               {30, TStone::Black, kYellowPx}};
+  for (const Case& k : cases) {
+    Cell(k.cell);
+    TGoPaintBox fresh;
+    LoadBoardPictures(fresh, BAX_BIN_DIR);
+    fresh.SetszBoard(k.cell * 19 + 1);
+    fresh.SetszBoard(k.cell * 19);
+    fresh.PutStone(k.stone, 2, 16, 6);
+    view.SetStones({});
+    view.PutStone(k.stone, 2, 16, LastMoveMark);
+    const int x0 = k.cell, y0 = 15 * k.cell;
+    ASSERT_GT(Count(view.Image(), k.sign, x0, y0, k.cell, k.cell), 0) << k.cell;
+    TMarkGrid marks{};
+    marks[15][1] = 6;
+    view.SetMarks(marks);
+    EXPECT_EQ(Count(view.Image(), k.sign, x0, y0, k.cell, k.cell), 0) << k.cell;
+    EXPECT_TRUE(SameBlock(view.Image(), fresh.Image(), x0, y0, k.cell, k.cell)) << k.cell;
+    // A single mark drawn over another is drawn the same way.
+    view.PutStone(k.stone, 2, 16, LastMoveMark);
+    view.DrawMark(2, 16, 6, false);
+    EXPECT_TRUE(SameBlock(view.Image(), fresh.Image(), x0, y0, k.cell, k.cell)) << k.cell;
+  }
+}
+
+// The window keeps to a cell at which the coordinate labels stay apart; below
+// it the row numbers run into each other.
+TEST_F(Board, LabelsStayApartFromTheSmallestCellOn) {
+  const int least = TGoPaintBox::MinLabelCell();
+  EXPECT_GE(least, 10);
+  EXPECT_LT(least, 20);
+  for (int cell = least; cell < least + 12; ++cell) {
+    const std::vector<QRect> r = TGoPaintBox::LabelRects(cell);
+    ASSERT_EQ(r.size(), 38u);
+    const QRect control(0, 0, 19 * cell + TGoPaintBox::kMargin, 19 * cell + TGoPaintBox::kMargin);
+    for (size_t i = 0; i < r.size(); ++i) {
+      EXPECT_TRUE(control.contains(r[i])) << cell << " " << i;
+      for (size_t j = i + 1; j < r.size(); ++j) EXPECT_FALSE(r[i].intersects(r[j])) << cell << " " << i << " " << j;
+    }
+  }
+  if (least > 10) {
+    bool meet = false;
+    const int cell = least - 1;
+    const std::vector<QRect> r = TGoPaintBox::LabelRects(cell);
+    const QRect control(0, 0, 19 * cell + TGoPaintBox::kMargin, 19 * cell + TGoPaintBox::kMargin);
+    for (size_t i = 0; i < r.size(); ++i) {
+      meet = meet || !control.contains(r[i]);
+      for (size_t j = i + 1; j < r.size(); ++j) meet = meet || r[i].intersects(r[j]);
+    }
+    EXPECT_TRUE(meet);
+  }
+}
+
 TEST_F(Board, CountTotalsAndStonesThatAreCountedForTheOtherSide) {
   TPointGrid stones{};
   stones[0][0] = TStone::Black;  // valued -3: a dead black stone, counted -5

@@ -1,5 +1,6 @@
 // The record view on small record files: stepping, navigation, replay, modes,
 // writing back, the review position and the territory display.
+#include "gamewindow/boardpictures.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
 
 namespace bax {
@@ -246,12 +247,81 @@ TEST_F(GameWindow, ATextFileOpensNoRecordAndClosesTheView) {
   EXPECT_EQ(ui->errors.size(), 1u);
 }
 
-TEST_F(GameWindow, TheErrorBoxNamesAKoreanFolderAsItIs) {
+TEST_F(GameWindow, TheErrorBoxNamesAKoreanFileAsItIs) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("내 기보")));
-  View("내 기보/missing.bax");
+  View("내 기보/없는 기보.bax");
   EXPECT_FALSE(GameWindowOpen);
   ASSERT_EQ(ui->errors.size(), 1u);
-  EXPECT_TRUE(ui->errors[0].contains(QString::fromUtf8("내 기보/missing.bax"))) << ui->errors[0].toStdString();
+  EXPECT_EQ(ui->errors[0], QString::fromUtf8("기보 파일을 열 수 없습니다: 없는 기보.bax"));
+}
+
+// A record that cannot be written back: the box tells it in Korean, with the
+// file's name and not its folder.
+TEST_F(GameWindow, AWriteBackErrorIsTold) {
+  struct Case {
+    const char* blocker;  // a folder where the writer needs a file
+    const char* text;
+  } cases[] = {
+      {"three.bax.new", "기보 파일을 만들 수 없습니다: three.bax"},
+      {"three.bax", "기보 파일을 저장할 수 없습니다: three.bax"},
+  };
+  for (const Case& k : cases) {
+    View("three.bax");
+    form->RecordChanged = true;  // as after a new commentary
+    QFile::remove(dir.filePath("three.bax"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(k.blocker));
+    ui->errors.clear();
+    form->LeaveAllSubModes();
+    ASSERT_EQ(ui->errors.size(), 1u);
+    EXPECT_EQ(ui->errors[0], QString::fromUtf8(k.text));
+    EXPECT_FALSE(ui->errors[0].contains(dir.path()));
+    QDir(dir.filePath(k.blocker)).removeRecursively();
+  }
+}
+
+// With the move numbers shown the last move shows its number alone, drawn as a
+// fresh stone with that number; with them cleared, its sign comes back.
+TEST_F(GameWindow, TheLastMoveShowsItsNumberOrItsSign) {
+  QFile f(dir.filePath("six.bax"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("OOAAb\\#w\\#AAAF\\#d\\#t\\#r\\#\r\n"
+          "PMABBEEEE\r\nPMACWQEEQ\r\nPMADBQQQQ\r\nPMAEWEQQE\r\nPMAFBKKKK\r\nPMAGWCQQC\r\n");
+  f.close();
+  OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("six.bax")));
+  form->Navigate(15);
+  ASSERT_EQ(form->Board.GetMoveCount(), 6);
+  ASSERT_EQ(form->GoPaintBox->StoneAt(2, 16), TStone::White);  // move 6 at B16
+  const int cell = form->GoPaintBox->Cell();
+  auto fresh = [&](int mark) {
+    auto box = std::make_unique<TGoPaintBox>();
+    box->SetPictureLoader([b = box.get()] { LoadBoardPictures(*b, BAX_BIN_DIR); });
+    box->SetszBoard(cell * 19 + 1);
+    box->SetszBoard(cell * 19);
+    box->PutStone(TStone::White, 2, 16, mark);
+    return box->Image().copy(cell, 15 * cell, cell, cell);
+  };
+  auto square = [&] { return form->GoPaintBox->Image().copy(cell, 15 * cell, cell, cell); };
+  auto navy = [](const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == 0x000080;
+    return n;
+  };
+  ASSERT_EQ(square(), fresh(LastMoveMark));
+  ASSERT_GT(navy(square()), 0);
+  ASSERT_NE(fresh(6), fresh(0));  // the number shows on the stone
+  form->CommandButtonClick(2);  // "수순 표시"
+  EXPECT_EQ(Caption(2), K("수순 지움"));
+  EXPECT_EQ(form->GoPaintBox->MarkAt(2, 16), 6);
+  EXPECT_EQ(square(), fresh(6));
+  EXPECT_EQ(navy(square()), 0);
+  form->CommandButtonClick(2);  // "수순 지움"
+  EXPECT_EQ(form->GoPaintBox->MarkAt(2, 16), LastMoveMark);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(4, 16), 0);
+  EXPECT_EQ(square(), fresh(LastMoveMark));
+  // Stepping back moves the sign to move 5 as before.
+  form->Navigate(12);
+  EXPECT_EQ(form->GoPaintBox->MarkAt(10, 10), LastMoveMark);
 }
 
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <vector>
 
 #include "engine/cp949.h"
 #include "foundation/baxglobal.h"
@@ -110,6 +111,56 @@ TEST_F(Panel, ALongHangulRowIsCutWithoutSplittingACharacter) {
   p->SetBPlayer(name);
   EXPECT_EQ(p->RowText(1), name);  // the whole text is kept (and drawn on repaint)
   EXPECT_EQ(rowBand(), expected);
+}
+
+// Names and titles with syllables outside KS X 1001 and with Hanja: the panel's
+// bold face has no crisp pictures of them and would smear them, so they are
+// drawn in plain weight, beside bold KS text, exactly as plain text is drawn.
+TEST_F(Panel, CharactersTheBoldFaceWouldSmearAreDrawnPlain) {
+  struct Case {
+    std::vector<std::pair<const char*, bool>> runs;  // UTF-8 text, bold
+  } cases[] = {
+      {{{"흑돌이", true}}},
+      {{{"똠햏뷁", false}}},
+      {{{"圍碁", false}}},
+      {{{"흑", true}, {"똠", false}, {"(b1) ", true}, {"圍碁", false}, {" 5K", true}}},
+  };
+  for (const Case& k : cases) {
+    std::string text;
+    for (const auto& [t, bold] : k.runs) text += K(t);
+    p->ResetRows(8);
+    p->SetPlayName(text);
+    (void)p->ValueImage();
+    // What the row should look like: each run on its own in its weight.
+    platform::TBitmap want(p->ValueImage().width(), p->ValueImage().height());
+    platform::TCanvas& c = want.Canvas();
+    c.Brush.Color = platform::kClBtnFace;
+    c.FillRect({0, 0, want.Width(), want.Height()});
+    c.Font.Name = K("굴림체");
+    c.Font.Size = 9;
+    c.Font.Color = 0x800000;
+    int x = 8;
+    for (const auto& [t, bold] : k.runs) {
+      c.Font.Bold = bold;
+      c.TextOut(x, p->RowY(8), K(t));
+      x += c.TextWidth(K(t));
+    }
+    const int y0 = p->RowY(8), h = p->RowStep();
+    EXPECT_EQ(p->ValueImage().copy(0, y0, x, h), want.Image().copy(0, y0, x, h)) << k.runs[0].first;
+    // The same drawn by hand in bold would differ wherever a plain run is.
+    bool plainRun = false;
+    for (const auto& run : k.runs) plainRun = plainRun || !run.second;
+    platform::TBitmap bold(want.Width(), want.Height());
+    platform::TCanvas& b = bold.Canvas();
+    b.Brush.Color = platform::kClBtnFace;
+    b.FillRect({0, 0, bold.Width(), bold.Height()});
+    b.Font = c.Font;
+    b.Font.Bold = true;
+    b.TextOut(8, y0, text);
+    EXPECT_EQ(bold.Image().copy(0, y0, x, h) == want.Image().copy(0, y0, x, h), !plainRun) << k.runs[0].first;
+  }
+  QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
+  p->Snapshot().save(QDir(BAX_BIN_DIR).filePath("screenshots/panel_rare_syllables.png"));
 }
 
 TEST_F(Panel, HeightFollowsRowsAndClocks) {
