@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum fonts-nanum-coding fonts-liberation \
   fonts-dejavu-core poppler-utils xvfb xauth dbus gnome-keyring xdg-utils shared-mime-info \
-  desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin libgif-dev unifont xfonts-baekmuk imagemagick ccache
+  desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin libgif-dev unifont xfonts-baekmuk imagemagick ccache \
+  cups-daemon cups-client cups-ipp-utils cups-filters-core-drivers
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

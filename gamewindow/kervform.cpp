@@ -202,6 +202,8 @@ void TKervForm::FormShow() {
   edLMar->setText(QString::number(o.lmargin));
   edGrid->setText(QString::number(o.gogrid));
   edDNum->setText(QString::number(o.splitno));
+  ChosenSplit = o.splitno;
+  clamped_split_.clear();
   cbColor->setChecked(o.color);
   // Stored values outside their choices take the defaults.
   cbUnit->setCurrentIndex(o.dspunit == 0 || o.dspunit == 1 ? o.dspunit : 0);
@@ -287,6 +289,9 @@ void TKervForm::edEPosExit() {
 }
 
 void TKervForm::edDNumExit() {
+  // Still the clamp of an earlier exit: the choice behind it stands.
+  if (!clamped_split_.isEmpty() && edDNum->text() == clamped_split_) return;
+  clamped_split_.clear();
   int n = 0;
   if (!ReadInt(edDNum, n)) {
     edDNum->setText(QStringLiteral("50"));
@@ -296,7 +301,13 @@ void TKervForm::edDNumExit() {
     edDNum->setText(QStringLiteral("1"));
     n = 1;
   }
-  if (n > Count) edDNum->setText(QString::number(Count));
+  // A short record clamps the print in hand only; the next record gets what
+  // the user chose.
+  if (n > 0) ChosenSplit = n;
+  if (n > Count) {
+    edDNum->setText(QString::number(Count));
+    clamped_split_ = edDNum->text();
+  }
 }
 
 void TKervForm::rbRangeClick() {
@@ -331,7 +342,7 @@ void TKervForm::OkBtnClick() {
   o.tmargin = IntOf(edTMar, o.tmargin);
   o.lmargin = IntOf(edLMar, o.lmargin);
   o.gogrid = IntOf(edGrid, o.gogrid);
-  o.splitno = IntOf(edDNum, o.splitno);
+  o.splitno = ChosenSplit;
   o.method = rbTotal->isChecked()   ? kPrintWhole
              : rbRange->isChecked() ? kPrintRange
              : rbVHelp->isChecked() ? kPrintCurrentHelp

@@ -116,6 +116,9 @@ class TKervForm : public platform::ModalForm {
   int PixelsPerInchX = 0, PixelsPerInchY = 0;
   int PageWidth = 0, PageHeight = 0;
   int ShownUnit = 1;  // 0 millimetres, 1 pixels
+  // Moves per figure as the user chose them; the edit holds them as this record
+  // can take them (no more than its moves).
+  int ChosenSplit = 50;
   // The page frame's clock.
   std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
@@ -125,6 +128,7 @@ class TKervForm : public platform::ModalForm {
  private:
   QPainter& DC();
   platform::Printer& printer_;
+  QString clamped_split_;  // what the edit was set to for this record, if anything
 };
 
 }  // namespace bax

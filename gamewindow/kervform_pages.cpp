@@ -113,8 +113,7 @@ void TKervForm::PrintReferencePage(const TFigureSlots& Slots) {
     if (!Slots[k].BoardGrid) continue;
     DrawReferenceCaption(dc, ys[k] - c, x + c, Slots[k].MoveNo);
     const QRect box(tx, ys[k] + c, 2000, 19 * 115 - c);
-    dc.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                platform::Cp949ToUnicode(WrapCommentary(Slots[k].Text, 32)).remove(QLatin1Char('\r')));
+    DrawTextLines(dc, box, platform::Cp949ToUnicode(WrapCommentary(Slots[k].Text, 32)));
   }
   dc.restore();
   for (int k = 0; k < 2; ++k)

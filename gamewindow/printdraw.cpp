@@ -24,17 +24,6 @@ QFont CellFont(QPaintDevice* dev, int height, bool bold) {
   return f;
 }
 
-const QString& LetterText(char letter) {
-  static const std::array<QString, 14> syllables = {
-      QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"), QStringLiteral("라"), QStringLiteral("마"),
-      QStringLiteral("바"), QStringLiteral("사"), QStringLiteral("아"), QStringLiteral("자"), QStringLiteral("차"),
-      QStringLiteral("카"), QStringLiteral("타"), QStringLiteral("파"), QStringLiteral("하")};
-  static thread_local QString other;
-  if (letter >= 'a' && letter <= 'n') return syllables[letter - 'a'];
-  other = QString(QChar(static_cast<unsigned char>(letter)));
-  return other;
-}
-
 struct TDiagramTools {
   int S, cA, cB, t2, t7, t22, m, w;
   QFont f[4];  // letters, one digit, two digits, three or more
@@ -93,7 +82,7 @@ void DrawPoint(QPainter& dc, const TDiagramTools& k, const LDispGGrid& g, const 
   int fi = 0;
   if (letter != 0) {
     if (!o.PrintLetters) return;
-    text = LetterText(letter);
+    text = LetterText(letter, number);
   } else if (o.PrintNumbers && number >= 0) {
     text = QString::number(number);
     fi = std::min<int>(text.size(), 3);
@@ -110,6 +99,49 @@ void DrawPoint(QPainter& dc, const TDiagramTools& k, const LDispGGrid& g, const 
 }
 
 }  // namespace
+
+QString LetterText(char Letter, int Number) {
+  static const std::array<QString, 14> syllables = {
+      QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"), QStringLiteral("라"), QStringLiteral("마"),
+      QStringLiteral("바"), QStringLiteral("사"), QStringLiteral("아"), QStringLiteral("자"), QStringLiteral("차"),
+      QStringLiteral("카"), QStringLiteral("타"), QStringLiteral("파"), QStringLiteral("하")};
+  if (Letter >= 'a' && Letter <= 'n') return syllables[Letter - 'a'];
+  if (Letter == kLabelLetter) {
+    // Labels after "z": "aa", "ab", ... "zz".
+    const int n = std::clamp(Number, kSingleLabels + 1, kMaxLabels) - kSingleLabels - 1;
+    const QChar two[2] = {QChar(u'a' + n / 26), QChar(u'a' + n % 26)};
+    return QString(two, 2);
+  }
+  const unsigned char c = static_cast<unsigned char>(Letter);
+  if (c <= ' ' || c >= 0x7f) return QString();  // nothing a cell could show
+  return QString(QChar(c));
+}
+
+int LineStep(QPainter& DC) {
+  const QFontMetrics fm(DC.font(), DC.device());
+  // A face without leading of its own (the coding face has none) would set its
+  // Hangul lines touching: it gets a fifth of its height between lines.
+  return fm.height() + std::max(fm.leading(), fm.height() / 5);
+}
+
+int DrawTextLines(QPainter& DC, const QRect& Box, const QString& Text) {
+  const QFontMetrics fm(DC.font(), DC.device());
+  const int step = LineStep(DC);
+  QStringList lines = QString(Text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+  while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  // Lines whose whole height is inside the box.
+  int fit = 0;
+  while (fit < lines.size() && (fit * step) + fm.height() <= Box.height()) ++fit;
+  if (fit < lines.size() && fit > 0) {
+    QString& last = lines[fit - 1];
+    const QString mark = QString::fromUtf16(kMoreMark);
+    while (!last.isEmpty() && fm.horizontalAdvance(last + mark) > Box.width()) last.chop(1);
+    last += mark;
+  }
+  for (int i = 0; i < fit; ++i)
+    DrawTextAt(DC, Box.left(), Box.top() + i * step, lines[i], THAlign::Left, TVAlign::Top);
+  return fit;
+}
 
 void DrawTextAt(QPainter& DC, int X, int Y, const QString& Text, THAlign H, TVAlign V) {
   const QFontMetrics fm(DC.font(), DC.device());

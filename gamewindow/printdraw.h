@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QRect>
 #include <string>
 
 #include "gamewindow/printfigure.h"
@@ -29,6 +30,19 @@ void DrawRangeCaption(QPainter& DC, int Y, int X, int From, int To, int Count);
 void DrawReferenceCaption(QPainter& DC, int Y, int X, int MoveNo);
 // A commentary's text in lines of about Columns bytes under the page's heading.
 std::string WrapCommentary(const std::string& Text, int Columns);
+// Lines of text (broken at line feeds) from the top of Box down, in the
+// painter's current font, one line spacing of the face apart. Only whole lines
+// are drawn: when the rest does not fit, the last line that does ends with
+// kMoreMark. Gives the number of text lines drawn.
+int DrawTextLines(QPainter& DC, const QRect& Box, const QString& Text);
+inline constexpr char16_t kMoreMark[] = u" \u2026";
+// The distance from one line's top to the next one's.
+int LineStep(QPainter& DC);
+
+// The text of a cell's letter: a commentary mark, a dash, or the label of a
+// stone that stood before the figure's range ("가".."하" for the first
+// fourteen, then single and double letters).
+QString LetterText(char Letter, int Number);
 
 // The file name part of a path (either separator).
 std::string BareFileName(const std::string& Path);

@@ -102,9 +102,18 @@ std::string GetPrintHeader(const TGiboList* List, const std::string& FileName) {
 
 namespace {
 
+// Notes values: move numbers (from 1), labels above kLabelBase, and the two
+// markers below 0, which no label count can reach.
 constexpr int kLabelBase = 700;
-constexpr int kSeparator = 800;
-constexpr int kGroupEnd = 900;
+constexpr int kSeparator = -800;
+constexpr int kGroupEnd = -900;
+
+void SetLabelCell(LDispGGrid& grid, int row, int col, int colour, int label) {
+  if (label <= kSingleLabels)
+    grid.SetCell(row, col, colour, -1, static_cast<char>('a' + label - 1));
+  else
+    grid.SetCell(row, col, colour, std::min(label, kMaxLabels), kLabelLetter);
+}
 
 struct TWorkPoint {
   int Number = -1;
@@ -122,7 +131,7 @@ void LayNote(LDispGGrid& grid, int row, int col, const TNote& e) {
   else if (e.Value == kGroupEnd)
     grid.SetCell(row, col, 2, -1);
   else if (e.Value > kLabelBase)
-    grid.SetCell(row, col, e.Colour, -1, static_cast<char>(e.Value - 604));
+    SetLabelCell(grid, row, col, e.Colour, e.Value - kLabelBase);
   else
     grid.SetCell(row, col, e.Colour, e.Value);
 }
@@ -218,7 +227,7 @@ void BuildFigure(int NotesPerRow, int From, int To, int NumberOffset, int Handic
       if (p.Number <= kLabelBase)
         BoardGrid.SetCell(y, x, p.Colour, p.Number);
       else
-        BoardGrid.SetCell(y, x, p.Colour, -1, static_cast<char>(p.Number - kLabelBase + 96));
+        SetLabelCell(BoardGrid, y, x, p.Colour, p.Number - kLabelBase);
     }
   LayNotes(notes, NotesPerRow, NotesGrid);
 }

@@ -18,6 +18,14 @@ class TGiboList;
 
 // 19 rows by 29 columns of cells. A board figure uses columns 0..18; a notes grid
 // up to 28 columns, and column 28 lets the drawing look one cell past column 27.
+// A stone that stood before a figure's range and is played on again gets a
+// label: the first kSingleLabels are the letters "a".."z" in its cell's letter;
+// later ones carry kLabelLetter there and their label number (from 27) in the
+// cell's number. No figure needs more than kMaxLabels (361 points).
+inline constexpr int kSingleLabels = 26;
+inline constexpr int kMaxLabels = kSingleLabels + 26 * 26;
+inline constexpr char kLabelLetter = '\x80';
+
 class LDispGGrid {
  public:
   static constexpr int kRows = 19;

@@ -139,9 +139,9 @@ void PrintRecord(const TPrintSource& Source) {
     return;
   }
   // With no printer this raises the printer error before the dialog opens.
-  platform::Printer& printer = platform::CurrentPrinter();
+  const std::shared_ptr<platform::Printer> printer = platform::CurrentPrinter();
   const TPrintMoves moves = GetPrintMoves(Source.List);
-  TKervForm form(printer, Source.Owner);
+  TKervForm form(*printer, Source.Owner);
   form.SetRecordInfo(moves.Count, GetPrintHeader(Source.List, RecordFileName));
   if (platform::CurrentUi().Exec(form, "KervForm") != platform::kMrOk) return;
 

@@ -9,11 +9,24 @@ namespace platform {
 
 namespace {
 
-constexpr char kNoPrinter[] = "No printer is installed.";
+// What the error box shows, in CP949.
+constexpr char kNoPrinter[] =  // "설치된 프린터가 없습니다."
+    "\xbc\xb3\xc4\xa1\xb5\xc8 \xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
+constexpr char kNoJob[] =  // "인쇄 작업이 열려 있지 않습니다."
+    "\xc0\xce\xbc\xe2 \xc0\xdb\xbe\xf7\xc0\xcc \xbf\xad\xb7\xc1 \xc0\xd6\xc1\xf6 \xbe\xca\xbd\xc0\xb4\xcf\xb4\xd9.";
+constexpr char kNotStarted[] =  // "프린터가 인쇄를 시작하지 못했습니다."
+    "\xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xc0\xce\xbc\xe2\xb8\xa6 \xbd\xc3\xc0\xdb\xc7\xcf\xc1\xf6 "
+    "\xb8\xf8\xc7\xdf\xbd\xc0\xb4\xcf\xb4\xd9.";
+constexpr char kNoNewPage[] =  // "프린터가 새 페이지를 시작하지 못했습니다."
+    "\xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xbb\xf5 \xc6\xe4\xc0\xcc\xc1\xf6\xb8\xa6 \xbd\xc3\xc0\xdb\xc7\xcf\xc1\xf6 "
+    "\xb8\xf8\xc7\xdf\xbd\xc0\xb4\xcf\xb4\xd9.";
+constexpr char kNotEnded[] =  // "프린터가 인쇄를 마치지 못했습니다."
+    "\xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xc0\xce\xbc\xe2\xb8\xa6 \xb8\xb6\xc4\xa1\xc1\xf6 "
+    "\xb8\xf8\xc7\xdf\xbd\xc0\xb4\xcf\xb4\xd9.";
 
 struct PrintModule {
   int generation = -1;
-  QPagedPaintDevice* (*open_default)() = nullptr;
+  QPagedPaintDevice* (*open_default)(int) = nullptr;
   QPagedPaintDevice* (*open_pdf)(const char*, int) = nullptr;
   void (*set_doc_name)(QPagedPaintDevice*, const char*) = nullptr;
   void (*close)(QPagedPaintDevice*) = nullptr;
@@ -47,9 +60,9 @@ const PrintModule& Printing() {
 
 void Printer::Close::operator()(QPagedPaintDevice* device) const { Resident().close(device); }
 
-Printer::Printer() {
+Printer::Printer(int dpi) {
   const PrintModule& m = Printing();
-  if (m.open_default) printer_.reset(m.open_default());
+  if (m.open_default) printer_.reset(m.open_default(dpi));
   if (!printer_) throw PrinterError(kNoPrinter);
 }
 
@@ -76,10 +89,10 @@ void Printer::BeginDoc(const QString& title) {
 }
 
 QPainter& Printer::Canvas() {
-  if (!in_doc_) throw PrinterError("No print job is open.");
+  if (!in_doc_) throw PrinterError(kNoJob);
   if (!painter_) painter_ = std::make_unique<QPainter>();
   if (!painter_->isActive()) {
-    if (!painter_->begin(printer_.get())) throw PrinterError("The printer did not start the document.");
+    if (!painter_->begin(printer_.get())) throw PrinterError(kNotStarted);
     pages_ = 1;
   }
   return *painter_;
@@ -87,25 +100,24 @@ QPainter& Printer::Canvas() {
 
 void Printer::NewPage() {
   if (!in_doc_ || !painter_ || !painter_->isActive()) return;
-  if (!printer_->newPage()) throw PrinterError("The printer did not start a new page.");
+  if (!printer_->newPage()) throw PrinterError(kNoNewPage);
   ++pages_;
 }
 
 void Printer::EndDoc() {
   if (!in_doc_) return;
   in_doc_ = false;
-  if (painter_ && painter_->isActive() && !painter_->end()) throw PrinterError("The printer did not end the document.");
+  if (painter_ && painter_->isActive() && !painter_->end()) throw PrinterError(kNotEnded);
 }
 
 namespace {
 Printer* g_current = nullptr;
-std::unique_ptr<Printer> g_default;
 }  // namespace
 
-Printer& CurrentPrinter() {
-  if (g_current) return *g_current;
-  if (!g_default) g_default = std::make_unique<Printer>();
-  return *g_default;
+std::shared_ptr<Printer> CurrentPrinter() {
+  // An installed printer stays its owner's.
+  if (g_current) return std::shared_ptr<Printer>(std::shared_ptr<Printer>(), g_current);
+  return std::make_shared<Printer>();
 }
 
 void SetCurrentPrinter(Printer* printer) { g_current = printer; }

@@ -2,6 +2,7 @@
 // file at a chosen resolution (tests, review). Pages are drawn in device pixels.
 // The QPrinter is made by the print module (libbaxprint.so, loaded with the
 // first printer); without it there is no printer.
+// Error texts are CP949, for the error box.
 // The document starts with the first page drawn, so a job that draws nothing
 // prints nothing.
 #pragma once
@@ -23,10 +24,15 @@ class PrinterError : public std::runtime_error {
 
 class Printer {
  public:
-  // The system's default printer. Throws PrinterError when none is installed.
-  Printer();
-  // A PDF file of A4 pages at `dpi` dots per inch. Throws PrinterError, as for
-  // a missing printer, when the print module is missing.
+  // The resolution every page is laid out in.
+  static constexpr int kPrintDpi = 600;
+
+  // The system's default printer as it is now, giving A4 pages at `dpi` dots
+  // per inch whatever its own resolution, addressed from the sheet's corner.
+  // Throws PrinterError when there is none.
+  explicit Printer(int dpi = kPrintDpi);
+  // A PDF file of the same pages. Throws PrinterError, as for a missing
+  // printer, when the print module is missing.
   Printer(const QString& pdf_file, int dpi);
   virtual ~Printer();
   Printer(const Printer&) = delete;
@@ -61,9 +67,11 @@ class Printer {
   int pages_ = 0;
 };
 
-// The printer the client prints on: the default printer unless a test installed
-// another. Throws PrinterError when none is installed.
-Printer& CurrentPrinter();
+// The printer of one print command: the one a test installed, else the system's
+// default printer looked up at this call, so that a printer removed or a default
+// changed while the client runs is seen by the next command. Throws PrinterError
+// when none is installed.
+std::shared_ptr<Printer> CurrentPrinter();
 void SetCurrentPrinter(Printer* printer);  // nullptr restores the default printer
 
 }  // namespace platform

@@ -8,26 +8,38 @@
 #include <QPrinterInfo>
 #include <QString>
 
-extern "C" {
+namespace {
 
-// The system's default printer; nullptr when none is installed.
-__attribute__((visibility("default"))) QPagedPaintDevice* baxprint_open_default() {
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return nullptr;
-  return new QPrinter(info, QPrinter::HighResolution);
+// Every printer gets the same page: A4 portrait at `dpi`, the whole sheet
+// addressable from its corner, so that device pixels are page pixels on paper as
+// in a PDF file. A printer's own resolution (often 1200 dpi) and its hardware
+// margins would otherwise shrink and shift every length of a page.
+QPrinter* SetUp(QPrinter* p, int dpi) {
+  p->setResolution(dpi);
+  p->setPageSize(QPageSize(QPageSize::A4));
+  p->setPageOrientation(QPageLayout::Portrait);
+  p->setFullPage(true);
+  p->setPageMargins(QMarginsF(0, 0, 0, 0));
+  return p;
 }
 
-// A PDF file of A4 pages at `dpi` dots per inch; the whole sheet is printable,
-// so device pixels are page pixels.
+}  // namespace
+
+extern "C" {
+
+// The system's default printer as it is now; nullptr when there is none.
+__attribute__((visibility("default"))) QPagedPaintDevice* baxprint_open_default(int dpi) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return nullptr;
+  return SetUp(new QPrinter(info, QPrinter::HighResolution), dpi);
+}
+
+// A PDF file of the same pages.
 __attribute__((visibility("default"))) QPagedPaintDevice* baxprint_open_pdf(const char* utf8_file, int dpi) {
   auto* p = new QPrinter(QPrinter::HighResolution);
   p->setOutputFormat(QPrinter::PdfFormat);
   p->setOutputFileName(QString::fromUtf8(utf8_file));
-  p->setResolution(dpi);
-  p->setPageSize(QPageSize(QPageSize::A4));
-  p->setPageOrientation(QPageLayout::Portrait);
-  p->setPageMargins(QMarginsF(0, 0, 0, 0));
-  return p;
+  return SetUp(p, dpi);
 }
 
 __attribute__((visibility("default"))) void baxprint_set_doc_name(QPagedPaintDevice* device, const char* utf8_title) {

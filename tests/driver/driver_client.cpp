@@ -85,7 +85,10 @@ void DriverProcess::Kill() {
   proc_.waitForFinished(kAnswerBound);
 }
 
-DriverSet::DriverSet() { EXPECT_TRUE(server.Listen(0)); }
+DriverSet::DriverSet(int capacity) : server(capacity) {
+  EXPECT_TRUE(server.Listen(0));
+  server.ExpireAfter(testsrv::LobbyServer::kLostLimitMs, server_clock);
+}
 
 DriverSet::~DriverSet() {
   for (auto& d : drivers) d->Kill();
@@ -138,6 +141,8 @@ void DriverSet::AdvanceAll(int ms, int slice) {
     int step = std::min(slice, ms - done);
     for (auto& d : drivers)
       if (d->Running()) Send(*d, QString("advance %1").arg(step));
+    server_clock.Advance(step);
+    Quiesce();
     done += step;
   }
 }

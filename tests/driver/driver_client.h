@@ -4,7 +4,9 @@
 // the server finish what the command caused: what one client sent has reached
 // every other client's socket before the next command, so tests never sleep.
 // The clocks move only by `advance`; a wait for a state is a bounded number of
-// advance steps. Every process started ends with the set, also when a test fails.
+// advance steps. The server's own timers run on a clock of the set's, which
+// moves with the drivers' clocks. Every process started ends with the set,
+// also when a test fails.
 #pragma once
 
 #include <QJsonArray>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tests/servers/lobbyserver.h"
 
 namespace drv {
@@ -56,9 +59,11 @@ class DriverProcess {
 
 class DriverSet {
  public:
-  DriverSet();
+  // `capacity`: the users and rooms the server numbers.
+  explicit DriverSet(int capacity = 100);
   ~DriverSet();
 
+  platform::FakeClock server_clock;  // before the server, which holds a timer on it
   testsrv::LobbyServer server;
 
   // A new driver against the server; `extra` arguments come after that one
@@ -74,8 +79,8 @@ class DriverSet {
   bool Quiesce();
   std::vector<std::function<bool()>> idle_checks;
   // Moves every running driver's clock on in steps of at most `slice` ms,
-  // one driver after the other, so that each step's messages arrive before
-  // the next step.
+  // one driver after the other, then the server's, so that each step's
+  // messages arrive before the next step.
   void AdvanceAll(int ms, int slice = 100);
   // Looks at d's state, then steps all clocks by `slice` until `pred` holds;
   // at most `steps` steps.

@@ -11,6 +11,7 @@
 #include "foundation/baxstatus.h"
 #include "gamewindow/kervform.h"
 #include "gamewindow/printrecord.h"
+#include "platform/codec.h"
 #include "platform/printer.h"
 #include "printtest_util.h"
 
@@ -278,6 +279,117 @@ TEST_F(PrintPagesTest, EmptyRecordsAndJobsWithoutPages) {
     EXPECT_FALSE(QFile::exists(pdf)) << kind;
     EXPECT_FALSE(Printing);
   }
+}
+
+// The rows of a raster that hold ink, as bands of consecutive rows.
+std::vector<std::pair<int, int>> InkBands(const QImage& img) {
+  std::vector<std::pair<int, int>> bands;
+  for (int y = 0; y < img.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < img.width() && !ink; ++x) ink = img.constScanLine(y)[x] < 128;
+    if (!ink) continue;
+    if (!bands.empty() && bands.back().second == y - 1)
+      bands.back().second = y;
+    else
+      bands.emplace_back(y, y);
+  }
+  return bands;
+}
+
+// A commentary of Hangul words only, so that every printed line has the
+// height of the face.
+std::string HangulCommentary(int words) {
+  static const char* kWords[] = {"손을 ", "빼면 ", "여기가 ", "급소 ", "백이 ", "끊는다 "};
+  std::string text = "<< \xC7\xD8 \xBC\xB3 >>  \\!";
+  for (int i = 0; i < words; ++i) text += platform::Utf8ToCp949(kWords[i % 6]);
+  return "VHAC" + std::string("AB") + "DD\\#AA\\#" + text + "\\!:: writer";
+}
+
+// The text column of the first reference diagram: from its box's top to the
+// second diagram's caption.
+constexpr int kRefT = 500, kRefTextX = 21 * 115 + 400, kRefBoxTop = kRefT + 400 + 57,
+              kRefBoxBottom = kRefT + 400 + 19 * 115;
+
+TEST_F(PrintPagesTest, CommentaryLinesKeepTheFaceLineSpacing) {
+  const QString pdf = PdfPath("commentary_leading");
+  platform::Printer printer(pdf, 600);
+  auto list = RecordOf({{4, 4}, {16, 16}, {16, 4}});
+  list->AddLine(HangulCommentary(24));  // one paragraph of several lines
+  Print(printer, list.get(), 0, [](TKervForm& f) { f.rbAHelp->click(); });
+  ASSERT_EQ(PdfPages(pdf), 1);
+  const QImage img = PdfRaster(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, kRefBoxBottom - kRefBoxTop),
+                               QString::fromUtf8(BAX_BIN_DIR "/print_commentary_leading"));
+  const auto bands = InkBands(img);
+  // The heading, then at least four lines of the paragraph and the author.
+  ASSERT_GE(bands.size(), 6u);
+  // 11 points at 600 dpi are a cell of 91 pixels; a fifth of it lies between
+  // the lines, so the glyphs of two lines never meet.
+  for (size_t i = 1; i < bands.size(); ++i)
+    EXPECT_GE(bands[i].first - bands[i - 1].second, 18) << "line " << i;
+  // The lines of the paragraph are evenly spaced.
+  for (size_t i = 3; i + 2 < bands.size(); ++i)
+    EXPECT_NEAR(bands[i].first - bands[i - 1].first, bands[i - 1].first - bands[i - 2].first, 2) << i;
+}
+
+TEST_F(PrintPagesTest, ALongCommentaryEndsWithWholeLinesAndAMark) {
+  const QString pdf = PdfPath("commentary_long");
+  platform::Printer printer(pdf, 600);
+  auto list = RecordOf({{4, 4}, {16, 16}, {16, 4}});
+  std::string line = HangulCommentary(3000);
+  ASSERT_GE(platform::Cp949ToUnicode(line).size(), 10000);
+  list->AddLine(line);
+  Print(printer, list.get(), 0, [](TKervForm& f) { f.rbAHelp->click(); });
+  ASSERT_EQ(PdfPages(pdf), 1);
+  // Below the box the column stays white down to the page's lower half.
+  const QImage img = PdfRaster(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, kRefBoxBottom - kRefBoxTop + 600),
+                               QString::fromUtf8(BAX_BIN_DIR "/print_commentary_long"));
+  const auto bands = InkBands(img);
+  ASSERT_GE(bands.size(), 10u);
+  EXPECT_LE(bands.back().second, kRefBoxBottom - kRefBoxTop);
+  // Every line of words is whole: as tall as the others.
+  const int height = bands[3].second - bands[3].first;
+  EXPECT_GE(height, 60);
+  for (size_t i = 3; i < bands.size(); ++i) EXPECT_NEAR(bands[i].second - bands[i].first, height, 6) << "line " << i;
+  // The last line says that the text goes on.
+  const QString text = PdfText(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, kRefBoxBottom - kRefBoxTop));
+  const QStringList lines = text.trimmed().split('\n');
+  EXPECT_TRUE(lines.back().trimmed().endsWith(QChar(0x2026))) << lines.back().toStdString();
+  EXPECT_EQ(text.count(QChar(0x2026)), 1);
+  EXPECT_FALSE(Shows(text, ":: writer"));
+}
+
+TEST_F(PrintPagesTest, AShortRecordKeepsTheChosenMovesPerFigure) {
+  PrintOptionInfo.method = kPrintSplit;
+  PrintOptionInfo.perpage = 2;
+  {
+    const QString pdf = PdfPath("split_short");
+    platform::Printer printer(pdf, 600);
+    auto list = RecordOf(RandomGame(7, 3));
+    // The dialog as it opens, 50 moves a figure, and the user leaves the edit.
+    Print(printer, list.get(), 0, [](TKervForm& f) {
+      EXPECT_EQ(f.edDNum->text(), "50");
+      f.edDNumExit();
+      EXPECT_EQ(f.edDNum->text(), "7");
+    });
+    ASSERT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(Shows(PdfText(pdf, 1), QStringLiteral("[부분보 : 1 수 ~ 7 수]")));
+    EXPECT_EQ(PrintOptionInfo.splitno, 50);
+  }
+  // The next, long record prints 50 moves a figure again.
+  const QString pdf = PdfPath("split_after_short");
+  platform::Printer printer(pdf, 600);
+  auto list = RecordOf(RandomGame(120, 3));
+  Print(printer, list.get(), 0, [](TKervForm& f) { EXPECT_EQ(f.edDNum->text(), "50"); });
+  ASSERT_EQ(PdfPages(pdf), 1);
+  const QString text = PdfText(pdf, 1);
+  for (const char* want : {"[부분보 : 1 수 ~ 50 수]", "[부분보 : 51 수 ~ 100 수]", "[부분보 : 101 수 ~ 120 수]"})
+    EXPECT_TRUE(Shows(text, QString::fromUtf8(want))) << want;
+  EXPECT_EQ(PrintOptionInfo.splitno, 50);
+  // A number typed for a short record is kept as typed.
+  auto shortList = RecordOf(RandomGame(7, 3));
+  platform::Printer again(PdfPath("split_short_typed"), 600);
+  Print(again, shortList.get(), 0, [](TKervForm& f) { f.edDNum->setText("30"); });
+  EXPECT_EQ(PrintOptionInfo.splitno, 30);
 }
 
 // A printer that fails when asked for page 2, or runs a handler there.

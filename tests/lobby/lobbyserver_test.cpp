@@ -7,6 +7,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
+#include "platform/clock.h"
+
 namespace {
 
 using testsrv::LobbyServer;
@@ -251,6 +256,225 @@ TEST(LobbyServerTest, InvitationsAndGameRequests) {
   ASSERT_TRUE(synced(bob));
   EXPECT_EQ(carol.Count(32030), 1);
   EXPECT_EQ(bob.Count(32030) + bob.Count(32040) + bob.Count(32050), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Logs a raw client in; false when the room list did not come.
+bool LogIn(RawClient& c, const std::string& id, uint16_t code = 20010, uint16_t index = 0, uint16_t conn = 0) {
+  if (!PumpUntil([&] { return c.Count(21000) >= 1; })) return false;
+  const int lists = c.Count(25020);
+  c.Send(c.Login(code, id, index, conn));
+  return PumpUntil([&] { return c.Count(25020) == lists + 1; });
+}
+
+// What a client builds from its login's room list: each user's room, by index.
+// Listed members sit in their list's room; an arrival in the waiting room; a
+// move after it in its room. Also the member counts the room records carry.
+struct Picture {
+  std::map<int, int> room_of;
+  std::map<int, std::string> id_of;
+  std::map<int, int> members;  // the room's record plus arrivals and moves
+  bool lists_within_bounds = true;
+};
+
+Picture PictureOf(const std::vector<std::string>& packets) {
+  Picture pic;
+  size_t from = 0;
+  for (size_t i = 0; i < packets.size(); ++i)
+    if (Get16(packets[i], 0) == 25010) from = i;
+  for (size_t i = from; i < packets.size(); ++i) {
+    const std::string& p = packets[i];
+    const uint16_t code = Get16(p, 0);
+    if (code == 25020) break;
+    if (code == 25030) pic.members[Get16(p, 4)] = Get16(p, 24);
+    if (code == 25040) {
+      const int n = Get16(p, 6);
+      pic.lists_within_bounds = pic.lists_within_bounds && n <= 50 && p.size() == size_t(8 + 34 * n);
+      for (int k = 0; k < n; ++k) {
+        const size_t at = 8 + 34 * size_t(k);
+        pic.room_of[Get16(p, at + 6)] = Get16(p, 4);
+        pic.id_of[Get16(p, at + 6)] = p.substr(at + 16, p.find('\0', at + 16) - at - 16);
+      }
+    }
+    if (code == 22020) {
+      pic.room_of[Get16(p, 10)] = 0;
+      pic.id_of[Get16(p, 10)] = p.substr(20, p.find('\0', 20) - 20);
+      ++pic.members[0];
+    }
+    if (code == 22030) {
+      --pic.members[pic.room_of[Get16(p, 4)]];
+      pic.room_of[Get16(p, 4)] = Get16(p, 6);
+      ++pic.members[Get16(p, 6)];
+    }
+  }
+  return pic;
+}
+
+// The room list at login, for waiting rooms and rooms of every size: the
+// client finds itself among its room's listed members, and every other user
+// in the room the server has it in, with room counts that add up.
+TEST(LobbyServerTest, TheRoomListCarriesEveryUserForAnySize) {
+  struct Case {
+    int waiting, in_room;  // scripted users in the waiting room and in one room
+  };
+  for (Case c : {Case{0, 0}, Case{48, 2}, Case{49, 0}, Case{50, 51}, Case{120, 0}, Case{3, 130}}) {
+    SCOPED_TRACE(std::to_string(c.waiting) + " waiting, " + std::to_string(c.in_room) + " in a room");
+    LobbyServer server(400);
+    ASSERT_TRUE(server.Listen(0));
+    const int host = c.in_room > 0 ? server.AddScriptedUser("host", "Host") : -1;
+    const int room = host > 0 ? server.ScriptedOpenRoom(host, "big") : -1;
+    for (int i = 1; i < c.in_room; ++i) server.ScriptedMove(server.AddScriptedUser("r" + std::to_string(i), "R"), room);
+    for (int i = 0; i < c.waiting; ++i) server.AddScriptedUser("w" + std::to_string(i), "W");
+    RawClient me(server.Port());
+    ASSERT_TRUE(LogIn(me, "me"));
+    const int own = Get16(*me.Last(21030), 4);
+    const Picture pic = PictureOf(me.packets);
+    EXPECT_TRUE(pic.lists_within_bounds);
+    // The client takes no arrival of its own: it comes in its room's list.
+    for (const std::string& p : me.packets) EXPECT_FALSE(Get16(p, 0) == 22020 && Get16(p, 10) == own);
+    ASSERT_EQ(pic.room_of.size(), server.Users().size());
+    for (auto& [index, u] : server.Users()) {
+      EXPECT_EQ(pic.room_of.at(index), u.room) << u.id;
+      EXPECT_EQ(pic.id_of.at(index), u.id);
+    }
+    for (auto& [r, rm] : server.Rooms()) EXPECT_EQ(pic.members.at(r), int(rm.members.size())) << "room " << r;
+  }
+}
+
+// A client logging in again after a lost connection, in a room of more than
+// fifty, is in that room's list, and is not taken for a new user.
+TEST(LobbyServerTest, ARelogInABigRoomListsTheClientItself) {
+  LobbyServer server(400);
+  ASSERT_TRUE(server.Listen(0));
+  const int host = server.AddScriptedUser("host", "Host");
+  const int room = server.ScriptedOpenRoom(host, "big");
+  for (int i = 0; i < 70; ++i) server.ScriptedMove(server.AddScriptedUser("r" + std::to_string(i), "R"), room);
+  auto first = std::make_unique<RawClient>(server.Port());
+  ASSERT_TRUE(LogIn(*first, "me"));
+  const uint16_t own = Get16(*first->Last(21030), 4), conn = Get16(*first->Last(21030), 6);
+  first->Send(Put16(24030, 8, {{4, own}, {6, uint16_t(room)}}));
+  ASSERT_TRUE(PumpUntil([&] { return server.Users().at(own).room == room; }));
+  first.reset();  // the connection drops
+  ASSERT_TRUE(PumpUntil([&] { return !server.Users().at(own).online; }));
+  RawClient again(server.Port());
+  ASSERT_TRUE(LogIn(again, "me", 20020, own, conn));
+  EXPECT_EQ(Get16(*again.Last(21030), 4), own);
+  const Picture pic = PictureOf(again.packets);
+  EXPECT_EQ(pic.room_of.at(own), room);
+  EXPECT_EQ(pic.members.at(room), 72);
+}
+
+// Past its capacity the server sends a login away with the kick, and closes.
+TEST(LobbyServerTest, ALoginPastTheCapacityIsSentAway) {
+  LobbyServer server(4);  // indexes 1 to 3
+  ASSERT_TRUE(server.Listen(0));
+  server.FillUsers(2);
+  RawClient last(server.Port());
+  ASSERT_TRUE(LogIn(last, "last"));
+  RawClient over(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return over.Count(21000) == 1; }));
+  over.Send(over.Login(20010, "over"));
+  ASSERT_TRUE(PumpUntil([&] { return over.sock.state() == QAbstractSocket::UnconnectedState; }));
+  ASSERT_EQ(over.packets.size(), 2u);
+  EXPECT_EQ(Get16(over.packets[1], 0), 20040);
+  EXPECT_EQ(Get16(over.packets[1], 2), 6);
+  EXPECT_EQ(server.FindUser("over"), nullptr);
+  EXPECT_EQ(last.Count(22020), 0);
+}
+
+// A connection closed without a logout: the user is held for a relogin until
+// the limit on the server's own clock, then leaves as by a logout: out of its
+// room (the game there ends), and everyone hears it. A check then finds it gone.
+TEST(LobbyServerTest, ALostUserLeavesAtTheLimitAsByALogout) {
+  platform::FakeClock clock;
+  LobbyServer server;
+  server.ExpireAfter(30000, clock);
+  ASSERT_TRUE(server.Listen(0));
+  RawClient alice(server.Port());
+  ASSERT_TRUE(LogIn(alice, "alice"));
+  auto bob = std::make_unique<RawClient>(server.Port());
+  ASSERT_TRUE(LogIn(*bob, "bob"));
+  std::string create = Put16(24010, 60, {{6, 10}});
+  alice.Send(create);
+  ASSERT_TRUE(PumpUntil([&] { return server.Users().at(1).room == 1; }));
+  bob->Send(Put16(24030, 8, {{4, 2}, {6, 1}}));
+  ASSERT_TRUE(PumpUntil([&] { return server.Users().at(2).room == 1; }));
+  bob->Send(Put16(33060, 8, {{4, 1}, {6, 2}}));
+  ASSERT_TRUE(PumpUntil([&] { return server.Rooms().at(1).state == 150; }));
+
+  bob.reset();
+  ASSERT_TRUE(PumpUntil([&] { return !server.Users().at(2).online; }));
+  clock.Advance(29000);
+  EXPECT_EQ(alice.Count(50000), 0);
+  ASSERT_TRUE(server.FindUser("bob"));
+  clock.Advance(1000);
+  ASSERT_TRUE(PumpUntil([&] { return alice.Count(50000) == 1; }));
+  EXPECT_EQ(Get16(*alice.Last(50000), 4), 2);
+  EXPECT_EQ(server.FindUser("bob"), nullptr);
+  const LobbyServer::Room& room = server.Rooms().at(1);
+  EXPECT_EQ(room.members, std::vector<int>{1});
+  EXPECT_EQ(room.state, 10);
+  EXPECT_EQ(room.player1, -1);
+  EXPECT_EQ(server.Users().at(1).play, 10);
+
+  RawClient check(server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return check.Count(21000) == 1; }));
+  check.Send(check.Login(20060, "bob", 2, 2));
+  ASSERT_TRUE(PumpUntil([&] { return check.Count(20070) == 1; }));
+  EXPECT_EQ(Get16(*check.Last(20070), 4), 1);
+  // A live connection is never given up, however long it is quiet.
+  clock.Advance(10 * 60 * 1000);
+  EXPECT_TRUE(server.FindUser("alice"));
+}
+
+// Twenty invitations to one user: each waits for its own answer, whatever
+// comes between (a busy refusal, other invitations), and each answer reaches
+// its inviter once. Answers naming no pending invitation are dropped.
+TEST(LobbyServerTest, EveryInvitationWaitsForItsOwnAnswer) {
+  LobbyServer server;
+  ASSERT_TRUE(server.Listen(0));
+  RawClient me(server.Port());
+  ASSERT_TRUE(LogIn(me, "me"));
+  const uint16_t own = Get16(*me.Last(21030), 4);
+  std::map<int, std::vector<uint16_t>> heard;  // inviter: the codes it was sent
+  server.OnScriptedPacket = [&](int user, const std::string& p) { heard[user].push_back(Get16(p, 0)); };
+  std::vector<int> inviters;
+  for (int i = 0; i < 20; ++i) {
+    const int u = server.AddScriptedUser("inv" + std::to_string(i), "Inv");
+    if (i % 2 == 1) server.ScriptedOpenRoom(u, "room");
+    inviters.push_back(u);
+    server.ScriptedInvite(u, own, i % 2 == 1);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return me.Count(31010) + me.Count(31020) == 20; }));
+  auto refusal = [&](int inviter, bool room) {
+    std::string r = Put16(room ? 31130 : 31140, 42, {{4, own}, {6, uint16_t(inviter)}});
+    r.replace(10, 4, "busy");
+    return r;
+  };
+  // The last ones are refused at once, as a busy client does; then the first
+  // two are accepted: a room, then a game.
+  for (size_t i = inviters.size(); i-- > 2;) me.Send(refusal(inviters[i], i % 2 == 1));
+  me.Send(refusal(inviters[5], true));  // a second answer to one invitation
+  me.Send(Put16(31120, 14, {{4, uint16_t(inviters[1])}, {8, own}}));
+  ASSERT_TRUE(PumpUntil([&] { return server.Users().at(own).room == server.Users().at(inviters[1]).room; }));
+  me.Send(Put16(31110, 14, {{4, uint16_t(inviters[0])}, {8, own}}));
+  ASSERT_TRUE(PumpUntil([&] { return heard[inviters[0]].size() == 1; }));
+  me.Send(Put16(31110, 14, {{4, uint16_t(inviters[0])}, {8, own}}));  // answered already
+  me.Send(Put16(31120, 14, {{4, uint16_t(inviters[1])}, {8, own}}));
+  const int n = me.Count(23020);
+  me.Send(Chat("sync"));
+  ASSERT_TRUE(PumpUntil([&] { return me.Count(23020) == n + 1; }));
+  for (size_t i = 2; i < inviters.size(); ++i) {
+    SCOPED_TRACE("inviter " + std::to_string(i));
+    EXPECT_EQ(heard[inviters[i]], std::vector<uint16_t>{uint16_t(i % 2 == 1 ? 31130 : 31140)});
+  }
+  EXPECT_EQ(heard[inviters[0]], std::vector<uint16_t>{32020});  // asked to request the game
+  EXPECT_TRUE(heard[inviters[1]].empty());
+  EXPECT_EQ(server.Users().at(own).room, server.Users().at(inviters[0]).room);
+  EXPECT_EQ(me.Count(32010), 1);
 }
 
 }  // namespace

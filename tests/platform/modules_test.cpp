@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clientsocket.h"
+#include "platform/codec.h"
 #include "platform/modules.h"
 #include "platform/printer.h"
 #include "platform/secretstore.h"
@@ -130,7 +131,10 @@ TEST_P(MissingModules, NoPrinterIsInstalled) {
         Printer printer;
       ADD_FAILURE() << "a printer without its module";
     } catch (const PrinterError& e) {
-      EXPECT_STREQ(e.what(), "No printer is installed.");
+      // "설치된 프린터가 없습니다." in CP949, as the error box takes it.
+      EXPECT_STREQ(e.what(),
+                   "\xbc\xb3\xc4\xa1\xb5\xc8 \xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.");
+      EXPECT_EQ(Cp949ToUnicode(e.what()), QStringLiteral("설치된 프린터가 없습니다."));
     }
   }
   EXPECT_FALSE(QFile::exists(pdf));

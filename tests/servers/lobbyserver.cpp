@@ -2,57 +2,16 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 #include "platform/codec.h"
 #include "tests/servers/gswire.h"
+#include "tests/servers/lobbycodes.h"
 #include "tests/servers/socketidle.h"
 
 namespace testsrv {
-namespace {
 
-// The codes this server speaks.
-enum : uint16_t {
-  kLogin = 20010,
-  kRelogin = 20020,
-  kDupLogin = 20030,
-  kCheckLogin = 20060,
-  kCheckResult = 20070,
-  kHello = 21000,
-  kLogout = 21020,
-  kLoginOk = 21030,
-  kUserIn = 22020,
-  kUserMove = 22030,
-  kUserMsg = 23010,
-  kChat = 23020,
-  kNotice = 23030,
-  kRoomCreate = 24010,
-  kRoomOpened = 24020,
-  kRoomJoin = 24030,
-  kRoomsBegin = 25010,
-  kRoomsEnd = 25020,
-  kRoomEntry = 25030,
-  kRoomMembers = 25040,
-  kProfile = 26010,
-  kRoomTitle = 24050,
-  kInviteGame = 31010,
-  kInviteRoom = 31020,
-  kAcceptGame = 31110,
-  kAcceptRoom = 31120,
-  kRefuseRoom = 31130,
-  kRefuseGame = 31140,
-  kPairRoom = 32010,
-  kInviteAsk = 32020,
-  kGameRequest = 32030,
-  kRequestCancel = 32040,
-  kRequestRefuse = 32050,
-  kGameEnd = 33040,
-  kGameStart = 33060,
-  kReviewStart = 34010,
-  kReviewEnd = 34020,
-  kUserOut = 50000,
-  kSentNotice = 11020,
-};
-
-}  // namespace
+using namespace lobby;
 
 LobbyServer::LobbyServer(int capacity, QObject* parent) : QObject(parent), capacity_(capacity) {
   connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
@@ -74,7 +33,7 @@ void LobbyServer::Stop() {
   server_.close();
   for (auto& s : sessions_) {
     if (!s->sock) continue;
-    if (s->user >= 0 && users_.count(s->user)) users_[s->user].online = false;
+    if (s->user >= 0 && !s->check) MarkLost(s->user);
     s->user = -1;
     s->sock->disconnect(this);
     s->sock->abort();
@@ -97,10 +56,15 @@ const LobbyServer::User* LobbyServer::FindUser(const std::string& id) const {
 }
 
 void LobbyServer::Accept() {
+  // The sessions of closed connections go here, where none of them is being read
+  // (a running server sees a check connection every few seconds per client).
+  sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return !s->sock; }),
+                  sessions_.end());
   while (QTcpSocket* sock = server_.nextPendingConnection()) {
     auto s = std::make_unique<Session>();
     s->sock = sock;
     sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);  // small packets leave at once
+    KeepProbing(*sock);
     Session* raw = s.get();
     sessions_.push_back(std::move(s));
     connect(sock, &QTcpSocket::readyRead, this, [this, raw] { Read(raw); });
@@ -120,23 +84,20 @@ LobbyServer::Session* LobbyServer::SessionOf(int user) {
   return nullptr;
 }
 
-void LobbyServer::SendTo(int user, const std::string& bytes) { Write(SessionOf(user), bytes); }
+void LobbyServer::SendTo(int user, const std::string& bytes) {
+  if (Session* s = SessionOf(user)) {
+    Write(s, bytes);
+    return;
+  }
+  auto it = users_.find(user);
+  if (it != users_.end() && it->second.scripted && OnScriptedPacket) OnScriptedPacket(user, bytes);
+}
 
 void LobbyServer::DropUser(int user) {
   if (Session* s = SessionOf(user)) {
-    if (users_.count(user)) users_[user].online = false;
+    MarkLost(user);
     s->user = -1;
     s->sock->disconnectFromHost();
-  }
-}
-
-void LobbyServer::ExpireLost() {
-  std::vector<int> lost;
-  for (auto& [i, u] : users_)
-    if (!u.online) lost.push_back(i);
-  for (int i : lost) {
-    users_.erase(i);
-    Broadcast(Simple(kUserOut, uint16_t(i)));
   }
 }
 
@@ -148,7 +109,7 @@ bool LobbyServer::Idle() const {
 }
 
 void LobbyServer::Gone(Session* s) {
-  if (s->user >= 0 && users_.count(s->user)) users_[s->user].online = false;
+  if (s->user >= 0 && !s->check) MarkLost(s->user);
   s->user = -1;
   if (s->sock) s->sock->deleteLater();
   s->sock = nullptr;
@@ -167,8 +128,10 @@ void LobbyServer::Read(Session* s) {
     if (s->buf.size() < len) break;
     std::string p = s->buf.substr(0, len);
     s->buf.erase(0, len);
-    s->received.push_back(p);
-    log.push_back(p);
+    if (keep_log) {
+      s->received.push_back(p);
+      log.push_back(p);
+    }
     Handle(s, p);
     if (OnPacket) OnPacket(View(p).Code());
     if (!s->sock) return;
@@ -189,13 +152,11 @@ testsrv::User LobbyServer::Wire(const User& u) {
 }
 
 int LobbyServer::Members(int room) const {
-  int n = 0;
-  for (auto& [i, u] : users_)
-    if (u.room == room) ++n;
-  return n;
+  auto it = rooms_.find(room);
+  return it == rooms_.end() ? 0 : int(it->second.members.size());
 }
 
-std::string LobbyServer::RoomRecord(uint16_t code, int room) const {
+std::string LobbyServer::RoomRecord(uint16_t code, int room, int members) const {
   const Room& rm = rooms_.at(room);
   testsrv::Room w;
   w.room = uint16_t(room);
@@ -203,20 +164,42 @@ std::string LobbyServer::RoomRecord(uint16_t code, int room) const {
   w.owner = rm.owner;
   w.player1 = rm.player1;
   w.player2 = rm.player2;
-  w.members = Members(room);
+  w.members = members < 0 ? Members(room) : members;
   w.title = rm.title.substr(0, 31);
   return RoomInfo(code, w);
 }
 
-void LobbyServer::SendRoomList(Session* s) {
+// One member list holds at most 50 users. The client itself is always in its
+// room's list (it takes no arrival of its own); the users past the list come as
+// arrivals, which the client puts into the waiting room, and, for another
+// room, as a move there. The room's record counts only the listed members:
+// each arrival and move counts itself in.
+void LobbyServer::SendRoomList(Session* s, int self) {
+  constexpr size_t kListed = 50;
   Write(s, Simple(kRoomsBegin));
   for (auto& [r, rm] : rooms_) {
-    if (r != 0 && Members(r) == 0) continue;
-    Write(s, RoomRecord(kRoomEntry, r));
+    if (r != 0 && rm.members.empty()) continue;
+    std::vector<int> listed, rest;
+    const bool here = std::find(rm.members.begin(), rm.members.end(), self) != rm.members.end();
+    size_t others = here ? kListed - 1 : kListed;
+    for (int i : rm.members) {
+      if (i == self) {
+        listed.push_back(i);
+      } else if (others > 0) {
+        listed.push_back(i);
+        --others;
+      } else {
+        rest.push_back(i);
+      }
+    }
+    Write(s, RoomRecord(kRoomEntry, r, int(listed.size())));
     std::vector<testsrv::User> members;
-    for (auto& [i, u] : users_)
-      if (u.room == r && members.size() < 50) members.push_back(Wire(u));
+    for (int i : listed) members.push_back(Wire(users_.at(i)));
     Write(s, RoomMembers(uint16_t(r), members));
+    for (int i : rest) {
+      Write(s, UserInfo(kUserIn, Wire(users_.at(i))));
+      if (r != 0) Write(s, Pair(kUserMove, uint16_t(i), uint16_t(r)));
+    }
   }
   Write(s, Simple(kRoomsEnd));
 }
@@ -246,7 +229,7 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
       u.online = true;
       s->user = u.index;
       Write(s, LoginOk(uint16_t(u.index), u.conn_no, uint16_t(capacity_)));
-      SendRoomList(s);
+      SendRoomList(s, u.index);
       return;
     }
   }
@@ -257,14 +240,13 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
       s->sock->disconnectFromHost();
       return;
     }
-    int gone = it->first;  // a lost connection of the same ID: that user leaves
-    users_.erase(it);
-    Broadcast(Simple(kUserOut, uint16_t(gone)));
+    Leave(it->first);  // a lost connection of the same ID: that user leaves
     break;
   }
   int index_new = 1;
   while (users_.count(index_new)) ++index_new;
-  if (index_new >= capacity_) {
+  if (index_new >= capacity_) {  // full: sent away, and the client says so
+    Write(s, Simple(kKick, 0));
     s->sock->disconnectFromHost();
     return;
   }
@@ -276,13 +258,14 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
   u.level = uint8_t(p[6]);
   u.id = id;
   u.nick = View(p).Text(28, 10);
-  u.room = 0;
+  u.room = -1;
   u.online = true;
-  users_[u.index] = u;
-  s->user = u.index;
-  Write(s, LoginOk(uint16_t(u.index), u.conn_no, uint16_t(capacity_)));
-  SendRoomList(s);
-  Broadcast(UserInfo(kUserIn, Wire(u)), u.index);
+  User& in = users_[u.index] = u;
+  Place(in, 0);
+  s->user = in.index;
+  Write(s, LoginOk(uint16_t(in.index), in.conn_no, uint16_t(capacity_)));
+  SendRoomList(s, in.index);
+  Broadcast(UserInfo(kUserIn, Wire(in)), in.index);
 }
 
 void LobbyServer::Handle(Session* s, const std::string& p) {
@@ -310,10 +293,9 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
   User& me = users_[s->user];
   switch (code) {
     case kLogout: {
-      int gone = me.index;
-      users_.erase(gone);
+      const int gone = me.index;
       s->user = -1;
-      Broadcast(Simple(kUserOut, uint16_t(gone)));
+      Leave(gone);
       break;  // the client closes the connection itself
     }
     case kChat:
@@ -382,51 +364,18 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       break;
     }
     case kInviteGame:
-    case kInviteRoom: {
+    case kInviteRoom:
       // The server fills in the inviter; the invitee must be online elsewhere.
-      if (p.size() != 14) break;
-      Invite(me, View(p).U16(8), code);
       // The inviter hears that the invitation went out.
-      if (auto sent = invitations_.find(View(p).U16(8)); sent != invitations_.end() && sent->second.inviter == me.index)
+      if (p.size() == 14 && Invite(me, View(p).U16(8), code))
         Write(s, Simple(kSentNotice, code == kInviteGame ? 11010 : 12010));
       break;
-    }
     case kAcceptRoom:
     case kAcceptGame:
     case kRefuseRoom:
-    case kRefuseGame: {
-      // Only the invitee of a pending invitation answers it, once.
-      auto pending = invitations_.find(me.index);
-      if (pending == invitations_.end()) break;
-      const Invitation inv = pending->second;
-      const bool room_kind = code == kAcceptRoom || code == kRefuseRoom;
-      if (room_kind != (inv.code == kInviteRoom)) break;
-      if (p.size() != (code == kAcceptRoom || code == kAcceptGame ? 14u : 42u)) break;
-      invitations_.erase(pending);
-      auto inviter = users_.find(inv.inviter);
-      if (inviter == users_.end()) break;
-      if (code == kRefuseRoom || code == kRefuseGame) {
-        SendTo(inv.inviter, Refusal(code, uint16_t(me.index), uint16_t(inv.inviter), inviter->second.conn_no,
-                                    View(p).Text(10, 32)));
-      } else if (code == kAcceptRoom) {
-        if (!rooms_.count(inv.room) || Members(inv.room) == 0) break;
-        MoveTo(me, inv.room);
-      } else {
-        int r = 1;
-        while (r < capacity_ && rooms_.count(r) && Members(r) > 0) ++r;
-        if (r >= capacity_) break;
-        const int from_a = inviter->second.room, from_b = me.room;
-        const std::string title = inviter->second.nick + " vs " + me.nick;
-        rooms_[r] = Room{10, inv.inviter, title};  // two nicknames of at most 10 bytes fit
-        inviter->second.room = r;
-        me.room = r;
-        for (int from : {from_a, from_b})
-          if (from != 0 && from != r && rooms_.count(from) && Members(from) == 0) rooms_.erase(from);
-        Broadcast(PairRoom(uint16_t(r), uint16_t(inv.inviter), uint16_t(me.index), title));
-        SendTo(inv.inviter, Simple(kInviteAsk, uint16_t(me.index)));
-      }
+    case kRefuseGame:
+      Answer(me, p, code);
       break;
-    }
     case kGameRequest: {
       // To a member of the sender's room; the whole room sees it, the requester too.
       if (p.size() != 8) break;
@@ -442,152 +391,6 @@ void LobbyServer::Handle(Session* s, const std::string& p) {
       break;
     default:
       break;
-  }
-}
-
-void LobbyServer::Invite(const User& from, int invitee, uint16_t code) {
-  auto it = users_.find(invitee);
-  if (it == users_.end() || !it->second.online || invitee == from.index) return;
-  if (code == kInviteRoom && from.room == 0) return;
-  invitations_[invitee] = Invitation{code, from.index, from.room};
-  SendTo(invitee, testsrv::Invite(code, uint16_t(from.index), from.conn_no, uint16_t(invitee), it->second.conn_no,
-                                  uint16_t(from.room)));
-}
-
-void LobbyServer::ScriptedInvite(int user, int invitee, bool toRoom) {
-  auto it = users_.find(user);
-  if (it != users_.end()) Invite(it->second, invitee, toRoom ? kInviteRoom : kInviteGame);
-}
-
-void LobbyServer::MoveTo(User& u, int room) {
-  int from = u.room;
-  u.room = room;
-  if (from != 0 && from != room && Members(from) == 0) rooms_.erase(from);
-  Broadcast(Pair(kUserMove, uint16_t(u.index), uint16_t(room)));
-}
-
-int LobbyServer::OpenRoom(User& u, int state, const std::string& title) {
-  int r = 1;
-  while (r < capacity_ && rooms_.count(r) && Members(r) > 0) ++r;
-  if (r >= capacity_) return -1;
-  int from = u.room;
-  rooms_[r] = Room{state, u.index, title.substr(0, 31)};
-  u.room = r;
-  if (from != 0 && from != r && Members(from) == 0) rooms_.erase(from);
-  Broadcast(RoomRecord(kRoomOpened, r));
-  return r;
-}
-
-int LobbyServer::AddScriptedUser(const std::string& id, const std::string& nick, uint8_t level, uint8_t invite) {
-  int index = 1;
-  while (users_.count(index)) ++index;
-  if (index >= capacity_) return -1;
-  User u;
-  u.index = index;
-  u.conn_no = next_conn_++;
-  u.id = id.substr(0, 8);
-  u.nick = nick.substr(0, 10);
-  u.level = level;
-  u.invite = invite;
-  u.room = 0;
-  u.online = true;
-  users_[index] = u;
-  Broadcast(UserInfo(kUserIn, Wire(u)));
-  return index;
-}
-
-void LobbyServer::ScriptedChat(int user, const std::string& text) {
-  auto it = users_.find(user);
-  if (it == users_.end()) return;
-  const User& u = it->second;
-  std::string level = u.level <= 17 ? std::to_string(18 - u.level) + "K" : std::to_string(u.level - 17) + "D";
-  ScriptedRawChat(user, u.nick + " [" + level + "] : " + text);
-}
-
-void LobbyServer::ScriptedRawChat(int user, const std::string& text) {
-  auto it = users_.find(user);
-  if (it != users_.end()) ToRoom(it->second.room, Text(kChat, uint16_t(user), text));
-}
-
-void LobbyServer::ScriptedNotice(int user, const std::string& text) {
-  if (users_.count(user)) Broadcast(Text(kNotice, uint16_t(user), text));
-}
-
-void LobbyServer::ScriptedUserMessage(int user, int target, uint8_t kind, const std::string& text) {
-  auto t = users_.find(target);
-  if (!users_.count(user) || t == users_.end()) return;
-  SendTo(target, UserMsg(uint16_t(target), t->second.conn_no, uint16_t(user), kind, text));
-}
-
-void LobbyServer::ScriptedMove(int user, int room) {
-  auto it = users_.find(user);
-  if (it == users_.end() || (room != 0 && (!rooms_.count(room) || Members(room) == 0))) return;
-  MoveTo(it->second, room);
-}
-
-int LobbyServer::ScriptedOpenRoom(int user, const std::string& title, int state) {
-  auto it = users_.find(user);
-  return it == users_.end() ? -1 : OpenRoom(it->second, state, title);
-}
-
-void LobbyServer::ScriptedLeave(int user) {
-  if (!users_.count(user)) return;
-  int room = users_[user].room;
-  users_.erase(user);
-  if (room != 0 && Members(room) == 0) rooms_.erase(room);
-  Broadcast(Simple(kUserOut, uint16_t(user)));
-}
-
-void LobbyServer::ScriptedGameStart(int a, int b) {
-  auto ua = users_.find(a), ub = users_.find(b);
-  if (ua == users_.end() || ub == users_.end() || ua->second.room != ub->second.room) return;
-  ua->second.play = ub->second.play = 190;
-  RoomGameStarted(ua->second.room, a, b);
-  Broadcast(Pair(kGameStart, uint16_t(a), uint16_t(b)));
-}
-
-void LobbyServer::ScriptedGameEnd(int user) {
-  if (!users_.count(user)) return;
-  users_[user].play = 10;
-  RoomGameEnded(user);
-  Broadcast(Simple(kGameEnd, uint16_t(user)));
-}
-
-// The room keeps its game, as the real server does, so that users who log in
-// or look at the list later see it.
-void LobbyServer::RoomGameStarted(int room, int a, int b) {
-  auto it = rooms_.find(room);
-  if (room == 0 || it == rooms_.end() || it->second.state >= 150) return;
-  it->second.state = 150;
-  it->second.player1 = a;
-  it->second.player2 = b;
-}
-
-void LobbyServer::RoomGameEnded(int user) {
-  auto u = users_.find(user);
-  if (u == users_.end()) return;
-  auto it = rooms_.find(u->second.room);
-  if (it == rooms_.end() || it->second.state != 150) return;
-  it->second.state = 10;
-  it->second.player1 = it->second.player2 = -1;
-}
-
-void LobbyServer::ScriptedReview(int user, bool start) {
-  if (!users_.count(user)) return;
-  users_[user].play = start ? 180 : 10;
-  Broadcast(Simple(start ? kReviewStart : kReviewEnd, uint16_t(user)));
-}
-
-void LobbyServer::FillUsers(int n) {
-  for (int i = 0; i < n; ++i) {
-    std::string id = "bot" + std::to_string(i + 1);
-    int u = AddScriptedUser(id, "Bot" + std::to_string(i + 1), uint8_t((i * 7) % 36), i % 5 == 4 ? 10 : 20);
-    if (u < 0) return;
-    // Every fourth opens a room; the next two join it.
-    if (i % 4 == 0)
-      ScriptedOpenRoom(u, "room of " + id);
-    else if (i % 4 != 3 && users_.count(u - (i % 4)))
-      ScriptedMove(u, users_[u - (i % 4)].room);
   }
 }
 

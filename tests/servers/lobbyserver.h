@@ -1,17 +1,22 @@
 // A game server's lobby on 127.0.0.1, for end-to-end tests and `make run`.
 // It greets every connection, logs clients in (index and connection number of
-// their own), sends the login reply and the room list with the client itself in
-// the waiting room, relays chat to the sender's room (the sender included), memos
-// to their target, room joins and new rooms to everyone, and answers keep-alive
-// checks on a second connection. Room and game invitations go to the invitee,
-// the inviter hearing that they went out; refusals go back to the inviter. Profiles, room titles and the start and end
-// of games and reviews are passed on to everyone, always about the sender.
-// Invitations go to their invitee, who alone may answer: an accepted room
-// invitation moves the invitee into the inviter's room, an accepted game
-// invitation opens a pair room and asks the inviter to request the game, a
-// refusal goes back to the inviter. Game requests, their cancels and refusals
-// go to the sender's room, the sender included. It
-// writes its packets with the servers' wire helpers, apart from the client's codec.
+// their own), sends the login reply and the room list with the client itself
+// among its room's members (the waiting room's users past one member list
+// follow as arrivals), relays chat to the sender's room (the sender included),
+// memos to their target, room joins and new rooms to everyone, and answers
+// keep-alive checks on a second connection. A login past the capacity is sent
+// away. Profiles, room titles and the start and end of games and reviews are
+// passed on to everyone, always about the sender.
+// Invitations go to their invitee, who alone may answer each one, once: an
+// accepted room invitation moves the invitee into the inviter's room, an
+// accepted game invitation opens a pair room and asks the inviter to request
+// the game, a refusal goes back to the inviter. Every invitation waits for its
+// own answer. Game requests, their cancels and refusals go to the sender's
+// room, the sender included.
+// A connection that closes without a logout keeps its user for a relogin; once
+// the server gives up on that user (ExpireLost, or the limit of ExpireAfter on
+// the server's own timer) the user leaves as by a logout. It writes its packets
+// with the servers' wire helpers, apart from the client's codec.
 //
 // Lobby mode: notices go to everyone; scripted users (no connection) sit in the
 // lobby like real ones, and what a test makes them say or do reaches the clients
@@ -29,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace testsrv {
 
 struct User;
@@ -42,12 +49,15 @@ class LobbyServer : public QObject {
     uint8_t invite = 20, record = 10, level = 0, play = 10;
     int room = 0;
     bool online = false;  // false: connection lost, kept for a relogin
+    bool scripted = false;
+    int64_t lost_at = 0;   // the server's clock when the connection was lost
   };
   struct Room {
     int state = 10;
     int owner = -1;
     std::string title;
     int player1 = -1, player2 = -1;  // while a game runs there
+    std::vector<int> members;        // in the order they came in
   };
   struct Session {
     QPointer<QTcpSocket> sock;
@@ -57,6 +67,14 @@ class LobbyServer : public QObject {
     std::vector<std::string> received;  // every whole packet the client sent
   };
 
+  // What `make run` holds unless told otherwise.
+  static constexpr int kDefaultCapacity = 5000;
+  // How long a lost connection's user is held for a relogin. A live client
+  // logs in again within a second of a loss, or gives up after eight; one
+  // whose connection stays up is never given up.
+  static constexpr int kLostLimitMs = 30000;
+
+  // Users and rooms are numbered below `capacity`.
   explicit LobbyServer(int capacity = 100, QObject* parent = nullptr);
   ~LobbyServer() override;
 
@@ -80,8 +98,11 @@ class LobbyServer : public QObject {
   // Closes a user's game connection from the server's side (keeps the user).
   void DropUser(int user);
   // The server stops waiting for lost connections to log in again: each such
-  // user leaves, and the others hear it.
+  // user leaves as by a logout, and the others hear it.
   void ExpireLost();
+  // From now on, on the clock's timer, a user whose connection has been lost
+  // for `ms` leaves the same way. The clock outlives the server.
+  void ExpireAfter(int ms, platform::Clock& clock);
   // Nothing under way: no connection waiting to be accepted, nothing unread on
   // any connection (data or a close), nothing left to write.
   bool Idle() const;
@@ -89,8 +110,10 @@ class LobbyServer : public QObject {
   const std::map<int, User>& Users() const { return users_; }
   // The user with this ID, or nullptr.
   const User* FindUser(const std::string& id) const;
-  // Every packet received on game and check connections, in order.
+  // Every packet received on game and check connections, in order, while
+  // `keep_log` is set (a server that runs for hours does without).
   std::vector<std::string> log;
+  bool keep_log = true;
   int Connections() const;
 
   // Scripted users. Add gives the new user's index (-1 when the table is full);
@@ -114,6 +137,8 @@ class LobbyServer : public QObject {
 
   // Called after each packet the server handled (tests wait on it).
   std::function<void(uint16_t code)> OnPacket;
+  // What the server sends to a scripted user (who has no connection).
+  std::function<void(int user, const std::string& packet)> OnScriptedPacket;
 
  private:
   void Accept();
@@ -123,13 +148,25 @@ class LobbyServer : public QObject {
   void Login(Session* s, const std::string& p, bool relogin);
   void MoveTo(User& u, int room);
   int OpenRoom(User& u, int state, const std::string& title);
-  void SendRoomList(Session* s);
+  int FreeRoom() const;
+  // Puts the user into a room (-1: out of every room): the room lists, the
+  // owner of the room left behind and a game there follow, an emptied room
+  // other than the waiting room goes. Sends nothing.
+  void Place(User& u, int room);
+  // The user leaves the server as by a logout: out of its room, its
+  // invitations dropped, and everyone told.
+  void Leave(int user);
+  void MarkLost(int user);
+  void ExpireOlder(int64_t ms);
+  void SendRoomList(Session* s, int self);
+  static void KeepProbing(QTcpSocket& sock);
   void Broadcast(const std::string& bytes, int except = -1);
   void ToRoom(int room, const std::string& bytes);
   void Write(Session* s, const std::string& bytes);
   Session* SessionOf(int user);
   static testsrv::User Wire(const User& u);
-  std::string RoomRecord(uint16_t code, int room) const;
+  // members < 0: the room's own count.
+  std::string RoomRecord(uint16_t code, int room, int members = -1) const;
   void RoomGameStarted(int room, int a, int b);
   void RoomGameEnded(int user);
   int Members(int room) const;
@@ -141,14 +178,18 @@ class LobbyServer : public QObject {
   std::vector<std::unique_ptr<Session>> sessions_;
   std::map<int, User> users_;
   std::map<int, Room> rooms_;
-  // The pending invitation of each invitee (a new one replaces it).
+  // Invitations waiting for their answer, oldest first; each is answered once.
   struct Invitation {
     uint16_t code = 0;
-    int inviter = -1;
+    int inviter = -1, invitee = -1;
     int room = 0;
   };
-  std::map<int, Invitation> invitations_;
-  void Invite(const User& from, int invitee, uint16_t code);
+  std::vector<Invitation> invitations_;
+  bool Invite(const User& from, int invitee, uint16_t code);
+  void Answer(User& me, const std::string& p, uint16_t code);
+  platform::Clock* clock_ = nullptr;
+  std::unique_ptr<platform::Timer> expiry_;
+  int lost_limit_ = kLostLimitMs;
 };
 
 }  // namespace testsrv

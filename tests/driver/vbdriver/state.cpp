@@ -12,6 +12,7 @@
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/gopaintbox.h"
 #include "gamewindow/zibgoinfo.h"
+#include "lobby/lists/lobbylists.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "waitroom/cmanager.h"
 #include "lobby/windows/memoform.h"
@@ -38,7 +39,8 @@ QJsonArray Users(const bax::TCManager& m) {
                             {"nick", U(u.NickName)},
                             {"level", U(u.LevelText).trimmed()},
                             {"room", u.Room},
-                            {"play", u.PlayState}});
+                            {"play", u.PlayState},
+                            {"invite", u.InviteFlag}});
   }
   return list;
 }
@@ -174,6 +176,11 @@ QJsonObject Driver::State() const {
     o["room"] = m->OwnRoom;
     o["users"] = Users(*m);
     o["rooms"] = Rooms(*m);
+    // The user list's rows, top down: the user index of each.
+    QJsonArray rows;
+    if (const bax::TUserView* v = form_.UserView.get())
+      for (int r = 0; r < v->RowCount && r < int(v->RowUsers.size()); ++r) rows.append(v->RowUsers[size_t(r)]);
+    o["user_rows"] = rows;
   } else {
     o["own_index"] = -1;
     o["room"] = -1;

@@ -1,0 +1,250 @@
+// The record view's print command on a real CUPS scheduler, through the
+// default-printer path with nothing injected. Runs only from cups_session.sh,
+// which starts the scheduler with two PDF queues ("first", the default, and
+// "second") writing into BAX_CUPS_DIR/out; a plain test run skips it.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "engine/codes.h"
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "gamewindow/baxgomainform.h"
+#include "gamewindow/kervform.h"
+#include "gamewindow/recordviewer.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/printer.h"
+#include "printtest_util.h"
+#include "tests/platform/until.h"
+
+// Failures show texts as texts.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace bax {
+namespace {
+using namespace printtest;
+
+QString CupsDir() { return QString::fromLocal8Bit(qgetenv("BAX_CUPS_DIR")); }
+
+// Runs a CUPS command line tool against the test's scheduler (CUPS_SERVER is set
+// by the script); its standard output, or a null array when it failed.
+QByteArray Cups(const QString& tool, const QStringList& args) {
+  QProcess p;
+  p.start(tool, args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  const QByteArray out = p.readAllStandardOutput();
+  return out.isNull() ? QByteArray("") : out;
+}
+
+// One attribute of the jobs the scheduler holds for a queue, job by job:
+// `which` is "all" or "not-completed". A finished job keeps its id but no
+// longer its name.
+QStringList Jobs(const QString& queue, const char* which, const char* attribute) {
+  const QString test = QDir(CupsDir()).filePath(QString("jobs_%1_%2.test").arg(which, attribute));
+  QFile f(test);
+  if (!f.exists() && f.open(QIODevice::WriteOnly))
+    f.write(QString("{\n NAME \"jobs\"\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+                    " ATTR charset attributes-charset utf-8\n ATTR language attributes-natural-language en\n"
+                    " ATTR uri printer-uri $uri\n ATTR keyword which-jobs %1\n"
+                    " ATTR keyword requested-attributes job-id,job-name,job-state,job-originating-user-name\n"
+                    " STATUS successful-ok\n DISPLAY %2\n}\n")
+                .arg(which, attribute)
+                .toUtf8());
+  f.close();
+  const QString socket = QString::fromLocal8Bit(qgetenv("CUPS_SERVER"));
+  const QString uri = "ipp://" + QString::fromLatin1(QUrl::toPercentEncoding(socket)) + "/printers/" + queue;
+  QStringList values;
+  const QString out = QString::fromUtf8(Cups("ipptool", {"-t", uri, test}));
+  auto it = QRegularExpression(QString("%1 \\([^)]*\\) = ([^\\n]*)").arg(attribute)).globalMatch(out);
+  while (it.hasNext()) values << it.next().captured(1).trimmed();
+  return values;
+}
+int JobCount(const QString& queue) { return Jobs(queue, "all", "job-id").size(); }
+
+// Holds a queue's jobs (the queue stops) or lets them print.
+bool Hold(const QString& queue, bool hold) { return !Cups(hold ? "cupsdisable" : "cupsenable", {queue}).isNull(); }
+
+// A queue's output file once it is a whole PDF, moved to `keep`. The scheduler
+// writes it after the client has handed the job over; the wait is on the file
+// system's notices, the bound only ends a broken test.
+bool Printed(const QString& queue, const QString& keep) {
+  const QString out = QDir(CupsDir()).filePath("out/" + queue + ".pdf");
+  QFileSystemWatcher watch;
+  watch.addPath(QFileInfo(out).path());
+  auto follow = [&] {
+    if (QFile::exists(out) && !watch.files().contains(out)) watch.addPath(out);
+  };
+  QObject::connect(&watch, &QFileSystemWatcher::directoryChanged, follow);
+  auto whole = [&] {
+    follow();
+    QFile f(out);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 32) return false;
+    f.seek(f.size() - 32);
+    return f.read(32).contains("%%EOF");
+  };
+  if (!platform::Until(whole, 120000)) return false;
+  QFile::remove(keep);
+  return QFile::rename(out, keep);
+}
+
+// The horizontal extent of the ink in a band of page 1 at 600 dpi: the left
+// and right end of what is drawn there.
+std::pair<int, int> InkSpan(const QString& pdf, QRect band, const QString& png) {
+  const QImage img = PdfRaster(pdf, 1, band, png);
+  int left = img.width(), right = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.constScanLine(y)[x] < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return {left + band.x(), right + band.x()};
+}
+
+class CupsPrint : public ::testing::Test {
+ protected:
+  platform::ScopedFakeClock clock{40'000'000};
+  platform::ScopedScriptedUi ui;
+  QTemporaryDir dir;
+  std::unique_ptr<TBaxGoMainForm> form;
+
+  void SetUp() override {
+    if (CupsDir().isEmpty()) GTEST_SKIP() << "runs under cups_session.sh";
+    InitBaxGlobal();
+    GoMainFormInfo = FirstRunGoMainFormInfo();
+    EnvSetInfo = FirstRunEnvSetInfo();
+    CriticalInfo.baxpath = BAX_BIN_DIR;
+    CriticalInfo.gibodir = platform::UnicodeToCp949(dir.path());
+    PrintOptionInfo = FirstRunPrintOptionInfo();
+    form = std::make_unique<TBaxGoMainForm>();
+    form->resize(653, 519);
+  }
+  void TearDown() override {
+    form.reset();
+    platform::SetCurrentPrinter(nullptr);
+    PrintOptionInfo = FirstRunPrintOptionInfo();
+  }
+
+  // A record view of `moves` with three commentaries.
+  void View(int moves) {
+    auto list = RecordOf(RandomGame(moves, 11));
+    for (int v : {10, 20, 30}) list->AddLine("VH" + IntToCode2(v) + "AB" + "AA" + "\\#AA\\#<< x >>\\!line\\!:: w");
+    const std::string path = dir.filePath("rec.bax").toStdString();
+    list->WriteFile(path);
+    OpenRecordView(*form, path);
+  }
+
+  // The print command with the dialog answered by `choose`, then OK; `shown`
+  // gets the dialog's page width and margins as it showed them.
+  void Print(std::function<void(TKervForm&)> choose, QStringList* shown = nullptr) {
+    ui->Push("KervForm", [choose, shown](QDialog& d) {
+      auto& f = static_cast<TKervForm&>(d);
+      f.Now = FixedNow;
+      if (shown) *shown = {f.edWidth->text(), f.edHeight->text(), f.edTMar->text(), f.edLMar->text(), f.edGrid->text()};
+      choose(f);
+      f.OkBtnClick();
+      return platform::kMrOk;
+    });
+    form->RecordViewCommand(4, 24);
+  }
+
+  QString Keep(const std::string& name) { return PdfPath("cups_" + name); }
+};
+
+void Whole(TKervForm& f) { f.rbTotal->click(); }
+void Split(TKervForm& f) {
+  f.rbSplit->click();
+  f.edDNum->setText("50");
+  f.cbNDiv->setCurrentIndex(2);
+}
+void Commentaries(TKervForm& f) { f.rbAHelp->click(); }
+
+TEST_F(CupsPrint, PrintsOnTheDefaultPrinterOfTheMoment) {
+  View(250);
+  ASSERT_EQ(JobCount("first"), 0);
+
+  // The same record on the PDF printer, for the figure's size and place.
+  const QString reference = PdfPath("cups_reference_whole");
+  {
+    platform::Printer pdf(reference, 600);
+    platform::SetCurrentPrinter(&pdf);
+    Print(Whole);
+    platform::SetCurrentPrinter(nullptr);
+  }
+  ASSERT_EQ(PdfPages(reference), 1);
+
+  // The whole record on the default queue, shown and laid out at 600 dpi
+  // although the queue reports 1200.
+  // The job waits in the stopped queue, where its name can be read.
+  ASSERT_TRUE(Hold("first", true));
+  QStringList shown;
+  Print(Whole, &shown);
+  EXPECT_EQ(shown, (QStringList{"210", "297", "21.00", "16.80", "7.77"}));
+  ASSERT_TRUE(ui->errors.empty()) << ui->errors.front().toStdString();
+  EXPECT_EQ(Jobs("first", "not-completed", "job-name"), QStringList{"VeyBax Gibo"});
+  ASSERT_TRUE(Hold("first", false));
+  const QString whole = Keep("whole");
+  ASSERT_TRUE(Printed("first", whole)) << "no output from the default queue";
+  EXPECT_EQ(PdfPages(whole), 1);
+  EXPECT_TRUE(Shows(PdfText(whole, 1), QStringLiteral("총보 : 1 ~ 250")));
+  // The board's inner rows: the grid and its stones, nothing else on the line.
+  const int ht = 20 * 600 / 72, hx = 12 * 600 / 72;
+  const int boardY = 500 + 100 + 2 * ht + 6 * (hx + hx / 2) + 50;
+  const QRect band(0, boardY + 185, 4958, 17 * 185);
+  const auto want = InkSpan(reference, band, Keep("reference_band"));
+  const auto got = InkSpan(whole, band, Keep("whole_band"));
+  EXPECT_GE(want.second - want.first, 18 * 185);
+  EXPECT_LE(want.second - want.first, 19 * 185 + 4);
+  EXPECT_NEAR(got.second - got.first, want.second - want.first, 3);
+  EXPECT_NEAR(got.first, want.first, 3);
+
+  // 250 moves in figures of 50, four a page: five figures on two pages.
+  Print(Split);
+  const QString split = Keep("split");
+  ASSERT_TRUE(Printed("first", split));
+  EXPECT_EQ(PdfPages(split), 2);
+  EXPECT_TRUE(Shows(PdfText(split, 2), QStringLiteral("[부분보 : 201 수 ~ 250 수]")));
+
+  // Three commentaries, two a page.
+  Print(Commentaries);
+  const QString notes = Keep("commentaries");
+  ASSERT_TRUE(Printed("first", notes));
+  EXPECT_EQ(PdfPages(notes), 2);
+  EXPECT_TRUE(Shows(PdfText(notes, 2), QStringLiteral("[30 번째 수에 대한 참고도]")));
+  EXPECT_EQ(JobCount("first"), 3);
+
+  // The default changes while the client runs: the next print goes there.
+  ASSERT_FALSE(Cups("lpadmin", {"-d", "second"}).isNull());
+  ASSERT_TRUE(Hold("second", true));
+  Print(Whole);
+  EXPECT_EQ(Jobs("second", "not-completed", "job-name"), QStringList{"VeyBax Gibo"});
+  ASSERT_TRUE(Hold("second", false));
+  const QString second = Keep("second_whole");
+  ASSERT_TRUE(Printed("second", second));
+  EXPECT_EQ(PdfPages(second), 1);
+  EXPECT_EQ(JobCount("first"), 3);
+
+  // The default printer is removed: the next print command ends in the error
+  // box before its dialog, and no queue gets a job.
+  ASSERT_FALSE(Cups("lpadmin", {"-x", "second"}).isNull());
+  const size_t dialogs = ui->shown.size();
+  ui->Push("KervForm", platform::kMrCancel);
+  form->RecordViewCommand(4, 24);
+  ASSERT_EQ(ui->errors.size(), 1u);
+  EXPECT_EQ(ui->errors[0], QStringLiteral("설치된 프린터가 없습니다."));
+  EXPECT_EQ(ui->shown.size(), dialogs);
+  EXPECT_FALSE(Printing);
+  EXPECT_EQ(JobCount("first"), 3);
+  EXPECT_EQ(ui->Pending(), 1u);
+}
+
+}  // namespace
+}  // namespace bax
