@@ -1,5 +1,6 @@
 // DrawString of one full 80-column terminal line, mixed Korean and ASCII, in each
-// raster mode. Goal: under 10 microseconds a line.
+// raster mode, and cut by each edge of the target. Goal: under 6 microseconds a
+// line in every mode and every cut.
 #include <benchmark/benchmark.h>
 
 #include "foundation/backdraw.h"

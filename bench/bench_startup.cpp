@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -222,6 +223,44 @@ void BM_StartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// `VeyBax x.bax` with a record of 450 moves, from the start of the process to the
+// record's board painted and the client idle, beside the minimal window to its
+// painted board; run alternately. Also how many top-level windows were exposed
+// on the way (the client shows one: the tab host, or the game window alone).
+// Goal: at most 1.2x the minimal window's time.
+void BM_OpenRecord(benchmark::State& state) {
+  QTemporaryDir scratch;
+  const QDir home(scratch.path());
+  PrepareHome(home, FreePort(), FreePort());
+  const std::string record = home.filePath("x.bax").toStdString();
+  QFile::copy(QString::fromStdString(std::string(BAX_TEST_DATA) + "/gibo/game450.bax"), QString::fromStdString(record));
+  const std::string dir = home.absolutePath().toStdString();
+  const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8));
+  std::vector<double> client_ms, minimal_ms;
+  Run c, m;
+  for (auto _ : state) {
+    Start(STARTUP_RECORD, dir, {record});  // warm the page cache
+    Start(STARTUP_MINIMAL, dir, {"0", "board"});
+    for (int i = 0; i < runs; ++i)
+      for (int k = 0; k < 2; ++k) {
+        const bool client = (i + k) % 2 == 0;
+        Run r = client ? Start(STARTUP_RECORD, dir, {record}) : Start(STARTUP_MINIMAL, dir, {"0", "board"});
+        (client ? client_ms : minimal_ms).push_back(r.values["board_ms"]);
+        (client ? c : m) = r;
+      }
+    state.SetIterationTime(1);
+  }
+  const double cms = Median(client_ms), mms = Median(minimal_ms);
+  state.counters["record_board_ms"] = cms;
+  state.counters["minimal_board_ms"] = mms;
+  state.counters["board_ratio"] = mms > 0 ? cms / mms : 0;
+  state.counters["record_windows"] = c.values["windows"];
+  state.counters["minimal_windows"] = m.values["windows"];
+  state.counters["record_rss_kb"] = c.values["rss_kb"];
+  state.counters["minimal_rss_kb"] = m.values["rss_kb"];
+}
+BENCHMARK(BM_OpenRecord)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 #ifdef GAME_SERVER
 // A test server, running from when it says it listens until it is stopped.
 class Server {
@@ -278,6 +317,41 @@ void BM_IdleInWaitingRoom(benchmark::State& state) {
   std::fprintf(stderr, "waiting-room client over %d s:\n%s", idle, r.timers.c_str());
 }
 BENCHMARK(BM_IdleInWaitingRoom)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Resident memory where the user waits: the real client logged in and left in
+// the waiting room for BAX_WAIT_SECONDS (default 5) after the login, beside the
+// minimal window as long after it is shown; run alternately. Goal: at most 1.25x.
+void BM_WaitingRoomMemory(benchmark::State& state) {
+  QTemporaryDir scratch;
+  const QDir home(scratch.path());
+  const int gamePort = FreePort(), advPort = FreePort();
+  PrepareHome(home, advPort, gamePort);
+  Server game({GAME_SERVER, std::to_string(gamePort)});
+  Server ad({AD_SERVER, std::to_string(advPort), std::to_string(gamePort)});
+  if (!game.Listening() || !ad.Listening()) {
+    state.SkipWithError("the test servers did not start");
+    return;
+  }
+  const std::string dir = home.absolutePath().toStdString();
+  const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8) / 2), wait = std::max(1, EnvInt("BAX_WAIT_SECONDS", 5));
+  std::vector<double> client_rss, minimal_rss;
+  bool loggedIn = true;
+  for (auto _ : state) {
+    for (int i = 0; i < runs; ++i)
+      for (int k = 0; k < 2; ++k) {
+        const bool client = (i + k) % 2 == 0;
+        Run r = client ? Start(STARTUP_LOBBY, dir, {"0", std::to_string(wait), "login"}) : Start(STARTUP_MINIMAL, dir, wait);
+        (client ? client_rss : minimal_rss).push_back(r.values["rss_kb"]);
+        if (client) loggedIn = loggedIn && r.timers.find("logged_in 1") != std::string::npos;
+      }
+    state.SetIterationTime(1);
+  }
+  state.counters["logged_in"] = loggedIn;
+  state.counters["client_rss_kb"] = Median(client_rss);
+  state.counters["minimal_rss_kb"] = Median(minimal_rss);
+  state.counters["rss_ratio"] = Median(minimal_rss) > 0 ? Median(client_rss) / Median(minimal_rss) : 0;
+}
+BENCHMARK(BM_WaitingRoomMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -8,6 +8,17 @@
 
 #include "foundation/baxglobal.h"
 
+// The pixel loops are inlined into the drawing, so that each build of it (see
+// DrawGlyphs) has them in its own instructions.
+#if defined(__GNUC__)
+#define BAX_ALWAYS_INLINE [[gnu::always_inline]]
+#else
+#define BAX_ALWAYS_INLINE
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BAX_WIDE_LANES 1
+#endif
+
 namespace bax {
 
 using platform::BitBlt;
@@ -202,10 +213,10 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
   if (x >= 0 && y >= 0 && y + 16 <= targetDC_.Height && x + width <= targetDC_.Width &&
       (mode == 1 || width <= kStripWidth) && (mode != 4 || x + width <= kStripWidth)) {
     switch (mode) {
-      case 1: DrawInside<1, false>(x, y, fg, text); break;
-      case 2: DrawInside<2, false>(x, y, fg, text); break;
-      case 3: DrawInside<3, false>(x, y, fg, text); break;
-      default: DrawInside<4, false>(x, y, fg, text); break;
+      case 1: DrawGlyphs<1, false>(x, y, fg, text); break;
+      case 2: DrawGlyphs<2, false>(x, y, fg, text); break;
+      case 3: DrawGlyphs<3, false>(x, y, fg, text); break;
+      default: DrawGlyphs<4, false>(x, y, fg, text); break;
     }
     return;
   }
@@ -214,15 +225,15 @@ void TBackDraw::DrawString(TCanvas& canvas, int x, int y, int mode, int fg, int 
   // scratch pixels this call does not lay: that one takes the transfers.
   if (mode != 4 || x >= 0 || width <= kStripWidth) {
     switch (mode) {
-      case 1: DrawInside<1, true>(x, y, fg, text); break;
-      case 2: DrawInside<2, true>(x, y, fg, text); break;
-      case 3: DrawInside<3, true>(x, y, fg, text); break;
-      default: DrawInside<4, true>(x, y, fg, text); break;
+      case 1: DrawGlyphs<1, true>(x, y, fg, text); break;
+      case 2: DrawGlyphs<2, true>(x, y, fg, text); break;
+      case 3: DrawGlyphs<3, true>(x, y, fg, text); break;
+      default: DrawGlyphs<4, true>(x, y, fg, text); break;
     }
     return;
   }
   MakeSheets();
-  MakeScratch();
+  LayPendingScratch();
   if (mode == 4)
     BitBlt(scratchDC_, x, 0, width, 16, &stripsS_[fg - 1], 0, 0, platform::kSrcCopy, 0);
   else if (mode > 1)
@@ -260,7 +271,7 @@ struct InkLanes {
 constexpr InkLanes kLanes;
 
 template <int M>
-inline void PutInk8(uint32_t* __restrict d, const uint32_t* __restrict m, uint32_t p, uint32_t f) {
+BAX_ALWAYS_INLINE inline void PutInk8(uint32_t* __restrict d, const uint32_t* __restrict m, uint32_t p, uint32_t f) {
   for (int i = 0; i < 8; ++i) {
     const uint32_t v = d[i] | kOpaque;
     if constexpr (M == 1) d[i] = v | m[i];                   // MERGEPAINT
@@ -274,7 +285,7 @@ inline void PutInk8(uint32_t* __restrict d, const uint32_t* __restrict m, uint32
 // transfers from a black-on-white source would leave each pixel: d is what is
 // there (in modes 2 and 3 the strip laid before), p the brush, f the text colour.
 template <int M, int W>
-inline void PutInk(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t p, uint32_t f, int rows = 16) {
+BAX_ALWAYS_INLINE inline void PutInk(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t p, uint32_t f, int rows = 16) {
   for (int r = 0; r < rows; ++r, d += stride) {
     PutInk8<M>(d, kLanes.v[ink[r] >> 8], p, f);
     if constexpr (W == 16) PutInk8<M>(d + 8, kLanes.v[ink[r] & 0xFF], p, f);
@@ -284,9 +295,9 @@ inline void PutInk(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t 
 // Modes 2 and 3 over a strip that nothing but the glyphs touches: each pixel of a
 // glyph cell is written once, without reading what is there.
 template <int M, int W>
-inline void PutInkOnStrip(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t p, uint32_t f) {
+BAX_ALWAYS_INLINE inline void PutInkOnStrip(uint32_t* d, qsizetype stride, const uint16_t* ink, uint32_t p, uint32_t f, int rows = 16) {
   const uint32_t off = M == 2 ? 0xFFFFFFFFu : p;
-  for (int r = 0; r < 16; ++r, d += stride) {
+  for (int r = 0; r < rows; ++r, d += stride) {
     const uint32_t* m = kLanes.v[ink[r] >> 8];
     for (int i = 0; i < 8; ++i) d[i] = (m[i] & f) | (~m[i] & off);
     if constexpr (W == 16) {
@@ -301,7 +312,7 @@ inline void PutInkOnStrip(uint32_t* d, qsizetype stride, const uint16_t* ink, ui
 // transfer reaches only its 640 columns; past them an ink pixel keeps just what
 // the SRCAND left (black, the alpha byte as it was) and the rest stays untouched.
 template <int M, int W>
-inline void PutInkCut(const TSurface& t, int cx, int y, const uint16_t* ink, uint32_t p, uint32_t f) {
+BAX_ALWAYS_INLINE inline void PutInkCut(const TSurface& t, int cx, int y, const uint16_t* ink, uint32_t p, uint32_t f) {
   const int r0 = std::max(0, -y), r1 = std::min(16, t.Height - y);
   const int c0 = std::max(0, -cx), c1 = std::min(W, t.Width - cx);
   if (r0 >= r1 || c0 >= c1) return;
@@ -324,58 +335,67 @@ inline void PutInkCut(const TSurface& t, int cx, int y, const uint16_t* ink, uin
   }
 }
 
+// Modes 2 and 3 on a target that cuts the glyph, over a strip that lies on the
+// columns [s0, s1) only: there each pixel is written once, as on the strip;
+// past it the transfers meet what is there.
+template <int M, int W>
+BAX_ALWAYS_INLINE inline void PutInkOnStripCut(const TSurface& t, int cx, int y, const uint16_t* ink, uint32_t p, uint32_t f, int s0,
+                             int s1) {
+  const int r0 = std::max(0, -y), r1 = std::min(16, t.Height - y);
+  const int c0 = std::max(0, -cx), c1 = std::min(W, t.Width - cx);
+  if (r0 >= r1 || c0 >= c1) return;
+  if (c0 == 0 && c1 == W && cx >= s0 && cx + W <= s1) {
+    PutInkOnStrip<M, W>(t.Bits + (y + r0) * t.Stride + cx, t.Stride, ink + r0, p, f, r1 - r0);
+    return;
+  }
+  const uint32_t off = M == 2 ? 0xFFFFFFFFu : p;
+  for (int r = r0; r < r1; ++r) {
+    uint32_t* d = t.Bits + (y + r) * t.Stride + cx;
+    const uint32_t bits = ink[r];
+    for (int i = c0; i < c1; ++i) {
+      const uint32_t m = (bits & (0x8000u >> i)) ? 0xFFFFFFFFu : 0u;
+      if (cx + i >= s0 && cx + i < s1) {
+        d[i] = (m & f) | (~m & off);
+      } else {
+        const uint32_t v = d[i] | kOpaque;
+        d[i] = M == 2 ? v | ~m : (m & v) | (~m & p);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 template <int M, bool Cut>
-void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
+BAX_ALWAYS_INLINE inline void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
   const uint32_t f = M > 1 ? (stripColor_[fg - 1] | kOpaque) : 0;
   const uint32_t p = brush_ | kOpaque;
   // Hanja boxes may spill over their neighbours, so the strip goes down first
   // then; otherwise each cell takes the strip colour only where no glyph is.
-  const bool onStrip = !Cut && (M == 2 || M == 3) && !HasTextOutputChars(text);
-  if ((M == 2 || M == 3) && !onStrip) {
-    // The strip's transfer, cut by the target and by the strip's own width.
-    const int width = static_cast<int>(text.size()) * 8;
-    const int x0 = std::max(x, 0), x1 = std::min({x + width, x + kStripWidth, targetDC_.Width});
-    const int y0 = std::max(y, 0), y1 = std::min(y + 16, targetDC_.Height);
+  const bool onStrip = (M == 2 || M == 3) && !HasTextOutputChars(text);
+  // The strip's transfer, cut by the target and by the strip's own width.
+  const int width = static_cast<int>(text.size()) * 8;
+  const int x0 = std::max(x, 0), x1 = std::min({x + width, x + kStripWidth, targetDC_.Width});
+  const int y0 = std::max(y, 0), y1 = std::min(y + 16, targetDC_.Height);
+  if ((M == 2 || M == 3) && !onStrip)
     for (int r = y0; x1 > x0 && r < y1; ++r)
       std::fill_n(targetDC_.Bits + r * targetDC_.Stride + x0, x1 - x0, stripColor_[fg - 1]);
-  }
   auto blank = [&](int cx, int w) {
     if (!onStrip) return;
-    for (int r = 0; r < 16; ++r) std::fill_n(targetDC_.Bits + (y + r) * targetDC_.Stride + cx, w, stripColor_[fg - 1]);
+    const int b0 = std::max(cx, x0), b1 = std::min(cx + w, x1);
+    for (int r = y0; b1 > b0 && r < y1; ++r)
+      std::fill_n(targetDC_.Bits + r * targetDC_.Stride + b0, b1 - b0, stripColor_[fg - 1]);
   };
   auto at = [this, y](int cx) { return targetDC_.Bits + y * targetDC_.Stride + cx; };
-  // Mode 4 leaves in the scratch row what its transfers would: the strip, and
-  // over it each glyph's cell (ink the strip's colour, the rest black).
-  const uint32_t inkOnScratch = (stripColor_[fg - 1] & 0xFFFFFF) | kOpaque;
-  if constexpr (M == 4) MakeScratch();
-  // A cell without a glyph keeps the strip there.
-  auto scratch = [&](int cx, int w, const uint16_t* ink) {
-    if constexpr (M == 4) {
-      const int c0 = std::max(0, -cx), c1 = std::min(w, kStripWidth - cx);
-      if (c0 >= c1) return;
-      uint32_t* d = scratchDC_.Bits + cx;
-      const qsizetype stride = scratchDC_.Stride;
-      if (!ink) {
-        for (int r = 0; r < 16; ++r) std::fill(d + r * stride + c0, d + r * stride + c1, stripColor_[fg - 1]);
-      } else if (c0 == 0 && c1 == w) {
-        if (w == 8)
-          PutInkOnStrip<3, 8>(d, stride, ink, kOpaque, inkOnScratch);
-        else
-          PutInkOnStrip<3, 16>(d, stride, ink, kOpaque, inkOnScratch);
-      } else {
-        for (int r = 0; r < 16; ++r, d += stride)
-          for (int i = c0; i < c1; ++i) d[i] = (ink[r] & (0x8000u >> i)) ? inkOnScratch : kOpaque;
-      }
-    }
-  };
+  // What mode 4 leaves in the scratch row is laid only when something reads it.
+  if constexpr (M == 4) OweScratch(x, fg, text);
   uint16_t cell[16];
   for (size_t i = 0; i < text.size();) {
     const uint8_t b = static_cast<uint8_t>(text[i]);
     if (b < 0x80) {
-      scratch(x, 8, &asciiInk_[b * 16]);
-      if (Cut)
+      if (Cut && onStrip)
+        PutInkOnStripCut<M, 8>(targetDC_, x, y, &asciiInk_[b * 16], p, f, x0, x1);
+      else if (Cut)
         PutInkCut<M, 8>(targetDC_, x, y, &asciiInk_[b * 16], p, f);
       else if (onStrip)
         PutInkOnStrip<M, 8>(at(x), targetDC_.Stride, &asciiInk_[b * 16], p, f);
@@ -391,42 +411,22 @@ void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
     i += 2;
     // A lone lead byte at the end has only its own 8 pixels of strip.
     if (b < 0xA1 || b > 0xFE || trail < 0xA1 || trail > 0xFE) {
-      scratch(cx, i > text.size() ? 8 : 16, nullptr);
       blank(cx, i > text.size() ? 8 : 16);
       continue;
     }
-    const uint16_t entry = ConvertTable[(b - 0xA1) * 94 + (trail - 0xA1)];
-    const int h = entry >> 8, w = entry & 0xFF;
-    const uint16_t* ink = nullptr;
-    if (h >= 0x84 && h <= 0xD3) {
-      const int ic = (entry >> 10) & 31, vc = (entry >> 5) & 31, fc = entry & 31;
-      const int icol = InitialColumn(ic), vcol = VowelColumn(vc), fcol = FinalColumn(fc);
-      // Mode 1 lays each piece on its own: without any, nothing happens.
-      if (M == 1 && !icol && !vcol && !fcol) continue;
-      const bool withFinal = fcol != 0;
-      std::fill_n(cell, 16, 0);
-      auto add = [&cell](const std::vector<uint16_t>& sheet, int index) {
-        for (int r = 0; r < 16; ++r) cell[r] |= sheet[index * 16 + r];
-      };
-      if (icol) add(initialsInk_, InitialVariant(vc, withFinal) * 19 + icol - 1);
-      if (vcol) add(vowelsInk_, VowelVariant(ic, withFinal) * 21 + vcol - 1);
-      if (fcol) add(finalsInk_, FinalVariant(vc) * 27 + fcol - 1);
-      ink = cell;
-    } else if (h == 0xD4) {
-      if (w >= 0x81) ink = &sbsInk_[(w - 0x81) * 16];
-    } else if (h >= 0xD9 && h <= 0xDE) {
-      int glyph = -1;
-      if (w >= 0x31 && w <= 0x7E) glyph = (h - 0xD9) * 188 + (w - 0x31);
-      if (w >= 0x91 && w <= 0xFE) glyph = (h - 0xD9) * 188 + 78 + (w - 0x91);
-      if (glyph >= 0 && glyph < kKssGlyphs) ink = &kssInk_[glyph * 16];
-    } else if (h >= 0xE0 && h <= 0xF9) {
+    bool textOut = false, noPieces = false;
+    const uint16_t* ink = KsInk(b, trail, cell, &textOut, &noPieces);
+    // Mode 1 lays each piece on its own: without any, nothing happens.
+    if (M == 1 && noPieces) continue;
+    if (textOut) {
       const char bytes[2] = {static_cast<char>(b), static_cast<char>(trail)};
       target_->TextOut(cx, y, std::string_view(bytes, 2));
       targetDC_ = target_->Surface();
     }
-    scratch(cx, 16, ink);
     if (!ink)
       blank(cx, 16);
+    else if (Cut && onStrip)
+      PutInkOnStripCut<M, 16>(targetDC_, cx, y, ink, p, f, x0, x1);
     else if (Cut)
       PutInkCut<M, 16>(targetDC_, cx, y, ink, p, f);
     else if (onStrip)
@@ -434,6 +434,129 @@ void TBackDraw::DrawInside(int x, int y, int fg, std::string_view text) {
     else
       PutInk<M, 16>(at(cx), targetDC_.Stride, ink, p, f);
   }
+}
+
+#ifdef BAX_WIDE_LANES
+// The same drawing compiled for the wider vector lanes, taken where the
+// processor has them: the same operations on the same bits, eight pixels a step.
+template <int M, bool Cut>
+__attribute__((target("avx2"))) void TBackDraw::DrawInsideWide(int x, int y, int fg, std::string_view text) {
+  DrawInside<M, Cut>(x, y, fg, text);
+}
+#endif
+
+template <int M, bool Cut>
+void TBackDraw::DrawGlyphs(int x, int y, int fg, std::string_view text) {
+#ifdef BAX_WIDE_LANES
+  static const bool wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  if (wide && WideLanes) return DrawInsideWide<M, Cut>(x, y, fg, text);
+#endif
+  DrawInside<M, Cut>(x, y, fg, text);
+}
+
+const uint16_t* TBackDraw::KsInk(uint8_t lead, uint8_t trail, uint16_t* cell, bool* textOut, bool* noPieces) const {
+  const uint16_t entry = ConvertTable[(lead - 0xA1) * 94 + (trail - 0xA1)];
+  const int h = entry >> 8, w = entry & 0xFF;
+  if (h >= 0x84 && h <= 0xD3) {
+    const int ic = (entry >> 10) & 31, vc = (entry >> 5) & 31, fc = entry & 31;
+    const int icol = InitialColumn(ic), vcol = VowelColumn(vc), fcol = FinalColumn(fc);
+    *noPieces = !icol && !vcol && !fcol;
+    const bool withFinal = fcol != 0;
+    std::fill_n(cell, 16, 0);
+    auto add = [cell](const std::vector<uint16_t>& sheet, int index) {
+      for (int r = 0; r < 16; ++r) cell[r] |= sheet[index * 16 + r];
+    };
+    if (icol) add(initialsInk_, InitialVariant(vc, withFinal) * 19 + icol - 1);
+    if (vcol) add(vowelsInk_, VowelVariant(ic, withFinal) * 21 + vcol - 1);
+    if (fcol) add(finalsInk_, FinalVariant(vc) * 27 + fcol - 1);
+    return cell;
+  }
+  if (h == 0xD4) return w >= 0x81 ? &sbsInk_[(w - 0x81) * 16] : nullptr;
+  if (h >= 0xD9 && h <= 0xDE) {
+    int glyph = -1;
+    if (w >= 0x31 && w <= 0x7E) glyph = (h - 0xD9) * 188 + (w - 0x31);
+    if (w >= 0x91 && w <= 0xFE) glyph = (h - 0xD9) * 188 + 78 + (w - 0x91);
+    return glyph >= 0 && glyph < kKssGlyphs ? &kssInk_[glyph * 16] : nullptr;
+  }
+  *textOut = h >= 0xE0 && h <= 0xF9;
+  return nullptr;
+}
+
+// A string's columns of the scratch row as its transfers leave them: the strip,
+// and over it each glyph's cell (ink the strip's colour, the rest black).
+void TBackDraw::LayScratch(int x, int fg, std::string_view text) {
+  const uint32_t strip = stripColor_[fg - 1];
+  const uint32_t inkOnScratch = (strip & 0xFFFFFF) | kOpaque;
+  auto put = [&](int cx, int w, const uint16_t* ink) {
+    const int c0 = std::max(0, -cx), c1 = std::min(w, kStripWidth - cx);
+    if (c0 >= c1) return;
+    uint32_t* d = scratchDC_.Bits + cx;
+    const qsizetype stride = scratchDC_.Stride;
+    if (!ink) {
+      for (int r = 0; r < 16; ++r) std::fill(d + r * stride + c0, d + r * stride + c1, strip);
+    } else if (c0 == 0 && c1 == w) {
+      if (w == 8)
+        PutInkOnStrip<3, 8>(d, stride, ink, kOpaque, inkOnScratch);
+      else
+        PutInkOnStrip<3, 16>(d, stride, ink, kOpaque, inkOnScratch);
+    } else {
+      for (int r = 0; r < 16; ++r, d += stride)
+        for (int i = c0; i < c1; ++i) d[i] = (ink[r] & (0x8000u >> i)) ? inkOnScratch : kOpaque;
+    }
+  };
+  uint16_t cell[16];
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) {
+      put(x, 8, &asciiInk_[b * 16]);
+      x += 8;
+      ++i;
+      continue;
+    }
+    const uint8_t trail = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
+    const int cx = x;
+    x += 16;
+    i += 2;
+    if (b < 0xA1 || b > 0xFE || trail < 0xA1 || trail > 0xFE) {
+      put(cx, i > text.size() ? 8 : 16, nullptr);
+      continue;
+    }
+    bool textOut = false, noPieces = false;
+    put(cx, 16, KsInk(b, trail, cell, &textOut, &noPieces));
+  }
+}
+
+namespace {
+// The columns of the scratch row a string at x lays, empty when none.
+std::pair<int, int> ScratchSpan(int x, size_t bytes) {
+  const long long end = static_cast<long long>(x) + static_cast<long long>(bytes) * 8;
+  return {std::max(x, 0), static_cast<int>(std::min<long long>(end, TBackDraw::kStripWidth))};
+}
+}  // namespace
+
+void TBackDraw::OweScratch(int x, int fg, std::string_view text) {
+  const auto [lo, hi] = ScratchSpan(x, text.size());
+  if (lo >= hi) return;
+  // A string that this one covers would be laid over: it never needs laying.
+  std::erase_if(pendingScratch_, [lo = lo, hi = hi](const PendingScratch& p) {
+    const auto [plo, phi] = ScratchSpan(p.X, p.Text.size());
+    return plo >= lo && phi <= hi;
+  });
+  if (pendingScratch_.size() >= kMaxPendingScratch) {
+    MakeScratch();
+    LayScratch(pendingScratch_.front().X, pendingScratch_.front().Fg, pendingScratch_.front().Text);
+    pendingScratch_.erase(pendingScratch_.begin());
+  }
+  pendingScratch_.push_back({x, fg, std::string(text)});
+}
+
+void TBackDraw::LayPendingScratch() {
+  MakeScratch();
+  for (const PendingScratch& p : pendingScratch_) LayScratch(p.X, p.Fg, p.Text);
+  pendingScratch_.clear();
 }
 
 void TBackDraw::PutGlyph(const TSurface& src, int sx, int sy, int w, int x, int y) {

@@ -61,6 +61,10 @@ class TBackDraw {
   // Below mode 4 the canvas's brush colour becomes Palette[bg] (Hanja use it).
   void DrawString(platform::TCanvas& canvas, int x, int y, int mode, int fg, int bg, std::string_view text);
 
+  // Whether the drawing may use the processor's wider vector lanes where it has
+  // them (the pixels are the same either way; tests draw both ways).
+  inline static bool WideLanes = true;
+
  private:
   void DrawAscii(int x, int y, uint8_t code);
   void DrawKS(int x, int y, uint8_t lead, uint8_t trail);
@@ -71,8 +75,24 @@ class TBackDraw {
   // Mode as a template argument.
   template <int M, bool Cut>
   void DrawInside(int x, int y, int fg, std::string_view text);
+  template <int M, bool Cut>
+  void DrawInsideWide(int x, int y, int fg, std::string_view text);
+  // DrawInside, with the processor's widest lanes that it has.
+  template <int M, bool Cut>
+  void DrawGlyphs(int x, int y, int fg, std::string_view text);
   void MakeSheets();
   void MakeScratch();
+  // The ink of a double-byte character (both bytes in $A1..$FE) for modes 2 to 4,
+  // or null for a blank cell; a composed syllable is put in `cell`. Flags the
+  // characters of the text output and syllables without any piece.
+  const uint16_t* KsInk(uint8_t lead, uint8_t trail, uint16_t* cell, bool* textOut, bool* noPieces) const;
+  // Mode 4's work on the scratch row. Only the transfers of a long string that
+  // starts left of the row read it again, so each string's part is owed until
+  // then (or until too many are owed), and one that a later string covers is
+  // never laid at all.
+  void LayScratch(int x, int fg, std::string_view text);
+  void OweScratch(int x, int fg, std::string_view text);
+  void LayPendingScratch();
   void DrawSheetGlyph(const platform::TSurface& sheet, int glyph, int x, int y);
   // One black-on-white glyph of `src` onto the target by the current mode.
   void PutGlyph(const platform::TSurface& src, int sx, int sy, int w, int x, int y);
@@ -91,6 +111,13 @@ class TBackDraw {
   // Made on first need: the scratch row (MakeScratch), the six sheets and the
   // compose cell (MakeSheets).
   bool sheetsMade_ = false, scratchMade_ = false;
+  struct PendingScratch {
+    int X = 0;
+    int Fg = 1;
+    std::string Text;
+  };
+  static constexpr size_t kMaxPendingScratch = 16;
+  std::vector<PendingScratch> pendingScratch_;  // oldest first
   platform::TBitmap scratch_, initials_, vowels_, finals_, ascii_, sbs_, kss_, cell_;
   std::array<platform::TBitmap, 17> strips_;
   // The sheets' and strips' pixels, taken once they are loaded; they never change.

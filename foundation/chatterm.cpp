@@ -61,15 +61,14 @@ TChatTerm::~TChatTerm() = default;
 void TChatTerm::MakePictures() const {
   if (pictures_made_) return;
   pictures_made_ = true;
-  image_.SetSize(kImageW, kImageH);
+  // At the sizes the layouts so far asked for, in the background of the last clear.
+  image_.SetSize(std::max(kImageW, picture_w_), std::max(kImageH, picture_h_), initial_bg_);
   image_.Canvas().Font.Name = kGulimChe;
   image_.Canvas().Font.Size = 12;
   image_.Canvas().Brush.Color = initial_bg_;
   image_.Canvas().Brush.Style = platform::TBrushStyle::Solid;
-  image_.Canvas().FillRect({0, 0, image_.Width(), image_.Height()});
-  view_.SetSize(kImageW, kImageH);
+  view_.SetSize(view_w_ > 0 ? view_w_ : kImageW, view_h_ > 0 ? view_h_ : kImageH, initial_bg_);
   view_.Canvas().Brush.Color = initial_bg_;
-  view_.Canvas().FillRect({0, 0, view_.Width(), view_.Height()});
 }
 
 TTermRow TChatTerm::BlankRow() const {
@@ -311,6 +310,12 @@ void TChatTerm::PaintBoxPaint() {
 
 void TChatTerm::ClearView() {
   pending_scroll_ = 0;
+  if (!pictures_made_) {
+    // Pictures still to be made start in this background.
+    initial_bg_ = Palette[EmulBGC];
+    paint_box_->update();
+    return;
+  }
   FillImage(0, Picture().Height());
   ViewBitmap().Canvas().Brush.Color = Palette[EmulBGC];
   ViewBitmap().Canvas().Brush.Style = platform::TBrushStyle::Solid;
@@ -349,10 +354,18 @@ void TChatTerm::UpdateMetrics() {
   // The picture holds the paint box (or the rows, whichever is taller) and room below.
   const int need_w = std::max(kImageW, box_w);
   const int need_h = std::max(kImageH, std::max(h, rows_ * kCellH) + kSpareRows * kCellH);
-  if (Picture().Width() < need_w || Picture().Height() < need_h)
-    Picture().SetSize(std::max(Picture().Width(), need_w), std::max(Picture().Height(), need_h));
-  if (ViewBitmap().Width() != std::max(1, box_w) || ViewBitmap().Height() != std::max(1, h))
-    ViewBitmap().SetSize(std::max(1, box_w), std::max(1, h));
+  if (!pictures_made_) {
+    // Noted for when the pictures are made.
+    picture_w_ = std::max(picture_w_, need_w);
+    picture_h_ = std::max(picture_h_, need_h);
+    view_w_ = std::max(1, box_w);
+    view_h_ = std::max(1, h);
+  } else {
+    if (Picture().Width() < need_w || Picture().Height() < need_h)
+      Picture().SetSize(std::max(Picture().Width(), need_w), std::max(Picture().Height(), need_h));
+    if (ViewBitmap().Width() != std::max(1, box_w) || ViewBitmap().Height() != std::max(1, h))
+      ViewBitmap().SetSize(std::max(1, box_w), std::max(1, h));
+  }
   ClearView();
   for (int r = last_rows_ + 1; r <= rows_; ++r) screen_[r] = BlankRow();
   last_rows_ = rows_;

@@ -131,6 +131,7 @@ class TChatTerm : public QWidget {
   mutable platform::TBitmap view_;   // what the paint box shows
   mutable bool pictures_made_ = false;
   platform::TColor initial_bg_ = 0;  // the background the pictures start in
+  int picture_w_ = 0, picture_h_ = 0, view_w_ = 0, view_h_ = 0;  // their sizes, once a layout asks
   platform::TBitmap imbtn_bitmap_;  // kept with the spot colours; never drawn
   int pending_scroll_ = 0;
   int shown_pos_ = 0;

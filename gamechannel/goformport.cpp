@@ -53,7 +53,11 @@ TGoFormPort::~TGoFormPort() {
   form_->RefreshBoardInput = nullptr;
 }
 
-void TGoFormPort::Show() { Form()->show(); }
+void TGoFormPort::Show() {
+  TBaxGoMainForm* f = Form();
+  if (BeforeShow) BeforeShow();
+  f->show();
+}
 void TGoFormPort::Hide() { Form()->hide(); }
 int TGoFormPort::Mode() const { return Form()->Mode; }
 void TGoFormPort::SetLayout(int layout) { Form()->SetLayout(layout); }

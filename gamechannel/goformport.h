@@ -25,6 +25,10 @@ class TGoFormPort : public TGameWindowPort {
   TBaxGoMainForm* Form() const;
   bool WindowMade() const { return form_ != nullptr; }
 
+  // Runs when the window is about to be shown, once it exists: a window that
+  // will sit in another goes there first, so it is never mapped on its own.
+  std::function<void()> BeforeShow;
+
   void Show() override;
   void Hide() override;
   int Mode() const override;

@@ -391,6 +391,8 @@ TBitmap::TBitmap(int width, int height) : image_(MakeImage(width, height)), canv
 
 void TBitmap::SetSize(int width, int height) { image_ = MakeImage(width, height); }
 
+void TBitmap::SetSize(int width, int height, TColor fill) { image_ = MakeImage(width, height, fill); }
+
 QImage MakeImage(int width, int height, TColor fill) {
   QImage img(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   img.fill(ToArgb(fill));

@@ -184,6 +184,7 @@ class TBitmap {
   TBitmap& operator=(const TBitmap&) = delete;
 
   void SetSize(int width, int height);  // contents become white
+  void SetSize(int width, int height, TColor fill);
   int Width() const { return image_.width(); }
   int Height() const { return image_.height(); }
   QImage& Image() { return image_; }

@@ -66,15 +66,31 @@ inline int Libraries() {
 // reports and ends the process at once; otherwise it counts the event loop's
 // wakeups and timer events for that long first, after letting the program
 // settle for the given seconds (a login, say). `extra` adds report lines.
+// With a board (a test for the widget that paints it), the report waits
+// instead for the board's first paint to be done and the event loop to go
+// idle, and tells when that was and how many top-level windows were exposed.
 class Probe : public QObject {
  public:
-  explicit Probe(int idleSeconds, int settleSeconds = 0, std::function<void()> extra = {})
-      : idle_(idleSeconds), settle_(settleSeconds), extra_(std::move(extra)) {}
+  explicit Probe(int idleSeconds, int settleSeconds = 0, std::function<void()> extra = {},
+                 std::function<bool(QObject*)> board = {})
+      : idle_(idleSeconds), settle_(settleSeconds), extra_(std::move(extra)), board_(std::move(board)) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Expose && !shown_) {
+    if (e->type() == QEvent::Paint && board_ && !board_seen_ && board_(o)) {
+      board_seen_ = true;
+      // Reported once the paint is done and nothing else is left to do.
+      QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (board_ms_ >= 0) return;
+        board_ms_ = SinceSpawnMs();
+        Report(0);
+      });
+    }
+    if (e->type() == QEvent::Expose) {
       auto* w = qobject_cast<QWindow*>(o);
-      if (w && w->isExposed() && !w->parent()) Shown();
+      if (w && w->isExposed() && !w->parent()) {
+        exposed_.insert(w);
+        if (!shown_) Shown();
+      }
     } else if (e->type() == QEvent::Timer && counting_) {
       // Timers by what runs them: a QTimer by its owner and interval.
       std::string key = o->metaObject()->className();
@@ -86,10 +102,23 @@ class Probe : public QObject {
     return false;
   }
 
+ public:
+  // The report as it stands, and the end of the process.
+  void Report(int idle) {
+    if (board_) std::printf("board_ms %.3f windows %d ", board_ms_, int(exposed_.size()));
+    std::printf("loaded_ms %.3f shown_ms %.3f rss_kb %ld threads %d libs %d idle_s %d wakeups %ld\n", kStaticInitMs,
+                shown_ms_, StatusKb("VmRSS:"), Threads(), Libraries(), idle, wakeups_);
+    if (extra_) extra_();
+    for (const auto& [cls, n] : timers_) std::printf("timer %s %ld\n", cls.c_str(), n);
+    std::fflush(stdout);
+    _exit(0);
+  }
+
  private:
   void Shown() {
     shown_ = true;
     shown_ms_ = SinceSpawnMs();
+    if (board_) return;
     if (idle_ <= 0) Report(0);
     QTimer::singleShot(settle_ * 1000, this, [this] {
       auto* d = QAbstractEventDispatcher::instance();
@@ -99,17 +128,12 @@ class Probe : public QObject {
     });
   }
 
-  void Report(int idle) {
-    std::printf("loaded_ms %.3f shown_ms %.3f rss_kb %ld threads %d libs %d idle_s %d wakeups %ld\n", kStaticInitMs,
-                shown_ms_, StatusKb("VmRSS:"), Threads(), Libraries(), idle, wakeups_);
-    if (extra_) extra_();
-    for (const auto& [cls, n] : timers_) std::printf("timer %s %ld\n", cls.c_str(), n);
-    std::fflush(stdout);
-    _exit(0);
-  }
-
   int idle_, settle_;
   std::function<void()> extra_;
+  std::function<bool(QObject*)> board_;
+  bool board_seen_ = false;
+  double board_ms_ = -1;
+  std::set<QWindow*> exposed_;
   bool shown_ = false, counting_ = false;
   long wakeups_ = 0;
   double shown_ms_ = -1;

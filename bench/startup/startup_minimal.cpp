@@ -1,10 +1,13 @@
 // The yardstick: a minimal Qt Widgets window with a list, a text view and a
 // painted 19x19 board, that reports once it is on the screen (see probe.h).
+// Arguments: seconds to stay idle; "board" as the second reports instead once
+// the board is painted.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <string>
 
 #include "bench/startup/probe.h"
 
@@ -27,7 +30,12 @@ class Board : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  auto* probe = new startup::Probe(startup::IdleSeconds(argc, argv));
+  const bool untilBoard = argc > 2 && std::string(argv[2]) == "board";
+  auto* probe = new startup::Probe(startup::IdleSeconds(argc, argv), 0, {},
+                                   untilBoard ? std::function<bool(QObject*)>([](QObject* o) {
+                                     return o->objectName() == "board";
+                                   })
+                                         : std::function<bool(QObject*)>());
   app.installEventFilter(probe);
   QWidget window;
   auto* box = new QHBoxLayout(&window);
@@ -38,6 +46,7 @@ int main(int argc, char** argv) {
   text->setPlainText("hello\nwelcome to the waiting room");
   box->addWidget(text);
   auto* board = new Board;
+  board->setObjectName("board");
   board->setMinimumSize(380, 380);
   box->addWidget(board);
   window.resize(800, 600);

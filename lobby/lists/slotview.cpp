@@ -8,6 +8,7 @@
 
 #include "engine/cp949.h"
 #include "foundation/baxglobal.h"
+#include "lobby/lists/exchangesort.h"
 #include "waitroom/cmanager.h"
 #include "lobby/lists/lobbylists.h"
 #include "waitroom/lobbytext.h"
@@ -319,9 +320,7 @@ void TSlotView::HeaderSectionClick(int Section) {
     if (set) return a.state > b.state || (a.state == b.state && a.maxLevel > b.maxLevel);
     return a.state < b.state || (a.state == b.state && a.maxLevel < b.maxLevel);
   };
-  for (int i = 0; i < RowCount; ++i)
-    for (int j = i + 1; j < RowCount; ++j)
-      if (swap(k[i], k[j])) std::swap(k[i], k[j]);
+  ExchangeSort(k, [&](const Key& a, const Key& b) { return swap(b, a); });
   for (int i = 0; i < RowCount; ++i) RowRooms[i] = k[i].room;
   IndexRows();
   flag = !flag;

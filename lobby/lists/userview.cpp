@@ -7,6 +7,7 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "lobby/lists/exchangesort.h"
 #include "waitroom/cmanager.h"
 #include "lobby/lists/lobbylists.h"
 #include "waitroom/lobbytext.h"
@@ -306,9 +307,7 @@ void TUserView::SortUsers(int Column) {
     if (Column == 1) return set ? a.level < b.level : a.level > b.level;
     return set ? a.cls < b.cls : a.cls > b.cls;
   };
-  for (int i = 0; i < RowCount; ++i)
-    for (int j = i + 1; j < RowCount; ++j)
-      if (swap(k[i], k[j])) std::swap(k[i], k[j]);
+  ExchangeSort(k, [&](const Key& a, const Key& b) { return swap(b, a); });
   for (int i = 0; i < RowCount; ++i) RowUsers[i] = k[i].user;
   IndexRows();
   flag = !flag;

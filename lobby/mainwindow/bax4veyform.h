@@ -468,7 +468,9 @@ class TBax4VeyForm : public QMainWindow {
 
   // ---- The dock host (bax4veyform_dock.cpp) ----
   TTabDockHost* DockHost = nullptr;
-  void DockToTabHost();
+  // Without `show` the host appears at the game window's next tab switch.
+  void DockToTabHost(bool show = true);
+  bool DockHostShowPending = false;
   // A drag from a status bar's filler panel: 0 press, 1 move, 2 release, at a
   // screen point; over the other window's middle a frame shows and a drop docks.
   void DockDrag(QWidget* source, int phase, QPoint global);

@@ -17,7 +17,7 @@ QWidget* TBax4VeyForm::GameWindowWidget() const {
   return GoForm.get();
 }
 
-void TBax4VeyForm::DockToTabHost() {
+void TBax4VeyForm::DockToTabHost(bool show) {
   QWidget* game = GameWindowWidget();
   if (DockHost || !game) return;
   UndockPending = false;
@@ -39,7 +39,8 @@ void TBax4VeyForm::DockToTabHost() {
   DockHost->setGeometry(geometry());
   DockHost->Dock(this);
   DockHost->Dock(game, true);
-  DockHost->show();
+  DockHostShowPending = !show;
+  if (show) DockHost->show();
 }
 
 void TBax4VeyForm::DockDrag(QWidget* source, int phase, QPoint global) {

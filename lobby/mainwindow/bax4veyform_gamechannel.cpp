@@ -7,6 +7,7 @@
 #include "lobby/prompts/dmconfirmform.h"
 #include "lobby/prompts/gamerequestform.h"
 #include "lobby/prompts/gamesetform.h"
+#include "lobby/windows/tabdockhost.h"
 #include "platform/codec.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
@@ -28,6 +29,11 @@ void TBax4VeyForm::CreateGameChannel() {
   // One game window: the main window's, driven by the channel, made when the
   // channel first needs it.
   auto port = std::make_unique<TGoFormPort>([this] { return GameWindow(); });
+  // A window that docks goes into the host before it is first shown: shown on
+  // its own first, it would be mapped, unmapped and laid out again.
+  port->BeforeShow = [this] {
+    if (!DockHost && MainFormInfo.tabdock) DockToTabHost(false);
+  };
   GameChannel = std::make_shared<TBBS2Bax>(Terminal, std::move(port), GameChannelRandom);
   TBBS2Bax* ch = GameChannel.get();
   ch->PacketTimer = PacketTimer.get();
@@ -59,6 +65,9 @@ void TBax4VeyForm::CreateGameChannel() {
     if (tab == 3) {
       for (int panel = 1; panel <= 13; ++panel) SetStatusText(panel, StatusText(panel));
       if (!DockHost && MainFormInfo.tabdock) DockToTabHost();
+      // The host made as the window was shown appears now, once, with its tabs.
+      if (DockHost && DockHostShowPending) DockHost->show();
+      DockHostShowPending = false;
     }
     ShowTab(tab);
   };

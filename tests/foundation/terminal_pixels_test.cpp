@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
@@ -188,32 +189,38 @@ TEST_F(PixelsTest, HanjaShowTheSameWhereverTheRowsAreKept) {
 }
 
 TEST_F(PixelsTest, TheRendererDrawsExactlyTheReferencePixels) {
-  TBackDraw renderer;
-  std::mt19937 rng(99);
-  platform::TBitmap target(700, 40);
-  uint64_t h = 0xCBF29CE484222325ull;
-  for (int round = 0; round < 200; ++round) {
-    // A noisy background, so modes that keep what is there show it.
-    QImage& img = target.Image();
-    for (int y = 0; y < img.height(); ++y) {
-      uint32_t* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
-      for (int x = 0; x < img.width(); ++x) line[x] = 0xFF000000u | (rng() & 0xFFFFFF);
+  // With the wider vector lanes and without them: the same pixels.
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide);
+    TBackDraw::WideLanes = wide;
+    TBackDraw renderer;
+    std::mt19937 rng(99);
+    platform::TBitmap target(700, 40);
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int round = 0; round < 200; ++round) {
+      // A noisy background, so modes that keep what is there show it.
+      QImage& img = target.Image();
+      for (int y = 0; y < img.height(); ++y) {
+        uint32_t* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) line[x] = 0xFF000000u | (rng() & 0xFFFFFF);
+      }
+      std::string text;
+      const int len = static_cast<int>(rng() % 90);
+      while (static_cast<int>(text.size()) < len) text += Token(rng, 20, 80);
+      text.resize(len);  // may end in a lead byte
+      for (char& ch : text)
+        if (ch == '\x1b' || ch == '\r' || ch == '\n') ch = '~';
+      const int mode = 1 + static_cast<int>(rng() % 4);
+      const int fg = 1 + static_cast<int>(rng() % 17), bg = static_cast<int>(rng() % 19);
+      const int x = static_cast<int>(rng() % 24) - 4, y = static_cast<int>(rng() % 30) - 4;
+      renderer.DrawString(target.Canvas(), x, y, mode, fg, bg, text);
+      h = HashImage(h, img, img.width(), img.height());
     }
-    std::string text;
-    const int len = static_cast<int>(rng() % 90);
-    while (static_cast<int>(text.size()) < len) text += Token(rng, 20, 80);
-    text.resize(len);  // may end in a lead byte
-    for (char& ch : text)
-      if (ch == '\x1b' || ch == '\r' || ch == '\n') ch = '~';
-    const int mode = 1 + static_cast<int>(rng() % 4);
-    const int fg = 1 + static_cast<int>(rng() % 17), bg = static_cast<int>(rng() % 19);
-    const int x = static_cast<int>(rng() % 24) - 4, y = static_cast<int>(rng() % 30) - 4;
-    renderer.DrawString(target.Canvas(), x, y, mode, fg, bg, text);
-    h = HashImage(h, img, img.width(), img.height());
+    const uint64_t want = 0xF2F67362F47472DDull;
+    if (PrintHashes()) std::printf("  renderer 0x%016llXull\n", static_cast<unsigned long long>(h));
+    EXPECT_EQ(h, want);
   }
-  const uint64_t want = 0xF2F67362F47472DDull;
-  if (PrintHashes()) std::printf("  renderer 0x%016llXull\n", static_cast<unsigned long long>(h));
-  EXPECT_EQ(h, want);
+  TBackDraw::WideLanes = true;
 }
 
 // The view below a small paint box is laid out only when it is shown or read.
@@ -253,34 +260,97 @@ TEST_F(PixelsTest, AViewShownThroughASmallBoxShowsTheSameWhenItGrows) {
 // width, in every mode, one after another on the same renderer (what mode 4
 // leaves in its scratch row is read again by a later long string left of it).
 TEST_F(PixelsTest, CutStringsShowExactlyTheReferencePixels) {
-  TBackDraw renderer;
-  std::mt19937 rng(2027);
-  uint64_t h = 0xCBF29CE484222325ull;
-  for (int round = 0; round < 400; ++round) {
-    const int w = 40 + static_cast<int>(rng() % 700), ht = 8 + static_cast<int>(rng() % 30);
-    platform::TBitmap target(w, ht);
-    QImage& img = target.Image();
-    for (int y = 0; y < ht; ++y) {
-      uint32_t* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
-      for (int x = 0; x < w; ++x) line[x] = rng();  // alpha bytes too: SRCAND keeps them
+  // With the wider vector lanes and without them: the same pixels.
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide);
+    TBackDraw::WideLanes = wide;
+    TBackDraw renderer;
+    std::mt19937 rng(2027);
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int round = 0; round < 400; ++round) {
+      const int w = 40 + static_cast<int>(rng() % 700), ht = 8 + static_cast<int>(rng() % 30);
+      platform::TBitmap target(w, ht);
+      QImage& img = target.Image();
+      for (int y = 0; y < ht; ++y) {
+        uint32_t* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) line[x] = rng();  // alpha bytes too: SRCAND keeps them
+      }
+      std::string text;
+      const int len = static_cast<int>(rng() % 100);
+      while (static_cast<int>(text.size()) < len) text += Token(rng, 20, 80);
+      text.resize(len);
+      for (char& ch : text)
+        if (ch == '\x1b' || ch == '\r' || ch == '\n') ch = '~';
+      const int mode = 1 + static_cast<int>(rng() % 4);
+      const int fg = 1 + static_cast<int>(rng() % 17), bg = static_cast<int>(rng() % 19);
+      int x = static_cast<int>(rng() % (w + 40)) - 40, y = static_cast<int>(rng() % (ht + 30)) - 22;
+      if (rng() % 4 == 0) x -= static_cast<int>(rng() % 700);
+      renderer.DrawString(target.Canvas(), x, y, mode, fg, bg, text);
+      h = HashImage(h, img, w, ht);
     }
-    std::string text;
-    const int len = static_cast<int>(rng() % 100);
-    while (static_cast<int>(text.size()) < len) text += Token(rng, 20, 80);
-    text.resize(len);
-    for (char& ch : text)
-      if (ch == '\x1b' || ch == '\r' || ch == '\n') ch = '~';
-    const int mode = 1 + static_cast<int>(rng() % 4);
-    const int fg = 1 + static_cast<int>(rng() % 17), bg = static_cast<int>(rng() % 19);
-    int x = static_cast<int>(rng() % (w + 40)) - 40, y = static_cast<int>(rng() % (ht + 30)) - 22;
-    if (rng() % 4 == 0) x -= static_cast<int>(rng() % 700);
-    renderer.DrawString(target.Canvas(), x, y, mode, fg, bg, text);
-    h = HashImage(h, img, w, ht);
+    // Taken with every cut string drawn by the transfers.
+    const uint64_t want = 0xA5A99EFA6E9BCEF8ull;
+    if (PrintHashes()) std::printf("  cut strings 0x%016llXull\n", static_cast<unsigned long long>(h));
+    EXPECT_EQ(h, want);
   }
-  // Taken with every cut string drawn by the transfers.
-  const uint64_t want = 0xA5A99EFA6E9BCEF8ull;
-  if (PrintHashes()) std::printf("  cut strings 0x%016llXull\n", static_cast<unsigned long long>(h));
-  EXPECT_EQ(h, want);
+  TBackDraw::WideLanes = true;
+}
+
+// A line drawn in mode 4 as forty pieces of one cell each leaves the renderer
+// as the whole line drawn at once does: a long string left of the scratch row,
+// which reads what the pieces left there, then shows the same pixels.
+TEST_F(PixelsTest, ALineDrawnInPiecesLeavesWhatTheWholeLineLeaves) {
+  const std::string syllables = platform::Utf8ToCp949("가각뭐ㅠ한글바둑대기실");
+  std::string line;
+  std::vector<std::string> pieces;
+  std::mt19937 rng(7);
+  while (line.size() < 80) {
+    std::string piece;
+    if (rng() % 2) {
+      const size_t at = 2 * (rng() % (syllables.size() / 2));
+      piece = syllables.substr(at, 2);
+    } else {
+      piece = {char('!' + rng() % 90), char('!' + rng() % 90)};
+    }
+    pieces.push_back(piece);
+    line += piece;
+  }
+  std::string along;
+  for (int i = 0; i < 90; ++i) along += i % 3 ? std::string("#") : platform::Utf8ToCp949("뭐");
+  auto draw = [&](bool whole, QImage& first, QImage& second) {
+    TBackDraw renderer;
+    platform::TBitmap a(640, 16), b(700, 20);
+    for (QImage* img : {&a.Image(), &b.Image()}) {
+      std::mt19937 noise(11);
+      for (int y = 0; y < img->height(); ++y) {
+        uint32_t* px = reinterpret_cast<uint32_t*>(img->scanLine(y));
+        for (int x = 0; x < img->width(); ++x) px[x] = noise();
+      }
+    }
+    if (whole) {
+      renderer.DrawString(a.Canvas(), 0, 0, 4, 5, 0, line);
+    } else {
+      // Right to left: the first drawn are the ones the long string reads.
+      int x = 8 * static_cast<int>(line.size());
+      for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        x -= 8 * static_cast<int>(piece->size());
+        renderer.DrawString(a.Canvas(), x, 0, 4, 5, 0, *piece);
+      }
+    }
+    renderer.DrawString(b.Canvas(), -100, 2, 4, 9, 0, along);
+    first = a.Image().copy();
+    second = b.Image().copy();
+  };
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide);
+    TBackDraw::WideLanes = wide;
+    QImage wholeA, wholeB, piecesA, piecesB;
+    draw(true, wholeA, wholeB);
+    draw(false, piecesA, piecesB);
+    EXPECT_EQ(piecesA, wholeA);
+    EXPECT_EQ(piecesB, wholeB);
+  }
+  TBackDraw::WideLanes = true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // two tabs, a tab dragged out, and the close box.
 #include <QApplication>
 #include <QHeaderView>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QRubberBand>
@@ -342,6 +343,51 @@ TEST_F(DockTest, AConnectionLostDuringAGameLeavesTheLobbyWhole) {
     EXPECT_TRUE(input->hasFocus() || !form->isActiveWindow());
     form->ConnState = stOnline;
     Connected = true;
+  }
+}
+
+// Every show of a top-level window, by the window shown.
+class ShownWindows : public QObject {
+ public:
+  std::vector<QObject*> shown;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) shown.push_back(o);
+    return false;
+  }
+};
+
+// The game window that opens while docking is on goes into the host before it
+// is shown: it never appears on its own, and the host appears once, with the
+// game tab in front. With docking off it is shown on its own, as before.
+TEST_F(DockTest, TheOpeningGameWindowIsShownOnlyWhereItEndsUp) {
+  form->DockTarget = nullptr;  // the real game window
+  for (bool dock : {true, false}) {
+    SCOPED_TRACE(dock);
+    MainFormInfo.tabdock = dock;
+    TBaxGoMainForm* go = form->GameWindow();
+    ASSERT_TRUE(go);
+    go->setAttribute(Qt::WA_DontShowOnScreen);
+    ShownWindows watch;
+    qApp->installEventFilter(&watch);
+    form->GameChannel->OpenGameWindow(3);
+    qApp->removeEventFilter(&watch);
+    const bool shownAlone = std::count(watch.shown.begin(), watch.shown.end(), go) > 0;
+    EXPECT_EQ(shownAlone, !dock);
+    if (dock) {
+      TTabDockHost* host = form->DockHost;
+      ASSERT_NE(host, nullptr);
+      EXPECT_EQ(std::count(watch.shown.begin(), watch.shown.end(), host), 1);
+      EXPECT_TRUE(host->isVisible());
+      EXPECT_EQ(host->CurrentWindow(), go);
+      EXPECT_TRUE(go->isVisible());
+      EXPECT_FALSE(go->isWindow());
+    } else {
+      EXPECT_EQ(form->DockHost, nullptr);
+      EXPECT_TRUE(go->isVisible());
+      EXPECT_TRUE(go->isWindow());
+    }
+    form->GameChannel->CloseGame();
+    form->CloseDockHost();
   }
 }
 
