@@ -12,7 +12,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qtk
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test run fuzz clean
+.PHONY: deps configure build test run fuzz sanitize clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -43,5 +43,11 @@ fuzz: deps
 	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build build-fuzz -j $(JOBS) --target datafiles $(notdir $(basename $(wildcard fuzz/fuzz_*.cpp)))
 
+# Everything with AddressSanitizer and UndefinedBehaviorSanitizer, in a tree of its
+# own; its tests run with the leak checker's suppressions (fuzz/lsan.supp).
+sanitize: deps
+	@[ -f build-sanitize/build.ninja ] || cmake -S . -B build-sanitize -G Ninja -DSANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-sanitize

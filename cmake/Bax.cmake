@@ -53,8 +53,11 @@ function(bax_tests folder)
   else()
     target_link_libraries(test_${folder} PRIVATE testmain)
   endif()
+  # The tests against the desktop's real secret service run only under
+  # keychain_session.sh; in a plain run they could only be skipped.
   gtest_discover_tests(test_${folder}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TEST_FILTER "-KeychainIntegration.*"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

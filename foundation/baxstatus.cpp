@@ -160,7 +160,10 @@ TBaxStatus::TBaxStatus(std::unique_ptr<platform::SettingsStore> store, platform:
   });
 }
 
-TBaxStatus::~TBaxStatus() = default;
+TBaxStatus::~TBaxStatus() {
+  // An old clear password never needed this run still moves, or it would be lost.
+  MovePassword();
+}
 
 void TBaxStatus::Load() {
   // A failed write is reported once, after the other sections had their turn,
@@ -299,31 +302,38 @@ void TBaxStatus::ReadPassword() {
     return;
   }
   if (store_->ValueExists(kLoginInfo, "password")) {
-    // A password left in the clear by an older client: move it into the
-    // protected store, and drop the clear copy only once that write is confirmed.
+    // A password left in the clear by an older client leaves the file at once
+    // and is kept for this run; it moves into the protected store when that is
+    // first needed (start-up does not wait for a desktop service).
     const std::string clear = store_->ReadString(kLoginInfo, "password", "");
-    if (!clear.empty()) {
-      LoginInfo.password = clear;
-      password_known_ = true;
-      if (!secrets_->Write(kPasswordKey, clear)) {
-        run_password_ = clear;
-        return;
-      }
-    }
     store_->DeleteKey(kLoginInfo, "password");
     try {
       store_->Flush(kLoginInfo);
     } catch (const platform::SettingsError&) {
       // Reading never fails; the clear copy goes at the next save.
     }
-    if (!clear.empty()) return;
+    if (!clear.empty()) {
+      LoginInfo.password = clear;
+      run_password_ = clear;
+      password_known_ = true;
+      move_pending_ = true;
+      return;
+    }
   }
   // Fetched when first needed (LoadPassword).
   LoginInfo.password.clear();
   password_known_ = false;
 }
 
+void TBaxStatus::MovePassword() {
+  if (!move_pending_) return;
+  move_pending_ = false;
+  // Confirmed: the protected store has it. Otherwise it stays for this run only.
+  if (secrets_->Write(kPasswordKey, run_password_)) run_password_.clear();
+}
+
 void TBaxStatus::LoadPassword() {
+  MovePassword();
   if (remove_pending_) {
     secrets_->Remove(kPasswordKey);
     remove_pending_ = false;
@@ -340,6 +350,7 @@ void TBaxStatus::LoadPassword() {
 
 void TBaxStatus::SavePassword() {
   const std::string& p = LoginInfo.password;
+  move_pending_ = false;  // what is saved now supersedes the old password
   if (p.empty()) {
     run_password_.clear();
     store_->DeleteKey(kLoginInfo, "password");

@@ -182,6 +182,7 @@ class TBaxStatus {
   void Friends(bool read);
   void ReadPassword();
   void SavePassword();
+  void MovePassword();
 
   std::unique_ptr<platform::SettingsStore> store_;
   platform::SecretStore* secrets_;
@@ -193,6 +194,9 @@ class TBaxStatus {
   // The first run found no settings: an old password left in the protected
   // store goes when the password is first needed.
   bool remove_pending_ = false;
+  // A clear password of an older settings file (held in run_password_) still
+  // goes into the protected store.
+  bool move_pending_ = false;
   bool loading_ = false;
 };
 

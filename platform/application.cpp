@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/codec.h"
+#include "platform/inputmethod.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // would start a thread a core for the first paint; nothing here needs more
   // than one.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
+  InstallInputGuard();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -1,6 +1,8 @@
 #include "setup/filetypes.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -85,24 +87,67 @@ QByteArray MimePackageXml() {
       "</mime-info>\n");
 }
 
-QByteArray GiboEntry(const QString& client) {
+QByteArray GiboEntry(const QString& launcher) {
   return Entry({QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"), QStringLiteral("Name=VeyBax"),
-                QStringLiteral("Comment=BAX Gibo File"), QStringLiteral("Exec=") + ExecClient(client, QStringLiteral("%f")),
+                QStringLiteral("Comment=BAX Gibo File"),
+                QStringLiteral("Exec=") + ExecProgram(launcher) + QStringLiteral(" record %f"),
                 QStringLiteral("MimeType=application/baxgibofile;"), QStringLiteral("NoDisplay=true"),
                 QStringLiteral("Terminal=false")})
       .toUtf8();
 }
 
-QByteArray LancherEntry(const QString& client) {
-  // GLib appends the opened file to an Exec without a file code; the shell
-  // drops it, so the client starts without arguments and connects.
+QByteArray LancherEntry(const QString& launcher) {
+  // The launcher file's own path is handed over too (both tools would append
+  // it anyway); the launcher drops it, so the client starts and connects.
   return Entry({QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"), QStringLiteral("Name=VeyBax"),
                 QStringLiteral("Comment=BAX Web based Service Lancher and director"),
-                QStringLiteral("Exec=sh -c ") + ExecArgument(QStringLiteral("exec \"$0\"")) + ' ' +
-                    ExecArgument(client),
+                QStringLiteral("Exec=") + ExecProgram(launcher) + QStringLiteral(" start %f"),
                 QStringLiteral("MimeType=application/baxlancher;"), QStringLiteral("NoDisplay=true"),
                 QStringLiteral("Terminal=false")})
       .toUtf8();
+}
+
+bool PlainExecWord(const QString& word) {
+  if (word.isEmpty()) return false;
+  for (QChar c : word) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) {
+      if (c.isSpace() || !c.isPrint()) return false;
+    } else if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                 QStringView(u"/._-+,:@").contains(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+QString ExecProgram(const QString& program) {
+  return PlainExecWord(program) ? program : ExecArgument(program);
+}
+
+QString LauncherPlace(const QString& client, const TypePlaces& places) {
+  const QString beside = QFileInfo(client).absoluteDir().filePath(kLauncherFileName);
+  if (PlainExecWord(beside)) return beside;
+  return QDir(places.data_home).filePath(QStringLiteral("veybax/") + kLauncherFileName);
+}
+
+QByteArray LauncherScript(const QString& client) {
+  // The client's path in single quotes, where the shell takes every byte as it
+  // stands; a quote itself ends the quoting, is escaped and quoting goes on.
+  QByteArray quoted = QFile::encodeName(client);
+  quoted.replace('\'', QByteArrayLiteral("'\\''"));
+  return QByteArrayLiteral(
+             "#!/bin/sh\n"
+             "# Started by the desktop for VeyBax's file types: \"record FILE\" opens a game\n"
+             "# record in the client, \"start\" (a launcher file) starts it with no argument.\n"
+             "client='") +
+         quoted +
+         QByteArrayLiteral(
+             "'\n"
+             "if [ \"${1-}\" = record ] && [ $# -ge 2 ]; then\n"
+             "  exec \"$client\" \"$2\"\n"
+             "fi\n"
+             "exec \"$client\"\n");
 }
 
 QByteArray ShortcutEntry(const QString& client, const QString& folder) {
@@ -158,9 +203,11 @@ void RegisterTypes(const TypePlaces& places, const QString& client, QStringList*
   const QDir data(places.data_home);
   const QString mime = data.filePath(QStringLiteral("mime"));
   const QString apps = data.filePath(QStringLiteral("applications"));
+  const QString launcher = LauncherPlace(client, places);
+  WriteFileWhole(launcher, LauncherScript(client), true);
   WriteFileWhole(QDir(mime).filePath(QStringLiteral("packages/") + kMimePackageName), MimePackageXml());
-  WriteFileWhole(QDir(apps).filePath(kLancherEntryName), LancherEntry(client));
-  WriteFileWhole(QDir(apps).filePath(kGiboEntryName), GiboEntry(client));
+  WriteFileWhole(QDir(apps).filePath(kLancherEntryName), LancherEntry(launcher));
+  WriteFileWhole(QDir(apps).filePath(kGiboEntryName), GiboEntry(launcher));
   const QString list = QDir(places.config_home).filePath(QStringLiteral("mimeapps.list"));
   WriteFileWhole(list, MergeMimeApps(ReadFileOrEmpty(list), {{kLancherMime, kLancherEntryName},
                                                              {kGiboMime, kGiboEntryName}}));

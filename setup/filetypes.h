@@ -17,6 +17,7 @@ inline constexpr char kMimePackageName[] = "veybax.xml";
 inline constexpr char kGiboEntryName[] = "veybax-baxgfile.desktop";
 inline constexpr char kLancherEntryName[] = "veybax-baxlfile.desktop";
 inline constexpr char kClientFileName[] = "VeyBax";
+inline constexpr char kLauncherFileName[] = "veybax-open";
 
 // Where the per-user files go.
 struct TypePlaces {
@@ -31,11 +32,27 @@ QString EscapeEntryValue(const QString& value);
 // then escaped as a string value.
 QString ExecArgument(const QString& arg);
 
+// True for a word that GLib and xdg-open's generic mode both take as it stands.
+// xdg-open splits an Exec line at blanks and knows no quoting, so a word with a
+// blank, a quote, a backslash, a glob or shell character, or a percent sign
+// would reach it differently (or not at all).
+bool PlainExecWord(const QString& word);
+// A program's path as the first word of an Exec line: as it stands when plain,
+// else quoted (then only GLib reads it right).
+QString ExecProgram(const QString& program);
+
+// The file types start the client through a small launcher script, so that
+// their Exec lines hold nothing but plain words. It sits beside the client
+// when that path is plain, else in a folder of ours under $XDG_DATA_HOME.
+QString LauncherPlace(const QString& client, const TypePlaces& places);
+// The launcher for the client at `client` (any path).
+QByteArray LauncherScript(const QString& client);
+
 QByteArray MimePackageXml();
-// The entry that opens a record with the client (the file's path as argument).
-QByteArray GiboEntry(const QString& client);
-// The entry that starts the client for a launcher file, with no argument.
-QByteArray LancherEntry(const QString& client);
+// The entry that opens a record through `launcher` (the file's path as the client's argument).
+QByteArray GiboEntry(const QString& launcher);
+// The entry that starts the client through `launcher` for a launcher file, with no argument.
+QByteArray LancherEntry(const QString& launcher);
 // The desktop shortcut: the client, no argument, working in `folder`.
 QByteArray ShortcutEntry(const QString& client, const QString& folder);
 
@@ -43,8 +60,8 @@ QByteArray ShortcutEntry(const QString& client, const QString& folder);
 // [Default Applications] group; every other line is kept as it was.
 QByteArray MergeMimeApps(const QByteArray& existing, const std::vector<std::pair<QString, QString>>& defaults);
 
-// Writes the package, the two entries and the defaults for a client at
-// `client`. A file that cannot be written throws InstallError. The databases
+// Writes the launcher, the package, the two entries and the defaults for a
+// client at `client`. A file that cannot be written throws InstallError. The databases
 // are then brought up to date; a tool that fails is reported in `problems`.
 void RegisterTypes(const TypePlaces& places, const QString& client, QStringList* problems);
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/modules.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"
@@ -323,22 +325,80 @@ TEST_F(BaxStatusTest, AWrongSectionNameChangesNothing) {
   EXPECT_EQ(RawFile(), before);
 }
 
-TEST_F(BaxStatusTest, AClearPasswordMovesIntoTheProtectedStore) {
-  Start().reset();
-  Seed(kLoginInfo, "userid", "kim");
-  Seed(kLoginInfo, "password", "s3cret");
-  ResetRecords();
-  Start();
+// An older client left the password in the clear. It leaves the file at the
+// first start, without a call to the protected store (a desktop service that
+// may take the whole D-Bus timeout to fail), and is offered for the whole run;
+// it moves into the protected store when first needed, or at the latest when
+// the run ends, and outlives the run only where a secure store took it.
+struct ClearPasswordCase {
+  const char* name;
+  bool needed;  // the login dialog asked for it during the run
+  bool kept;    // a secure store took it
+};
+
+void RunClearPasswordCase(const ClearPasswordCase& c, const std::function<std::unique_ptr<TBaxStatus>()>& start,
+                          const std::function<void()>& seed, const std::function<QByteArray()>& raw,
+                          const std::function<int()>& store_calls) {
+  SCOPED_TRACE(c.name);
+  seed();
+  auto status = start();
+  EXPECT_EQ(store_calls(), 0);
+  EXPECT_EQ(LoginInfo.userid, "kim");
   EXPECT_EQ(LoginInfo.password, "s3cret");
-  EXPECT_EQ(secrets_.items["password"], "s3cret");
-  EXPECT_FALSE(Peek().ValueExists(kLoginInfo, "password"));
-  EXPECT_FALSE(RawFile().contains("s3cret"));
-  // The next run finds it in the protected store, when it is first needed.
-  ResetRecords();
-  auto status = Start();
-  EXPECT_EQ(LoginInfo.password, "");
+  EXPECT_FALSE(raw().contains("s3cret"));
+  EXPECT_FALSE(raw().contains("password"));
+  if (c.needed) {
+    status->LoadPassword();
+    EXPECT_EQ(LoginInfo.password, "s3cret");
+    // Read again during the run, the section still offers it.
+    LoginInfo.password.clear();
+    status->ReadWriteSection(kLoginInfo, kReadSection, false);
+    status->LoadPassword();
+    EXPECT_EQ(LoginInfo.password, "s3cret");
+  }
+  status.reset();
+  EXPECT_FALSE(raw().contains("s3cret"));
+  LoginInfo = {};
+  status = start();
   status->LoadPassword();
-  EXPECT_EQ(LoginInfo.password, "s3cret");
+  EXPECT_EQ(LoginInfo.password, c.kept ? "s3cret" : "");
+  EXPECT_FALSE(raw().contains("s3cret"));
+}
+
+TEST_F(BaxStatusTest, AClearPasswordLeavesTheFileAtOnceAndIsKeptForTheRun) {
+  enum Kind { Answers, Fails, NoModule };
+  const struct {
+    Kind kind;
+    ClearPasswordCase c;
+  } cases[] = {
+      {Answers, {"a secret service", true, true}},
+      {Answers, {"a secret service, not needed in the run", false, true}},
+      {Fails, {"a secret service that fails", true, false}},
+      {Fails, {"a secret service that fails, not needed in the run", false, false}},
+      {NoModule, {"no secret service at all", true, false}},
+      {NoModule, {"no secret service at all, not needed in the run", false, false}},
+  };
+  QTemporaryDir no_modules;
+  ASSERT_TRUE(no_modules.isValid());
+  for (const auto& k : cases) {
+    QFile::remove(File());
+    secrets_ = platform::MemorySecretStore{};
+    secrets_.fail = k.kind == Fails;
+    if (k.kind == NoModule) platform::SetModuleFolders({no_modules.path().toStdString()});
+    platform::KeychainStore keychain("VeyBax-test");
+    platform::SecretStore* store = k.kind == NoModule ? static_cast<platform::SecretStore*>(&keychain) : &secrets_;
+    RunClearPasswordCase(
+        k.c, [&] { return std::make_unique<TBaxStatus>(Store(), store); },
+        [&] {
+          Start().reset();
+          Seed(kLoginInfo, "userid", "kim");
+          Seed(kLoginInfo, "password", "s3cret");
+          ResetRecords();
+          secrets_.calls = 0;
+        },
+        [&] { return RawFile(); }, [&] { return secrets_.calls; });
+    platform::SetModuleFolders({});
+  }
 }
 
 // The protected store is a desktop service: start-up does not wait for it.
@@ -391,16 +451,11 @@ TEST_F(BaxStatusTest, TheFirstRunRemovesAnOldPasswordAtFirstNeed) {
   EXPECT_EQ(secrets_.items.count("password"), 0u);
 }
 
-TEST_F(BaxStatusTest, AClearPasswordStaysWhenTheProtectedStoreFails) {
+TEST_F(BaxStatusTest, ANewPasswordWithoutASecureStoreIsKeptForTheRunOnly) {
   Start().reset();
-  Seed(kLoginInfo, "password", "s3cret");
   secrets_.fail = true;
   ResetRecords();
   auto status = Start();
-  EXPECT_EQ(LoginInfo.password, "s3cret");  // still offered
-  EXPECT_EQ(Peek().ReadString(kLoginInfo, "password", ""), "s3cret");
-
-  // A new password with no secure store is kept for this run only.
   LoginInfo.password = "n3wpass";
   status->ReadWriteSection(kLoginInfo, kWriteSection, false);
   EXPECT_FALSE(RawFile().contains("n3wpass"));
@@ -408,11 +463,38 @@ TEST_F(BaxStatusTest, AClearPasswordStaysWhenTheProtectedStoreFails) {
   status->ReadWriteSection(kLoginInfo, kReadSection, false);
   EXPECT_EQ(LoginInfo.password, "n3wpass");
 
-  // Once the store works again, the next save secures it and drops the clear copy.
+  // Once the store works again, the next save secures it.
   secrets_.fail = false;
   status->ReadWriteSection(kLoginInfo, kWriteSection, false);
   EXPECT_EQ(secrets_.items["password"], "n3wpass");
   EXPECT_FALSE(Peek().ValueExists(kLoginInfo, "password"));
+}
+
+// The same move against the desktop's real secret service. These run only
+// from tests/platform/keychain_session.sh: under a private session bus with an
+// unlocked GNOME keyring (BAX_KEYCHAIN_IT=session), and with no bus at all
+// (=nobus); the plain test run does not register them.
+class KeychainIntegration : public BaxStatusTest {};
+
+TEST_F(KeychainIntegration, AClearPasswordMovesIntoTheKeyring) {
+  const QByteArray mode = qgetenv("BAX_KEYCHAIN_IT");
+  if (mode != "session" && mode != "nobus") GTEST_SKIP() << "runs under keychain_session.sh";
+  platform::KeychainStore keychain("VeyBax-test");
+  keychain.Remove("password");
+  for (bool needed : {true, false}) {
+    QFile::remove(File());
+    RunClearPasswordCase(
+        {needed ? "needed in the run" : "not needed in the run", needed, mode == "session"},
+        [&] { return std::make_unique<TBaxStatus>(Store(), &keychain); },
+        [&] {
+          Start().reset();
+          Seed(kLoginInfo, "userid", "kim");
+          Seed(kLoginInfo, "password", "s3cret");
+          ResetRecords();
+        },
+        [&] { return RawFile(); }, [] { return 0; });
+    keychain.Remove("password");
+  }
 }
 
 // The desktop's store with its module missing is a store that never answers.

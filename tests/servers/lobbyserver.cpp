@@ -15,7 +15,7 @@ using namespace lobby;
 
 LobbyServer::LobbyServer(int capacity, QObject* parent) : QObject(parent), capacity_(capacity) {
   connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
-  rooms_[0] = Room{110, -1, platform::Utf8ToCp949("Bax바둑 대기실")};
+  rooms_[0] = Room{110, -1, platform::Utf8ToCp949("Bax바둑 대기실"), -1, -1, {}};
 }
 
 LobbyServer::~LobbyServer() {

@@ -142,7 +142,7 @@ void LobbyServer::Answer(User& me, const std::string& p, uint16_t code) {
     const int r = FreeRoom();
     if (r < 0) return;
     const std::string title = inviter->second.nick + " vs " + me.nick;  // two nicknames of at most 10 bytes fit
-    rooms_[r] = Room{10, inv.inviter, title};
+    rooms_[r] = Room{10, inv.inviter, title, -1, -1, {}};
     Place(inviter->second, r);
     Place(me, r);
     Broadcast(PairRoom(uint16_t(r), uint16_t(inv.inviter), uint16_t(me.index), title));
@@ -169,7 +169,7 @@ int LobbyServer::FreeRoom() const {
 int LobbyServer::OpenRoom(User& u, int state, const std::string& title) {
   const int r = FreeRoom();
   if (r < 0) return -1;
-  rooms_[r] = Room{state, u.index, title.substr(0, 31)};
+  rooms_[r] = Room{state, u.index, title.substr(0, 31), -1, -1, {}};
   Place(u, r);
   Broadcast(RoomRecord(kRoomOpened, r));
   return r;

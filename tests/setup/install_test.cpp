@@ -123,7 +123,9 @@ const InstallCase kCases[] = {
        WriteFile(d + "/VeyBax", "old client", true);
      },
      Outcome::Installed, kInstallerOnly, ""},
-    {"IntoThePackageFolder", [](const SetupFixture& f) { return f.pkg_; }, nullptr, Outcome::Installed, kAll, ""},
+    // Nothing moves; the file types' launcher is made beside the client.
+    {"IntoThePackageFolder", [](const SetupFixture& f) { return f.pkg_; }, nullptr, Outcome::Installed,
+     kAll + QStringList{"veybax-open"}, ""},
     // A file that cannot be written there stays in the package and is named.
     {"BlockedTargetKeepsSource", InstallTable::Home,
      [](const QString& d) { QDir().mkpath(d + "/Convert.tbl/x"); }, Outcome::Installed,
