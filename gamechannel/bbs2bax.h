@@ -207,6 +207,8 @@ class TBBS2Bax {
   uint8_t PendingLead = 0;
   // Login id of the user whose request filled NowInfo (the requester).
   std::string RequestSender;
+  // When a watcher took the request in NowInfo that is still unanswered; -1 none.
+  int64_t RequestHeldAt = -1;
   // The dead-stone code this client proposed last, until it is answered.
   std::string ProposedCode;
 
@@ -324,11 +326,23 @@ class TBBS2Bax {
   // A new game's id: three capitals, never one the review packets use.
   std::string DrawGameId();
   std::string BuildRuleText() const;
+  // The GSR in hand comes from the very player the local user's own request
+  // waits on, and names the two of them: both asked each other at once.
+  bool CrossingRequest() const;
+  // A watcher holds the unanswered request of the same two players the other
+  // way round, and keeps it: its requester's id sorts first.
+  bool WatcherKeepsCrossed(const TNowInfo& In) const;
   bool PlayerLeft(const std::string& Id);
   void GameAbortedNotice();
   void SuspendGame();
   bool ResumeSuspended(const std::string& FileName);
   void AfterGameEnd();
+  // The OK notice of a game's end, then AfterGameEnd for that game only: the
+  // notice runs a nested loop, in which the window may have been closed and
+  // opened again for something else (a review joined).
+  void EndAfterNotice(const std::string& Text);
+  // How often the window was opened: tells a use of it from the next.
+  uint64_t WindowOpenings = 0;
   // Absolute path (CP949) of a bare name in the record folder; empty when the name is not bare.
   std::string RecordPath(const std::string& Name) const;
   // Writes a file whole, tried up to three times; then the error box. True when written.

@@ -252,8 +252,7 @@ void TBBS2Bax::ResignArrived() {
   }
   GoForm->SetResult(result);
   SaveFinishedGame(result);
-  ShowCNotify(loser + Kr("님이 불계패를 인정했습니다!"));
-  AfterGameEnd();
+  EndAfterNotice(loser + Kr("님이 불계패를 인정했습니다!"));
 }
 
 void TBBS2Bax::TimeLossSend() {
@@ -266,8 +265,7 @@ void TBBS2Bax::TimeLossSend() {
   }
   SetInputState(false, false);
   GoForm->EnableTimer(false);
-  ShowCNotify(Kr("시간패 입니다."));
-  AfterGameEnd();
+  EndAfterNotice(Kr("시간패 입니다."));
 }
 
 void TBBS2Bax::TimeLoss() {
@@ -280,8 +278,7 @@ void TBBS2Bax::TimeLoss() {
   SetInputState(false, false);
   GoForm->EnableTimer(false);
   SaveFinishedGame(result);
-  ShowCNotify(result + Kr("입니다."));
-  AfterGameEnd();
+  EndAfterNotice(result + Kr("입니다."));
 }
 
 // ---- Restoring the move list ----

@@ -70,12 +70,9 @@ void TBBS2Bax::LoadRecordString(const std::string& Text) {
   SplitField(s, f);
   NowInfo.KomiSide = f.substr(0, 1);
   NowInfo.Komi = f.size() >= 3 ? f.substr(1, 2) : "AA";
-  int k = Code2ToInt(NowInfo.Komi);
-  NowInfo.RuleText += (NowInfo.KomiSide == "A" ? Kr("(흑 ") : Kr("(백 "));
-  if (k != 0)
-    NowInfo.RuleText += std::to_string(k) + Kr("집 반 공제)");
-  else
-    NowInfo.RuleText += Kr("(공제 없음)");
+  // The same text the players built from the request, so a late watcher and a
+  // resumed game show what the players see.
+  NowInfo.RuleText = BuildRuleText();
   UpdateInfoPanel();
   GoForm->SetLastPut(std::to_string(y) + " " + std::string(1, char(x + 64)));
   if (m > 0) {

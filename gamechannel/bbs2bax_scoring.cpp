@@ -204,8 +204,7 @@ std::string TBBS2Bax::ResultText(int B, int W, const std::string& KomiSide, cons
 void TBBS2Bax::AnnounceResult(int B, int W) {
   std::string text = ResultText(B, W, NowInfo.KomiSide, NowInfo.Komi);
   SaveFinishedGame(text);
-  ShowCNotify(text);
-  AfterGameEnd();
+  EndAfterNotice(text);
   ScoringPhase = 0;
 }
 

@@ -145,8 +145,15 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
 void TBBS2Bax::GameRequestArrived() {
   Ran("GameRequestArrived");
   if (!InRoom()) return;
-  // While the own request waits, only its own game id counts.
-  if (AwaitingGameAnswer && NowPacket.GameId != NowInfo.GameId) return;
+  // While the own request waits, only its own game id counts: another pair's
+  // requests pass it by. When the player asked asks back at the same moment,
+  // both clients keep the same one of the two requests, that of the player
+  // whose id sorts first; the other client answers it at once (a game or a
+  // refusal), and the request it gives up is never answered.
+  if (AwaitingGameAnswer && NowPacket.GameId != NowInfo.GameId) {
+    if (!CrossingRequest() || MyId < SenderId(NowPacket.From)) return;
+    AwaitingGameAnswer = false;
+  }
   TNowInfo in;
   std::string p = NowPacket.Payload, f;
   SplitField(p, f);
@@ -170,6 +177,9 @@ void TBBS2Bax::GameRequestArrived() {
   in.WhiteText = Cut30(f);
   in.FileBase = in.BlackId + in.WhiteId;
   if (!IsBareFileName(in.FileBase + ".tmp")) return;
+  // Watchers keep the request the two players keep, whichever came last.
+  const bool watcher = MyId.empty() || (MyId != in.BlackId && MyId != in.WhiteId);
+  if (watcher && WatcherKeepsCrossed(in)) return;
   Seq = 0;
   Pending.clear();
   in.Filled = 1;
@@ -178,6 +188,7 @@ void TBBS2Bax::GameRequestArrived() {
   NowInfo = in;
   NowInfo.RuleText = BuildRuleText();
   RequestSender = SenderId(NowPacket.From);
+  RequestHeldAt = watcher ? platform::NowTick() : -1;
   SetUpClocks();
   std::string time;
   if (NowInfo.TimeMode == "A") {
@@ -214,6 +225,28 @@ void TBBS2Bax::GameRequestArrived() {
   }
 }
 
+bool TBBS2Bax::WatcherKeepsCrossed(const TNowInfo& In) const {
+  if (RequestHeldAt < 0 || GameWindowOpen || NowInfo.GameId.empty() || NowInfo.GameId == NowPacket.GameId) return false;
+  if (platform::TickSpan(RequestHeldAt, platform::NowTick()) >= 30000) return false;  // its answer time is over
+  const std::string sender = SenderId(NowPacket.From);
+  const bool samePair = (In.BlackId == NowInfo.BlackId && In.WhiteId == NowInfo.WhiteId) ||
+                        (In.BlackId == NowInfo.WhiteId && In.WhiteId == NowInfo.BlackId);
+  const std::string& other = RequestSender == NowInfo.BlackId ? NowInfo.WhiteId : NowInfo.BlackId;
+  return samePair && !RequestSender.empty() && sender == other && RequestSender < sender;
+}
+
+bool TBBS2Bax::CrossingRequest() const {
+  const std::string sender = SenderId(NowPacket.From);
+  const std::string asked = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
+  if (MyId.empty() || sender.empty() || sender != asked || sender == MyId) return false;
+  std::string p = NowPacket.Payload, requester, number, black, white;
+  SplitField(p, requester);
+  TakePrefix(2, p, number);
+  SplitField(p, black);
+  SplitField(p, white);
+  return requester == sender && ((black == MyId && white == sender) || (white == MyId && black == sender));
+}
+
 void TBBS2Bax::GameAccepted() {
   Ran("GameAccepted");
   if (!InRoom() || !PacketAllowed(2)) return;
@@ -242,7 +275,9 @@ void TBBS2Bax::GameAccepted() {
 
 void TBBS2Bax::GameDeclined() {
   Ran("GameDeclined");
-  if (!InRoom() || !PacketAllowed(2) || !PacketAllowed(4)) return;
+  if (!InRoom() || !PacketAllowed(2)) return;
+  RequestHeldAt = -1;  // answered: a later request of the two is a new one
+  if (!PacketAllowed(4)) return;
   if (SendSimple) SendSimple(32050);
   ShowNotify(Kr("상대방이 응하지 않았습니다."), 2000);
   AwaitingGameAnswer = false;
@@ -258,6 +293,8 @@ void TBBS2Bax::OnTheMoveAtStart() {
 }
 
 void TBBS2Bax::OpenGameWindow(int Mode) {
+  ++WindowOpenings;
+  RequestHeldAt = -1;
   ScoringPhase = 0;
   ClocksHeld = false;
   ChatBlocked = false;
@@ -307,6 +344,13 @@ void TBBS2Bax::ResetBoardForGame() {
   SetWaiting(false);
   Board->ResetState();
   Board->SetHandicap(LetterToInt(NowInfo.Handicap), false);
+}
+
+void TBBS2Bax::EndAfterNotice(const std::string& Text) {
+  const uint64_t opened = WindowOpenings;
+  const bool open = GameWindowOpen;
+  ShowCNotify(Text);
+  if (WindowOpenings == opened && GameWindowOpen == open) AfterGameEnd();
 }
 
 void TBBS2Bax::AfterGameEnd() {

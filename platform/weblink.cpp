@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+#include "platform/codec.h"
+
 namespace platform {
 namespace {
 std::function<void(const QUrl&)>& Opener() {
@@ -10,17 +12,24 @@ std::function<void(const QUrl&)>& Opener() {
 }
 }  // namespace
 
-bool IsWebAddress(const std::string& address) {
-  if (address.empty()) return false;
-  QUrl url(QString::fromLatin1(address.c_str()), QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty()) return false;
+QUrl WebAddressUrl(const std::string& address) {
+  if (address.empty()) return {};
+  // Blanks and control bytes are never part of an address the servers mean.
+  for (unsigned char c : address)
+    if (c <= 0x20 || c == 0x7F) return {};
+  // Addresses are CP949 text like every other value from the servers and the settings.
+  QUrl url(Cp949ToUnicode(address), QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return {};
   const QString scheme = url.scheme().toLower();
-  return scheme == "http" || scheme == "https";
+  if (scheme != "http" && scheme != "https") return {};
+  return url;
 }
 
+bool IsWebAddress(const std::string& address) { return !WebAddressUrl(address).isEmpty(); }
+
 bool OpenWebAddress(const std::string& address) {
-  if (!IsWebAddress(address)) return false;
-  const QUrl url(QString::fromLatin1(address.c_str()), QUrl::StrictMode);
+  const QUrl url = WebAddressUrl(address);
+  if (url.isEmpty()) return false;
   if (Opener())
     Opener()(url);
   else

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The address (CP949 bytes) as a URL when it is an http or https address with a
+// host; an empty URL otherwise.
+QUrl WebAddressUrl(const std::string& address);
 // An http or https address with a host.
 bool IsWebAddress(const std::string& address);
 // Opens the address when it is a web address; false otherwise (nothing happens).

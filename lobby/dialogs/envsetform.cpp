@@ -196,10 +196,12 @@ bool TEnvSetForm::eventFilter(QObject* watched, QEvent* event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       for (int n = 1; n <= 9; ++n) {
         if (watched == edMacro[n]) {
+          // The last one has no next field: it presses 확 인, as the other
+          // dialogs' Return does.
           if (n < 9)
             edMacro[n + 1]->setFocus();
           else
-            focusNextChild();
+            OkBtnClick();
           return true;
         }
       }

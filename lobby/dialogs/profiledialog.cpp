@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -117,6 +118,10 @@ TMyInfoForm::TMyInfoForm(QWidget* parent) : platform::ModalForm(parent) {
   WIHeader->resizeSection(2, 76);
   SizeNameSection();
   WIHeader->installEventFilter(this);
+  // Return on the level and the boxes presses 확 인, as in the other dialogs
+  // (the text fields' own Enter moves on).
+  for (QWidget* w : std::initializer_list<QWidget*>{cbGoLevel, cbProfile, cbInvite, cbSavePass, cbProGo})
+    w->installEventFilter(this);
 
   connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
@@ -133,6 +138,16 @@ void TMyInfoForm::SizeNameSection() { WIHeader->resizeSection(0, std::max(40, WI
 
 bool TMyInfoForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == WIHeader && event->type() == QEvent::Resize) SizeNameSection();
+  if (event->type() == QEvent::KeyPress && watched != WIHeader && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (watched == cbGoLevel || watched == cbProfile || watched == cbInvite || watched == cbSavePass ||
+         watched == cbProGo)) {
+      OkButtonClick();
+      return true;
+    }
+  }
   return platform::ModalForm::eventFilter(watched, event);
 }
 

@@ -206,6 +206,14 @@ int TSearchForm::RowUser(int row) const {
   return Results[size_t(row)].Index;
 }
 
+void TSearchForm::UserChanged(int user) {
+  for (const TFoundUser& r : Results)
+    if (user < 0 || r.Index == user) {
+      SListBox->Repaint();
+      return;
+    }
+}
+
 void TSearchForm::SListBoxDrawItem(platform::TCanvas& c, const platform::TRect& rect, int index) {
   const int user = RowUser(index);
   if (user < 0) {  // gone since the search: the row stays blank

@@ -74,6 +74,9 @@ class TSearchForm : public platform::ModalForm {
   void CloseBtnClick();
   // The row's user while it still holds its index, else -1.
   int RowUser(int row) const;
+  // A user of the model came, left or changed (-1: the model itself went): the
+  // rows found for that user are drawn again, blank once the user has gone.
+  void UserChanged(int user);
 
  protected:
   void showEvent(QShowEvent* e) override;

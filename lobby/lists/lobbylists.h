@@ -86,6 +86,8 @@ class TSlotView {
  private:
   void AppendRow(int Room);
   void RemoveRow(int Row);
+  // The waiting room, listed again after it had emptied, goes back to the top.
+  void WaitingRoomFirst();
   void CheckDuplicates();
   void TrimStrings(int Spare);
   int TopRow() const;

@@ -47,10 +47,13 @@ std::string Num3(int v) {
 }  // namespace
 
 QStandardItemModel* MakeHeader(QHeaderView* header, const std::vector<std::pair<const char*, int>>& sections) {
+  // The captions a former view left behind give way to the new ones.
+  QAbstractItemModel* old = header->model();
   auto* m = new QStandardItemModel(0, int(sections.size()), header);
   for (int i = 0; i < int(sections.size()); ++i)
     m->setHorizontalHeaderItem(i, new QStandardItem(QString::fromUtf8(sections[i].first)));
   header->setModel(m);
+  if (old && old->parent() == header) delete old;
   header->setSectionsClickable(true);
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(1);
@@ -90,8 +93,7 @@ TSlotView::~TSlotView() {
     panel_->removeEventFilter(filter_);
     delete filter_;
   }
-  header_->setModel(nullptr);
-  delete header_model_;
+  // The header keeps its captions (its model is its child) while logged out.
 }
 
 int TSlotView::RowOf(int Room) const { return IndexedRow(row_of_, RowRooms, RowCount, Room); }
@@ -202,6 +204,24 @@ void TSlotView::RemoveRow(int Row) {
   list_->Flush();
 }
 
+void TSlotView::WaitingRoomFirst() {
+  const int row = RowOf(0);
+  if (row <= 0) return;
+  // It changes places with the first row, so the other rows keep their order.
+  const int other = RowRooms[0];
+  RowRooms[0] = 0;
+  RowRooms[row] = other;
+  row_of_[0] = 0;
+  if (other >= 0 && other < int(row_of_.size())) row_of_[other] = row;
+  const int selected = list_->ItemIndex();
+  if (selected == 0 || selected == row) list_->SetItemIndex(selected == 0 ? row : 0);
+  if (hold_) {
+    repaint_due_ = true;
+    return;
+  }
+  list_->Repaint();
+}
+
 void TSlotView::RebuildRooms() {
   if (!model_) return;
   RowCount = 0;
@@ -237,6 +257,7 @@ void TSlotView::RoomChanged(int Kind, int Room) {
   switch (Kind) {
     case 1:
       AppendRow(Room);
+      if (Room == 0) WaitingRoomFirst();
       CheckDuplicates();
       break;
     case 2:

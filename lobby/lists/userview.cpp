@@ -105,8 +105,7 @@ TUserView::~TUserView() {
   list_->OnMouseUp = nullptr;
   QObject::disconnect(header_, nullptr, header_, nullptr);
   delete menu_;
-  header_->setModel(nullptr);
-  delete header_model_;
+  // The header keeps its captions (its model is its child) while logged out.
 }
 
 QAction* TUserView::MenuItem(int Tag) const { return Tag >= 0 && Tag < 9 ? items_[Tag] : nullptr; }

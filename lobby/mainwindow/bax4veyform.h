@@ -42,6 +42,7 @@ namespace bax {
 
 class TGIFImage;
 class TInvitationPrompter;
+class TSearchForm;
 class TBBS2Bax;
 class TBaxStatusBar;
 class TBaxGoMainForm;
@@ -487,6 +488,8 @@ class TBax4VeyForm : public QMainWindow {
   // An action of the search popup on a found user: 0 join its room, 1 invite
   // it here, 2 ask for its statistics, 3 memo.
   void SearchMenuAction(int action, int user);
+  // The search dialog while it is open: its rows follow the users who change.
+  TSearchForm* SearchBox = nullptr;
   void sbEnvSClick();
   void WatchGame();
   // Both windows take a background scheme (a palette index 10 to 14).

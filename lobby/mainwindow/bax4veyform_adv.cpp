@@ -1,12 +1,10 @@
 // The advertisement and host-list client: before the first login of a run the
 // client asks this server for the game-server list, the notice texts and the
 // advertisement pictures. However the exchange ends, the login follows.
-#include <QDesktopServices>
 #include <QMetaObject>
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QToolBar>
-#include <QUrl>
 #include <exception>
 
 #include "foundation/baxglobal.h"
@@ -16,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/codec.h"
+#include "platform/weblink.h"
 
 namespace bax {
 
@@ -308,12 +307,10 @@ void TBax4VeyForm::GoWWWClick(TGIFImage* sender) {
   if (!sender) return;
   const int n = sender->property("Tag").toInt();
   const std::string address = n > 1 && n <= kMaxAdFiles && AdvnHostInfo.nadfile >= n ? AdvnHostInfo.aduaddr[n] : "";
-  // Only a web address goes to the browser: the link comes from the server.
+  // Only a web address goes to the browser: the link comes from the server. The
+  // same decoding as the game window's links and the help button.
   if (!IsWebAddress(address)) return;
-  // The link is CP949 text like every other value of the info text.
-  QUrl url(platform::Cp949ToUnicode(address), QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty()) return;
-  QDesktopServices::openUrl(url);
+  platform::OpenWebAddress(address);
 }
 
 }  // namespace bax

@@ -258,6 +258,9 @@ void TBax4VeyForm::ConnectionLost() {
   Enable(sbRoom, false);
   SetGlyph(sbConn, TGlyph::Conn, QString::fromUtf8("접속"));
   if (!ExitRequested && GameWindowOpen && EndGameOnLoss) EndGameOnLoss();
+  // With the game window's use over, a host would hold the lobby alone: the
+  // lobby floats out as a window of its own (the next game docks again).
+  if (!ExitRequested && DockHost && !GameWindowOpen) CloseDockHost();
   UpdateCounts(2);
   SetStatusText(13, Kr("일반 대화"));
   SetStatusText(11, Kr("대기실"));

@@ -37,7 +37,9 @@ void TBax4VeyForm::SearchDialog() {
   f.SearchLevelLow = SearchLevelLow;
   f.SearchLevelHigh = SearchLevelHigh;
   f.OnMenuAction = [this](int action, int user) { SearchMenuAction(action, user); };
+  SearchBox = &f;
   platform::CurrentUi().Exec(f, "SearchForm");
+  SearchBox = nullptr;
   SearchLevelLow = f.SearchLevelLow;
   SearchLevelHigh = f.SearchLevelHigh;
 }

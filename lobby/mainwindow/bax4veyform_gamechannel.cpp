@@ -150,7 +150,11 @@ void TBax4VeyForm::CreateGameChannel() {
 
   bind(IsPlaying, [ch] { return ch->IsPlaying(); });
   bind(GameChannelTick, [ch] { ch->MainTimerTick(); });
-  bind(EndGameOnLoss, [ch] { ch->PlayerLeft(MyId); });
+  // A game the local user plays ends as if the user had left; watching, a
+  // record or a review ends with the window.
+  bind(EndGameOnLoss, [ch] {
+    if (!ch->PlayerLeft(MyId)) ch->CloseGame();
+  });
   // A window made already (the channel's constructor asked for it) is bound now.
   if (GoForm) BindGameWindowToChannel();
 }

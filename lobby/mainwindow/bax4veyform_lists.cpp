@@ -10,6 +10,7 @@
 #include "lobby/lists/lobbylists.h"
 #include "waitroom/lobbytext.h"
 #include "lobby/lists/ownerlist.h"
+#include "lobby/dialogs/searchform.h"
 
 namespace bax {
 
@@ -46,6 +47,7 @@ void TBax4VeyForm::LobbyTearDown() {
   UserView.reset();
   delete LobbyManager;
   LobbyManager = nullptr;
+  if (SearchBox) SearchBox->UserChanged(-1);
   if (SlotLBox) SlotLBox->Clear();
   if (UserLBox) UserLBox->Clear();
 }
@@ -62,12 +64,14 @@ void TBax4VeyForm::ManagerMemberChange(int kind, int user) {
     if (kind == 2) AnnounceMember(false, user);
   }
   if (RoomUsersShown && UserView) UserView->MemberChanged(kind, user);
+  if (SearchBox) SearchBox->UserChanged(user);
 }
 
 void TBax4VeyForm::ManagerUserChange(int kind, int user) {
   TCManager* m = LobbyManager;
   if (!m) return;
   if (!RoomUsersShown && UserView) UserView->WaitingUserChanged(kind, user);
+  if (SearchBox) SearchBox->UserChanged(user);
   if (kind >= 3 || !m->IsUser(user)) return;
   const TUserNode& u = m->Users[user];
   if (IsFriend(u.UserId)) {

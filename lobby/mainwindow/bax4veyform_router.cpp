@@ -249,7 +249,8 @@ void TBax4VeyForm::AnnounceMember(bool entered, int index) {
     }
     if (ChatBlocked && ChatBlocker == m->OwnNick) SendUserMessage(0, index, ">M<" + m->OwnNick + ">Z<");
   } else {
-    TerminalLine("### " + who + Kr("님 퇴실"), true);
+    // The local user's own leaving is no news to itself.
+    if (index != m->OwnIndex) TerminalLine("### " + who + Kr("님 퇴실"), true);
     if (Channel.PlayerLeft) Channel.PlayerLeft(u.UserId);
   }
   if (m->IsRoom(m->OwnRoom))

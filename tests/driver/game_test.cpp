@@ -227,3 +227,83 @@ TEST_F(DriverGame, AResignationEndsTheGameOnBothAndBothKeepTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+using drv::DriverProcess;
+using drv::Dump;
+
+QJsonObject Game2(const QJsonObject& state) { return state.value("game").toObject(); }
+
+// Alice and Bobby ask each other for a game at the same moment. Both clients
+// keep Alice's request (her id sorts first): Bobby's client puts it to him at
+// once and his answer settles it on both, a game or a refusal, long before the
+// answer time runs out; nobody waits for an answer that never comes.
+class DriverCrossing : public drv::TwoClients {
+ protected:
+  void SetUp() override {
+    TwoClients::SetUp();
+    if (HasFatalFailure()) return;
+    Do(*a, "type /m crossing");
+    room = set.State(*a).value("room").toInt();
+    ASSERT_GT(room, 0);
+    Do(*b, QString("click room %1").arg(room));
+  }
+  void Do(DriverProcess& d, const QString& line) {
+    set.AdvanceAll(200);
+    QJsonObject r = set.Send(d, line);
+    ASSERT_FALSE(drv::IsError(r)) << line.toStdString() << ": " << Dump(r);
+  }
+  static int Dialogs(const QJsonObject& s, const char* name, const QString& text = {}) {
+    int n = 0;
+    for (const QJsonValue& v : s.value("dialogs").toArray()) {
+      const QJsonObject d = v.toObject();
+      n += d.value("name").toString() == name && d.value("text").toString().contains(text);
+    }
+    return n;
+  }
+  int room = 0;
+};
+
+TEST_F(DriverCrossing, BothAskAtOnceAndOneAnswerSettlesIt) {
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "accepted" : "refused");
+    // Each asks the other, taking Black; Bobby's next answer goes to the prompt.
+    Do(*a, "answer with rbBlack=1");
+    Do(*b, "answer with rbBlack=1");
+    Do(*b, accept ? "answer yes" : "answer no");
+    // Both requests leave before either arrives.
+    ASSERT_FALSE(drv::IsError(set.Send(*a, "menu user bobby 0")));
+    ASSERT_FALSE(drv::IsError(set.Send(*b, "menu user alice 0")));
+    const int promptsA = Dialogs(set.State(*a), "GameRequestForm");
+    const int promptsB = Dialogs(set.State(*b), "GameRequestForm");
+    set.AdvanceAll(3000, 200);
+    const QJsonObject sa = set.State(*a), sb = set.State(*b);
+    EXPECT_EQ(Dialogs(sb, "GameRequestForm"), promptsB + 1) << Dump(sb);
+    EXPECT_EQ(Dialogs(sa, "GameRequestForm"), promptsA) << Dump(sa);
+    for (const QJsonObject& s : {sa, sb}) {
+      EXPECT_EQ(Game2(s).value("playing").toBool(), accept) << Dump(Game2(s));
+      if (accept) {
+        EXPECT_EQ(Game2(s).value("black").toString(), "alice");
+        EXPECT_EQ(Game2(s).value("white").toString(), "bobby");
+        EXPECT_EQ(Game2(s).value("game_id"), Game2(sa).value("game_id"));
+      }
+    }
+    if (!accept) {
+      EXPECT_EQ(Dialogs(sa, "NotifyForm", QString::fromUtf8("상대방이 응하지 않았습니다.")), 1) << Dump(sa);
+    }
+    // Past the answer time nobody is still waiting.
+    set.AdvanceAll(31000, 1000);
+    for (DriverProcess* d : {a, b})
+      EXPECT_EQ(Dialogs(set.State(*d), "NotifyForm", QString::fromUtf8("상대방이 응답하지 않습니다.")), 0)
+          << d->name.toStdString();
+    if (accept) {
+      // The game is played: Alice's first move reaches Bobby.
+      Do(*a, "board 4 4");
+      set.AdvanceAll(1000, 200);
+      EXPECT_EQ(Game2(set.State(*b)).value("moves").toInt(), 1);
+    }
+  }
+}
+
+}  // namespace

@@ -97,6 +97,50 @@ TEST_F(DriverReviewShare, ACommentaryAndTheParticipationCheckReachTheOthers) {
   for (DriverProcess* d : {a, b}) EXPECT_EQ(Count(set.State(*d).value("terminal"), U8("참여: ")), 0);
 }
 
+// Long commentaries with line breaks, of 560 and of 2,000 characters, travel
+// in pieces and arrive byte for byte: every receiver holds the body Bobby
+// wrote, and shows his text as he typed it, signed with his nickname.
+TEST_F(DriverReviewShare, LongCommentariesArriveByteForByte) {
+  Join(*b);
+  Join(*c);
+  const QString words = U8("흑이 먼저 끊으면 백은 두 점을 버리고 A로 돌아야 한다. ");
+  for (int length : {560, 2000}) {
+    SCOPED_TRACE(length);
+    QString text;
+    for (int i = 0; text.size() < length; ++i) {
+      text += words[i % words.size()];
+      if (i % 47 == 46) text += '\n';
+    }
+    text.truncate(length);
+    if (text.endsWith('\n')) text[length - 1] = '.';
+    ASSERT_EQ(text.size(), length);
+    Press(*b, "참고 해설");
+    ASSERT_EQ(Window(set.State(*b)).value("mode").toInt(), 1);
+    QString typed = text;
+    Do(*b, "edit " + typed.replace('\n', QString("\\n")));
+    ASSERT_EQ(Window(set.State(*b)).value("editor").toString(), text);
+    Press(*b, "작성 마침");
+    set.AdvanceAll(4000, 200);
+    // The text part of the body: the lines, each followed by a line mark, then the signature.
+    QString lines = text;
+    const std::string wanted = Cp(lines.replace('\n', QString("\\!"))) + "\\!:: Bobby";
+    std::vector<QByteArray> bodies;
+    for (DriverProcess* d : {a, c}) {
+      const QJsonObject w = Window(set.State(*d));
+      SCOPED_TRACE(d->name.toStdString());
+      ASSERT_EQ(w.value("mode").toInt(), 2) << Dump(w);
+      EXPECT_EQ(w.value("editor").toString(), text + U8("\n:: Bobby"));
+      const QByteArray body = QByteArray::fromHex(w.value("commentary_hex").toString().toLatin1());
+      ASSERT_GE(body.size(), int(wanted.size()));
+      EXPECT_EQ(body.right(int(wanted.size())).toStdString(), wanted);
+      bodies.push_back(body);
+      Press(*d, "보기 마침");
+      EXPECT_EQ(Window(set.State(*d)).value("mode").toInt(), 5);
+    }
+    EXPECT_EQ(bodies[0], bodies[1]);
+  }
+}
+
 // While Carol waits for the record she asked for, Mallory sends her one named
 // "../x" and one under the asked name with moves of her own, and Bobby one
 // under the name of the record he keeps; then participation lines under
@@ -242,6 +286,91 @@ TEST_F(DriverReviewShare, AnotherLeaderCannotTakeOverARecordAsked) {
   Press(*a, "▶");
   set.AdvanceAll(1000, 200);
   EXPECT_EQ(Window(set.State(*c)).value("panel_move").toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace drv;
+
+// The review of the game just played, started in its own room at once: Bobby
+// resigns, and about two seconds later Alice leads its review right there;
+// Bobby and Carol (who watched) are in the room and join it. Their windows
+// open in the review and follow Alice's step.
+class DriverReviewAfterGame : public DriverGameFixture {
+ protected:
+  void SetUp() override { StartGame("game then review", true); }
+};
+
+TEST_F(DriverReviewAfterGame, TheReviewOpensOnEveryoneInTheRoom) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+  ASSERT_FALSE(kept.name.isEmpty());
+  Do(*a, "answer text " + kept.path);
+  Do(*a, "click sbStudy");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  set.AdvanceAll(4000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(s.value("room").toInt(), room);
+    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
+    EXPECT_TRUE(Window(s).value("open").toBool()) << Dump(Window(s));
+    EXPECT_TRUE(Window(s).value("visible").toBool());
+    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
+  }
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(w.value("panel_move").toInt(), 1) << Dump(w);
+    EXPECT_TRUE(w.value("visible").toBool());
+  }
+  // The commentary writer sees a window to write in.
+  Press(*c, "참고 해설");
+  EXPECT_EQ(Window(set.State(*c)).value("mode").toInt(), 1) << Dump(set.State(*c));
+}
+
+
+// The same with a room of its own for the review: Alice goes through the
+// waiting room and opens it at once, Bobby and Carol come straight from the
+// game's room.
+TEST_F(DriverReviewAfterGame, TheReviewInANewRoomOpensOnEveryoneWhoComesIn) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+  ASSERT_FALSE(kept.name.isEmpty());
+  const int gameRoom = room;
+  Do(*a, "click sbRoom");  // the waiting room is empty: no row to click
+  ASSERT_EQ(set.State(*a).value("room").toInt(), 0);
+  Do(*a, "type /m review");
+  room = set.State(*a).value("room").toInt();
+  ASSERT_GT(room, 0);
+  ASSERT_NE(room, gameRoom);
+  // One comes in before the review starts, one after.
+  Do(*b, QString("click room %1").arg(room));
+  Do(*a, "answer text " + kept.path);
+  Do(*a, "click sbStudy");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  Do(*c, QString("click room %1").arg(room));
+  set.AdvanceAll(4000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(s.value("room").toInt(), room);
+    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
+    EXPECT_TRUE(Window(s).value("open").toBool()) << Dump(Window(s));
+    EXPECT_TRUE(Window(s).value("visible").toBool());
+    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
+  }
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {b, c}) EXPECT_EQ(Window(set.State(*d)).value("panel_move").toInt(), 1) << d->name.toStdString();
 }
 
 }  // namespace

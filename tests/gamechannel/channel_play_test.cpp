@@ -217,6 +217,31 @@ TEST(ChannelPlayTest, ResignationAndTimeLossSaveTheRecord) {
   }
 }
 
+// The notice of a game's end waits for its OK in a nested loop. A window the
+// user opened meanwhile for something else (a review joined) stays open when
+// the notice is answered: only the game the notice was about ends.
+TEST(ChannelPlayTest, AGamesEndNoticeClosesOnlyThatGame) {
+  const char* ends[] = {"GAMQQQGGRopp\\#C", "GAMQQQGGTopp\\#C"};
+  for (const char* end : ends) {
+    SCOPED_TRACE(end);
+    for (bool reviewMeanwhile : {false, true}) {
+      RecordGame g;
+      g.ui->Push("CNotifyForm", [&](QDialog&) {
+        if (reviewMeanwhile) {
+          g.ch->CloseGame();
+          g.ch->OpenGameWindow(5);
+        }
+        return platform::kMrOk;
+      });
+      g.Arrive(kOpp, end);
+      EXPECT_EQ(GameWindowOpen, reviewMeanwhile);
+      EXPECT_EQ(GameMode, reviewMeanwhile ? 5 : 6);
+      EXPECT_EQ(g.win->shown, reviewMeanwhile);
+      EXPECT_EQ(g.Lines("20261216meoppGAM.bax").size(), 2u);  // the record is kept either way
+    }
+  }
+}
+
 TEST(ChannelPlayTest, ScoringByAgreement) {
   RecordGame g;
   platform::ScriptedUi& ui = *g.ui;
@@ -279,6 +304,45 @@ TEST(ChannelPlayTest, RecordStringRoundTrip) {
     World bad;
     bad.ch->LoadRecordString("me\\#opp\\#AAADDD\\#AAAA\\#b\\#w\\#\\#AAG\\#");
     EXPECT_EQ(bad.ch->Board->GetMoveCount(), 0);
+  }
+}
+
+// The game-type text a late watcher or a resumed game builds from the record
+// string is the one the players built from the request, and the one a record
+// file shows: with and without komi, with and without handicap stones.
+TEST(ChannelPlayTest, MethodTextWithAndWithoutKomiAndHandicap) {
+  struct Case {
+    const char* handicap;
+    const char* side;
+    const char* komi;
+    const char* text;  // UTF-8
+  } cases[] = {
+      {"A", "A", "AG", "호선(흑 6집 반 공제)"},    {"A", "B", "AF", "호선(백 5집 반 공제)"},
+      {"A", "A", "AA", "호선(공제 없음)"},         {"B", "A", "AA", "정선(공제 없음)"},
+      {"C", "A", "AA", "2점 접바둑(공제 없음)"},  {"C", "B", "AA", "2점 접바둑(공제 없음)"},
+      {"E", "A", "AF", "4점 접바둑(흑 5집 반 공제)"}, {"J", "B", "AC", "9점 접바둑(백 2집 반 공제)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string want = Kr(c.text);
+    World w;
+    w.PlayAsBlack();
+    w.ch->LoadRecordString(std::string("me\\#opp\\#") + c.handicap + "AAA\\#AAAA\\#b\\#w\\#\\#" + c.side + c.komi +
+                           "\\#");
+    EXPECT_EQ(w.ch->NowInfo.RuleText, want);
+    EXPECT_EQ(w.win->method, want);
+    // The players' text from the request's fields.
+    World p;
+    p.ch->NowInfo.Handicap = c.handicap;
+    p.ch->NowInfo.KomiSide = c.side;
+    p.ch->NowInfo.Komi = c.komi;
+    EXPECT_EQ(p.ch->BuildRuleText(), want);
+    // A record file's method text.
+    TRecordMethod m;
+    m.Handicap = LetterToInt(c.handicap);
+    m.KomiFromBlack = std::string(c.side) == "A";
+    m.Komi = Code2ToInt(c.komi);
+    EXPECT_EQ(MethodText(m), want);
   }
 }
 
@@ -346,6 +410,96 @@ TEST(ChannelSetupTest, RequestPromptAndAnswer) {
   EXPECT_EQ(sent[0].substr(0, 3), gsr.substr(0, 3));
   EXPECT_EQ(sent[0].substr(6, 10), "GSAopp\\#AA");
   EXPECT_EQ(b.ch->NowInfo.PeerClient, gsr.substr(3, 3));
+}
+
+
+// Two players who ask each other at the same moment: both clients keep the
+// request of the one whose id sorts first ("me" before "opp"). The other
+// client puts it to its user at once; requests of other pairs, and of the
+// player asked for another game, still pass a waiting client by. A watcher
+// keeps the same request, whichever of the two came last.
+TEST(ChannelSetupTest, CrossingRequestsOfTwoPlayers) {
+  const std::string fromMe = "AAAQQQGSRme\\#AAme\\#opp\\#AAAGBBEBEAF\\#me\\#opp\\#C";
+  const std::string fromOpp = "BBBRRRGSRopp\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#C";
+  auto settings = [](const std::string& me, const std::string& opp) {
+    return [me, opp](const std::string&, TBBS2Bax::TGameSettings& g) {
+      g.BlackId = me;
+      g.WhiteId = opp;
+      return platform::kMrOk;
+    };
+  };
+  int prompts = 0;
+  auto prompt = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+    ++prompts;
+    return platform::kMrOk;
+  };
+  {
+    // "me" waits on "opp": its own request stands, no prompt.
+    World a;
+    a.ch->GameSettingsDialog = settings("me", "opp");
+    a.ch->GameRequestPrompt = prompt;
+    a.ch->SetUpGameRequest("opp");
+    const std::string own = a.ch->NowInfo.GameId;
+    a.Sent();
+    for (const std::string& other :
+         {std::string("CCCSSSGSRopp\\#AAopp\\#kim\\#AAAGBBEBEAF\\#opp\\#kim\\#C"),  // opp asks kim
+          std::string("DDDTTTGSReve\\#AAeve\\#me\\#AAAGBBEBEAF\\#eve\\#me\\#C"),    // eve asks me
+          fromOpp}) {
+      a.Arrive(other.substr(9, 3) == "eve" ? kEve : kOpp, other);
+      EXPECT_TRUE(AwaitingGameAnswer) << other;
+      EXPECT_EQ(a.ch->NowInfo.GameId, own) << other;
+    }
+    EXPECT_EQ(prompts, 0);
+  }
+  {
+    // "opp" waits on "me": it gives its own request up and answers "me"'s at once.
+    World b;
+    MyId = "opp";
+    b.model->OwnIndex = kOpp;
+    b.ch->GameSettingsDialog = settings("opp", "me");
+    b.ch->GameRequestPrompt = prompt;
+    b.ch->SetUpGameRequest("me");
+    ASSERT_TRUE(AwaitingGameAnswer);
+    b.Sent();
+    // Another member of the room forging "me"'s request changes nothing.
+    b.Arrive(kEve, "FFFVVVGSRme\\#AAme\\#opp\\#AAAGBBEBEAF\\#me\\#opp\\#C");
+    EXPECT_TRUE(AwaitingGameAnswer);
+    EXPECT_EQ(prompts, 0);
+    b.Arrive(kMe, fromMe);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(AwaitingGameAnswer);
+    EXPECT_TRUE(b.ch->IsPlaying());
+    EXPECT_EQ(b.ch->NowInfo.GameId, "AAA");
+    EXPECT_EQ(b.ch->NowInfo.BlackId, "me");
+    const auto sent = b.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 3), "AAA");
+    EXPECT_EQ(sent[0].substr(6, 10), "GSAopp\\#AA");
+  }
+  for (bool meFirst : {true, false}) {
+    // A watcher in the room: "me"'s request stands, and its answer opens the game.
+    World w;
+    MyId = "kim";
+    w.model->OwnIndex = kKim;
+    w.ch->GameRequestPrompt = prompt;
+    w.Arrive(meFirst ? kMe : kOpp, meFirst ? fromMe : fromOpp);
+    w.Arrive(meFirst ? kOpp : kMe, meFirst ? fromOpp : fromMe);
+    EXPECT_EQ(w.ch->NowInfo.GameId, "AAA") << meFirst;
+    w.Arrive(kOpp, "AAARRRGSAopp\\#AA\\#D");
+    EXPECT_TRUE(GameWindowOpen) << meFirst;
+    EXPECT_EQ(w.ch->NowInfo.BlackId, "me");
+    // Once answered, a new request of the two is taken as it comes.
+  }
+  {
+    World w;
+    MyId = "kim";
+    w.model->OwnIndex = kKim;
+    w.Arrive(kMe, fromMe);
+    w.Arrive(kOpp, "AAARRRGSCoppD");  // refused
+    w.Arrive(kOpp, fromOpp);
+    EXPECT_EQ(w.ch->NowInfo.GameId, "BBB");
+    EXPECT_EQ(prompts, 1);
+  }
 }
 
 }  // namespace

@@ -306,6 +306,34 @@ TEST_F(DialogTest, ProfileFieldsAndStatistics) {
   EXPECT_FALSE(LoginInfo.savepass);
 }
 
+// Return on the level box and the check boxes presses 확 인, as in the
+// other dialogs; the fields' own Enter moves on instead.
+TEST_F(DialogTest, ReturnOnTheLevelAndTheBoxesPressesOk) {
+  LoginInfo.userid = "abcd";
+  LoginInfo.nickname = "nick";
+  LoginInfo.golevel = 5;
+  Connected = false;
+  for (int which = 0; which < 5; ++which) {
+    SCOPED_TRACE(which);
+    TMyInfoForm f;
+    f.show();
+    QWidget* target[] = {f.cbGoLevel, f.cbProfile, f.cbInvite, f.cbSavePass, f.cbProGo};
+    target[which]->setFocus();
+    if (which == 0) f.cbGoLevel->setCurrentIndex(7);
+    Key(target[which], Qt::Key_Return, "\r");
+    EXPECT_EQ(f.result(), platform::kMrOk);
+    EXPECT_FALSE(f.isVisible());
+    if (which == 0) EXPECT_EQ(LoginInfo.golevel, 7);
+  }
+  // Enter in the nickname field still only moves on.
+  TMyInfoForm f;
+  f.show();
+  f.eAlias->setFocus();
+  Key(f.eAlias, Qt::Key_Return, "\r");
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_NE(f.result(), platform::kMrOk);
+}
+
 TEST_F(DialogTest, DeletingAFriendKeepsTheOrder) {
   FriendsInfo.nfriends = 3;
   const char* ids[] = {"", "one", "two", "three"};

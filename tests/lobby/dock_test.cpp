@@ -1,12 +1,14 @@
 // The dock host with a stand-in for the game window: where a drop docks, the
 // two tabs, a tab dragged out, and the close box.
 #include <QApplication>
+#include <QHeaderView>
 #include <algorithm>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QRubberBand>
 #include <QTabWidget>
 
+#include "foundation/editpanel.h"
 #include "foundation/statusbar.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamewindow/baxgomainform.h"
@@ -337,6 +339,49 @@ TEST_F(DockTest, TheGameWindowDocksByItsOwnFiller) {
 
 namespace bax {
 namespace {
+
+// The connection drops while the user plays, docked: the game ends, and the
+// lobby is left whole, as a window of its own with its lists' captions and
+// its chat input line; the next game docks again.
+TEST_F(DockTest, AConnectionLostDuringAGameLeavesTheLobbyWhole) {
+  form->DockTarget = nullptr;  // the real game window
+  MainFormInfo.tabdock = true;
+  QWidget& go = *form->GameWindow();
+  go.setAttribute(Qt::WA_DontShowOnScreen);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    LogIn({U(2, "opp")});
+    TBBS2Bax& ch = *form->GameChannel;
+    ch.NowInfo.BlackId = "me";
+    ch.NowInfo.WhiteId = "opp";
+    ch.NowInfo.GameId = "GAM";
+    ch.NowInfo.FileBase = "meopp";
+    ch.OpenGameWindow(0);
+    ASSERT_TRUE(ch.IsPlaying());
+    ASSERT_NE(form->DockHost, nullptr);
+    ASSERT_EQ(form->DockHost->CurrentWindow(), &go);
+    form->ConnectionLost();
+    EXPECT_FALSE(GameWindowOpen);
+    EXPECT_EQ(GameMode, 6);
+    EXPECT_EQ(form->DockHost, nullptr);
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(go.isWindow());
+    EXPECT_FALSE(go.isVisible());
+    EXPECT_EQ(form->SIHeader->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("번호"));
+    // The chat input line is shown and drawn: white where it stands.
+    QWidget* input = form->ChatBox->InputEdit;
+    ASSERT_TRUE(input->isVisible());
+    ASSERT_GT(input->height(), 4);
+    const QImage shot = form->grab().toImage();
+    const QPoint at = input->mapTo(form.get(), QPoint(input->width() / 2, input->height() / 2));
+    EXPECT_EQ(shot.pixel(at) & 0xFFFFFF, 0xFFFFFFu);
+    // Keys reach it.
+    EXPECT_TRUE(input->hasFocus() || !form->isActiveWindow());
+    form->ConnState = stOnline;
+    Connected = true;
+  }
+}
 
 // Every show of a top-level window, by the window shown.
 class ShownWindows : public QObject {

@@ -165,6 +165,11 @@ TEST_F(EnvDialogs, MacrosAreCutTo149BytesBetweenCharacters) {
   EXPECT_EQ(f.focusWidget(), f.edMacro[4]) << "the first empty macro field";
   Key(f.edMacro[4], Qt::Key_Return);
   EXPECT_EQ(f.focusWidget(), f.edMacro[5]);
+  for (int n = 5; n < 9; ++n) {
+    Key(f.edMacro[n], Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.edMacro[n + 1]);
+  }
+  EXPECT_TRUE(f.isVisible());
   f.pcEnvSet->setCurrentWidget(f.tsEtc);
   EXPECT_EQ(f.focusWidget(), f.edTitle);
   Key(f.edTitle, Qt::Key_Return);
@@ -175,6 +180,21 @@ TEST_F(EnvDialogs, MacrosAreCutTo149BytesBetweenCharacters) {
   EXPECT_EQ(EnvSetInfo.macrotext[3], platform::Utf8ToCp949("안녕하세요"));
   EXPECT_EQ(Stored().macrotext[1], EnvSetInfo.macrotext[1]);
   EXPECT_EQ(Stored().roomtitle, platform::Utf8ToCp949("한판 두실 분"));
+}
+
+// Return in the last macro field presses 확 인, as in the other dialogs, and
+// the macros typed are kept.
+TEST_F(EnvDialogs, ReturnInTheLastMacroFieldPressesOk) {
+  TEnvSetForm f;
+  f.show();
+  f.pcEnvSet->setCurrentWidget(f.tsMacro);
+  f.edMacro[9]->setText(U("수고하셨습니다"));
+  f.edMacro[9]->setFocus();
+  Key(f.edMacro[9], Qt::Key_Return);
+  EXPECT_EQ(f.result(), platform::kMrOk);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(EnvSetInfo.macrotext[9], platform::Utf8ToCp949("수고하셨습니다"));
+  EXPECT_EQ(Stored().macrotext[9], EnvSetInfo.macrotext[9]);
 }
 
 TEST_F(EnvDialogs, CancelStoresNothing) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "waitroom/cmanager.h"
+#include "lobby/dialogs/searchform.h"
 #include "lobby/lists/lobbylists.h"
 #include "tests/waitroom/chains.h"
 #include "tests/lobby/lobbyfixture.h"
@@ -144,6 +145,120 @@ TEST_F(ListsTest, FitTextCutsWholeCharactersOnly) {
   for (const Case& c : cases) {
     v.Header()->resizeSection(2, c.width);
     EXPECT_EQ(v.FitText(2, c.text), c.want) << "width " << c.width;
+  }
+}
+
+// The waiting room heads the room list whenever it is listed: emptied and
+// filled again, its row comes back first, and the other rows and the
+// highlight of the selected room stay as they were.
+TEST_F(ListsTest, TheWaitingRoomRowStaysFirstAsUsersComeAndGo) {
+  LogIn({U(2, "a")}, {{R(4, 10, 5, 1), {U(5, "solo")}}, {R(6, 10, 6, 1), {U(6, "six")}}});
+  const struct Step {
+    const char* what;
+    std::string packet;
+    bool waiting;  // the waiting room has members after it
+  } steps[] = {
+      {"the own user goes into room 4", testsrv::Pair(GS_USER_MOVE, 1, 4), true},
+      {"the last one leaves the waiting room", testsrv::Simple(GS_USER_OUT, 2), false},
+      {"a user logs in", testsrv::UserInfo(GS_USER_IN, U(7, "g")), true},
+      {"and goes into room 6", testsrv::Pair(GS_USER_MOVE, 7, 6), false},
+      {"one comes back from room 6", testsrv::Pair(GS_USER_MOVE, 6, 0), true},
+      {"another logs in", testsrv::UserInfo(GS_USER_IN, U(8, "h")), true},
+      {"the first leaves again", testsrv::Pair(GS_USER_MOVE, 6, 4), true},
+      {"the last leaves", testsrv::Simple(GS_USER_OUT, 8), false},
+      {"the own user comes back", testsrv::Pair(GS_USER_MOVE, 1, 0), true},
+  };
+  form->SlotLBox->resize(500, 120);
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    const int selected = form->SlotView->SelectedRoom;
+    Feed(st.packet);
+    const std::vector<int> rows = RoomRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0] == 0, st.waiting);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), 0), st.waiting ? 1 : 0);
+    for (int i = 0; i < int(rows.size()); ++i) EXPECT_EQ(form->SlotView->RowOf(rows[size_t(i)]), i);
+    // The highlight stays with the room selected before.
+    if (form->SlotView->SelectedRoom == selected && form->SlotView->RowOf(selected) >= 0)
+      EXPECT_EQ(form->SlotLBox->ItemIndex(), form->SlotView->RowOf(selected));
+  }
+  // What the list shows: the waiting room's state word in the first row.
+  form->SlotLBox->Repaint();
+  EXPECT_EQ(RoomRows().front(), 0);
+}
+
+// The search dialog draws a listed user anew as the user leaves or changes,
+// without any input: blank once the user is gone.
+TEST_F(ListsTest, TheSearchDialogsRowsFollowTheirUsers) {
+  LogIn({U(2, "abc", 10, 5), U(3, "abd", 10, 6)});
+  const uint32_t pink = 0xFF80FF;  // the level colour from 1P up
+  auto pixels = [](TSearchForm& f, int row, uint32_t rgb) {
+    const platform::TRect r = f.SListBox->ItemRect(row);
+    const QImage& img = f.SListBox->View();
+    int n = 0;
+    for (int y = std::max(0, r.Top); y < std::min(img.height(), r.Bottom); ++y)
+      for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == rgb;
+    return n;
+  };
+  auto drawn = [](TSearchForm& f, int row) {
+    const platform::TRect r = f.SListBox->ItemRect(row);
+    const QImage& img = f.SListBox->View();
+    const QRgb back = platform::ToArgb(f.SListBox->Color) & 0xFFFFFF;
+    for (int y = std::max(0, r.Top); y < std::min(img.height(), r.Bottom); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) != back) return true;
+    return false;
+  };
+  bool ran = false;
+  FriendsInfo.findmode = 0;
+  ui->Push("SearchForm", [&](QDialog& d) {
+    auto& f = static_cast<TSearchForm&>(d);
+    f.NameEdit->setText("ab");
+    f.SearchBtnClick();
+    EXPECT_EQ(f.Results.size(), 2u);
+    const int row = f.Results[0].Id == "abc" ? 0 : 1;
+    EXPECT_TRUE(drawn(f, row));
+    EXPECT_EQ(pixels(f, row, pink), 0);
+    // The user's level changes: the row shows the new level's colour.
+    Feed(testsrv::Profile(2, 102, 20, 10, 30));
+    EXPECT_GT(pixels(f, row, pink), 0);
+    // The user leaves: the row goes blank; the other row stays.
+    Feed(testsrv::Simple(GS_USER_OUT, 2));
+    EXPECT_FALSE(drawn(f, row));
+    EXPECT_TRUE(drawn(f, 1 - row));
+    // The connection goes: every row goes blank.
+    form->ConnectionLost();
+    EXPECT_FALSE(drawn(f, 1 - row));
+    ran = true;
+    return platform::kMrCancel;
+  });
+  form->SearchDialog();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(form->SearchBox, nullptr);
+}
+
+// Logged out, the lists keep their column captions; the next login gives
+// them anew.
+TEST_F(ListsTest, TheHeadersKeepTheirCaptionsWhenTheConnectionGoes) {
+  auto captions = [](QHeaderView* h) {
+    std::vector<QString> out;
+    for (int i = 0; i < h->count(); ++i) out.push_back(h->model()->headerData(i, Qt::Horizontal).toString());
+    return out;
+  };
+  const std::vector<QString> rooms = {QString::fromUtf8("번호"), QString::fromUtf8("방상태"), QString::fromUtf8("방제목"),
+                                      QString::fromUtf8("인원"), QString::fromUtf8("대국정보")};
+  for (int login = 0; login < 2; ++login) {
+    LogIn({U(2, "a")});
+    EXPECT_EQ(captions(form->SIHeader), rooms);
+    ASSERT_EQ(form->UIHeader->count(), 3);
+    form->ConnectionLost();
+    EXPECT_EQ(LobbyManager, nullptr);
+    EXPECT_EQ(captions(form->SIHeader), rooms) << "login " << login;
+    ASSERT_EQ(form->UIHeader->count(), 3);
+    EXPECT_EQ(captions(form->UIHeader)[1], QString::fromUtf8("기력"));
+    EXPECT_EQ(captions(form->UIHeader)[2], QString::fromUtf8("상태"));
+    form->ConnState = stOnline;
+    Connected = true;
   }
 }
 

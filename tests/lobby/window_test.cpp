@@ -183,6 +183,14 @@ TEST_F(WindowTest, EnteringAndLeavingARoom) {
   EXPECT_TRUE(TerminalHas(K("### 대기실 입니다!")));
   EXPECT_EQ(form->StatusText(11), K("대기실"));
   EXPECT_EQ(form->sbRoom->text(), QString::fromUtf8("방만들기"));
+  // Its own leaving is no news to the client itself, whichever way it went.
+  EXPECT_FALSE(TerminalHas(K("(me)님 퇴실")));
+  Feed(testsrv::Pair(GS_USER_MOVE, 1, 4));
+  Feed(testsrv::Pair(GS_USER_MOVE, 1, 0));
+  Feed(testsrv::Pair(GS_USER_MOVE, 1, 4));
+  Feed(testsrv::Simple(GS_USER_OUT, 3));  // carol, left in room 4, logs out
+  EXPECT_TRUE(TerminalHas(K("### carolN(carol)님 퇴실")));
+  EXPECT_FALSE(TerminalHas(K("(me)님 퇴실")));
 }
 
 TEST_F(WindowTest, FriendLogsIn) {

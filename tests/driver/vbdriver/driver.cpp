@@ -263,7 +263,8 @@ QJsonObject Driver::Edit(const std::string& text) {
   bax::TBaxGoMainForm* go = GameWindow();
   if (!go || !go->isVisible() || !go->GoEdit) return Error("no game window");
   if (!go->GoEdit->isVisible() || go->GoEdit->isReadOnly()) return Error("disabled");
-  go->GoEdit->setPlainText(QString::fromUtf8(text.c_str()));
+  // A command is one line: the two characters \n stand for a line break.
+  go->GoEdit->setPlainText(QString::fromUtf8(text.c_str()).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
   Settle();
   return Ok();
 }
