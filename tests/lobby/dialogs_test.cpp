@@ -323,7 +323,9 @@ TEST_F(DialogTest, ReturnOnTheLevelAndTheBoxesPressesOk) {
     Key(target[which], Qt::Key_Return, "\r");
     EXPECT_EQ(f.result(), platform::kMrOk);
     EXPECT_FALSE(f.isVisible());
-    if (which == 0) EXPECT_EQ(LoginInfo.golevel, 7);
+    if (which == 0) {
+      EXPECT_EQ(LoginInfo.golevel, 7);
+    }
   }
   // Enter in the nickname field still only moves on.
   TMyInfoForm f;

@@ -179,8 +179,9 @@ TEST_F(ListsTest, TheWaitingRoomRowStaysFirstAsUsersComeAndGo) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), 0), st.waiting ? 1 : 0);
     for (int i = 0; i < int(rows.size()); ++i) EXPECT_EQ(form->SlotView->RowOf(rows[size_t(i)]), i);
     // The highlight stays with the room selected before.
-    if (form->SlotView->SelectedRoom == selected && form->SlotView->RowOf(selected) >= 0)
+    if (form->SlotView->SelectedRoom == selected && form->SlotView->RowOf(selected) >= 0) {
       EXPECT_EQ(form->SlotLBox->ItemIndex(), form->SlotView->RowOf(selected));
+    }
   }
   // What the list shows: the waiting room's state word in the first row.
   form->SlotLBox->Repaint();

@@ -143,7 +143,9 @@ TEST(DialogOwner, ADialogShownInsideAWindowStaysWithinIt) {
     EXPECT_TRUE(covered);
     EXPECT_TRUE(w.other.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y();
     // Where it fits, at the spot asked for.
-    if (s.at.x() + 242 <= s.w && s.at.y() + 66 <= s.h) EXPECT_EQ(inWindow.topLeft(), s.at);
+    if (s.at.x() + 242 <= s.w && s.at.y() + 66 <= s.h) {
+      EXPECT_EQ(inWindow.topLeft(), s.at);
+    }
     EXPECT_EQ(w.other.findChild<QWidget*>("DialogCover"), nullptr);
     EXPECT_TRUE(d.isWindow());
     // The request was for one showing: the next goes over its owner again.
