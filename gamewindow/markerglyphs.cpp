@@ -1,5 +1,7 @@
 #include "gamewindow/markerglyphs.h"
 
+#include "platform/glyphpicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -35,13 +37,7 @@ void Paint(QPainter& p, TMarkerGlyph g) {
 }  // namespace
 
 QPixmap MarkerGlyphPicture(TMarkerGlyph g, int size) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(double(size) / kGrid, double(size) / kGrid);
-  Paint(p, g);
-  return pm;
+  return platform::GlyphPicture(size, kGrid, [g](QPainter& p) { Paint(p, g); });
 }
 
 const QIcon& MarkerGlyph(TMarkerGlyph g) {

@@ -1,6 +1,7 @@
 #include "lobby/controls/lobbyglyphs.h"
 
 #include "lobby/controls/lazyicon.h"
+#include "platform/glyphpicture.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -232,13 +233,7 @@ void Paint(QPainter& p, TGlyph g) {
 }
 
 QPixmap Picture(TGlyph g, int size) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(double(size) / kGrid, double(size) / kGrid);
-  Paint(p, g);
-  return pm;
+  return platform::GlyphPicture(size, kGrid, [g](QPainter& p) { Paint(p, g); });
 }
 
 }  // namespace
