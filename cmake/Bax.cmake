@@ -53,11 +53,12 @@ function(bax_tests folder)
   else()
     target_link_libraries(test_${folder} PRIVATE testmain)
   endif()
-  # The tests against the desktop's real secret service run only under
-  # keychain_session.sh; in a plain run they could only be skipped.
+  # The tests against the desktop's real secret service and a real CUPS scheduler
+  # run only under keychain_session.sh and cups_session.sh; in a plain run they
+  # could only be skipped.
   gtest_discover_tests(test_${folder}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TEST_FILTER "-KeychainIntegration.*"
+    TEST_FILTER "-KeychainIntegration.*:CupsPrint.*"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
