@@ -326,9 +326,10 @@ class TBBS2Bax {
   // A new game's id: three capitals, never one the review packets use.
   std::string DrawGameId();
   std::string BuildRuleText() const;
-  // The GSR in hand comes from the very player the local user's own request
-  // waits on, and names the two of them: both asked each other at once.
-  bool CrossingRequest() const;
+  // The GSR in hand (read into In, its requester's whole id) comes from the very
+  // player the local user's own request waits on, and names the two of them:
+  // both asked each other at once.
+  bool CrossingRequest(const TNowInfo& In, const std::string& Requester) const;
   // A watcher holds the unanswered request of the same two players the other
   // way round, and keeps it: its requester's id sorts first.
   bool WatcherKeepsCrossed(const TNowInfo& In) const;

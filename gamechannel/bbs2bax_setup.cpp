@@ -150,14 +150,10 @@ void TBBS2Bax::GameRequestArrived() {
   // both clients keep the same one of the two requests, that of the player
   // whose id sorts first; the other client answers it at once (a game or a
   // refusal), and the request it gives up is never answered.
-  if (AwaitingGameAnswer && NowPacket.GameId != NowInfo.GameId) {
-    if (!CrossingRequest() || MyId < SenderId(NowPacket.From)) return;
-    AwaitingGameAnswer = false;
-  }
   TNowInfo in;
-  std::string p = NowPacket.Payload, f;
-  SplitField(p, f);
-  in.RequesterId = f.substr(0, 3);
+  std::string p = NowPacket.Payload, f, requester;
+  SplitField(p, requester);
+  in.RequesterId = requester.substr(0, 3);
   TakePrefix(2, p, in.RequestNumber);
   SplitField(p, f);
   in.BlackId = Cut30(f);
@@ -177,6 +173,10 @@ void TBBS2Bax::GameRequestArrived() {
   in.WhiteText = Cut30(f);
   in.FileBase = in.BlackId + in.WhiteId;
   if (!IsBareFileName(in.FileBase + ".tmp")) return;
+  if (AwaitingGameAnswer && NowPacket.GameId != NowInfo.GameId) {
+    if (!CrossingRequest(in, requester) || MyId < SenderId(NowPacket.From)) return;
+    AwaitingGameAnswer = false;
+  }
   // Watchers keep the request the two players keep, whichever came last.
   const bool watcher = MyId.empty() || (MyId != in.BlackId && MyId != in.WhiteId);
   if (watcher && WatcherKeepsCrossed(in)) return;
@@ -235,16 +235,12 @@ bool TBBS2Bax::WatcherKeepsCrossed(const TNowInfo& In) const {
   return samePair && !RequestSender.empty() && sender == other && RequestSender < sender;
 }
 
-bool TBBS2Bax::CrossingRequest() const {
+bool TBBS2Bax::CrossingRequest(const TNowInfo& In, const std::string& Requester) const {
   const std::string sender = SenderId(NowPacket.From);
   const std::string asked = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
   if (MyId.empty() || sender.empty() || sender != asked || sender == MyId) return false;
-  std::string p = NowPacket.Payload, requester, number, black, white;
-  SplitField(p, requester);
-  TakePrefix(2, p, number);
-  SplitField(p, black);
-  SplitField(p, white);
-  return requester == sender && ((black == MyId && white == sender) || (white == MyId && black == sender));
+  return Requester == sender &&
+         ((In.BlackId == MyId && In.WhiteId == sender) || (In.WhiteId == MyId && In.BlackId == sender));
 }
 
 void TBBS2Bax::GameAccepted() {
