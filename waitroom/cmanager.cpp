@@ -47,8 +47,11 @@ TCManager::TCManager(int N) {
   UserCount = RoomCount = N;
   LinkCount = 2 * N;
   WalkLimit = N;
-  Users.resize(N);
-  Rooms.resize(N);
+  Users.Reset(size_t(N));
+  // A room never written is as a reset leaves it.
+  TSlotNode blank;
+  blank.Title = LobbyText::NoTitle();
+  Rooms.Reset(size_t(N), blank);
   Links.resize(2 * N);
   room_touched_.assign(N, 0);
   user_touched_.assign(N, 0);
@@ -103,8 +106,18 @@ void TCManager::ClearRooms() {
     Users[u].Room = -1;
   };
   if (all_touched_) {
-    for (int u = 0; u < UserCount; ++u) clearUser(u);
-    for (int r = 0; r < RoomCount; ++r) ResetRoom(r);
+    // Pages never made hold blank entries already; only the chains' heads are
+    // outside them.
+    for (int u = 0; u < UserCount; ++u)
+      if (Users.Made(size_t(u)))
+        clearUser(u);
+      else
+        Links[u] = {-1, -1};
+    for (int r = 0; r < RoomCount; ++r)
+      if (Rooms.Made(size_t(r)))
+        ResetRoom(r);
+      else
+        Links[Head(r)] = {Head(r), Head(r)};
   } else {
     for (int u : touched_users_) clearUser(u);
     for (int r : touched_rooms_) ResetRoom(r);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "waitroom/pagedtable.h"
+
 namespace bax {
 
 // Level code to text: 0..17 are 18K..1K, 18..26 1D..9D, 30.. 1P..; with Pad a
@@ -115,8 +117,11 @@ class TCManager {
 
   // Written only by the handlers below: the counts and the room-list reset
   // follow what they change.
-  std::vector<TUserNode> Users;
-  std::vector<TSlotNode> Rooms;
+  // Users and rooms take memory as they are written (the capacity is the
+  // server's, the waiting room mostly far emptier): loops over every index read
+  // them through a const model.
+  TPagedTable<TUserNode> Users;
+  TPagedTable<TSlotNode> Rooms;
   std::vector<TLinkPair> Links;
 
   // Rooms with members, and the members of all rooms, kept as the handlers

@@ -4,6 +4,7 @@
 #include <QStandardItemModel>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 #include "engine/cp949.h"
@@ -227,7 +228,7 @@ void TSlotView::RebuildRooms() {
   RowCount = 0;
   std::fill(RowRooms.begin(), RowRooms.end(), -1);
   for (int r = 0; r < model_->RoomCount && RowCount < int(RowRooms.size()); ++r)
-    if (model_->Rooms[r].Members >= 1) RowRooms[RowCount++] = r;
+    if (std::as_const(*model_).Rooms[r].Members >= 1) RowRooms[RowCount++] = r;
   IndexRows();
   duplicate_ = false;
   rebuild_due_ = false;

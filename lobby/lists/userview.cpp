@@ -4,6 +4,7 @@
 #include <QStandardItemModel>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
@@ -232,9 +233,9 @@ void TUserView::ShowMembers(int Room) {
   };
   if (Room < 0) {
     for (int r = 0; r < model_->RoomCount; ++r) {
-      if (model_->Rooms[r].Members <= 0) continue;
+      if (std::as_const(*model_).Rooms[r].Members <= 0) continue;
       for (int u : model_->RoomMembers(r)) {
-        const TUserNode& n = model_->Users[u];
+        const TUserNode& n = std::as_const(*model_).Users[u];
         if (n.InviteFlag != 10 && n.PlayState < 150) take(u);
       }
     }

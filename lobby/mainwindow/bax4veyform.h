@@ -551,7 +551,9 @@ class TBax4VeyForm : public QMainWindow {
   // tells that the rest of this read is to be dropped.
   bool FeedSlice(const uint8_t* data, size_t n, bool& badHeader);
   void QueueRead();
-  std::vector<uint8_t> game_read_;  // one read of the game connection
+  // One read of the game connection; left unwritten, so only what reads fill is
+  // ever in memory.
+  std::unique_ptr<uint8_t[]> game_read_;
   size_t read_pos_ = 0, read_len_ = 0;            // what of it is still to handle
   QPointer<platform::ClientSocket> read_socket_;  // whose bytes they are
   bool read_queued_ = false;

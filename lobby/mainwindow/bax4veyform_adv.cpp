@@ -161,10 +161,10 @@ void TBax4VeyForm::ADNetConRead() {
         }
         break;
       }
-      int n = sock->ReceiveBuf(game_read_.data(), kGameReadSize);
+      int n = sock->ReceiveBuf(game_read_.get(), kGameReadSize);
       if (n <= 0) break;
       if (AdvSilenceTimer && AdvActive) AdvSilenceTimer->SetEnabled(true);  // restarts the count
-      AdvReceive(game_read_.data(), size_t(n));
+      AdvReceive(game_read_.get(), size_t(n));
       if (!AdvActive || !sock || sock != ADNetCon || !sock->IsOpen() || sock->BytesAvailable() <= 0) break;
     }
   } catch (const std::exception& e) {

@@ -88,7 +88,7 @@ void TBax4VeyForm::RequestWatch(int index) { SendUserMessage(0, index, ">A<GRR>B
 std::string TBax4VeyForm::DescribeSelf() const { return MyNick + "(" + MyId + ")"; }
 
 int TBax4VeyForm::FindUser(const std::string& id) const {
-  TCManager* m = LobbyManager;
+  const TCManager* m = LobbyManager;
   if (!m) return -1;
   for (int r = 0; r < m->RoomCount; ++r) {
     if (m->Rooms[r].Members <= 0) continue;

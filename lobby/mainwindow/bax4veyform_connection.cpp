@@ -66,6 +66,16 @@ static void MoveFileInto(const QString& file, const QString& folder) {
   if (QFile::copy(file, target)) QFile::remove(file);
 }
 
+// The folder's files (hidden ones aside) whose names end in `suffix`, any case,
+// in name order. Compared by hand: a name filter would build a regular
+// expression, and with it the pattern engine, for two suffixes.
+static QStringList FilesEndingIn(const QDir& dir, const QString& suffix) {
+  QStringList picked;
+  for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+    if (name.endsWith(suffix, Qt::CaseInsensitive)) picked << name;
+  return picked;
+}
+
 void TBax4VeyForm::LoginAndConnect() {
   if (FirstShow) {
     FirstShow = false;
@@ -75,10 +85,10 @@ void TBax4VeyForm::LoginAndConnect() {
     QString gibo = platform::Cp949ToUnicode(CriticalInfo.gibodir);
     QString advh = platform::Cp949ToUnicode(CriticalInfo.advhdir);
     if (install.exists() && !CriticalInfo.baxpath.empty()) {
-      QStringList records = install.entryList({"*.bax"}, QDir::Files, QDir::Name);
+      QStringList records = FilesEndingIn(install, QStringLiteral(".bax"));
       if (!records.isEmpty() && !gibo.isEmpty()) MoveFileInto(install.filePath(records.first()), gibo);
       if (!advh.isEmpty())
-        for (const QString& gif : install.entryList({"*.gif"}, QDir::Files, QDir::Name)) MoveFileInto(install.filePath(gif), advh);
+        for (const QString& gif : FilesEndingIn(install, QStringLiteral(".gif"))) MoveFileInto(install.filePath(gif), advh);
     }
     if (LoadAdvImages) LoadAdvImages(false);
   }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <unordered_set>
+#include <utility>
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
@@ -301,9 +302,9 @@ void TBax4VeyForm::UpdateCounts(int what) {
     // One walk over the rooms' members, each looked up once.
     if (!friends.empty() || !partner.empty())
       for (int r = 0; r < m->RoomCount; ++r) {
-        if (m->Rooms[r].Members <= 0) continue;
+        if (std::as_const(*m).Rooms[r].Members <= 0) continue;
         for (int u : m->RoomMembers(r)) {
-          const TUserNode& nd = m->Users[u];
+          const TUserNode& nd = std::as_const(*m).Users[u];
           if (friends.count(nd.UserId)) {
             ++FriendsOnline;
             if (what == 4)

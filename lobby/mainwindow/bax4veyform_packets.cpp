@@ -30,7 +30,7 @@ void TBax4VeyForm::GameSocketRead() {
   for (;;) {
     if (read_pos_ == read_len_) {
       read_pos_ = read_len_ = 0;
-      int n = sock->ReceiveBuf(game_read_.data(), kGameReadSize);
+      int n = sock->ReceiveBuf(game_read_.get(), kGameReadSize);
       if (n <= 0) break;
       read_len_ = size_t(n);
       read_socket_ = sock;
@@ -41,7 +41,7 @@ void TBax4VeyForm::GameSocketRead() {
     }
     size_t take = std::min(read_len_ - read_pos_, budget);
     bool badHeader = false;
-    bool ours = FeedSlice(game_read_.data() + read_pos_, take, badHeader);
+    bool ours = FeedSlice(game_read_.get() + read_pos_, take, badHeader);
     read_pos_ += take;
     budget -= take;
     handled += take;

@@ -71,7 +71,7 @@ void TBax4VeyForm::ChangeRoomTitle(const std::string& title) {
 }
 
 void TBax4VeyForm::SendUserRequest(const std::string& id) {
-  TCManager* m = LobbyManager;
+  const TCManager* m = LobbyManager;
   if (!m || id.empty()) return;
   for (int i = 0; i < m->UserCount; ++i) {
     const TUserNode& u = m->Users[i];

@@ -141,7 +141,8 @@ TEST_F(StartupTest, FirstLoginMovesFilesOutOfTheInstallFolder) {
   // The settings hold folders as CP949 text: a Korean folder name must come out whole.
   CriticalInfo.gibodir = platform::UnicodeToCp949(dir.filePath(QString::fromUtf8("기보")));
   CriticalInfo.advhdir = Local(dir.filePath("ADVH"));
-  for (const char* name : {"a.bax", "b.bax", "ad1.gif", "ad2.gif", "keep.txt"}) {
+  // Suffixes in any case; a name that only holds one somewhere else stays.
+  for (const char* name : {"a.bax", "b.bax", "ad1.gif", "AD2.GIF", "keep.txt", "x.gif.txt"}) {
     QFile f(dir.filePath(QString("install/") + name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(name);
@@ -155,8 +156,9 @@ TEST_F(StartupTest, FirstLoginMovesFilesOutOfTheInstallFolder) {
   EXPECT_FALSE(QFile::exists(dir.filePath("install/a.bax")));
   EXPECT_TRUE(QFile::exists(dir.filePath("install/b.bax")));  // only the first record
   EXPECT_TRUE(QFile::exists(dir.filePath("ADVH/ad1.gif")));
-  EXPECT_TRUE(QFile::exists(dir.filePath("ADVH/ad2.gif")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("ADVH/AD2.GIF")));
   EXPECT_TRUE(QFile::exists(dir.filePath("install/keep.txt")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("install/x.gif.txt")));
   // Only the first attempt of a run moves anything.
   QFile more(dir.filePath("install/c.gif"));
   ASSERT_TRUE(more.open(QIODevice::WriteOnly));

@@ -284,12 +284,25 @@ TEST(CManagerTest, PairRoomAndProfile) {
 
 // Any sequence of packets, sound or not, keeps every chain sound and every read
 // inside the tables.
+// Packets with random indexes, for a small model and for a large one whose
+// indexes fall on the edges of its pages (entries never written and written
+// ones mixed): the chains stay sound.
 TEST(CManagerTest, SeededRandomPacketsKeepChainsSound) {
+  struct Shape {
+    int capacity;
+    std::vector<int> indexes;  // empty: every index from -1 to capacity + 1
+  };
+  const Shape shapes[] = {{7, {}}, {1000, {-1, 0, 1, 63, 64, 65, 127, 128, 500, 998, 999, 1000, 1001}}};
+  for (const Shape& shape : shapes)
   for (unsigned seed : {1u, 2u, 3u, 42u}) {
+    SCOPED_TRACE(shape.capacity);
     std::mt19937 rng(seed);
-    const int N = 7;
+    const int N = shape.capacity;
     Model t(N, 0);
-    auto idx = [&] { return static_cast<int>(rng() % (N + 3)) - 1; };  // -1 .. N+1
+    auto idx = [&] {
+      if (!shape.indexes.empty()) return shape.indexes[rng() % shape.indexes.size()];
+      return static_cast<int>(rng() % (N + 3)) - 1;  // -1 .. N+1
+    };
     for (int step = 0; step < 20000; ++step) {
       int op = static_cast<int>(rng() % 16);
       switch (op) {
@@ -333,6 +346,46 @@ TEST(CManagerTest, SeededRandomPacketsKeepChainsSound) {
       t.m.FindRoomMember("user1", idx(), i, c);
     }
   }
+}
+
+// A server's capacity sizes the tables; only users and rooms that were ever
+// written take memory, and the rest reads as a fresh model's.
+TEST(CManagerTest, ALargeCapacityHoldsOnlyWhatWasWritten) {
+  Model t(65535, 1);
+  const TCManager& m = t.m;
+  const size_t page = decltype(m.Users)::PageSize();
+  EXPECT_EQ(m.Users.size(), 65535u);
+  EXPECT_EQ(m.Rooms.size(), 65535u);
+  EXPECT_EQ(m.Users.MadePages(), 0u);
+  EXPECT_EQ(m.Rooms.MadePages(), 1u);  // the waiting room itself
+  for (int i : {2, 3, 40000}) t.Add(i);
+  t.m.OpenRoom(t.Room(30000, 40000));
+  t.m.ClearRooms();
+  t.m.LoadRoom(t.Room(65534, -1));
+  EXPECT_TRUE(ChainsSound(m));
+  EXPECT_LE(m.Users.MadePages(), 2u);
+  EXPECT_LE(m.Rooms.MadePages(), 3u);
+  // Entries never written: as a reset leaves them, chains and all.
+  for (int r : {100, 12345, 65400}) {
+    SCOPED_TRACE(r);
+    EXPECT_FALSE(m.Rooms.Made(size_t(r)));
+    EXPECT_EQ(m.Rooms[r].Title, LobbyText::NoTitle());
+    EXPECT_EQ(m.Rooms[r].State, kRoomPlain);
+    EXPECT_EQ(m.Rooms[r].Owner, -1);
+    EXPECT_EQ(m.Rooms[r].Members, 0);
+    EXPECT_TRUE(m.CheckRoom(r));
+    EXPECT_TRUE(m.RoomMembers(r).empty());
+  }
+  EXPECT_EQ(m.Users[50000].Room, -1);
+  EXPECT_FALSE(m.CheckUser(50000));
+  // A user written later on a page of its own is a whole user.
+  t.Add(64000);
+  EXPECT_TRUE(t.m.Users.Made(64000));
+  EXPECT_FALSE(t.m.Users.Made(64000 - page));
+  EXPECT_TRUE(m.CheckUserRoom(64000));
+  EXPECT_EQ(m.Users[64000].NickName, "nick64000");
+  EXPECT_EQ(m.RoomMembers(0), (std::vector<int>{64000}));
+  EXPECT_TRUE(ChainsSound(m));
 }
 
 }  // namespace
