@@ -205,6 +205,49 @@ TEST(ClientSocket, ReopensAfterClose) {
   }
 }
 
+// A host given by name is looked up away from the event loop; bytes far past
+// one read or one send arrive whole both ways.
+TEST(ClientSocket, ANamedHostAndLongTransfers) {
+  Peer peer;
+  ClientSocket s;
+  Events ev;
+  ev.Hook(s);
+  s.SetHost("localhost");
+  s.SetPort(peer.server.serverPort());
+  s.Open();
+  EXPECT_TRUE(s.IsConnecting());
+  ASSERT_TRUE(Until([&] { return ev.connects == 1 && peer.conn; }));
+  std::string out(300000, '\0'), in(200000, '\0');
+  for (size_t i = 0; i < out.size(); ++i) out[i] = char('a' + i % 23);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = char('A' + i % 19);
+  EXPECT_EQ(s.SendBuf(out.data(), int(out.size())), int(out.size()));
+  peer.conn->write(in.data(), qint64(in.size()));
+  std::string got;
+  s.OnRead = [&] {
+    char buf[4096];
+    for (int n; (n = s.ReceiveBuf(buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+  };
+  ASSERT_TRUE(Until([&] { return peer.ReadAll().size() == out.size() && got.size() == in.size(); }));
+  EXPECT_EQ(peer.got, out);
+  EXPECT_EQ(got, in);
+  ASSERT_TRUE(Until([&] { return s.BytesToWrite() == 0; }));
+  EXPECT_EQ(ev.errors, 0);
+}
+
+TEST(ClientSocket, AHostNotFoundIs11001) {
+  ClientSocket s;
+  Events ev;
+  ev.Hook(s);
+  s.SetHost("");
+  s.SetPort(1);
+  s.Open();
+  ASSERT_TRUE(Until([&] { return ev.errors == 1; }));
+  EXPECT_EQ(ev.kind, SocketErrorKind::Connect);
+  EXPECT_EQ(ev.code, kSockHostNotFound);
+  EXPECT_FALSE(s.IsConnecting());
+  EXPECT_FALSE(s.IsOpen());
+}
+
 TEST(ClientSocket, ErrorNumbers) {
   EXPECT_EQ(SocketErrorNumber(QAbstractSocket::ConnectionRefusedError, true), 10061);
   EXPECT_EQ(SocketErrorNumber(QAbstractSocket::SocketTimeoutError, true), 10060);
