@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <QWidget>
 #include <exception>
+#include <malloc.h>
 
 #include "platform/codec.h"
 #include "platform/inputmethod.h"
@@ -23,6 +24,10 @@ int& BeforeApplication(int& argc) {
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {
+  // Pictures that come and go (a list's image between its changes, a dialog's)
+  // are given back whole when freed: left to itself the allocator raises its
+  // threshold to the largest block freed and keeps the next ones in its heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Qt fills long runs of spans (a tool bar's lines) in the global pool, which
   // would start a thread a core for the first paint; nothing here needs more
   // than one.

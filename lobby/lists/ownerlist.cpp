@@ -142,6 +142,10 @@ void TOwnerListBox::UpdateScrollBar() {
 void TOwnerListBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, View());
+  // The window holds the rows now. A list waits far longer than it changes: the
+  // image goes, and is made again, its rows drawn, when a row is next drawn.
+  image_ = QImage();
+  image_stale_ = true;
 }
 
 void TOwnerListBox::resizeEvent(QResizeEvent*) {

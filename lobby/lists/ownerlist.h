@@ -44,6 +44,8 @@ class TOwnerListBox : public QWidget {
   // The list's canvas (its image); a row drawn there shows after Flush.
   platform::TCanvas& Canvas();
   const QImage& View() const;
+  // Whether the image is in memory (between a drawing and the next paint).
+  bool HoldsImage() const { return !image_stale_; }
   void Flush();
   // Draws every visible row again through OnDrawItem.
   void Repaint();
@@ -75,7 +77,7 @@ class TOwnerListBox : public QWidget {
   void DrawRows() const;
   // A resize only marks the image: it is made at the new size, and its rows
   // drawn, when it is next drawn on or shown (a window laid out twice before
-  // it first shows makes it once).
+  // it first shows makes it once). Once shown it is dropped, and made so again.
   void EnsureImage() const;
 
   int item_height_;

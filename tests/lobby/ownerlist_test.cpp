@@ -65,5 +65,29 @@ TEST(OwnerListBox, RowsDrawnByTheOwnerAfterAResizeLandOnTheNewImage) {
   EXPECT_EQ(QColor(p.list.View().pixel(100, 16 * 20 + 3)), QColor(0, 0, 0x80));
 }
 
+// Once the window holds its rows the list lets its image go; a row drawn later
+// makes it again with every row, so the window shows the whole list.
+TEST(OwnerListBox, AShownListKeepsNoImageAndDrawsWholeAgain) {
+  PaintedList p;
+  p.list.resize(216, 200);
+  (void)p.list.grab();  // a paint, as the window gets
+  EXPECT_FALSE(p.list.HoldsImage());
+  p.drawn.clear();
+  p.list.SetItemIndex(4);
+  EXPECT_TRUE(p.list.HoldsImage());
+  EXPECT_EQ(p.drawn.size(), 13u + 1u);  // the visible rows, then the selected one again
+  const QImage shown = p.list.grab().toImage();
+  EXPECT_FALSE(p.list.HoldsImage());
+  EXPECT_EQ(QColor(shown.pixel(2, 16 * 3 + 4)), QColor(30, 200, 0));
+  EXPECT_EQ(QColor(shown.pixel(2, 16 * 12 + 4)), QColor(120, 200, 0));
+  EXPECT_EQ(QColor(shown.pixel(100, 16 * 4 + 4)), QColor(0, 0, 0x80));  // the selection
+  EXPECT_EQ(QColor(shown.pixel(100, 16 * 5 + 4)), QColor(0, 0, 0x40));
+  // What it shows is what a list that was never shown draws.
+  PaintedList fresh;
+  fresh.list.resize(216, 200);
+  fresh.list.SetItemIndex(4);
+  EXPECT_EQ(shown.copy(0, 0, 200, 200).convertToFormat(QImage::Format_RGB32), fresh.list.View());
+}
+
 }  // namespace
 }  // namespace bax
