@@ -44,6 +44,8 @@ class TTerminal : public QWidget {
   static constexpr int kMaxCols = 80;
   static constexpr int kMaxRows = 60;
   static constexpr int kHistorySlots = 150;
+  // How far right the paint box shows the background; the view picture itself
+  // is only as wide as anything drawn on it.
   static constexpr int kImageW = 1000;
   static constexpr int kImageH = 860;
   static constexpr int kScrollBarW = 18;

@@ -13,6 +13,12 @@
 
 namespace bax {
 
+namespace {
+// The picture's and the view's width: 80 cells of 8 pixels and the frame of a
+// highlight next to them; nothing further right is ever drawn.
+constexpr int kBitmapW = 656;
+}  // namespace
+
 // The paint box shows the view picture and hands its mouse events to the terminal.
 class TTerminal::PaintBox : public QWidget {
  public:
@@ -23,7 +29,12 @@ class TTerminal::PaintBox : public QWidget {
     QPainter p(this);
     term_->SettleView();
     term_->EnsureViewRows(height());
-    p.drawImage(0, 0, term_->view_.Image());
+    const QImage& view = term_->view_.Image();
+    p.drawImage(0, 0, view);
+    // Nothing but the background ever lies right of the picture's width.
+    if (width() > view.width())
+      p.fillRect(view.width(), 0, std::min(width(), kImageW) - view.width(), std::min(height(), view.height()),
+                 QColor::fromRgb(term_->view_fill_));
     if (term_->caret_shown_) {
       p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
       p.fillRect((term_->csr_x_ - 1) * term_->cell_w_, (term_->csr_y_ - 1) * term_->cell_h_, term_->cell_w_,
@@ -48,9 +59,6 @@ namespace {
 
 constexpr const char* kGulimChe = "\xB1\xBC\xB8\xB2\xC3\xBC";
 
-// The picture's bitmap: wide enough for 80 cells of 8 pixels and the frame of a
-// highlight next to them; nothing further right is ever shown.
-constexpr int kBitmapW = 656;
 
 // Text of the desktop's fonts (Hanja, small cells) may reach past its cell.
 bool MayOverflow(std::string_view text, bool bitmapFonts) { return !bitmapFonts || HasTextOutputChars(text); }
@@ -183,7 +191,7 @@ void TTerminal::FillSlotCells(int slot, int first, int last) {
 
 void TTerminal::FillViewIfDue() const {
   if (!view_fill_pending_) return;
-  if (view_.Width() == 0) view_.Image() = QImage(kImageW, kImageH, QImage::Format_RGB32);
+  if (view_.Width() == 0) view_.Image() = QImage(kBitmapW, kImageH, QImage::Format_RGB32);
   view_filled_ = 0;
   view_fill_pending_ = false;
 }

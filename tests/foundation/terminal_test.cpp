@@ -508,5 +508,27 @@ TEST(TerminalRecolor, TheNewBackgroundShowsAtOnce) {
   EXPECT_EQ(shown(8 * 2 + 1, 1), platform::ToQColor(Palette[own]));  // "c": its own background stays
 }
 
+// A paint box wider than anything drawn: the view picture stays as narrow as the
+// text and its highlight, and the box shows the background beyond it, in the
+// new colour after a change.
+TEST(TerminalRecolor, AWideBoxShowsTheBackgroundRightOfThePicture) {
+  InitBaxGlobal();
+  TTerminal term;
+  term.resize(TTerminal::kScrollBarW + 900, 10 * 16 + 4);
+  term.show();
+  uint8_t lead = 0;
+  WriteTerminalText(term, "wide", lead);
+  const QImage before = term.grab().toImage();
+  EXPECT_LT(term.View().width(), 700);
+  const QColor old = platform::ToQColor(Palette[10]), fresh = platform::ToQColor(Palette[12]);
+  for (int x : {700, 899}) {
+    EXPECT_EQ(before.pixelColor(x, 5), old) << x;
+    EXPECT_EQ(before.pixelColor(x, 10 * 16), old) << x;
+  }
+  term.RecolorScreen(15, 12);
+  const QImage after = term.grab().toImage();
+  for (int x : {650, 700, 899}) EXPECT_EQ(after.pixelColor(x, 5), fresh) << x;
+}
+
 }  // namespace
 }  // namespace bax
