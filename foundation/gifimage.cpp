@@ -350,6 +350,10 @@ void TGIFImage::paintEvent(QPaintEvent*) {
   timer_.SetEnabled(animated_ && !empty_ && animate_ && !LoopsUsedUp());
   QPainter p(this);
   p.drawImage(0, 0, Canvas());
+  // The window holds it now; the next look draws it again (a frame of an
+  // animation does so anyway).
+  canvas_ = QImage();
+  canvas_dirty_ = true;
 }
 
 void TGIFImage::resizeEvent(QResizeEvent*) { Repaint(); }

@@ -255,6 +255,27 @@ TEST(GifImage, AnimationStartsAtTheFirstPaint) {
   EXPECT_EQ(g->TimerComponent().Interval(), 1u);  // a new speed applies at once
 }
 
+// The control draws its picture for each paint and keeps none between: the
+// window shows it, and a frame that changes meanwhile shows at the next paint.
+TEST(GifImage, APaintedPictureShowsAgainAndFollowsItsFrames) {
+  platform::ScopedFakeClock clock;
+  QWidget parent;
+  parent.resize(50, 50);
+  auto* g = new TGIFImage(&parent);
+  g->SetAnimate(true);
+  ASSERT_TRUE(g->LoadFromBytes(Bytes(Frames({{1, 10}, {2, 10}}, 0))));
+  auto window = [&] { return parent.grab().toImage().pixel(0, 0); };
+  const QRgb first = window();
+  EXPECT_EQ(window(), first);
+  EXPECT_EQ(g->Canvas().pixel(0, 0), first);
+  clock->Advance(1);
+  clock->Advance(100);
+  const QRgb second = window();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(g->Canvas().pixel(0, 0), second);
+  EXPECT_EQ(window(), second);
+}
+
 TEST(GifImage, PaintingModes) {
   platform::ScopedFakeClock clock;
   // A 4 x 2 picture: red with a transparent right half when `hole` is set.
