@@ -125,6 +125,28 @@ TEST_F(ListsTest, UserSortsAndTheListOfFreeUsers) {
   EXPECT_EQ(std::set<int>(rows.begin(), rows.end()), (std::set<int>{6, 7}));
 }
 
+// A server of large capacity with a few users: filling, sorting and showing the
+// lists, finding users and the friends' count walk every room and user, yet
+// only the pages of users and rooms that exist are made.
+TEST_F(ListsTest, WalksOverEveryIndexMakeNoEmptyEntries) {
+  LogIn({U(2, "zed", 10, 3), U(3000, "amy", 10, 30)}, {{R(2000, 10, 2, 1), {U(40000, "far", 10, 5)}}}, 65535);
+  const TCManager& m = *LobbyManager;
+  EXPECT_EQ(m.Users.size(), 65535u);
+  form->SlotView->RebuildRooms();
+  form->UserView->ShowMembers(-1);
+  form->UserView->SortUsers(0);
+  form->SlotView->HeaderSectionClick(0);
+  EXPECT_EQ(form->FindUser("far"), 40000);
+  EXPECT_EQ(form->FindUser("nobody"), -1);
+  form->SendUserRequest("amy");
+  form->SendUserRequest("nobody");
+  form->UpdateCounts(4);
+  const std::vector<int> rows = UserRows();
+  EXPECT_EQ(std::set<int>(rows.begin(), rows.end()), (std::set<int>{1, 2, 3000, 40000}));
+  EXPECT_LE(m.Users.MadePages(), 3u);  // users 1 and 2, 3000, 40000
+  EXPECT_LE(m.Rooms.MadePages(), 2u);  // the waiting room, room 2000
+}
+
 TEST_F(ListsTest, FitTextCutsWholeCharactersOnly) {
   LogIn();
   TSlotView& v = *form->SlotView;
