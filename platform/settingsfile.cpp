@@ -317,9 +317,10 @@ bool ListToValue(const QStringList& list, QVariant& out) {
 
 void EscapeName(const QString& name, QByteArray& out) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (QChar qc : name) {
-    uint c = qc.unicode();
-    if (c == '/') {
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    uint c = name[i].unicode();
+    // A '\\' at the end would take the '=' after it along; "%2F" reads the same.
+    if (c == '/' && i + 1 < name.size()) {
       out += '\\';
     } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
                c == '.') {
@@ -360,14 +361,27 @@ QString ValueToText(const QVariant& v) {
       return QString::asprintf("@Point(%d %d)", p.x(), p.y());
     }
     default: {
+      // A NUL is written as its escape (both readers take it back), not in an
+      // "@String(...)", so a list holding one stays a list of texts.
       QString s = v.toString();
-      if (s.contains(QChar::Null))
-        s = QLatin1String("@String(") + s + u')';
-      else if (s.startsWith(u'@'))
-        s.prepend(u'@');
+      if (s.startsWith(u'@')) s.prepend(u'@');
       return s;
     }
   }
+}
+
+// An item of a list. A list is read as one of mixed values when an item starts
+// with a single '@'; a text item starting with '@' that reads back as itself is
+// written as it stands in such a list, so the list reads back as one again.
+QString ListItemText(const QVariant& item, bool mixed) {
+  if (mixed && item.typeId() == QMetaType::QString) {
+    const QString s = item.toString();
+    QVariant back;
+    if (s.startsWith(u'@') && !s.startsWith(QLatin1String("@@")) &&
+        TextToValue(s, back) && back.typeId() == QMetaType::QString && back.toString() == s)
+      return s;
+  }
+  return ValueToText(item);
 }
 
 void EscapeValue(const QString& str, QByteArray& out) {
@@ -375,9 +389,13 @@ void EscapeValue(const QString& str, QByteArray& out) {
   const bool asText = !str.startsWith(QLatin1String("@ByteArray("));
   const qsizetype start = out.size();
   QStringEncoder toUtf8(QStringEncoder::Utf8);
-  for (QChar qc : str) {
+  for (qsizetype i = 0; i < str.size(); ++i) {
+    const QChar qc = str[i];
     const uint c = qc.unicode();
     if (c == ';' || c == ',' || c == '=') needsQuotes = true;
+    // Half a surrogate pair has no UTF-8 form: its escape keeps it.
+    const bool lone = (qc.isHighSurrogate() && !(i + 1 < str.size() && str[i + 1].isLowSurrogate())) ||
+                      (qc.isLowSurrogate() && !(i > 0 && str[i - 1].isHighSurrogate()));
     if (escapeNextIfDigit && IsHexDigit(c)) {
       out += "\\x" + QByteArray::number(c, 16);
       continue;
@@ -401,7 +419,7 @@ void EscapeValue(const QString& str, QByteArray& out) {
         out += char(c);
         break;
       default:
-        if (c <= 0x1F || (c >= 0x7F && !asText)) {
+        if (c <= 0x1F || (c >= 0x7F && !asText) || lone) {
           out += "\\x" + QByteArray::number(c, 16);
           escapeNextIfDigit = true;
         } else if (asText) {
@@ -482,9 +500,10 @@ QByteArray WriteSettingsText(const QSettings::SettingsMap& map) {
   // Sections in name order, the root ("[General]") first.
   QMap<QString, QSettings::SettingsMap> sections;
   for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    // A key starting with '/' stays whole in the root (its '/' written as '\\').
     QString section, key = it.key();
     const qsizetype slash = key.indexOf(u'/');
-    if (slash >= 0) {
+    if (slash > 0) {
       section = key.left(slash);
       key.remove(0, slash + 1);
     }
@@ -498,7 +517,7 @@ QByteArray WriteSettingsText(const QSettings::SettingsMap& map) {
     if (header.isEmpty())
       header = "[General]";
     else if (header.compare("general", Qt::CaseInsensitive) == 0)
-      header = "[%General]";
+      header = "[%" + header + ']';  // "[General]" is the root
     else
       header = '[' + header + ']';
     if (!first) out += '\n';
@@ -513,7 +532,7 @@ QByteArray WriteSettingsText(const QSettings::SettingsMap& map) {
         if (items.isEmpty()) out += "@Invalid()";
         for (qsizetype i = 0; i < items.size(); ++i) {
           if (i) out += ", ";
-          EscapeValue(ValueToText(items[i]), out);
+          EscapeValue(ListItemText(items[i], v.typeId() == QMetaType::QVariantList), out);
         }
       } else {
         EscapeValue(ValueToText(v), out);

@@ -88,9 +88,25 @@ void ExpectSameAsQt(const QTemporaryDir& dir, const QByteArray& text) {
   }
 }
 
+// What the reader made of a file, written out and read again: the same values
+// of the same types (a hand-edited file the store saves keeps what it said).
+void ExpectSameAfterSaving(const QByteArray& text) {
+  SCOPED_TRACE(Show(text));
+  QSettings::SettingsMap first, second;
+  platform::ReadSettingsText(text, first);
+  const QByteArray written = platform::WriteSettingsText(first);
+  SCOPED_TRACE(Show(written));
+  EXPECT_TRUE(platform::ReadSettingsText(written, second));
+  ASSERT_EQ(second.keys(), first.keys());
+  for (auto it = first.constBegin(); it != first.constEnd(); ++it) {
+    EXPECT_EQ(second[it.key()].typeId(), it.value().typeId()) << it.key().toStdString();
+    EXPECT_TRUE(second[it.key()] == it.value()) << it.key().toStdString();
+  }
+}
+
 // Hand-edited files: sections, escapes in names and values, quotes across line
 // breaks, comments, lists, the '@' forms the store can meet.
-TEST_F(SettingsFileTest, HandEditedFilesReadAsQtReadsThem) {
+TEST_F(SettingsFileTest, HandEditedFilesReadAsQtReadsThemAndSaveUnchanged) {
   const std::vector<QByteArray> files = {
       "",
       "\xef\xbb\xbf[Login%20Info]\nuserid=kim\n",
@@ -109,12 +125,16 @@ TEST_F(SettingsFileTest, HandEditedFilesReadAsQtReadsThem) {
       "[s]\nk=1\nk=2\n[t]\nk=3\n[s]\nk=4\n",
       "[s]\n=nokey\nk==v\n\"q\"=v\n",
       "[s]\nopen=\"never closed\n[t]\nk=1\n",
+      "[s]\nends\\=1\n\\=2\n[t]\nl=@st=a, b\nm=@x, \\0y, @ByteArray(z)\n",
   };
-  for (const QByteArray& text : files) ExpectSameAsQt(dir_, text);
+  for (const QByteArray& text : files) {
+    ExpectSameAsQt(dir_, text);
+    ExpectSameAfterSaving(text);
+  }
 }
 
 // Seeded random files from the pieces the syntax is made of.
-TEST_F(SettingsFileTest, RandomFilesReadAsQtReadsThem) {
+TEST_F(SettingsFileTest, RandomFilesReadAsQtReadsThemAndSaveUnchanged) {
   const std::vector<QByteArray> pieces = {
       "[",        "]",          "[s]",        "[Login%20Info]", "[General]", "[%General]", "k",      "key2",   "K",
       "%41",      "%U00e9",     "%zz",        "%",              "\\",        "=",          " ",      "\t",     "\n",
@@ -128,6 +148,7 @@ TEST_F(SettingsFileTest, RandomFilesReadAsQtReadsThem) {
     const int n = static_cast<int>(rng() % 80);
     for (int i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
     ExpectSameAsQt(dir_, text);
+    ExpectSameAfterSaving(text);
     if (HasFailure()) break;
   }
 }
@@ -138,12 +159,12 @@ TEST_F(SettingsFileTest, WrittenValuesReadBackThroughBothReaders) {
   const std::vector<QString> chars = {"a",  "f",  "0",  "9",  " ",  "\t", "\n", "\r", "\"", "\\",
                                       ",",  ";",  "=",  "@",  "(",  ")",  "\x01", "\x7f", "%", "/",
                                       QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xea\xb0\x80"),
-                                      QString::fromUtf8("\xf0\x9f\x98\x80")};
+                                      QString::fromUtf8("\xf0\x9f\x98\x80"), QString(QChar(0xd800))};
   std::mt19937 rng(38);
-  auto text = [&](bool nul) {
+  auto text = [&]() {
     QString s;
     for (int i = static_cast<int>(rng() % 8); i > 0; --i) s += chars[rng() % chars.size()];
-    if (nul && rng() % 4 == 0) s.insert(static_cast<qsizetype>(rng() % (s.size() + 1)), QChar(0));
+    if (rng() % 4 == 0) s.insert(static_cast<qsizetype>(rng() % (s.size() + 1)), QChar(0));
     return s;
   };
   auto name = [&]() {
@@ -157,11 +178,14 @@ TEST_F(SettingsFileTest, WrittenValuesReadBackThroughBothReaders) {
   for (int round = 0; round < 150; ++round) {
     QSettings::SettingsMap map;
     for (int i = static_cast<int>(rng() % 6); i > 0; --i) {
-      const QString key = (rng() % 4 == 0 ? QString() : name() + "/") + name();
+      // Root keys, a root key starting with '/', sections named like the root.
+      static const QString kSections[] = {"", "/", "general/", "GENERAL/", "%General/"};
+      const QString section = rng() % 2 ? name() + "/" : kSections[rng() % 5];
+      const QString key = section + name();
       switch (rng() % 4) {
         case 0:
         case 1:
-          map.insert(key, text(true));
+          map.insert(key, text());
           break;
         case 2: {
           QByteArray bytes;
@@ -171,7 +195,7 @@ TEST_F(SettingsFileTest, WrittenValuesReadBackThroughBothReaders) {
         }
         default: {
           QStringList list;
-          for (int e = 2 + static_cast<int>(rng() % 3); e > 0; --e) list += text(false);
+          for (int e = 2 + static_cast<int>(rng() % 3); e > 0; --e) list += text();
           map.insert(key, list);
         }
       }
@@ -181,6 +205,8 @@ TEST_F(SettingsFileTest, WrittenValuesReadBackThroughBothReaders) {
     QSettings::SettingsMap back;
     EXPECT_TRUE(platform::ReadSettingsText(written, back));
     EXPECT_EQ(back, map);
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+      EXPECT_EQ(back.value(it.key()).typeId(), it.value().typeId()) << it.key().toStdString();
     const QString file = dir_.filePath(QString("round%1.conf").arg(round));
     {
       QFile f(file);
@@ -188,8 +214,14 @@ TEST_F(SettingsFileTest, WrittenValuesReadBackThroughBothReaders) {
       f.write(written);
     }
     QSettings qt(file, QSettings::IniFormat);
-    EXPECT_EQ(qt.allKeys().size(), map.size());
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) EXPECT_TRUE(qt.value(it.key()) == it.value());
+    QStringList keys = qt.allKeys();
+    keys.sort();
+    EXPECT_EQ(keys, map.keys());
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+      if (it.key().startsWith(u'/')) continue;  // QSettings asks for it without its '/'
+      EXPECT_EQ(qt.value(it.key()).typeId(), it.value().typeId());
+      EXPECT_TRUE(qt.value(it.key()) == it.value()) << it.key().toStdString();
+    }
     if (HasFailure()) break;
   }
 }
