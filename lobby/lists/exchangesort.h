@@ -69,6 +69,15 @@ void ExchangeSort(std::vector<T>& rows, Before before) {
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return before(rows[a], rows[b]); });
+  bool ties = false;
+  for (size_t k = 1; k < n && !ties; ++k) ties = !before(rows[order[k - 1]], rows[order[k]]);
+  if (!ties) {  // all keys distinct: the sorted order itself
+    std::vector<T> sorted;
+    sorted.reserve(n);
+    for (size_t k : order) sorted.push_back(std::move(rows[k]));
+    rows = std::move(sorted);
+    return;
+  }
 
   Counts smaller(n);  // rows of keys below the group in hand
   Counts freePlaces(n);    // free places while a group's queue is worked out
