@@ -393,9 +393,10 @@ void EscapeValue(const QString& str, QByteArray& out) {
     const QChar qc = str[i];
     const uint c = qc.unicode();
     if (c == ';' || c == ',' || c == '=') needsQuotes = true;
-    // Half a surrogate pair has no UTF-8 form: its escape keeps it.
+    // Half a surrogate pair has no UTF-8 form, and a U+FEFF the reader's decoder
+    // may take for a byte-order mark: their escapes keep them.
     const bool lone = (qc.isHighSurrogate() && !(i + 1 < str.size() && str[i + 1].isLowSurrogate())) ||
-                      (qc.isLowSurrogate() && !(i > 0 && str[i - 1].isHighSurrogate()));
+                      (qc.isLowSurrogate() && !(i > 0 && str[i - 1].isHighSurrogate())) || c == 0xFEFF;
     if (escapeNextIfDigit && IsHexDigit(c)) {
       out += "\\x" + QByteArray::number(c, 16);
       continue;

@@ -159,7 +159,7 @@ TEST_F(SettingsFileTest, WrittenValuesReadBackThroughBothReaders) {
   const std::vector<QString> chars = {"a",  "f",  "0",  "9",  " ",  "\t", "\n", "\r", "\"", "\\",
                                       ",",  ";",  "=",  "@",  "(",  ")",  "\x01", "\x7f", "%", "/",
                                       QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xea\xb0\x80"),
-                                      QString::fromUtf8("\xf0\x9f\x98\x80"), QString(QChar(0xd800))};
+                                      QString::fromUtf8("\xf0\x9f\x98\x80"), QString(QChar(0xd800)), QString(QChar(0xfeff))};
   std::mt19937 rng(38);
   auto text = [&]() {
     QString s;
