@@ -3,15 +3,15 @@
 // first. Among equal keys its order is not a stable sort's, and users see it;
 // this gives exactly its rows in O(n log n) instead of its n * n / 2 comparisons.
 //
-// Why this order: pass i leaves in row i the first entry (in the rows as they
-// are then) of the least key left. Keys above a key K never change how the
-// entries of K and below move among themselves, and the entries below K act on
-// K's entries only by where they stand, not by their keys. So K's entries end in
-// the order a queue gives when the rows of key K and below are read in their
-// first order: an entry of K joins the back, an entry below K (once the queue
-// holds something) sends the front entry to the back. An entry of K at the head
-// of the rows left jumps to the first smaller entry, past the K's before it;
-// each smaller entry stays where it was until its pass takes it.
+// Why this order: each pass leaves in its row the first entry (in the rows as
+// they stand then) of the least key left. The entries of a key K move only when
+// one of them heads the rows left: it then jumps to the first entry of a smaller
+// key, past the K's between. Larger keys never change how K's entries move, and
+// smaller entries act only by where they stand, which stays their first place
+// until their own pass takes them. So K's entries end in the order of a queue
+// fed by reading the rows of key K and below in their first order: an entry of
+// K joins the back; a smaller entry, once the queue holds something, sends the
+// front entry to the back.
 #pragma once
 
 #include <algorithm>
@@ -79,8 +79,8 @@ void ExchangeSort(std::vector<T>& rows, Before before) {
     return;
   }
 
-  Counts smaller(n);  // rows of keys below the group in hand
-  Counts freePlaces(n);    // free places while a group's queue is worked out
+  Counts smaller(n);     // rows of keys below the group in hand
+  Counts freePlaces(n);  // free places while a group's queue is worked out
   std::vector<size_t> out;
   out.reserve(n);
   std::vector<size_t> at;      // the group's place at each join
@@ -92,9 +92,9 @@ void ExchangeSort(std::vector<T>& rows, Before before) {
     if (c == 1) {
       out.push_back(order[first]);
     } else {
-      // The queue is a ring: `front` is its head; an entry joins just before it
-      // (at place `front`, moving the head one on); a smaller entry moves the
-      // head on by one.
+      // The queue as a ring: `front` is the place of its head; an entry joins
+      // just before the head (at place `front`, the head moving one place on);
+      // each smaller entry moves the head one place on.
       at.assign(c, 0);
       size_t front = 0;
       for (size_t j = 0; j < c; ++j) {
