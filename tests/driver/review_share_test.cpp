@@ -459,6 +459,50 @@ TEST_F(DriverReviewAfterGame, GameEndNoticesAnsweredLateStillOpenTheReview) {
   }
 }
 
+// The same after a game counted by agreement: Bobby (who lost) and Carol leave
+// the result on screen while Alice leads the review at once; Carol answers
+// before the review starts, Bobby after it and then asks with "/b".
+TEST_F(DriverReviewAfterGame, ResultNoticesAnsweredLateStillOpenTheReview) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(2000, 200);
+  Do(*b, "answer yes");
+  Press(*a, "지정 마침");
+  set.AdvanceAll(2000, 200);
+  Do(*a, "answer yes");
+  Do(*b, "answer hold");
+  Do(*c, "answer hold");
+  Press(*b, "지정 마침");
+  set.AdvanceAll(3000, 200);
+  for (DriverProcess* d : {b, c})
+    ASSERT_TRUE(set.State(*d).value("held").toArray().contains(QString("CNotifyForm"))) << d->name.toStdString();
+  const QJsonObject f = set.Send(*a, "files");
+  ASSERT_EQ(f.value("files").toArray().size(), 1) << Dump(f);
+  const QString path =
+      QDir(f.value("folder").toString()).filePath(f.value("files").toArray()[0].toObject().value("name").toString());
+  Do(*c, "release yes");
+  Do(*a, "answer text " + path);
+  Do(*a, "click sbStudy");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  set.AdvanceAll(2000, 200);
+  Do(*b, "release yes");
+  set.AdvanceAll(1000, 200);
+  Do(*b, "type /b");
+  set.AdvanceAll(2000, 200);
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
+    EXPECT_TRUE(Window(s).value("visible").toBool()) << Dump(Window(s));
+    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
+    EXPECT_EQ(Window(s).value("panel_move").toInt(), 1);
+  }
+}
+
 // The same with a room of its own for the review: Alice goes through the
 // waiting room and opens it at once, Bobby and Carol come straight from the
 // game's room.
