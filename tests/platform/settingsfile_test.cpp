@@ -133,9 +133,9 @@ TEST_F(SettingsFileTest, HandEditedFilesReadAsQtReadsThemAndSaveUnchanged) {
   }
 }
 
-// Seeded random files from the pieces the syntax is made of.
+// Seeded random files from the fragments the syntax is made of.
 TEST_F(SettingsFileTest, RandomFilesReadAsQtReadsThemAndSaveUnchanged) {
-  const std::vector<QByteArray> pieces = {
+  const std::vector<QByteArray> fragments = {
       "[",        "]",          "[s]",        "[Login%20Info]", "[General]", "[%General]", "k",      "key2",   "K",
       "%41",      "%U00e9",     "%zz",        "%",              "\\",        "=",          " ",      "\t",     "\n",
       "\r\n",     "\r",         ";",          "\"",             ",",         "\\n",        "\\x41",  "\\x4",   "\\x",
@@ -146,7 +146,7 @@ TEST_F(SettingsFileTest, RandomFilesReadAsQtReadsThemAndSaveUnchanged) {
   for (int round = 0; round < 3000; ++round) {
     QByteArray text;
     const int n = static_cast<int>(rng() % 80);
-    for (int i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
+    for (int i = 0; i < n; ++i) text += fragments[rng() % fragments.size()];
     ExpectSameAsQt(dir_, text);
     ExpectSameAfterSaving(text);
     if (HasFailure()) break;
