@@ -194,4 +194,39 @@ BENCHMARK(BM_SortUserListByNickname)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// A click on each header of the full room list (32,767 rooms, most of them
+// sharing a member count and a state), twice; the slowest click is reported.
+void BM_SortFullRoomList(benchmark::State& state) {
+  Lists& l = TheLists();
+  TCManager m(kCapacity);
+  TSlotView rooms(&l.roomPanel, &m, l.roomList, l.roomHeader);
+  for (int u = 0; u < kCapacity; ++u) {
+    TUserData d;
+    d.Index = u;
+    d.Level = uint8_t(u % 36);
+    d.UserId = "id" + std::to_string(u);
+    d.NickName = "nick" + std::to_string(u);
+    m.AddUser(d);
+  }
+  for (int r = 1; r < kCapacity / 2; ++r) {
+    TRoomData rd;
+    rd.Room = r;
+    rd.Owner = 2 * r;
+    rd.Title = "room " + std::to_string(r);
+    m.OpenRoom(rd);
+  }
+  rooms.RebuildRooms();
+  for (auto _ : state) {
+    double worst = 0;
+    for (int section : {0, 0, 3, 3, 4, 4}) {
+      const auto start = std::chrono::steady_clock::now();
+      rooms.HeaderSectionClick(section);
+      worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetIterationTime(worst);
+  }
+  state.counters["rows"] = rooms.RowCount;
+}
+BENCHMARK(BM_SortFullRoomList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
