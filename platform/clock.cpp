@@ -31,6 +31,7 @@ class RealTimer : public Timer {
     qt_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&qt_, &QTimer::timeout, [this] { Fire(); });
   }
+  void SetName(const char* name) override { qt_.setObjectName(QString::fromLatin1(name)); }
 
  protected:
   void Restart() override {
@@ -106,7 +107,8 @@ void FakeClock::Advance(int64_t ms) {
     next->due_ = elapsed_ + next->Interval();
     next->Fire();
   }
-  elapsed_ = target;
+  // A handler that ran the clock on in a nested loop (a dialog left open) keeps its time.
+  elapsed_ = std::max(elapsed_, target);
 }
 
 int64_t FakeClock::NextDue() const {
