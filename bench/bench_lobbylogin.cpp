@@ -1,13 +1,18 @@
 // A login that gives the largest capacity the reply can carry (65,535): the
 // waiting-room model sized for it, then the room and user lists made over it,
 // empty and then full (every user in, every room open), and the full user list
-// sorted by each header. Goal: no step over 250 ms, the model's making under 50 ms.
+// sorted by each header, its nicknames spread in every way a header click can
+// meet them. Goal: no step over 250 ms, the model's making under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "foundation/baxglobal.h"
@@ -135,5 +140,93 @@ void BM_SortFullUserList(benchmark::State& state) {
   state.counters["rows"] = users.RowCount;
 }
 BENCHMARK(BM_SortFullUserList)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Nicknames over the full user list (all levels equal, so the rows start in
+// user order): each shape clicked on twice, the second click meeting the list
+// exactly reversed. The time is the slower of the two clicks.
+enum Shape { kAllEqual, kFewDistinct, kAllDistinct, kRising, kFalling, kFallingThreeOrFour, kRandomRepeated };
+
+std::string Nick(int shape, int u, std::mt19937& rng) {
+  char text[16];
+  int key = 0;
+  switch (shape) {
+    case kAllEqual: key = 0; break;
+    case kFewDistinct: key = u % 7; break;
+    case kAllDistinct: key = u * 7919 % 100003; break;
+    case kRising: key = u; break;
+    case kFalling: key = kCapacity - u; break;
+    case kFallingThreeOrFour: key = (kCapacity - u) * 2 / 7; break;  // each 3 or 4 times
+    default: key = static_cast<int>(rng() % 18000); break;
+  }
+  snprintf(text, sizeof text, "nick%06d", key);
+  return text;
+}
+
+void BM_SortUserListByNickname(benchmark::State& state) {
+  Lists& l = TheLists();
+  TCManager m(kCapacity);
+  std::mt19937 rng(65535);
+  for (int u = 0; u < kCapacity; ++u) {
+    TUserData d;
+    d.Index = u;
+    d.Level = 18;
+    d.UserId = "id" + std::to_string(u);
+    d.NickName = Nick(static_cast<int>(state.range(0)), u, rng);
+    m.AddUser(d);
+  }
+  TUserView users(&l.userPanel, &m, l.userList, l.userHeader);
+  users.ShowMembers(-1);
+  for (auto _ : state) {
+    double worst = 0;
+    for (int click = 0; click < 2; ++click) {
+      const auto start = std::chrono::steady_clock::now();
+      users.SortUsers(0);
+      worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetIterationTime(worst);
+  }
+  state.counters["rows"] = users.RowCount;
+}
+BENCHMARK(BM_SortUserListByNickname)
+    ->ArgName("shape")
+    ->DenseRange(kAllEqual, kRandomRepeated)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// A click on each header of the full room list (32,767 rooms, most of them
+// sharing a member count and a state), twice; the slowest click is reported.
+void BM_SortFullRoomList(benchmark::State& state) {
+  Lists& l = TheLists();
+  TCManager m(kCapacity);
+  TSlotView rooms(&l.roomPanel, &m, l.roomList, l.roomHeader);
+  for (int u = 0; u < kCapacity; ++u) {
+    TUserData d;
+    d.Index = u;
+    d.Level = uint8_t(u % 36);
+    d.UserId = "id" + std::to_string(u);
+    d.NickName = "nick" + std::to_string(u);
+    m.AddUser(d);
+  }
+  for (int r = 1; r < kCapacity / 2; ++r) {
+    TRoomData rd;
+    rd.Room = r;
+    rd.Owner = 2 * r;
+    rd.Title = "room " + std::to_string(r);
+    m.OpenRoom(rd);
+  }
+  rooms.RebuildRooms();
+  for (auto _ : state) {
+    double worst = 0;
+    for (int section : {0, 0, 3, 3, 4, 4}) {
+      const auto start = std::chrono::steady_clock::now();
+      rooms.HeaderSectionClick(section);
+      worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetIterationTime(worst);
+  }
+  state.counters["rows"] = rooms.RowCount;
+}
+BENCHMARK(BM_SortFullRoomList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Any bytes as the settings file (a hand-edited or damaged one): every value of
 // every section reads without harm, integers only when they are plain decimal
 // 32-bit numbers, and any bytes as an integer's text parse as strtol would.
+// What the file's reader makes of the bytes, written out and read again, gives
+// the same values of the same types.
 #include <unistd.h>
 
 #include <QString>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "platform/settings.h"
+#include "platform/settingsfile.h"
 
 namespace {
 
@@ -39,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool pa = platform::ParseStrictInt(bytes, &a);
     const bool pb = bytes.find('\0') == std::string::npos && Reference(bytes, &b);
     if (pa != pb || (pa && a != b)) std::abort();
+  }
+
+  {
+    QSettings::SettingsMap first, second;
+    platform::ReadSettingsText(QByteArrayView(data, qsizetype(size)), first);
+    platform::ReadSettingsText(platform::WriteSettingsText(first), second);
+    if (first.keys() != second.keys()) std::abort();
+    for (auto it = first.constBegin(); it != first.constEnd(); ++it) {
+      const QVariant& again = second[it.key()];
+      if (again.typeId() != it.value().typeId() || !(again == it.value())) std::abort();
+    }
   }
 
   static const std::string path =

@@ -78,7 +78,8 @@ void TBBS2Bax::ProcessNextPacket() {
     if (PacketTimer) PacketTimer->SetEnabled(false);
     return;
   }
-  if (GoForm->Mode() == 5) {
+  // Review packets only while the channel's review is open in the window.
+  if (GoForm->Mode() == 5 && GameWindowOpen && GameMode == 5) {
     Processing = true;
     if (PacketTimer) PacketTimer->SetInterval(100);
     RingHead = (RingHead + 1) % kRingSize;

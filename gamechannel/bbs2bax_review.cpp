@@ -130,7 +130,7 @@ uint32_t TBBS2Bax::ReviewFacts(int Sender) const {
 static bool ForThisReview(TGameWindowPort& w, std::string& payload) {
   std::string name;
   SplitField(payload, name);
-  return w.Mode() == 5 && !name.empty() && name == w.RecordName();
+  return GameWindowOpen && GameMode == 5 && w.Mode() == 5 && !name.empty() && name == w.RecordName();
 }
 
 void TBBS2Bax::ReviewParticipant() {

@@ -327,6 +327,10 @@ void TBBS2Bax::CloseGame() {
     GoForm->Hide();
     GoForm->ClearStones();
   }
+  // The window itself goes back to the live mode: left in a review or a
+  // record view it would go on taking that review's packets while hidden, and
+  // the next game opened in it would take none.
+  if (GoForm->Mode() != 0) GoForm->EnterMode(0, TBoardState{});
   InputEnabled = false;
   Waiting = false;
   GameWindowOpen = false;

@@ -106,7 +106,8 @@ void FakeClock::Advance(int64_t ms) {
     next->due_ = elapsed_ + next->Interval();
     next->Fire();
   }
-  elapsed_ = target;
+  // A handler that ran the clock on in a nested loop (a dialog left open) keeps its time.
+  elapsed_ = std::max(elapsed_, target);
 }
 
 int64_t FakeClock::NextDue() const {

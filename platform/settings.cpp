@@ -1,11 +1,11 @@
 #include "platform/settings.h"
 
-#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <charconv>
 
 #include "platform/codec.h"
+#include "platform/settingsfile.h"
 
 namespace platform {
 
@@ -75,9 +75,17 @@ bool ParseStrictInt(const std::string& text, int* out) {
   return true;
 }
 
-SettingsStore::SettingsStore() : s_(std::make_unique<QSettings>("Bax", "VeyBax")) {}
+namespace {
 
-SettingsStore::SettingsStore(const QString& file) : s_(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
+// Where QSettings("Bax", "VeyBax") keeps the user's file. Making the object only
+// looks at the file; nothing in it is parsed until a value is asked for.
+QString UserFile() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Bax", "VeyBax").fileName(); }
+
+}  // namespace
+
+SettingsStore::SettingsStore() : SettingsStore(UserFile()) {}
+
+SettingsStore::SettingsStore(const QString& file) : s_(std::make_unique<QSettings>(file, SettingsFileFormat())) {}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -145,16 +153,9 @@ std::vector<std::string> SettingsStore::Keys(const std::string& section) const {
 }
 
 void SettingsStore::Flush(const std::string& section) {
+  // The file's reader never reports a format error (an unreadable line costs
+  // only itself), so any error here is a write that failed.
   s_->sync();
-  if (s_->status() == QSettings::FormatError) {
-    // A line of the file could not be read. Reading went on past it and the
-    // file has been written anew from what was read, unless the write failed:
-    // the store keeps only its first error, so a fresh look tells which.
-    const QString file = s_->fileName();
-    s_ = std::make_unique<QSettings>(file, s_->format());
-    s_->sync();
-    if (s_->status() == QSettings::NoError && !QFileInfo::exists(file)) throw SettingsError("Failed to create key " + section);
-  }
   if (s_->status() != QSettings::NoError) throw SettingsError("Failed to create key " + section);
 }
 

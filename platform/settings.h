@@ -1,5 +1,8 @@
-// A registry-style store: named sections holding named values, kept with
-// QSettings("Bax", "VeyBax") (on Linux ~/.config/Bax/VeyBax.conf).
+// A registry-style store: named sections holding named values, kept in the
+// file of QSettings("Bax", "VeyBax") (on Linux ~/.config/Bax/VeyBax.conf) in
+// its INI syntax, read by the store's own reader (platform/settingsfile.h): a
+// value there that would need Qt's data-stream reader ("@Variant(...)") reads
+// as absent, so a damaged or hand-edited file cannot end the client.
 //
 // Texts are CP949 byte strings and are kept as bytes, so they come back exactly
 // as written. Integers are decimal text read strictly: anything that is not a

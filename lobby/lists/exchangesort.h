@@ -1,17 +1,20 @@
 // The exchange sort of the lists' header clicks: for each row i from the first,
 // each later row j is compared with row i and the two swap when j must come
 // first. Among equal keys its order is not a stable sort's, and users see it;
-// this gives exactly its rows without its n * n / 2 comparisons.
+// this gives exactly its rows in O(n log n) instead of its n * n / 2 comparisons.
 //
-// A pass over row i carries row i's entry along the rows that are each strictly
-// before the one carried so far (the chain): every entry of the chain moves on
-// to the next place of the chain and the last one lands in row i. Only the chain
-// is visited, each step found in a tree of the rows' ranks; with all keys
-// distinct the result is the sorted order itself.
+// Why this order: each pass leaves in its row the first entry (in the rows as
+// they stand then) of the least key left. The entries of a key K move only when
+// one of them heads the rows left: it then jumps to the first entry of a smaller
+// key, past the K's between. Larger keys never change how K's entries move, and
+// smaller entries act only by where they stand, which stays their first place
+// until their own pass takes them. So K's entries end in the order of a queue
+// fed by reading the rows of key K and below in their first order: an entry of
+// K joins the back; a smaller entry, once the queue holds something, sends the
+// front entry to the back.
 #pragma once
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <numeric>
 #include <utility>
@@ -19,76 +22,108 @@
 
 namespace bax {
 
+namespace exchange_sort_detail {
+
+// Counts over positions 0..n-1 (a Fenwick tree).
+class Counts {
+ public:
+  explicit Counts(size_t n) : tree_(n + 1, 0) {
+    top_ = 1;
+    while (top_ * 2 <= n) top_ *= 2;
+  }
+  void Add(size_t pos, int d) {
+    for (size_t k = pos + 1; k < tree_.size(); k += k & (~k + 1)) tree_[k] += d;
+  }
+  // Sum over positions below `pos`.
+  int Before(size_t pos) const {
+    int s = 0;
+    for (size_t k = pos; k > 0; k -= k & (~k + 1)) s += tree_[k];
+    return s;
+  }
+  // The position holding the `nth` (from 0) counted entry; all counts 0 or 1.
+  size_t Nth(int nth) const {
+    size_t pos = 0;
+    for (size_t step = top_; step > 0; step /= 2) {
+      if (pos + step < tree_.size() && tree_[pos + step] <= nth) {
+        pos += step;
+        nth -= tree_[pos];
+      }
+    }
+    return pos;
+  }
+
+ private:
+  std::vector<int> tree_;
+  size_t top_;
+};
+
+}  // namespace exchange_sort_detail
+
 // `before(a, b)`: a must come before b (a strict weak order).
 template <typename T, typename Before>
 void ExchangeSort(std::vector<T>& rows, Before before) {
+  using exchange_sort_detail::Counts;
   const size_t n = rows.size();
   if (n < 2) return;
-  // Ranks: equal keys share one.
+  // Rows by key; equal keys stay in their first order, a group each.
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return before(rows[a], rows[b]); });
-  std::vector<int> rank(n);
-  int next = 0;
   bool ties = false;
-  for (size_t k = 0; k < n; ++k) {
-    if (k > 0 && before(rows[order[k - 1]], rows[order[k]])) ++next;
-    else if (k > 0) ties = true;
-    rank[order[k]] = next;
-  }
-  if (!ties) {
+  for (size_t k = 1; k < n && !ties; ++k) ties = !before(rows[order[k - 1]], rows[order[k]]);
+  if (!ties) {  // all keys distinct: the sorted order itself
     std::vector<T> sorted;
     sorted.reserve(n);
     for (size_t k : order) sorted.push_back(std::move(rows[k]));
     rows = std::move(sorted);
     return;
   }
-  // Leaves hold the rank of each row's entry; inner nodes the least below them.
-  size_t size = 1;
-  while (size < n) size *= 2;
-  std::vector<int> tree(2 * size, INT_MAX);
-  std::vector<size_t> at(n);  // entry (its first row) in each row
-  std::iota(at.begin(), at.end(), size_t{0});
-  for (size_t k = 0; k < n; ++k) tree[size + k] = rank[k];
-  for (size_t k = size - 1; k > 0; --k) tree[k] = std::min(tree[2 * k], tree[2 * k + 1]);
-  auto set = [&](size_t pos, int value) {
-    size_t k = size + pos;
-    tree[k] = value;
-    for (k /= 2; k > 0; k /= 2) tree[k] = std::min(tree[2 * k], tree[2 * k + 1]);
-  };
-  // The first row after `pos` whose rank is below `r`, or n.
-  auto firstBelow = [&](size_t pos, int r) -> size_t {
-    size_t lo = pos + 1;
-    if (lo >= n) return n;
-    // Up from the leaf until a right neighbour holds a smaller rank.
-    size_t k = size + lo;
-    if (tree[k] < r) return lo;
-    while (true) {
-      while (k % 2 == 1) {
-        k /= 2;
-        if (k <= 1) return n;
-      }
-      ++k;  // the next subtree to the right
-      if (tree[k] < r) break;
-    }
-    while (k < size) k = tree[2 * k] < r ? 2 * k : 2 * k + 1;
-    const size_t found = k - size;
-    return found < n ? found : n;
-  };
-  for (size_t i = 0; i + 1 < n; ++i) {
-    size_t carried = at[i], pos = i;
-    for (size_t q = firstBelow(pos, rank[carried]); q < n; q = firstBelow(pos, rank[carried])) {
-      std::swap(carried, at[q]);
-      set(q, rank[at[q]]);
-      pos = q;
-    }
-    at[i] = carried;
-    set(i, INT_MAX);  // settled
-  }
-  std::vector<T> out;
+
+  Counts smaller(n);     // rows of keys below the group in hand
+  Counts freePlaces(n);  // free places while a group's queue is worked out
+  std::vector<size_t> out;
   out.reserve(n);
-  for (size_t k : at) out.push_back(std::move(rows[k]));
-  rows = std::move(out);
+  std::vector<size_t> at;      // the group's place at each join
+  std::vector<size_t> placed;  // the group in queue order, from place 0
+  for (size_t first = 0; first < n;) {
+    size_t end = first + 1;
+    while (end < n && !before(rows[order[first]], rows[order[end]])) ++end;
+    const size_t c = end - first;
+    if (c == 1) {
+      out.push_back(order[first]);
+    } else {
+      // The queue as a ring: `front` is the place of its head; an entry joins
+      // just before the head (at place `front`, the head moving one place on);
+      // each smaller entry moves the head one place on.
+      at.assign(c, 0);
+      size_t front = 0;
+      for (size_t j = 0; j < c; ++j) {
+        at[j] = front;
+        const size_t size = j + 1;
+        front = (front + 1) % size;
+        const size_t from = order[first + j] + 1;
+        const size_t to = j + 1 < c ? order[first + j + 1] : n;
+        const size_t moves = static_cast<size_t>(smaller.Before(to) - smaller.Before(from));
+        front = (front + moves) % size;
+      }
+      // Each join's final place: the latest join takes its place among all c,
+      // each earlier one among the places the later ones left free.
+      for (size_t k = 0; k < c; ++k) freePlaces.Add(k, 1);
+      placed.assign(c, 0);
+      for (size_t j = c; j-- > 0;) {
+        const size_t p = freePlaces.Nth(static_cast<int>(at[j]));
+        freePlaces.Add(p, -1);
+        placed[p] = order[first + j];
+      }
+      for (size_t k = 0; k < c; ++k) out.push_back(placed[(front + k) % c]);
+    }
+    for (size_t k = first; k < end; ++k) smaller.Add(order[k], 1);
+    first = end;
+  }
+  std::vector<T> sorted;
+  sorted.reserve(n);
+  for (size_t k : out) sorted.push_back(std::move(rows[k]));
+  rows = std::move(sorted);
 }
 
 }  // namespace bax

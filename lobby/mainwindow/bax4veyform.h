@@ -515,6 +515,9 @@ class TBax4VeyForm : public QMainWindow {
   std::unique_ptr<TBaxGoMainForm> GoForm;
   void MakeGameWindow();
   TBaxGoMainForm* GameWindow();
+  // Ends any use of the game window for a change of room: its record view or
+  // review first, as their end commands do, then the channel's CloseGame.
+  void EndGameWindowUse();
   void BindGameWindowToChannel();
   const TBaxGoMainForm* ChannelBoundWindow = nullptr;
   // What the game window takes over when it is made later: the last colour

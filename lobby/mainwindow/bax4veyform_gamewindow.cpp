@@ -61,4 +61,15 @@ TBaxGoMainForm* TBax4VeyForm::GameWindow() {
   return GoForm.get();
 }
 
+void TBax4VeyForm::EndGameWindowUse() {
+  if (!GameWindowOpen) return;
+  // A record view or a review ends the way its own end command ends it (the
+  // record kept, the review's end announced, the window back in the live
+  // mode), so that a window closed here is never left hidden in the review,
+  // following its leader's steps.
+  TBaxGoMainForm* go = GoForm.get();
+  for (int pass = 0; go && go->Mode != 0 && GameWindowOpen && pass < 2; ++pass) go->LeaveAllSubModes();
+  if (GameWindowOpen && Channel.CloseGame) Channel.CloseGame();
+}
+
 }  // namespace bax

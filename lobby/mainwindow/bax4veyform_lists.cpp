@@ -105,7 +105,7 @@ void TBax4VeyForm::MyRoomChanged() {
   MultiHostId.clear();
   ChatBlocked = false;
   AwaitingGameAnswer = false;
-  if (GameWindowOpen && Channel.CloseGame) Channel.CloseGame();
+  EndGameWindowUse();
   int own = m->OwnRoom;
   if (own != 0 && m->IsRoom(own)) {
     const TSlotNode& r = m->Rooms[own];
@@ -150,7 +150,10 @@ void TBax4VeyForm::RequestRoom(int room) {
   // A room outside the table is no room: nothing goes to the server.
   if (room < 0 || room >= m->RoomCount || room > 0xFFFF) return;
   if (MultiHostId == m->OwnId && !MultiHostId.empty() && GameWindowOpen) return;
-  if (GameWindowOpen && Channel.CloseGame) Channel.CloseGame();
+  // The room the user is in already (its row opened again, to take part in
+  // what runs there): no change of room, so nothing of the game window ends.
+  if (room == m->OwnRoom) return;
+  EndGameWindowUse();
   AwaitingGameAnswer = false;
   SendRecord(TGSPair{GS_ROOM_JOIN, m->OwnIndex, uint16_t(room)});
 }

@@ -199,4 +199,24 @@ TEST_F(DriverWatchHostile, ForgedAcceptanceResignationAndAgreementChangeNothing)
   for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
 }
 
+// A dialog left open goes on running the client beneath it: Bobby, not on
+// the move, asks to end and leaves the timed refusal on screen. Alice's move
+// reaches him meanwhile; the notice then goes by itself on his clock, and the
+// test's "release" only acknowledges it.
+TEST_F(DriverWatch, AHeldTimedNoticeLetsTheGameGoOnAndGoesByItself) {
+  Do(*b, "answer hold");
+  Press(*b, "계가 요청");
+  QJsonObject s = set.State(*b);
+  ASSERT_TRUE(s.value("held").toArray().contains(QString("NotifyForm"))) << Dump(s);
+  Move(*a, 4, 4);
+  s = set.State(*b);
+  EXPECT_EQ(Game(s).value("moves").toInt(), 1) << Dump(Game(s));
+  set.AdvanceAll(2000, 200);
+  EXPECT_EQ(set.State(*b).value("held").toArray().size(), 0);
+  EXPECT_FALSE(drv::IsError(set.Send(*b, "release")));
+  EXPECT_TRUE(drv::IsError(set.Send(*b, "release")));
+  Move(*b, 16, 16);
+  for (DriverProcess* d : {a, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 2) << d->name.toStdString();
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 // resumed by a new request opens on the opponent and on a watcher; a shared
 // review reaches a member without the record through its transfer.
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include "platform/codec.h"
 #include "tests/driver/watchfixture.h"
 
 namespace {
@@ -114,6 +116,38 @@ TEST_F(DriverRecords, AReviewLedByOneIsJoinedByTwoAndFollowed) {
     EXPECT_EQ(Stone(w.value("board"), 16, 16), 'W');
     EXPECT_EQ(Stone(w.value("board"), 16, 4), '.');
   }
+}
+
+// Alice opens her record of the game in the record view and writes a
+// commentary at its first move, then goes back to the waiting room with "/q":
+// the view ends as its own end command ends it, so the commentary is in the
+// file, and her window is closed in the live mode.
+TEST_F(DriverRecords, LeavingTheRoomDuringARecordViewKeepsItsCommentary) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+  ASSERT_FALSE(kept.name.isEmpty());
+  Do(*a, "answer text " + kept.path);
+  Do(*a, "click sbVGibo");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 3);
+  Press(*a, "▶");
+  Press(*a, "참고 해설");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 1);
+  Do(*a, "edit 화점이 좋다");
+  Press(*a, "작성 마침");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 3);
+  Do(*a, "type /q");
+  const QJsonObject s = set.State(*a);
+  EXPECT_EQ(s.value("room").toInt(), 0);
+  EXPECT_EQ(s.value("game_mode").toInt(), 6);
+  EXPECT_FALSE(Window(s).value("open").toBool());
+  EXPECT_EQ(Window(s).value("mode").toInt(), 0);
+  QFile f(kept.path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.contains("\r\nVH")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains(QByteArray::fromStdString(platform::UnicodeToCp949(QString::fromUtf8("화점이 좋다")))));
 }
 
 }  // namespace

@@ -336,6 +336,173 @@ TEST_F(DriverReviewAfterGame, TheReviewOpensOnEveryoneInTheRoom) {
 }
 
 
+// Bobby and Carol, in the review already, open the row of the room they are in
+// (as one does to take part in what runs there), by the room list and by "/j":
+// that is no change of room. Their review stays open and visible and follows
+// Alice; before, it was closed as for a change of room and left hidden in the
+// review mode, its board still following her, its commentary button finding
+// no game window.
+TEST_F(DriverReviewAfterGame, OpeningTheOwnRoomAgainKeepsTheReview) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+  ASSERT_FALSE(kept.name.isEmpty());
+  Do(*a, "answer text " + kept.path);
+  Do(*a, "click sbStudy");
+  set.AdvanceAll(2000, 200);
+  ASSERT_EQ(Window(set.State(*b)).value("mode").toInt(), 5);
+  ASSERT_EQ(Window(set.State(*c)).value("mode").toInt(), 5);
+  Do(*b, QString("click room %1").arg(room));
+  Do(*c, QString("type /j %1").arg(room));
+  set.AdvanceAll(2000, 200);
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(s.value("room").toInt(), room);
+    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Window(s));
+    EXPECT_TRUE(Window(s).value("open").toBool());
+    EXPECT_TRUE(Window(s).value("visible").toBool());
+    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
+    EXPECT_EQ(Window(s).value("panel_move").toInt(), 1);
+  }
+  Press(*c, "참고 해설");
+  EXPECT_EQ(Window(set.State(*c)).value("mode").toInt(), 1) << Dump(set.State(*c));
+}
+
+// Carol leaves the room during the review: her review ends as its own end
+// command ends it, and her closed window no longer follows Alice. Back in the
+// room, "/b" finds the review and she takes part again, visibly.
+TEST_F(DriverReviewAfterGame, LeavingTheRoomEndsTheReviewAndItCanBeJoinedAgain) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+  ASSERT_FALSE(kept.name.isEmpty());
+  Do(*a, "answer text " + kept.path);
+  Do(*a, "click sbStudy");
+  set.AdvanceAll(2000, 200);
+  ASSERT_EQ(Window(set.State(*c)).value("mode").toInt(), 5);
+  Do(*c, "type /q");
+  set.AdvanceAll(1000, 200);
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  QJsonObject s = set.State(*c);
+  EXPECT_EQ(s.value("room").toInt(), 0);
+  EXPECT_EQ(s.value("game_mode").toInt(), 6);
+  EXPECT_FALSE(Window(s).value("open").toBool());
+  EXPECT_FALSE(Window(s).value("visible").toBool());
+  EXPECT_EQ(Window(s).value("mode").toInt(), 0) << Dump(Window(s));
+  EXPECT_EQ(Window(s).value("panel_move").toInt(), 0);
+
+  Do(*c, QString("click room %1").arg(room));
+  Do(*c, "type /b");
+  set.AdvanceAll(2000, 200);
+  s = set.State(*c);
+  EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
+  EXPECT_TRUE(Window(s).value("visible").toBool());
+  EXPECT_EQ(Window(s).value("mode").toInt(), 5);
+  EXPECT_EQ(Window(s).value("panel_move").toInt(), 1) << Dump(Window(s));
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  EXPECT_EQ(Window(set.State(*c)).value("panel_move").toInt(), 2);
+}
+
+// The game-end notices left open: Alice (who won) and Carol (who watched)
+// leave Bobby's resignation on screen while he leads the review at once.
+// Carol answers hers before the review starts and is taken into it; Alice
+// answers hers only after it started, then asks with "/b". Both windows open
+// visibly in the review and follow Bobby.
+TEST_F(DriverReviewAfterGame, GameEndNoticesAnsweredLateStillOpenTheReview) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 16, 4);
+  Do(*a, "answer hold");
+  Do(*c, "answer hold");
+  Do(*b, "answer yes");
+  Press(*b, "불계 선언");
+  set.AdvanceAll(2000, 200);
+  for (DriverProcess* d : {a, c}) {
+    const QJsonObject s = set.State(*d);
+    ASSERT_TRUE(s.value("held").toArray().contains(QString("CNotifyForm"))) << d->name.toStdString() << Dump(s);
+    EXPECT_TRUE(Window(s).value("visible").toBool());
+  }
+  const QJsonObject f = set.Send(*b, "files");
+  ASSERT_EQ(f.value("files").toArray().size(), 1) << Dump(f);
+  const QString path =
+      QDir(f.value("folder").toString()).filePath(f.value("files").toArray()[0].toObject().value("name").toString());
+  Do(*c, "release yes");
+  Do(*b, "answer text " + path);
+  Do(*b, "click sbStudy");
+  ASSERT_EQ(Window(set.State(*b)).value("mode").toInt(), 5);
+  set.AdvanceAll(2000, 200);
+  EXPECT_EQ(Window(set.State(*c)).value("mode").toInt(), 5);
+  EXPECT_TRUE(set.State(*a).value("held").toArray().contains(QString("CNotifyForm")));
+  Do(*a, "release yes");
+  set.AdvanceAll(1000, 200);
+  Do(*a, "type /b");
+  set.AdvanceAll(2000, 200);
+  Press(*b, "▶");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {a, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(s.value("held").toArray().size(), 0);
+    EXPECT_EQ(s.value("room").toInt(), room);
+    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
+    EXPECT_TRUE(Window(s).value("open").toBool()) << Dump(Window(s));
+    EXPECT_TRUE(Window(s).value("visible").toBool());
+    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
+    EXPECT_EQ(Window(s).value("panel_move").toInt(), 1);
+  }
+}
+
+// The same after a game counted by agreement: Bobby (who lost) and Carol leave
+// the result on screen while Alice leads the review at once; Carol answers
+// before the review starts, Bobby after it and then asks with "/b".
+TEST_F(DriverReviewAfterGame, ResultNoticesAnsweredLateStillOpenTheReview) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Do(*b, "answer yes");
+  Press(*a, "계가 요청");
+  set.AdvanceAll(2000, 200);
+  Do(*b, "answer yes");
+  Press(*a, "지정 마침");
+  set.AdvanceAll(2000, 200);
+  Do(*a, "answer yes");
+  Do(*b, "answer hold");
+  Do(*c, "answer hold");
+  Press(*b, "지정 마침");
+  set.AdvanceAll(3000, 200);
+  for (DriverProcess* d : {b, c})
+    ASSERT_TRUE(set.State(*d).value("held").toArray().contains(QString("CNotifyForm"))) << d->name.toStdString();
+  const QJsonObject f = set.Send(*a, "files");
+  ASSERT_EQ(f.value("files").toArray().size(), 1) << Dump(f);
+  const QString path =
+      QDir(f.value("folder").toString()).filePath(f.value("files").toArray()[0].toObject().value("name").toString());
+  Do(*c, "release yes");
+  Do(*a, "answer text " + path);
+  Do(*a, "click sbStudy");
+  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  set.AdvanceAll(2000, 200);
+  Do(*b, "release yes");
+  set.AdvanceAll(1000, 200);
+  Do(*b, "type /b");
+  set.AdvanceAll(2000, 200);
+  Press(*a, "▶");
+  set.AdvanceAll(1000, 200);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject s = set.State(*d);
+    SCOPED_TRACE(d->name.toStdString());
+    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
+    EXPECT_TRUE(Window(s).value("visible").toBool()) << Dump(Window(s));
+    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
+    EXPECT_EQ(Window(s).value("panel_move").toInt(), 1);
+  }
+}
+
 // The same with a room of its own for the review: Alice goes through the
 // waiting room and opens it at once, Bobby and Carol come straight from the
 // game's room.

@@ -57,6 +57,27 @@ TEST(ChannelReviewTest, JoiningWithTheFile) {
   EXPECT_EQ(sent[0].substr(0, sent[0].size() - 1), "XXXXXXGBPrec.bax\\#" + Kr("참여: ") + "menick(me)\\#");
 }
 
+// A review that the channel closes (a lost connection, a change of room, a
+// game's end notice) puts the window back in the live mode; and a window that
+// still shows the review mode takes no step of it once it is closed, so no
+// hidden board follows the leader.
+TEST(ChannelReviewTest, AClosedReviewTakesNoMoreSteps) {
+  Review r;
+  r.Reviewing();
+  r.Arrive(kEve, "XXXXXXGBSrec.bax\\#AD");
+  ASSERT_TRUE(r.Called("goto 3"));
+  r.win->calls.clear();
+  r.ch->CloseGame();
+  EXPECT_TRUE(r.Called("enter 0"));
+  EXPECT_EQ(GameMode, 6);
+  r.win->mode = 5;  // as if the window had stayed where it was
+  r.Arrive(kEve, "XXXXXXGBSrec.bax\\#AE");
+  r.win->chat.clear();
+  r.Arrive(kEve, "XXXXXXGBPrec.bax\\#" + Kr("참여: ") + "evenick(eve)\\#C");
+  EXPECT_FALSE(r.Called("goto 4"));
+  EXPECT_TRUE(r.win->chat.empty());
+}
+
 TEST(ChannelReviewTest, AnUnreadableRecordEndsTheReview) {
   Review r;
   r.Keep("rec.bax");

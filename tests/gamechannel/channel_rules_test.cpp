@@ -109,6 +109,8 @@ TEST(ChannelRulesTest, ReviewPackets) {
     World w;
     GameMode = 5;
     w.win->mode = c.packet[8] == 'R' ? 0 : 5;
+    // Steps and participants reach a review that is open; an announcement, a client with nothing open.
+    GameWindowOpen = c.packet[8] != 'R';
     if (c.reviewer) w.model->Users[kEve].PlayState = 180;
     if (c.reviewer) w.ch->ReviewFrom = kEve;
     w.Arrive(kEve, c.packet);

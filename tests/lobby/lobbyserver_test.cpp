@@ -277,6 +277,7 @@ struct Picture {
   std::map<int, int> room_of;
   std::map<int, std::string> id_of;
   std::map<int, int> members;  // the room's record plus arrivals and moves
+  std::map<int, int> play_of;  // an arrival starts idle; a game or review start makes it busy
   bool lists_within_bounds = true;
 };
 
@@ -297,11 +298,13 @@ Picture PictureOf(const std::vector<std::string>& packets) {
         const size_t at = 8 + 34 * size_t(k);
         pic.room_of[Get16(p, at + 6)] = Get16(p, 4);
         pic.id_of[Get16(p, at + 6)] = p.substr(at + 16, p.find('\0', at + 16) - at - 16);
+        pic.play_of[Get16(p, at + 6)] = uint8_t(p[at + 3]);
       }
     }
     if (code == 22020) {
       pic.room_of[Get16(p, 10)] = 0;
       pic.id_of[Get16(p, 10)] = p.substr(20, p.find('\0', 20) - 20);
+      pic.play_of[Get16(p, 10)] = 10;
       ++pic.members[0];
     }
     if (code == 22030) {
@@ -309,6 +312,10 @@ Picture PictureOf(const std::vector<std::string>& packets) {
       pic.room_of[Get16(p, 4)] = Get16(p, 6);
       ++pic.members[Get16(p, 6)];
     }
+    if (code == 33060)
+      for (size_t at : {size_t(4), size_t(6)})
+        if (pic.play_of[Get16(p, at)] <= 140) pic.play_of[Get16(p, at)] = 190;
+    if (code == 34010) pic.play_of[Get16(p, 4)] = 180;
   }
   return pic;
 }
@@ -342,6 +349,49 @@ TEST(LobbyServerTest, TheRoomListCarriesEveryUserForAnySize) {
     }
     for (auto& [r, rm] : server.Rooms()) EXPECT_EQ(pic.members.at(r), int(rm.members.size())) << "room " << r;
   }
+}
+
+// In rooms of more than fifty, the players, a reviewer and a simultaneous
+// games host who joined last still show busy to a client logging in.
+TEST(LobbyServerTest, BusyMembersOfABigRoomShowBusyAtLogin) {
+  LobbyServer server(400);
+  ASSERT_TRUE(server.Listen(0));
+  auto fill = [&](int room, int n, const std::string& tag) {
+    for (int i = 0; i < n; ++i) server.ScriptedMove(server.AddScriptedUser(tag + std::to_string(i), "W"), room);
+  };
+  const int game = server.ScriptedOpenRoom(server.AddScriptedUser("owner", "O"), "game");
+  fill(game, 60, "g");
+  const int black = server.AddScriptedUser("black", "B"), white = server.AddScriptedUser("white", "W");
+  server.ScriptedMove(black, game);
+  server.ScriptedMove(white, game);
+  server.ScriptedGameStart(black, white);
+  const int review = server.ScriptedOpenRoom(server.AddScriptedUser("rowner", "O"), "review");
+  fill(review, 55, "v");
+  const int leader = server.AddScriptedUser("leader", "L");
+  server.ScriptedMove(leader, review);
+  server.ScriptedReview(leader, true);
+  const int host = server.AddScriptedUser("host", "H");
+  const int multi = server.ScriptedOpenRoom(host, "multi", 190);
+  std::vector<int> players;
+  for (int i = 0; i < 60; ++i) {
+    players.push_back(server.AddScriptedUser("p" + std::to_string(i), "P"));
+    server.ScriptedMove(players.back(), multi);
+  }
+  for (size_t i = 0; i + 1 < players.size(); i += 2) server.ScriptedGameStart(players[i], players[i + 1]);
+  fill(multi, 5, "m");
+
+  RawClient me(server.Port());
+  ASSERT_TRUE(LogIn(me, "me"));
+  const Picture pic = PictureOf(me.packets);
+  EXPECT_TRUE(pic.lists_within_bounds);
+  for (auto& [index, u] : server.Users()) {
+    if (u.id == "me") continue;
+    EXPECT_EQ(pic.play_of.at(index), u.play) << u.id;
+    EXPECT_EQ(pic.room_of.at(index), u.room) << u.id;
+  }
+  EXPECT_EQ(server.Users().at(black).play, 190);
+  EXPECT_EQ(server.Users().at(leader).play, 180);
+  EXPECT_EQ(server.Users().at(host).play, 200);
 }
 
 // A client logging in again after a lost connection, in a room of more than

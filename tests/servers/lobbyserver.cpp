@@ -3,6 +3,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/codec.h"
 #include "tests/servers/gswire.h"
@@ -170,35 +171,38 @@ std::string LobbyServer::RoomRecord(uint16_t code, int room, int members) const 
 }
 
 // One member list holds at most 50 users. The client itself is always in its
-// room's list (it takes no arrival of its own); the users past the list come as
-// arrivals, which the client puts into the waiting room, and, for another
-// room, as a move there. The room's record counts only the listed members:
-// each arrival and move counts itself in.
+// room's list (it takes no arrival of its own); the busy members (players, a
+// reviewer, a host) come next, since an arrival starts idle in the waiting
+// room; the users past the list come as arrivals, which the client puts into
+// the waiting room, and, for another room, as a move there. The room's record
+// counts only the listed members: each arrival and move counts itself in. A
+// busy member that still did not fit is told busy again after its move.
 void LobbyServer::SendRoomList(Session* s, int self) {
   constexpr size_t kListed = 50;
   Write(s, Simple(kRoomsBegin));
   for (auto& [r, rm] : rooms_) {
     if (r != 0 && rm.members.empty()) continue;
+    std::set<int> taken;
+    auto take = [&](auto&& wanted) {
+      for (int i : rm.members)
+        if (taken.size() < kListed && !taken.count(i) && wanted(users_.at(i))) taken.insert(i);
+    };
+    take([&](const User& u) { return u.index == self; });
+    take([](const User& u) { return u.play > 140; });
+    take([](const User&) { return true; });
     std::vector<int> listed, rest;
-    const bool here = std::find(rm.members.begin(), rm.members.end(), self) != rm.members.end();
-    size_t others = here ? kListed - 1 : kListed;
-    for (int i : rm.members) {
-      if (i == self) {
-        listed.push_back(i);
-      } else if (others > 0) {
-        listed.push_back(i);
-        --others;
-      } else {
-        rest.push_back(i);
-      }
-    }
+    for (int i : rm.members) (taken.count(i) ? listed : rest).push_back(i);
     Write(s, RoomRecord(kRoomEntry, r, int(listed.size())));
     std::vector<testsrv::User> members;
     for (int i : listed) members.push_back(Wire(users_.at(i)));
     Write(s, RoomMembers(uint16_t(r), members));
     for (int i : rest) {
-      Write(s, UserInfo(kUserIn, Wire(users_.at(i))));
-      if (r != 0) Write(s, Pair(kUserMove, uint16_t(i), uint16_t(r)));
+      const User& u = users_.at(i);
+      Write(s, UserInfo(kUserIn, Wire(u)));
+      if (r == 0) continue;
+      Write(s, Pair(kUserMove, uint16_t(i), uint16_t(r)));
+      if (u.play == 180) Write(s, Simple(kReviewStart, uint16_t(i)));
+      if (u.play == 190) Write(s, Pair(kGameStart, uint16_t(i), uint16_t(i)));
     }
   }
   Write(s, Simple(kRoomsEnd));

@@ -45,8 +45,10 @@ void LobbyServer::Place(User& u, int room) {
   }
   u.room = room;
   if (room < 0) return;
-  rooms_[room].members.push_back(u.index);
+  Room& to = rooms_[room];
+  to.members.push_back(u.index);
   if (room == 0) u.play = 10;
+  if (room > 0 && to.state == 190 && to.owner == u.index) u.play = 200;  // the host, as the clients count it
 }
 
 void LobbyServer::Leave(int user) {

@@ -158,20 +158,76 @@ void Driver::EnsureShown() {
   Settle();
 }
 
+namespace {
+void Reply(const QJsonObject& answer) {
+  std::cout << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n' << std::flush;
+}
+
+bool ReadCommand(std::string& line) {
+  if (!std::getline(std::cin, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+}  // namespace
+
+void Driver::Serve(const std::string& line) {
+  answered_.push_back(false);
+  QJsonObject answer;
+  platform::DeliverGuarded([&] {
+    budget_.setRemainingTime(kCommandBound);
+    answer = Handle(line);
+    return true;
+  });
+  const bool answered = answered_.back();
+  answered_.pop_back();
+  if (answered) return;
+  if (answer.isEmpty()) answer = Error("the command raised an error");
+  Reply(answer);
+}
+
 int Driver::Run() {
+  ui_.Hold = [this](QDialog& dialog, const std::string& name) { return HoldDialog(dialog, name); };
   std::string line;
-  while (!quit_ && std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    QJsonObject answer;
-    platform::DeliverGuarded([&] {
-      budget_.setRemainingTime(kCommandBound);
-      answer = Handle(line);
-      return true;
-    });
-    if (answer.isEmpty()) answer = Error("the command raised an error");
-    std::cout << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n' << std::flush;
-  }
+  while (!quit_ && ReadCommand(line)) Serve(line);
   return 0;
+}
+
+int Driver::HoldDialog(QDialog& dialog, const std::string& name) {
+  // The command that brought the dialog up is answered now; the commands that
+  // follow run inside the dialog's loop, as a user's clicks elsewhere would
+  // while it waits, until "release" answers it. Its own answer is the one the
+  // command that opened it gives once it goes on, so the test sees its end.
+  QPointer<QDialog> guard(&dialog);
+  QJsonObject held = Ok();
+  held["held"] = QString::fromStdString(name);
+  held["text"] = dialog.property("text").toString();
+  if (!answered_.empty()) answered_.back() = true;
+  Reply(held);
+  const size_t level = answered_.size();
+  std::string line;
+  while (!quit_ && ReadCommand(line)) {
+    std::istringstream in(line);
+    std::string word, how;
+    in >> word >> how;
+    if (word == "release") {
+      if (!guard) return platform::kMrCancel;
+      // Its answer is the one of the command that opened it.
+      if (level > 0) answered_[level - 1] = false;
+      if (how == "no") return PressCancel(dialog);
+      return dialog.isVisible() ? PressOk(dialog) : dialog.result();
+    }
+    const QDeadlineTimer outer = budget_;
+    Serve(line);
+    budget_ = outer;
+    if (!guard || !dialog.isVisible()) {
+      // It went by itself (a timed notice, a prompt that timed out): the code
+      // behind it goes on now; "release" then only acknowledges it.
+      pending_releases_++;
+      return guard ? dialog.result() : platform::kMrCancel;
+    }
+  }
+  quit_ = true;
+  return platform::kMrCancel;
 }
 
 QJsonObject Driver::Handle(const std::string& line) {
@@ -208,6 +264,12 @@ void Driver::AddCommands() {
     QJsonObject o = Ok();
     o["tick"] = double(platform::NowTick());
     return o;
+  };
+  commands_["release"] = [this](const Args&, const std::string&) {
+    // Only a held dialog that has gone by itself is left to acknowledge here.
+    if (pending_releases_ == 0) return Error("no dialog is held");
+    --pending_releases_;
+    return Ok();
   };
   commands_["login"] = [this](const Args& a, const std::string&) { return Login(a); };
   commands_["state"] = [this](const Args& a, const std::string&) {
@@ -448,11 +510,13 @@ QJsonObject Driver::EnterRoom(int room) {
 
 QJsonObject Driver::Answer(const Args& a, const std::string& rest) {
   DriverUi::Answer ans;
-  const QString usage = "answer takes yes, no, text and the text, or with NAME=VALUE ...";
+  const QString usage = "answer takes yes, no, hold, text and the text, or with NAME=VALUE ...";
   if (a.size() == 1 && a[0] == "yes") {
     ans.kind = DriverUi::Answer::Yes;
   } else if (a.size() == 1 && a[0] == "no") {
     ans.kind = DriverUi::Answer::No;
+  } else if (a.size() == 1 && a[0] == "hold") {
+    ans.kind = DriverUi::Answer::Hold;
   } else if (a.size() >= 2 && a[0] == "text") {
     ans.kind = DriverUi::Answer::Text;
     ans.text = QString::fromUtf8(rest.substr(rest.find("text") + 5));

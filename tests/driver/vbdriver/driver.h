@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QPointer>
+#include <QDialog>
 #include <QString>
 #include <functional>
 #include <map>
@@ -34,6 +35,11 @@ class Driver {
 
   // Reads commands until "quit" or the end of the input.
   int Run();
+  // One command line, answered unless a dialog it opened was held (then that
+  // dialog's answer is its answer).
+  void Serve(const std::string& line);
+  // Runs commands while the dialog stays open, until "release".
+  int HoldDialog(QDialog& dialog, const std::string& name);
   // One command line and its answer.
   QJsonObject Handle(const std::string& line);
 
@@ -89,6 +95,10 @@ class Driver {
 
   QDeadlineTimer budget_{QDeadlineTimer::Forever};  // the running command's waits
   bool quit_ = false;
+  // One entry per command being served, innermost last: true once answered.
+  std::vector<bool> answered_;
+  // Held dialogs that went by themselves, not yet acknowledged by "release".
+  int pending_releases_ = 0;
   QPointer<platform::ClientSocket> silent_;  // a server that did not answer
   std::map<std::string, Handler> commands_;
 };

@@ -120,6 +120,15 @@ int DriverUi::Exec(QDialog& dialog, const std::string& name) {
   } else if (!next_.empty()) {
     Answer a = std::move(next_.front());
     next_.pop_front();
+    if (a.kind == Answer::Hold) {
+      held.push_back(name);
+      result = Hold ? Hold(dialog, name) : platform::kMrCancel;
+      held.pop_back();
+      if (guard && dialog.isVisible()) dialog.done(result);
+      s.result = result;
+      Record(std::move(s));
+      return result;
+    }
     if (a.kind == Answer::Text) FillEdit(dialog, nullptr, a.text);
     for (const auto& [field, value] : a.fields) SetField(dialog, field, value);
     result = a.kind == Answer::No ? PressCancel(dialog) : PressOk(dialog);

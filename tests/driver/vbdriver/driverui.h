@@ -27,14 +27,20 @@ class DriverUi : public platform::Ui {
   // (accept) button, "no" its cancel (refuse) button, "text" puts the text into
   // its first input field and presses OK, "with" sets named fields first and
   // presses OK; a file dialog takes the text as the chosen file ("no":
-  // cancelled).
+  // cancelled); "hold" leaves the dialog open, its nested loop running, until
+  // the test answers it (the Hold hook runs that loop).
   struct Answer {
-    enum Kind { Yes, No, Text, With } kind = Yes;
+    enum Kind { Yes, No, Text, With, Hold } kind = Yes;
     QString text;
     std::vector<std::pair<QString, QString>> fields;  // With: object name, value
   };
   void PushNext(Answer a) { next_.push_back(std::move(a)); }
   size_t PendingAnswers() const { return next_.size(); }
+  // Keeps a held dialog open while the user would leave it there; the result
+  // it ended with.
+  std::function<int(QDialog& dialog, const std::string& name)> Hold;
+  // The names of the dialogs held open now, the newest last.
+  std::vector<std::string> held;
 
   struct Shown {
     std::string name;

@@ -207,6 +207,9 @@ QJsonObject Driver::State() const {
     dialogs.append(QJsonObject{{"name", QString::fromStdString(s.name)}, {"title", s.title}, {"text", s.text}, {"result", s.result}});
   o["dialogs"] = dialogs;
   o["dialogs_total"] = ui_.shown_total;
+  QJsonArray held;  // the dialogs held open now
+  for (const std::string& h : ui_.held) held.append(QString::fromStdString(h));
+  o["held"] = held;
   QJsonArray errors;
   for (const QString& e : ui_.errors) errors.append(e);
   o["errors"] = errors;
