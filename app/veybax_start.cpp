@@ -8,6 +8,7 @@
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/controls/lazyicon.h"
 #include "platform/application.h"
+#include "platform/caretrest.h"
 #include "platform/codec.h"
 
 namespace bax {
@@ -15,6 +16,7 @@ namespace bax {
 int RunClient(int argc, char** argv, const TClientEdges& edges) {
   InitBaxGlobal();
   platform::Application app(argc, argv);
+  platform::CaretRest caretRest;
   app.setQuitOnLastWindowClosed(true);
   UseLazyToolBarIcons();
   if (edges.BeforeSettings) edges.BeforeSettings();

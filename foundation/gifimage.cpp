@@ -153,6 +153,13 @@ void TGIFImage::Changed() {
 
 void TGIFImage::Step() {
   if (empty_ || !animate_) return;
+  // A picture on a shown window that the user cannot see (a tab behind
+  // another, a hidden panel) is not stepped: its timer stops, and the paint
+  // that comes when it shows again starts it, as the first paint does.
+  if (window()->isVisible() && !isVisible()) {
+    timer_.SetEnabled(false);
+    return;
+  }
   const int count = FrameCount();
   if (current_ < 1 || current_ > count) current_ = 1;
   Changing();

@@ -77,6 +77,7 @@ void TNoticeForm::ShowInside(QWidget* window, QPoint at) { platform::ShowInsideN
 
 TNotifyForm::TNotifyForm() : timer_(platform::CurrentClock().CreateTimer()) {
   SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 272, 28, true);
+  timer_->SetName("NotifyTimer");
   timer_->SetEnabled(false);
   timer_->OnTimer = [this] { TimerTimer(); };
 }

@@ -21,6 +21,8 @@ TBaxStatusBar::TBaxStatusBar(QWidget* parent, int lastWidth) : QWidget(parent), 
   panels_[13].Width = panels_[14].Width = lastWidth;
   Font.Size = 9;
   setFixedHeight(kBarHeight);
+  // The picture covers the bar: nothing behind it is painted with it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   Redraw();
@@ -86,7 +88,7 @@ void TBaxStatusBar::SetFittedText(int panel, const std::string& text, TPanelFit 
 }
 
 void TBaxStatusBar::Measure() const {
-  if (measured_) return;
+  if (measured_ && filler_fitted_) return;
   measured_ = true;
   for (TStatusPanel& p : panels_) {
     if (p.Measured) continue;
@@ -156,7 +158,18 @@ void TBaxStatusBar::FitFiller() {
   TStatusPanel& filler = panels_[kFillerPanel];
   filler.Fit = TPanelFit::None;
   filler.Measured = true;
+  // The fit waits for the next measuring, so that it takes the widths as they
+  // end up. Called on every clock tick: when the filler already fills the bar
+  // as the widths stand, the bar is not painted again for nothing.
   filler_fitted_ = false;
+  bool fills = measured_;
+  if (fills) {
+    int others = 0;
+    for (int i = 0; i < PanelCount(); ++i)
+      if (i != kFillerPanel) others += panels_[i].Width;
+    fills = filler.Width == std::max(width() - others, 0);
+  }
+  if (fills) return;
   measured_ = false;
   Redraw();
 }

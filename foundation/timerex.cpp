@@ -5,6 +5,7 @@
 namespace bax {
 
 TTimerEx::TTimerEx() : timer_(platform::CurrentClock().CreateTimer()) {
+  timer_->SetName("TTimerEx");
   timer_->OnTimer = [this] { Timer(); };
   UpdateTimer();
 }

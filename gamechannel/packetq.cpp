@@ -47,9 +47,11 @@ bool FindPacketFrame(std::string_view line, size_t& PosO, size_t& PosE) {
 TPacketQ::TPacketQ(TRandom random)
     : random_(std::move(random)), rng_(uint32_t(platform::NowTick())) {
   send_timer_ = platform::CurrentClock().CreateTimer();
+  send_timer_->SetName("SendTimer");
   send_timer_->SetInterval(kPacketTick);
   send_timer_->OnTimer = [this] { SendNext(); };
   delivery_timer_ = platform::CurrentClock().CreateTimer();
+  delivery_timer_->SetName("DeliveryTimer");
   delivery_timer_->SetInterval(kPacketTick);
   delivery_timer_->OnTimer = [this] { DeliverNext(); };
 }

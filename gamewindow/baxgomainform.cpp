@@ -117,6 +117,7 @@ void TBaxGoMainForm::FormCreate() {
   InfoPanel->installEventFilter(this);
 
   aTimer = platform::CurrentClock().CreateTimer();
+  aTimer->SetName("aTimer");
   aTimer->SetEnabled(false);
   aTimer->SetInterval(EnvSetInfo.autotimei * 1000);
   aTimer->OnTimer = [this] { aTimerTimer(); };

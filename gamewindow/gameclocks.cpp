@@ -32,6 +32,7 @@ bool ReadSideClockCode(std::string_view Code, TSideClock& C) {
 }
 
 TGameClocks::TGameClocks() : timer_(platform::CurrentClock().CreateTimer()) {
+  timer_->SetName("ClockTimer");
   timer_->SetInterval(kTickMs);
   timer_->SetEnabled(false);
   timer_->OnTimer = [this] { ClockTick(); };

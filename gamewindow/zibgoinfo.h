@@ -138,6 +138,7 @@ class TZibGoInfo : public QWidget {
   TImageBox* labels_;
   TImageBox* values_box_;
   TImageBox* clock_area_;
+  QImage clock_shown_;  // the clock area as last put on the screen
 
   std::array<std::string, kRows + 1> captions_{};
   std::array<std::string, kRows + 1> values_{};

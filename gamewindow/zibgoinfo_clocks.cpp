@@ -126,6 +126,10 @@ void TZibGoInfo::CopyToClockArea() {
   } else {
     platform::BitBlt(area, D + 20, 0, W, D - 2, &text, 0, 2, platform::kSrcCopy);
   }
+  // Two ticks fall in each second and the faces and texts show whole seconds:
+  // a tick that drew what is already on the screen paints nothing.
+  if (clock_area_->Image() == clock_shown_) return;
+  clock_shown_ = clock_area_->Image();
   clock_area_->Flush();
 }
 

@@ -149,6 +149,7 @@ void ClientSocket::Open() {
   s->OnBytesWritten = [this] { Flush(); };
   if (connect_limit_ > 0) {
     limit_timer_ = CurrentClock().CreateTimer();
+    limit_timer_->SetName("ConnectLimit");
     limit_timer_->OnTimer = [this] { HandleTimeLimit(); };
     limit_timer_->SetInterval(connect_limit_);
     limit_timer_->SetEnabled(true);

@@ -31,6 +31,7 @@ class RealTimer : public Timer {
     qt_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&qt_, &QTimer::timeout, [this] { Fire(); });
   }
+  void SetName(const char* name) override { qt_.setObjectName(QString::fromLatin1(name)); }
 
  protected:
   void Restart() override {

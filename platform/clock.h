@@ -23,6 +23,8 @@ class Timer {
   void SetEnabled(bool on);
 
   std::function<void()> OnTimer;
+  // A name for looking at a running program (a profiler, an event probe).
+  virtual void SetName(const char* name) { (void)name; }
 
  protected:
   // Called whenever the timer should (re)start or stop: Active() tells which.

@@ -67,6 +67,7 @@ void TBax4VeyForm::AdvConnect() {
   AdvLoginDue = false;
   if (!AdvSilenceTimer) {
     AdvSilenceTimer = platform::CurrentClock().CreateTimer();
+    AdvSilenceTimer->SetName("AdvSilenceTimer");
     AdvSilenceTimer->OnTimer = [this] {
       AdvSilenceTimer->SetEnabled(false);
       if (AdvActive && ConnState == stAdvConnected) AdvExchangeEnded();
@@ -76,6 +77,7 @@ void TBax4VeyForm::AdvConnect() {
   AdvSilenceTimer->SetInterval(kAdvSilenceLimit);
   if (!AdvExchangeTimer) {
     AdvExchangeTimer = platform::CurrentClock().CreateTimer();
+    AdvExchangeTimer->SetName("AdvExchangeTimer");
     AdvExchangeTimer->OnTimer = [this] {
       AdvExchangeTimer->SetEnabled(false);
       if (AdvActive && ConnState == stAdvConnected) AdvExchangeEnded();

@@ -111,10 +111,12 @@ void TBax4VeyForm::FormCreate() {
   setCentralWidget(central);
 
   MainTimer = platform::CurrentClock().CreateTimer();
+  MainTimer->SetName("MainTimer");
   MainTimer->OnTimer = [this] { MainTimerTimer(); };
   MainTimer->SetInterval(250);
   MainTimer->SetEnabled(true);
   PacketTimer = platform::CurrentClock().CreateTimer();
+  PacketTimer->SetName("PacketTimer");
   PacketTimer->SetEnabled(false);
 }
 

@@ -37,9 +37,10 @@ void TBax4VeyForm::SetStatusText(int panel, const std::string& text) {
   if (!MainSB || panel < 0 || panel >= MainSB->PanelCount()) return;
   TBaxStatusBar* game = GameWindowOpen && GameWindowBar ? GameWindowBar() : nullptr;
   SetFitted(*MainSB, panel, text);
-  // The game window's bar shows the same panel, at the main bar's width.
+  // The game window's bar shows the same panel, at the main bar's width; its
+  // clock shows hours and minutes only, so it changes once a minute.
   if (game) {
-    game->SetText(panel, text);
+    game->SetText(panel, panel == 14 && text.size() == 8 ? text.substr(0, 5) : text);
     game->SetPanelWidth(panel, MainSB->PanelWidth(panel));
   }
   MainSBResize();

@@ -4,6 +4,7 @@ namespace bax {
 
 TPromptCountdown::TPromptCountdown(QProgressBar* gauge, std::function<void()> refuse)
     : gauge_(gauge), refuse_(std::move(refuse)), timer_(platform::CurrentClock().CreateTimer()) {
+  timer_->SetName("PromptCountdown");
   timer_->SetInterval(1000);
   timer_->OnTimer = [this] { Tick(); };
 }

@@ -255,6 +255,44 @@ TEST(GifImage, AnimationStartsAtTheFirstPaint) {
   EXPECT_EQ(g->TimerComponent().Interval(), 1u);  // a new speed applies at once
 }
 
+// A picture on a tab behind another (a hidden page of a shown window) stops
+// stepping and waking the program; shown and painted again, it goes on from
+// the frame it stopped at.
+TEST(GifImage, AHiddenPictureStopsUntilItIsPaintedAgain) {
+  platform::ScopedFakeClock clock;
+  QWidget window;
+  window.resize(60, 60);
+  auto* page = new QWidget(&window);
+  page->resize(50, 50);
+  auto* g = new TGIFImage(page);
+  g->resize(10, 10);
+  g->SetLoop(true);
+  ASSERT_TRUE(g->LoadFromBytes(Bytes(Frames({{1, 10}, {2, 10}, {3, 10}}, 0))));
+  g->SetAnimate(true);
+  window.show();
+  window.grab();
+  ASSERT_TRUE(g->TimerComponent().Enabled());
+  clock->Advance(100);  // the first tick only schedules
+  EXPECT_EQ(Shown(*g), kRed);
+  clock->Advance(100);
+  EXPECT_EQ(Shown(*g), kGreen);
+
+  page->hide();
+  clock->Advance(100);  // the tick that finds it hidden steps nothing
+  EXPECT_FALSE(g->TimerComponent().Enabled());
+  EXPECT_EQ(clock->NextDue(), -1);
+  clock->Advance(60'000);
+  EXPECT_EQ(Shown(*g), kGreen);
+
+  page->show();
+  window.grab();  // the paint that comes when it shows
+  EXPECT_TRUE(g->TimerComponent().Enabled());
+  clock->Advance(100);
+  EXPECT_EQ(Shown(*g), kBlue);
+  clock->Advance(100);
+  EXPECT_EQ(Shown(*g), kRed);
+}
+
 TEST(GifImage, PaintingModes) {
   platform::ScopedFakeClock clock;
   // A 4 x 2 picture: red with a transparent right half when `hole` is set.

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -123,6 +124,45 @@ TEST(StatusBar, MouseHooksReportThePanelUnderThePointer) {
   Mouse(bar, QEvent::MouseMove, 1, 10);
   Mouse(bar, QEvent::MouseButtonRelease, 250, 10);
   EXPECT_EQ(seen, (std::vector<std::tuple<char, int, int>>{{'d', 2, 45}, {'m', -1, 1}, {'u', 10, 250}}));
+}
+
+// The main timer sets the clock and fits the filler on every tick: a bar
+// whose picture stays the same is not painted again, and a bar that changes
+// is painted alone, not the window behind it.
+TEST(StatusBar, OnlyAChangeIsPaintedAndNothingBehindIt) {
+  struct Paints : QObject {
+    std::map<QObject*, int> n;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++n[o];
+      return false;
+    }
+  } paints;
+  QWidget window;
+  window.resize(700, 60);
+  auto* bar = new TBaxStatusBar(&window);
+  bar->setGeometry(0, 30, 680, 23);
+  bar->installEventFilter(&paints);
+  window.installEventFilter(&paints);
+  auto settle = [] {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  };
+  bar->SetFittedText(14, "08:00:15", TPanelFit::Text, TBaxStatusBar::kTextFrame);
+  bar->FitFiller();
+  window.show();
+  settle();
+  ASSERT_GT(paints.n[bar], 0);
+  paints.n.clear();
+  for (int tick = 0; tick < 3; ++tick) {
+    bar->SetFittedText(14, "08:00:15", TPanelFit::Text, TBaxStatusBar::kTextFrame);
+    bar->FitFiller();
+    settle();
+  }
+  EXPECT_EQ(paints.n[bar], 0);
+  bar->SetFittedText(14, "08:00:16", TPanelFit::Text, TBaxStatusBar::kTextFrame);
+  bar->FitFiller();
+  settle();
+  EXPECT_EQ(paints.n[bar], 1);
+  EXPECT_EQ(paints.n[&window], 0);
 }
 
 TEST(StatusBar, BevelAndTextAreDrawn) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <vector>
 
 #include "engine/cp949.h"
@@ -217,6 +219,37 @@ TEST_F(Panel, ClocksDrawAFaceAndTheWedgeInByoYomi) {
   p->SetNowStone(TStone::Black);
   clock->Advance(500);  // 0.5 s rounds to 0
   EXPECT_LT(yellow(0, 0, 34, 34), 10);
+}
+
+// The clock ticks twice a second and shows whole seconds: the screen is
+// painted only on the ticks that change the picture, once a second.
+TEST_F(Panel, OnlyTicksThatChangeTheClocksPaintThem) {
+  struct Paints : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 1800, 30, 3);
+  p->SetClock(TStone::White, 1800, 30, 3);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  p->show();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  p->ClockArea()->installEventFilter(&paints);
+  std::vector<QImage> shown{p->ClockImage().copy()};
+  for (int tick = 1; tick <= 20; ++tick) {
+    clock->Advance(500);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    if (shown.back() != p->ClockImage()) shown.push_back(p->ClockImage().copy());
+  }
+  EXPECT_EQ(p->Clocks().Side(TStone::Black).Used, 10);
+  EXPECT_EQ(shown.size(), 11u);  // the picture at the start and ten changes
+  EXPECT_EQ(paints.n, 10);
 }
 
 // Clocks that stand still (a request waits for its answer) show a time taken

@@ -100,6 +100,29 @@ TEST_F(MainStatusBarTest, GameWindowBarMirrorsOnlyWhileOpen) {
   GameWindowOpen = false;
 }
 
+// The main window's clock shows seconds; the game window's hours and
+// minutes, so that its bar changes once a minute.
+TEST_F(MainStatusBarTest, GameWindowClockShowsHoursAndMinutes) {
+  TBaxStatusBar game(nullptr, 64);
+  game.resize(800, 23);
+  form->GameWindowBar = [&] { return &game; };
+  GameWindowOpen = true;
+  form->SetStatusText(14, "08:00:15");
+  EXPECT_EQ(form->StatusText(14), "08:00:15");
+  EXPECT_EQ(game.Text(14), "08:00");
+  EXPECT_EQ(game.PanelWidth(14), form->MainSB->PanelWidth(14));
+  // As the main timer's tick sets it: the seconds run on in the main bar only.
+  NowTick = 8 * 3600 * 1000 + 59 * 1000;
+  form->ClockTick();
+  EXPECT_EQ(form->StatusText(14), "08:00:59");
+  EXPECT_EQ(game.Text(14), "08:00");
+  NowTick = 8 * 3600 * 1000 + 61 * 1000;
+  form->ClockTick();
+  EXPECT_EQ(form->StatusText(14), "08:01:01");
+  EXPECT_EQ(game.Text(14), "08:01");
+  GameWindowOpen = false;
+}
+
 TEST_F(MainStatusBarTest, MacroPanelsRaiseAndShowTheirText) {
   EnvSetInfo.macrotext[3] = K("안녕하세요");
   TBaxStatusBar& bar = *form->MainSB;
