@@ -26,6 +26,13 @@ class TChatTerm::PaintBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    // Pictures not made yet would be all background: painted as such, they
+    // wait for the first text.
+    if (!term_->pictures_made_) {
+      const QSize view = term_->ViewSize();
+      p.fillRect(QRect(QPoint(0, 0), view), QColor::fromRgb(platform::ToArgb(term_->initial_bg_)));
+      return;
+    }
     p.drawImage(0, 0, term_->View());
   }
 
@@ -69,6 +76,11 @@ void TChatTerm::MakePictures() const {
   image_.Canvas().Brush.Style = platform::TBrushStyle::Solid;
   view_.SetSize(view_w_ > 0 ? view_w_ : kImageW, view_h_ > 0 ? view_h_ : kImageH, initial_bg_);
   view_.Canvas().Brush.Color = initial_bg_;
+}
+
+QSize TChatTerm::ViewSize() const {
+  if (pictures_made_) return view_.Image().size();
+  return {view_w_ > 0 ? view_w_ : kImageW, view_h_ > 0 ? view_h_ : kImageH};
 }
 
 TTermRow TChatTerm::BlankRow() const {
@@ -283,6 +295,11 @@ void TChatTerm::RefreshDisplay() {
 void TChatTerm::RedrawRows(int first, int last) {
   // The whole picture is drawn again from the cells, so nothing stays pending.
   pending_scroll_ = 0;
+  if (!pictures_made_ && initial_bg_ == Palette[EmulBGC] && RowsBlank(first, last)) {
+    // Drawn, it would be all background, as the pictures are made.
+    paint_box_->update();
+    return;
+  }
   FillImage(0, LiveHeight());
   first = std::max(first, 1);
   last = std::min(last, rows_);
@@ -294,6 +311,13 @@ void TChatTerm::RedrawRows(int first, int last) {
   }
   CopyImageRows(ViewBitmap().Image(), 0, Picture().Image(), 0, PaintBoxHeight(), PaintBoxWidth());
   paint_box_->update();
+}
+
+bool TChatTerm::RowsBlank(int first, int last) const {
+  for (int r = std::max(first, 1); r <= std::min(last, rows_); ++r)
+    for (int x = 0; x < cols_; ++x)
+      if (display_[r][x].Char != 0) return false;
+  return true;
 }
 
 void TChatTerm::ScrollBarScroll(int pos) {

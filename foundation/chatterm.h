@@ -75,6 +75,9 @@ class TChatTerm : public QWidget {
   }
   int PaintBoxWidth() const;
   int PaintBoxHeight() const;
+  // Whether the pictures exist yet: a view with nothing written is painted
+  // without them.
+  bool PicturesMade() const { return pictures_made_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -91,6 +94,8 @@ class TChatTerm : public QWidget {
   void PushHistory(const TTermRow& row);
   void RefreshDisplay();
   void RedrawRows(int first, int last);
+  bool RowsBlank(int first, int last) const;  // no character on the shown rows
+  QSize ViewSize() const;  // the view picture's, made or still to be made
   void ClearView();
   void ShowBatch();
   void DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text);

@@ -153,13 +153,22 @@ void TBaxGoMainForm::FormCreate() {
     connect(b, &QToolButton::clicked, this, [this, tag] { CommandButtonClick(tag); });
     CommandButtons[i] = b;
   }
-  // Read when the board is first drawn or its pictures are read.
+  // Read when the board is first drawn or its pictures are read; the stone
+  // sheets only when a stone is drawn (a record opens on an empty board).
   const std::string folder = CriticalInfo.baxpath.empty() ? DefaultInstallFolder() : CriticalInfo.baxpath;
   GoPaintBox->SetPictureLoader([this, folder] {
     try {
-      LoadBoardPictures(*GoPaintBox, folder);
+      GoPaintBox->SetBoardImage(LoadBoardPicture(folder, "GoBoard.bmp"));
     } catch (const EInOutError&) {
       // Without the pictures the board is drawn plain: stones as discs, no texture.
+      GoPaintBox->SetStoneLoader(nullptr);
+    }
+  });
+  GoPaintBox->SetStoneLoader([this, folder] {
+    try {
+      LoadStonePictures(*GoPaintBox, folder);
+    } catch (const EInOutError&) {
+      // The sheets before the missing one stay; the stones without one are discs.
     }
   });
   if (SharedBackDraw) SetRenderer(SharedBackDraw);

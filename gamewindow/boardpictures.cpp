@@ -28,6 +28,10 @@ QImage LoadBoardPicture(const std::string& folder, const char* name) {
 
 void LoadBoardPictures(TGoPaintBox& view, const std::string& folder) {
   view.SetBoardImage(LoadBoardPicture(folder, "GoBoard.bmp"));
+  LoadStonePictures(view, folder);
+}
+
+void LoadStonePictures(TGoPaintBox& view, const std::string& folder) {
   view.SetStoneMask(LoadBoardPicture(folder, "StoneMask.bmp"));
   view.SetBlackStone(LoadBoardPicture(folder, "BlackStone.bmp"));
   view.SetWhiteStone(LoadBoardPicture(folder, "WhiteStone.bmp"));

@@ -16,6 +16,8 @@ std::string BoardPicturePath(const std::string& folder, const char* name);
 QImage LoadBoardPicture(const std::string& folder, const char* name);
 // Gives the view its texture and sprite sheets, as the form does when it is made.
 void LoadBoardPictures(TGoPaintBox& view, const std::string& folder);
+// The three stone sheets alone (the second half of the above).
+void LoadStonePictures(TGoPaintBox& view, const std::string& folder);
 // Board texture 1 to 4 of the environment dialog (other numbers: a null image).
 QImage LoadBoardTexture(const std::string& folder, int n);
 

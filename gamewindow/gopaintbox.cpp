@@ -76,6 +76,14 @@ void TGoPaintBox::LoadPictures() {
   loading_pictures_ = false;
 }
 
+void TGoPaintBox::LoadStones() {
+  LoadPictures();
+  if (!stone_loader_) return;
+  const std::function<void()> load = std::move(stone_loader_);
+  stone_loader_ = nullptr;
+  load();
+}
+
 void TGoPaintBox::SetBoardImage(const QImage& Picture) {
   if (loading_pictures_ && board_image_given_) return;  // the later texture holds
   if (picture_loader_) board_image_given_ = true;
@@ -83,17 +91,17 @@ void TGoPaintBox::SetBoardImage(const QImage& Picture) {
   RedrawLater();
 }
 void TGoPaintBox::SetStoneMask(const QImage& Picture) {
-  LoadPictures();
+  LoadStones();
   stone_mask_ = Rgb32(Picture);
   RedrawLater();
 }
 void TGoPaintBox::SetBlackStone(const QImage& Picture) {
-  LoadPictures();
+  LoadStones();
   black_stone_ = Rgb32(Picture);
   RedrawLater();
 }
 void TGoPaintBox::SetWhiteStone(const QImage& Picture) {
-  LoadPictures();
+  LoadStones();
   white_stone_ = Rgb32(Picture);
   RedrawLater();
 }
@@ -160,6 +168,7 @@ void TGoPaintBox::DrawGridSegments(int X, int Y) {
 }
 
 void TGoPaintBox::DrawStone(TStone Stone, int X, int Y) {
+  LoadStones();
   TCanvas& c = Canvas();
   const int px = (X - 1) * cell_, py = (Y - 1) * cell_;
   QImage& sheet = Stone == TStone::Black ? black_stone_ : white_stone_;
@@ -312,15 +321,23 @@ void TGoPaintBox::DrawWhole() {
 void TGoPaintBox::FitFonts() {
   Settle();
   FitFontsInStyle();
+  FitFontsNow();
 }
 
 void TGoPaintBox::FitFontsInStyle() {
+  fit_style_ = Canvas().Font;  // the style in force stays
+  // A waiting redraw would have drawn the labels, which leave it plain.
+  if (pending_redraws_ > 0) fit_style_.Bold = false;
+  fonts_pending_ = true;
+}
+
+void TGoPaintBox::FitFontsNow() {
+  if (!fonts_pending_) return;
+  fonts_pending_ = false;
   const int room = cell_ - cell_ / 3;
   platform::TBitmap scratch(1, 1);
   TCanvas& m = scratch.Canvas();
-  m.Font = Canvas().Font;  // the style in force stays
-  // A waiting redraw would have drawn the labels, which leave it plain.
-  if (pending_redraws_ > 0) m.Font.Bold = false;
+  m.Font = fit_style_;
   auto fit = [&](const char* face, auto measure) {
     m.Font.Name = face;
     for (int size = 17; size >= 1; --size) {

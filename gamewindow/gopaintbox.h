@@ -43,6 +43,10 @@ class TGoPaintBox : public QWidget {
   // Reads the pictures (through the setters) when they are first needed: drawn
   // or read. A board texture set before then stays.
   void SetPictureLoader(std::function<void()> Load) { picture_loader_ = std::move(Load); }
+  // Reads the stone sheets (through their setters) when a stone is first drawn
+  // or a sheet is read or set, after the picture loader; that loader may drop
+  // it (no sheets when the texture is missing).
+  void SetStoneLoader(std::function<void()> Load) { stone_loader_ = std::move(Load); }
   platform::TColor LNColor() const { return ln_color_; }
   void SetLNColor(platform::TColor c) {
     Settle();
@@ -92,7 +96,10 @@ class TGoPaintBox : public QWidget {
   static std::vector<QRect> LabelRects(int Cell);
   static int MinLabelCell();
   // The four mark font sizes: three-digit, two-digit, Hangul, letter.
-  int FontSize(int Which) const { return font_sizes_[Which]; }
+  int FontSize(int Which) const {
+    const_cast<TGoPaintBox*>(this)->FitFontsNow();
+    return font_sizes_[Which];
+  }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -106,13 +113,17 @@ class TGoPaintBox : public QWidget {
   // picture is looked at or drawn on; a view never shown never draws or holds it.
   void RedrawLater();
   void LoadPictures();
+  void LoadStones();
   const TGoPaintBox& Loaded() const {
-    const_cast<TGoPaintBox*>(this)->LoadPictures();
+    const_cast<TGoPaintBox*>(this)->LoadStones();
     return *this;
   }
   void Settle();
   void DrawWhole();
+  // The mark sizes for a new cell are worked out in the style in force when it
+  // came, but only once a mark is drawn or a size is read.
   void FitFontsInStyle();
+  void FitFontsNow();
   void RedrawPoint(int X, int Y);
   void RestoreTexture(int X, int Y);
   void CopyTexture(int x, int y, int w, int h);
@@ -142,12 +153,15 @@ class TGoPaintBox : public QWidget {
   platform::TColor ln_color_ = 0xDFDFDF;
   platform::TColor color_ = 0x400000;
   int font_sizes_[4] = {0, 0, 0, 0};
+  bool fonts_pending_ = false;
+  platform::TFont fit_style_;
   bool hover_mode_ = false;
   int hover_x_ = -1, hover_y_ = -1;
   int down_x_ = 0, down_y_ = 0;
   platform::TBitmap bitmap_;
   int pending_redraws_ = 0;
   std::function<void()> picture_loader_;
+  std::function<void()> stone_loader_;
   bool loading_pictures_ = false;
   bool board_image_given_ = false;
 };

@@ -48,6 +48,7 @@ void TGoPaintBox::DrawCountSquare(int X, int Y, int Size, bool Black) {
 }
 
 void TGoPaintBox::DrawMarkAt(int X, int Y, int Mark) {
+  FitFontsNow();
   TCanvas& c = Canvas();
   // The canvas font carries over from one drawing to the next; marks without a
   // size of their own keep it.
@@ -117,10 +118,11 @@ void TGoPaintBox::DrawNewMark(int X, int Y) {
 }
 
 void TGoPaintBox::SetStones(const TPointGrid& Stones) {
-  Settle();
   stones_ = Stones;
   for (auto& row : marks_) row.fill(0);
-  DrawBoard();
+  // A full redraw without marks owes nothing to the drawing before it: it
+  // waits with the others until the picture is looked at.
+  RedrawLater();
 }
 
 void TGoPaintBox::SetMarks(const TMarkGrid& Marks) {
@@ -221,8 +223,8 @@ void TGoPaintBox::DrawHover(int X, int Y) {
 }
 
 void TGoPaintBox::SetHoverMode(bool On) {
-  Settle();
   if (hover_x_ > 0) {
+    Settle();
     RedrawPoint(hover_x_, hover_y_);
     Show();
   }

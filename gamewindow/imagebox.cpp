@@ -10,12 +10,11 @@ TImageBox::TImageBox(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_Op
 void TImageBox::paintEvent(QPaintEvent*) {
   if (BeforePaint) BeforePaint();
   QPainter p(this);
-  p.drawImage(0, 0, bitmap_.Image());
+  p.drawImage(0, 0, Image());
 }
 
 void TImageBox::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  Sync();
   if (OnResize) OnResize();
 }
 

@@ -14,13 +14,18 @@ class TImageBox : public QWidget {
   explicit TImageBox(QWidget* parent = nullptr);
 
   // The image always has the control's size (a hidden control gets its resize
-  // event only when shown); a new size starts in the background colour.
+  // event only when shown); a new size starts in the background colour. It is
+  // made at a new size when next drawn on or shown, so a control laid out
+  // several times before it shows makes it once.
   platform::TBitmap& Bitmap() {
     Sync();
     return bitmap_;
   }
   platform::TCanvas& Canvas() { return Bitmap().Canvas(); }
-  const QImage& Image() const { return bitmap_.Image(); }
+  const QImage& Image() const {
+    const_cast<TImageBox*>(this)->Sync();
+    return bitmap_.Image();
+  }
   // Shows what was drawn (a repaint of the widget, not a redraw of the image).
   void Flush() { update(); }
 

@@ -114,10 +114,9 @@ void TOwnerListBox::DrawItem(int index) const {
 }
 
 void TOwnerListBox::Repaint() {
-  if (image_stale_)
-    EnsureImage();
-  else
-    DrawRows();
+  // An image still to be made gets every row drawn then (a list the user does
+  // not see yet, as the lobby behind an opened record, draws nothing now).
+  if (!image_stale_) DrawRows();
   Flush();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "foundation/baxstatus.h"
 #include <QCoreApplication>
+#include <QTabWidget>
 #include <QDir>
 
 namespace bax {
@@ -66,8 +67,14 @@ void TBax4VeyForm::CreateGameChannel() {
     if (tab == 3) {
       for (int panel = 1; panel <= 13; ++panel) SetStatusText(panel, StatusText(panel));
       if (!DockHost && MainFormInfo.tabdock) DockToTabHost();
-      // The host made as the window was shown appears now, once, with its tabs.
-      if (DockHost && DockHostShowPending) DockHost->show();
+      // The host made as the window was shown appears now, once, with its tabs:
+      // the game's tab up from the start, so the page behind it is laid out
+      // only when the user turns to it.
+      if (DockHost && DockHostShowPending) {
+        const int game = DockHost->TabOf(GameWindowWidget());
+        if (game >= 0 && DockHost->PageControl->isTabVisible(game)) DockHost->PageControl->setCurrentIndex(game);
+        DockHost->show();
+      }
       DockHostShowPending = false;
     }
     ShowTab(tab);

@@ -139,6 +139,8 @@ void TBax4VeyForm::showEvent(QShowEvent* e) {
 
 void TBax4VeyForm::FormShow() {
   if (!FirstShow) return;
+  // A game window made from here on gets the stored board as it is made.
+  const bool gameWindowBefore = GoForm != nullptr;
   int level = LoginInfo.golevel;
   SearchLevelLow = std::max(0, level <= 26 ? level : level - 3);
   SearchLevelHigh = std::min(SearchLevelLow + 1, 35);
@@ -162,7 +164,7 @@ void TBax4VeyForm::FormShow() {
     ConnState = stStart;
   }
   UpdateButtons();
-  ApplyStoredBoard();
+  if (gameWindowBefore) ApplyStoredBoard();
   UpdateCounts(2);
   SetStatusText(13, Kr("일반 대화"));
   SetStatusText(11, Kr("대기실"));

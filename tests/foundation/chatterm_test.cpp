@@ -107,6 +107,38 @@ TEST_F(ChatTermTest, AViewNeverShownMakesItsPicturesWhenFirstRead) {
   EXPECT_EQ(written.View().pixel(600, 700) & 0xFFFFFF, bg);
 }
 
+// A view laid out and shown with nothing in it paints its background without
+// making the pictures; the first text makes them and shows as it always did,
+// and so does a scroll back to text written before.
+TEST_F(ChatTermTest, AnEmptyShownViewPaintsWithoutItsPictures) {
+  const uint32_t bg = PaletteRgb(10);
+  term_->resize(300, 120);
+  const QImage empty = term_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_FALSE(term_->PicturesMade());
+  ASSERT_GE(empty.width(), term_->PaintBoxWidth());
+  EXPECT_EQ(Rgb(empty, 0, 0), bg);
+  EXPECT_EQ(Rgb(empty, term_->PaintBoxWidth() - 1, term_->PaintBoxHeight() - 1), bg);
+  // The same pixels as the pictures, once made, show.
+  TChatTerm made;
+  made.Renderer = renderer_;
+  made.resize(300, 120);
+  made.show();
+  made.View();
+  ASSERT_TRUE(made.PicturesMade());
+  EXPECT_EQ(made.grab().toImage().convertToFormat(QImage::Format_RGB32), empty);
+
+  term_->WriteText("first", true);
+  EXPECT_TRUE(term_->PicturesMade());
+  EXPECT_TRUE(ViewMatchesCells());
+  EXPECT_NE(term_->grab().toImage().convertToFormat(QImage::Format_RGB32), empty);
+
+  // A palette change before anything is written is drawn as a redraw draws it.
+  Make(300, 120);
+  term_->RecolorScreen(15, 12);
+  term_->PaintBoxPaint();
+  EXPECT_EQ(Rgb(term_->grab().toImage(), 10, 10), PaletteRgb(12));
+}
+
 TEST_F(ChatTermTest, AViewNotYetShownKeepsWholeRows) {
   TChatTerm hidden;
   hidden.Renderer = renderer_;

@@ -478,6 +478,17 @@ TEST(BoardLater, WaitingRedrawsShowWhatEveryStepWouldHaveDrawn) {
   step([](TGoPaintBox& v) { v.SetszBoard(190); });
   step([](TGoPaintBox& v) { v.SetColor(0x123456); });
   step([](TGoPaintBox& v) { v.SetszBoard(571); });
+  // New stones and the hover mode (with and without a square up) wait too.
+  TPointGrid others{};
+  others[4][6] = TStone::White;
+  others[10][2] = TStone::Black;
+  step([&](TGoPaintBox& v) { v.SetStones(others); });
+  step([](TGoPaintBox& v) { v.SetHoverMode(true); });
+  step([](TGoPaintBox& v) { v.MouseMove({}, 100, 130); });
+  step([](TGoPaintBox& v) { v.SetHoverMode(false); });
+  step([&](TGoPaintBox& v) { v.SetStones(stones); });
+  step([](TGoPaintBox& v) { v.SetszBoard(420); });
+  step([](TGoPaintBox& v) { v.SetHoverMode(true); });
   EXPECT_EQ(lazy.Image(), eager.Image());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(lazy.FontSize(i), eager.FontSize(i)) << i;
   // What is drawn next lands on the same picture and in the same style.
@@ -515,6 +526,49 @@ TEST(BoardLater, PicturesAreReadWhenFirstNeededAndAnEarlierTextureStays) {
   eager.SetColor(0x404040);
   eager.SetBoardImage(texture);
   EXPECT_EQ(view.Image(), eager.Image());
+}
+
+// The stone sheets wait for the first stone: an empty board reads only its
+// texture; the first stone gets its sprite, as with everything read at once.
+TEST(BoardLater, StoneSheetsAreReadWithTheFirstStone) {
+  TGoPaintBox view;
+  int boards = 0, sheets = 0;
+  view.SetPictureLoader([&] {
+    ++boards;
+    view.SetBoardImage(LoadBoardPicture(BAX_BIN_DIR, "GoBoard.bmp"));
+  });
+  view.SetStoneLoader([&] {
+    ++sheets;
+    LoadStonePictures(view, BAX_BIN_DIR);
+  });
+  TGoPaintBox eager;
+  LoadBoardPictures(eager, BAX_BIN_DIR);
+  for (TGoPaintBox* v : {&view, &eager}) v->SetszBoard(418);
+  EXPECT_EQ(view.Image(), eager.Image());
+  EXPECT_EQ(boards, 1);
+  EXPECT_EQ(sheets, 0);
+  for (TGoPaintBox* v : {&view, &eager}) v->PutStone(TStone::Black, 4, 4, 0);
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(view.Image(), eager.Image());
+  TPointGrid stones{};
+  stones[15][15] = TStone::White;
+  for (TGoPaintBox* v : {&view, &eager}) v->SetStones(stones);
+  EXPECT_EQ(view.Image(), eager.Image());
+  EXPECT_EQ(sheets, 1);
+
+  // Setting a sheet reads them first, so the one set holds.
+  TGoPaintBox other;
+  int otherSheets = 0;
+  other.SetStoneLoader([&] {
+    ++otherSheets;
+    LoadStonePictures(other, BAX_BIN_DIR);
+  });
+  QImage mask(450, 180, QImage::Format_RGB32);
+  mask.fill(Qt::white);
+  other.SetStoneMask(mask);
+  EXPECT_EQ(otherSheets, 1);
+  EXPECT_EQ(other.StoneMask(), mask);
+  EXPECT_FALSE(other.BlackStone().isNull());
 }
 
 TEST(BoardLater, APictureUnderABitmapNameIsReadByItsContent) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/cp949.h"
+#include "gamewindow/imagebox.h"
 #include "foundation/baxglobal.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
@@ -278,6 +279,29 @@ namespace {
 // The panel draws its rows only once it is painted or read. One driven through
 // row changes, long texts, colours, fonts and row counts without being looked
 // at shows, painted or read at the end, what one read after every step does.
+// The image of a box follows its size when next drawn on, read or painted: a
+// box laid out several times shows the background at its last size.
+TEST(PanelDrawing, AnImageBoxMakesItsImageAtTheSizeItIsUsedAt) {
+  TImageBox box;
+  box.Background = 0x123456;
+  box.show();
+  box.resize(40, 30);
+  box.resize(90, 20);
+  box.resize(70, 50);
+  EXPECT_EQ(box.Image().size(), QSize(70, 50));
+  EXPECT_EQ(QColor(box.Image().pixel(69, 49)), platform::ToQColor(0x123456));
+  // Drawn on at one size, then painted at another: the new size in the background.
+  box.Canvas().Brush.Color = platform::kClWhite;
+  box.Canvas().FillRect({0, 0, 10, 10});
+  box.resize(80, 60);
+  const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), QSize(80, 60));
+  EXPECT_EQ(QColor(shot.pixel(5, 5)), platform::ToQColor(0x123456));
+  EXPECT_EQ(QColor(shot.pixel(79, 59)), platform::ToQColor(0x123456));
+  box.Canvas().FillRect({0, 0, 10, 10});
+  EXPECT_EQ(QColor(box.Image().pixel(5, 5)), QColor(Qt::white));
+}
+
 TEST(PanelDrawing, APanelLookedAtLateShowsWhatOneLookedAtAllAlongDoes) {
   InitBaxGlobal();
   platform::ScopedFakeClock clock{36'000'000};

@@ -387,8 +387,11 @@ TEST_F(DockTest, AConnectionLostDuringAGameLeavesTheLobbyWhole) {
 class ShownWindows : public QObject {
  public:
   std::vector<QObject*> shown;
+  QObject* page = nullptr;  // also noted when shown, window or not
+  int pageShown = 0;
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) shown.push_back(o);
+    if (e->type() == QEvent::Show && page && o == page) ++pageShown;
     return false;
   }
 };
@@ -405,6 +408,8 @@ TEST_F(DockTest, TheOpeningGameWindowIsShownOnlyWhereItEndsUp) {
     ASSERT_TRUE(go);
     go->setAttribute(Qt::WA_DontShowOnScreen);
     ShownWindows watch;
+    watch.page = form->findChild<QWidget*>("UserLBox");
+    ASSERT_TRUE(watch.page);
     qApp->installEventFilter(&watch);
     form->GameChannel->OpenGameWindow(3);
     qApp->removeEventFilter(&watch);
@@ -418,6 +423,14 @@ TEST_F(DockTest, TheOpeningGameWindowIsShownOnlyWhereItEndsUp) {
       EXPECT_EQ(host->CurrentWindow(), go);
       EXPECT_TRUE(go->isVisible());
       EXPECT_FALSE(go->isWindow());
+      // The lobby's page behind the game's is not shown (nor laid out) on the
+      // way; it is when the user turns to it.
+      EXPECT_EQ(watch.pageShown, 0);
+      EXPECT_FALSE(form->isVisible());
+      host->ActivateTab(0);
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_TRUE(watch.page->property("visible").toBool());
+      EXPECT_EQ(form->size(), host->PageControl->currentWidget()->size());
     } else {
       EXPECT_EQ(form->DockHost, nullptr);
       EXPECT_TRUE(go->isVisible());

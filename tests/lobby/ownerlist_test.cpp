@@ -43,6 +43,28 @@ TEST(OwnerListBox, AResizeDrawsWhenTheListIsNextLookedAt) {
   EXPECT_TRUE(p.drawn.empty()) << "drawn once";
 }
 
+// A repaint of a list whose image is still to be made (resized, not looked at
+// since: the lobby behind an opened record) draws nothing then; the rows are
+// drawn, in the colour and content of the moment, once it is looked at.
+TEST(OwnerListBox, ARepaintBeforeTheImageIsMadeDrawsWhenItIsLookedAt) {
+  PaintedList p;
+  p.list.resize(216, 100);
+  p.drawn.clear();
+  p.list.Color = platform::RGBColor(0x30, 0, 0);
+  p.list.Repaint();
+  EXPECT_TRUE(p.drawn.empty());
+  p.list.SetTopIndex(2);
+  EXPECT_TRUE(p.drawn.empty());
+  const QImage& view = p.list.View();
+  EXPECT_EQ(p.drawn, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(QColor(view.pixel(2, 4)), QColor(20, 200, 0));
+  EXPECT_EQ(QColor(view.pixel(100, 4)), QColor(0x30, 0, 0));
+  // Once made, a repaint draws at once.
+  p.drawn.clear();
+  p.list.Repaint();
+  EXPECT_EQ(p.drawn.size(), 7u);
+}
+
 TEST(OwnerListBox, RowsDrawnByTheOwnerAfterAResizeLandOnTheNewImage) {
   PaintedList p;
   p.list.resize(116, 100);

@@ -10,6 +10,7 @@
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
 #include "gamewindow/baxgomainform.h"
+#include "gamewindow/boardpictures.h"
 #include "gamewindow/gopaintbox.h"
 #include "gamewindow/zibgoinfo.h"
 #include "lobby/mainwindow/bax4veyform.h"
@@ -61,6 +62,31 @@ TEST_F(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
   }
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
+}
+
+// The stored board texture is on the record's board, whether the game window
+// is made by the opening or was there before the first show; the stone
+// sheets, read later than the texture, are the installed ones.
+TEST_F(RecordViewStartup, TheRecordsBoardHasTheStoredTexture) {
+  const QString path = CopyRecord("records", "game.bax");
+  ASSERT_FALSE(path.isEmpty());
+  const QImage texture = LoadBoardTexture(BAX_BIN_DIR, 3).convertToFormat(QImage::Format_RGB32);
+  for (bool madeBefore : {false, true}) {
+    EnvSetInfo.baseboard = 3;
+    auto form = std::make_unique<TBax4VeyForm>();
+    form->FormCreate();
+    form->Params = {path.toLocal8Bit().toStdString()};
+    if (madeBefore) ASSERT_TRUE(form->GameWindow());
+    form->show();
+    ASSERT_TRUE(form->GameWindow());
+    TGoPaintBox& board = *form->GameWindow()->GoPaintBox;
+    (void)form->GameWindow()->grab();
+    EXPECT_EQ(board.BoardImage(), texture) << madeBefore;
+    EXPECT_EQ(board.StoneMask(), LoadBoardPicture(BAX_BIN_DIR, "StoneMask.bmp")) << madeBefore;
+    EXPECT_EQ(board.BlackStone(), LoadBoardPicture(BAX_BIN_DIR, "BlackStone.bmp")) << madeBefore;
+    form->GameWindow()->close();
+    form.reset();
+  }
 }
 
 }  // namespace
