@@ -1,8 +1,8 @@
 // The TCP connection under ClientSocket, made by the network module
-// (netmodule/baxnet.cpp, a system socket on the event loop), so that it loads
+// (netmodule/baxnet.cpp, over QTcpSocket), so that the network libraries load
 // with the first connect and not before the first window. The calls and events
-// are those of a buffered QTcpSocket; the state and error numbers keep
-// QAbstractSocket's values.
+// are QTcpSocket's own; the state and error numbers are QAbstractSocket's
+// values, which the module checks when it is built.
 #pragma once
 
 #include <QObject>

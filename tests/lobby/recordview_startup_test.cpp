@@ -76,7 +76,9 @@ TEST_F(RecordViewStartup, TheRecordsBoardHasTheStoredTexture) {
     auto form = std::make_unique<TBax4VeyForm>();
     form->FormCreate();
     form->Params = {path.toLocal8Bit().toStdString()};
-    if (madeBefore) ASSERT_TRUE(form->GameWindow());
+    if (madeBefore) {
+      ASSERT_TRUE(form->GameWindow());
+    }
     form->show();
     ASSERT_TRUE(form->GameWindow());
     TGoPaintBox& board = *form->GameWindow()->GoPaintBox;
