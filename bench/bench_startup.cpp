@@ -31,6 +31,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/startup/benchutil.h"
 #include "foundation/baxstatus.h"
 #include "platform/settings.h"
 
@@ -38,16 +39,16 @@ extern char** environ;
 
 namespace {
 
+using startup::EnvInt;
+using startup::FreePort;
+using startup::Median;
+
 struct Run {
   double ms = 0, cpu_ms = 0;
   std::map<std::string, double> values;  // rss_kb, threads, libs, wakeups ...
   std::string timers;
 };
 
-int EnvInt(const char* name, int def) {
-  const char* v = std::getenv(name);
-  return v ? std::atoi(v) : def;
-}
 
 // Starts argv[0] (argv ends with a null) with its standard output into a pipe
 // and its errors dropped: the process, or 0; the pipe's reading end in `out`.
@@ -123,26 +124,7 @@ Run Start(const std::string& program, const std::string& home, int idleSeconds) 
   return Start(program, home, std::vector<std::string>{std::to_string(idleSeconds)});
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
-// A port on 127.0.0.1 that nothing listens on just now.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
-}
 
 // Settings of a known user, so no dialog opens at start-up; the install folder
 // is the build's; the advertisement and game servers on 127.0.0.1 at the given

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/startup/threadstats.h"
+#include "bench/startup/benchutil.h"
 #include "foundation/baxstatus.h"
 #include "platform/settings.h"
 
@@ -42,25 +43,11 @@ extern char** environ;
 
 namespace {
 
-int EnvInt(const char* name, int def) {
-  const char* v = std::getenv(name);
-  return v ? std::atoi(v) : def;
-}
+using startup::EnvInt;
+using startup::FreePort;
+using startup::Median;
 
-// A port on 127.0.0.1 that nothing listens on just now.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
-}
+
 
 // A program run with its standard output read through a pipe, its errors dropped.
 class Child {
@@ -241,11 +228,6 @@ Stretch MinimalStretch(const std::string& home, int settle, int seconds) {
   return s;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // A test server, running from when it says it listens until it is stopped.
 class Server {

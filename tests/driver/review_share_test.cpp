@@ -301,35 +301,51 @@ using namespace drv;
 class DriverReviewAfterGame : public DriverGameFixture {
  protected:
   void SetUp() override { StartGame("game then review", true); }
-};
-
-TEST_F(DriverReviewAfterGame, TheReviewOpensOnEveryoneInTheRoom) {
-  Move(*a, 4, 4);
-  Move(*b, 16, 16);
-  Move(*a, 16, 4);
-  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
-  ASSERT_FALSE(kept.name.isEmpty());
-  Do(*a, "answer text " + kept.path);
-  Do(*a, "click sbStudy");
-  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
-  set.AdvanceAll(4000, 200);
-  for (DriverProcess* d : {b, c}) {
-    const QJsonObject s = set.State(*d);
-    SCOPED_TRACE(d->name.toStdString());
+  void ThreeMoves() {
+    Move(*a, 4, 4);
+    Move(*b, 16, 16);
+    Move(*a, 16, 4);
+  }
+  // The path of the one record the client kept.
+  QString KeptPath(DriverProcess& d) {
+    const QJsonObject f = set.Send(d, "files");
+    EXPECT_EQ(f.value("files").toArray().size(), 1) << Dump(f);
+    if (f.value("files").toArray().isEmpty()) return {};
+    return QDir(f.value("folder").toString()).filePath(f.value("files").toArray()[0].toObject().value("name").toString());
+  }
+  // Alice leads the review of a record she keeps.
+  void Review(const QString& path) {
+    Do(*a, "answer text " + path);
+    Do(*a, "click sbStudy");
+    ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  }
+  // The client takes part in the review in `room`: its window open, visible
+  // and in the review mode; with `moves`, its panel at that move.
+  void ExpectInReview(DriverProcess& d, int moves = -1) {
+    const QJsonObject s = set.State(d);
+    SCOPED_TRACE(d.name.toStdString());
+    EXPECT_EQ(s.value("held").toArray().size(), 0);
     EXPECT_EQ(s.value("room").toInt(), room);
     EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
     EXPECT_TRUE(Window(s).value("open").toBool()) << Dump(Window(s));
     EXPECT_TRUE(Window(s).value("visible").toBool());
     EXPECT_EQ(Window(s).value("mode").toInt(), 5);
+    if (moves >= 0) {
+      EXPECT_EQ(Window(s).value("panel_move").toInt(), moves);
+    }
   }
+};
+
+TEST_F(DriverReviewAfterGame, TheReviewOpensOnEveryoneInTheRoom) {
+  ThreeMoves();
+  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+  ASSERT_FALSE(kept.name.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(Review(kept.path));
+  set.AdvanceAll(4000, 200);
+  for (DriverProcess* d : {b, c}) ExpectInReview(*d);
   Press(*a, "▶");
   set.AdvanceAll(1000, 200);
-  for (DriverProcess* d : {b, c}) {
-    const QJsonObject w = Window(set.State(*d));
-    SCOPED_TRACE(d->name.toStdString());
-    EXPECT_EQ(w.value("panel_move").toInt(), 1) << Dump(w);
-    EXPECT_TRUE(w.value("visible").toBool());
-  }
+  for (DriverProcess* d : {b, c}) ExpectInReview(*d, 1);
   // The commentary writer sees a window to write in.
   Press(*c, "참고 해설");
   EXPECT_EQ(Window(set.State(*c)).value("mode").toInt(), 1) << Dump(set.State(*c));
@@ -343,13 +359,10 @@ TEST_F(DriverReviewAfterGame, TheReviewOpensOnEveryoneInTheRoom) {
 // review mode, its board still following her, its commentary button finding
 // no game window.
 TEST_F(DriverReviewAfterGame, OpeningTheOwnRoomAgainKeepsTheReview) {
-  Move(*a, 4, 4);
-  Move(*b, 16, 16);
-  Move(*a, 16, 4);
+  ThreeMoves();
   const KeptRecord kept = ResignAndKeptRecord(*b, *a);
   ASSERT_FALSE(kept.name.isEmpty());
-  Do(*a, "answer text " + kept.path);
-  Do(*a, "click sbStudy");
+  ASSERT_NO_FATAL_FAILURE(Review(kept.path));
   set.AdvanceAll(2000, 200);
   ASSERT_EQ(Window(set.State(*b)).value("mode").toInt(), 5);
   ASSERT_EQ(Window(set.State(*c)).value("mode").toInt(), 5);
@@ -358,16 +371,7 @@ TEST_F(DriverReviewAfterGame, OpeningTheOwnRoomAgainKeepsTheReview) {
   set.AdvanceAll(2000, 200);
   Press(*a, "▶");
   set.AdvanceAll(1000, 200);
-  for (DriverProcess* d : {b, c}) {
-    const QJsonObject s = set.State(*d);
-    SCOPED_TRACE(d->name.toStdString());
-    EXPECT_EQ(s.value("room").toInt(), room);
-    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Window(s));
-    EXPECT_TRUE(Window(s).value("open").toBool());
-    EXPECT_TRUE(Window(s).value("visible").toBool());
-    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
-    EXPECT_EQ(Window(s).value("panel_move").toInt(), 1);
-  }
+  for (DriverProcess* d : {b, c}) ExpectInReview(*d, 1);
   Press(*c, "참고 해설");
   EXPECT_EQ(Window(set.State(*c)).value("mode").toInt(), 1) << Dump(set.State(*c));
 }
@@ -376,13 +380,10 @@ TEST_F(DriverReviewAfterGame, OpeningTheOwnRoomAgainKeepsTheReview) {
 // command ends it, and her closed window no longer follows Alice. Back in the
 // room, "/b" finds the review and she takes part again, visibly.
 TEST_F(DriverReviewAfterGame, LeavingTheRoomEndsTheReviewAndItCanBeJoinedAgain) {
-  Move(*a, 4, 4);
-  Move(*b, 16, 16);
-  Move(*a, 16, 4);
+  ThreeMoves();
   const KeptRecord kept = ResignAndKeptRecord(*b, *a);
   ASSERT_FALSE(kept.name.isEmpty());
-  Do(*a, "answer text " + kept.path);
-  Do(*a, "click sbStudy");
+  ASSERT_NO_FATAL_FAILURE(Review(kept.path));
   set.AdvanceAll(2000, 200);
   ASSERT_EQ(Window(set.State(*c)).value("mode").toInt(), 5);
   Do(*c, "type /q");
@@ -400,11 +401,7 @@ TEST_F(DriverReviewAfterGame, LeavingTheRoomEndsTheReviewAndItCanBeJoinedAgain) 
   Do(*c, QString("click room %1").arg(room));
   Do(*c, "type /b");
   set.AdvanceAll(2000, 200);
-  s = set.State(*c);
-  EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
-  EXPECT_TRUE(Window(s).value("visible").toBool());
-  EXPECT_EQ(Window(s).value("mode").toInt(), 5);
-  EXPECT_EQ(Window(s).value("panel_move").toInt(), 1) << Dump(Window(s));
+  ExpectInReview(*c, 1);
   Press(*a, "▶");
   set.AdvanceAll(1000, 200);
   EXPECT_EQ(Window(set.State(*c)).value("panel_move").toInt(), 2);
@@ -416,9 +413,7 @@ TEST_F(DriverReviewAfterGame, LeavingTheRoomEndsTheReviewAndItCanBeJoinedAgain) 
 // answers hers only after it started, then asks with "/b". Both windows open
 // visibly in the review and follow Bobby.
 TEST_F(DriverReviewAfterGame, GameEndNoticesAnsweredLateStillOpenTheReview) {
-  Move(*a, 4, 4);
-  Move(*b, 16, 16);
-  Move(*a, 16, 4);
+  ThreeMoves();
   Do(*a, "answer hold");
   Do(*c, "answer hold");
   Do(*b, "answer yes");
@@ -429,10 +424,8 @@ TEST_F(DriverReviewAfterGame, GameEndNoticesAnsweredLateStillOpenTheReview) {
     ASSERT_TRUE(s.value("held").toArray().contains(QString("CNotifyForm"))) << d->name.toStdString() << Dump(s);
     EXPECT_TRUE(Window(s).value("visible").toBool());
   }
-  const QJsonObject f = set.Send(*b, "files");
-  ASSERT_EQ(f.value("files").toArray().size(), 1) << Dump(f);
-  const QString path =
-      QDir(f.value("folder").toString()).filePath(f.value("files").toArray()[0].toObject().value("name").toString());
+  const QString path = KeptPath(*b);
+  ASSERT_FALSE(path.isEmpty());
   Do(*c, "release yes");
   Do(*b, "answer text " + path);
   Do(*b, "click sbStudy");
@@ -446,17 +439,7 @@ TEST_F(DriverReviewAfterGame, GameEndNoticesAnsweredLateStillOpenTheReview) {
   set.AdvanceAll(2000, 200);
   Press(*b, "▶");
   set.AdvanceAll(1000, 200);
-  for (DriverProcess* d : {a, c}) {
-    const QJsonObject s = set.State(*d);
-    SCOPED_TRACE(d->name.toStdString());
-    EXPECT_EQ(s.value("held").toArray().size(), 0);
-    EXPECT_EQ(s.value("room").toInt(), room);
-    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
-    EXPECT_TRUE(Window(s).value("open").toBool()) << Dump(Window(s));
-    EXPECT_TRUE(Window(s).value("visible").toBool());
-    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
-    EXPECT_EQ(Window(s).value("panel_move").toInt(), 1);
-  }
+  for (DriverProcess* d : {a, c}) ExpectInReview(*d, 1);
 }
 
 // The same after a game counted by agreement: Bobby (who lost) and Carol leave
@@ -478,14 +461,10 @@ TEST_F(DriverReviewAfterGame, ResultNoticesAnsweredLateStillOpenTheReview) {
   set.AdvanceAll(3000, 200);
   for (DriverProcess* d : {b, c})
     ASSERT_TRUE(set.State(*d).value("held").toArray().contains(QString("CNotifyForm"))) << d->name.toStdString();
-  const QJsonObject f = set.Send(*a, "files");
-  ASSERT_EQ(f.value("files").toArray().size(), 1) << Dump(f);
-  const QString path =
-      QDir(f.value("folder").toString()).filePath(f.value("files").toArray()[0].toObject().value("name").toString());
+  const QString path = KeptPath(*a);
+  ASSERT_FALSE(path.isEmpty());
   Do(*c, "release yes");
-  Do(*a, "answer text " + path);
-  Do(*a, "click sbStudy");
-  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  ASSERT_NO_FATAL_FAILURE(Review(path));
   set.AdvanceAll(2000, 200);
   Do(*b, "release yes");
   set.AdvanceAll(1000, 200);
@@ -493,23 +472,14 @@ TEST_F(DriverReviewAfterGame, ResultNoticesAnsweredLateStillOpenTheReview) {
   set.AdvanceAll(2000, 200);
   Press(*a, "▶");
   set.AdvanceAll(1000, 200);
-  for (DriverProcess* d : {b, c}) {
-    const QJsonObject s = set.State(*d);
-    SCOPED_TRACE(d->name.toStdString());
-    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
-    EXPECT_TRUE(Window(s).value("visible").toBool()) << Dump(Window(s));
-    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
-    EXPECT_EQ(Window(s).value("panel_move").toInt(), 1);
-  }
+  for (DriverProcess* d : {b, c}) ExpectInReview(*d, 1);
 }
 
 // The same with a room of its own for the review: Alice goes through the
 // waiting room and opens it at once, Bobby and Carol come straight from the
 // game's room.
 TEST_F(DriverReviewAfterGame, TheReviewInANewRoomOpensOnEveryoneWhoComesIn) {
-  Move(*a, 4, 4);
-  Move(*b, 16, 16);
-  Move(*a, 16, 4);
+  ThreeMoves();
   const KeptRecord kept = ResignAndKeptRecord(*b, *a);
   ASSERT_FALSE(kept.name.isEmpty());
   const int gameRoom = room;
@@ -521,23 +491,13 @@ TEST_F(DriverReviewAfterGame, TheReviewInANewRoomOpensOnEveryoneWhoComesIn) {
   ASSERT_NE(room, gameRoom);
   // One comes in before the review starts, one after.
   Do(*b, QString("click room %1").arg(room));
-  Do(*a, "answer text " + kept.path);
-  Do(*a, "click sbStudy");
-  ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
+  ASSERT_NO_FATAL_FAILURE(Review(kept.path));
   Do(*c, QString("click room %1").arg(room));
   set.AdvanceAll(4000, 200);
-  for (DriverProcess* d : {b, c}) {
-    const QJsonObject s = set.State(*d);
-    SCOPED_TRACE(d->name.toStdString());
-    EXPECT_EQ(s.value("room").toInt(), room);
-    EXPECT_EQ(s.value("game_mode").toInt(), 5) << Dump(Game(s));
-    EXPECT_TRUE(Window(s).value("open").toBool()) << Dump(Window(s));
-    EXPECT_TRUE(Window(s).value("visible").toBool());
-    EXPECT_EQ(Window(s).value("mode").toInt(), 5);
-  }
+  for (DriverProcess* d : {b, c}) ExpectInReview(*d);
   Press(*a, "▶");
   set.AdvanceAll(1000, 200);
-  for (DriverProcess* d : {b, c}) EXPECT_EQ(Window(set.State(*d)).value("panel_move").toInt(), 1) << d->name.toStdString();
+  for (DriverProcess* d : {b, c}) ExpectInReview(*d, 1);
 }
 
 }  // namespace
