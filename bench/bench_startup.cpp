@@ -42,6 +42,9 @@ namespace {
 using startup::EnvInt;
 using startup::FreePort;
 using startup::Median;
+using startup::SpawnReading;
+using startup::ClientEnv;
+using startup::PrepareHome;
 
 struct Run {
   double ms = 0, cpu_ms = 0;
@@ -50,39 +53,9 @@ struct Run {
 };
 
 
-// Starts argv[0] (argv ends with a null) with its standard output into a pipe
-// and its errors dropped: the process, or 0; the pipe's reading end in `out`.
-pid_t SpawnReading(char* const* argv, char* const* envp, int& out) {
-  out = -1;
-  int fds[2];
-  if (pipe(fds) != 0) return 0;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv, envp) != 0) pid = 0;
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  if (pid == 0) {
-    close(fds[0]);
-    return 0;
-  }
-  out = fds[0];
-  return pid;
-}
-
 // Runs the program to its report; its environment is ours with the home moved.
 Run Start(const std::string& program, const std::string& home, const std::vector<std::string>& args) {
-  std::vector<std::string> env = {"HOME=" + home, "BAX_STARTUP_HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                                  "XDG_RUNTIME_DIR=" + home + "/run", "QT_QPA_PLATFORM=offscreen"};
-  for (char** e = environ; *e; ++e) {
-    const std::string s = *e;
-    if (s.rfind("HOME=", 0) && s.rfind("BAX_STARTUP_HOME=", 0) && s.rfind("XDG_", 0) &&
-        s.rfind("QT_QPA_PLATFORM=", 0) && s.rfind("DBUS_", 0) && s.rfind("DISPLAY=", 0) && s.rfind("WAYLAND_", 0))
-      env.push_back(s);
-  }
+  std::vector<std::string> env = ClientEnv(home);
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -126,32 +99,11 @@ Run Start(const std::string& program, const std::string& home, int idleSeconds) 
 
 
 
-// Settings of a known user, so no dialog opens at start-up; the install folder
-// is the build's; the advertisement and game servers on 127.0.0.1 at the given
-// ports (for the start-up alone, ports nothing listens on, so that a server
-// someone runs on this machine's default ports plays no part).
-void PrepareHome(const QDir& home, int advPort, int gamePort) {
-  home.mkpath(".config/Bax");
-  home.mkpath("run");
-  platform::SettingsStore s(home.filePath(".config/Bax/VeyBax.conf"));
-  s.WriteString(bax::kCompileInfo, "version", bax::kVeyBaxVersion);
-  s.WriteString(bax::kCriticalInfo, "baxpath", BAX_BIN_DIR);
-  s.WriteString(bax::kCriticalInfo, "gibodir", home.filePath("Gibo").toStdString());
-  s.WriteString(bax::kCriticalInfo, "advhdir", home.filePath("ADVH").toStdString());
-  s.WriteString(bax::kLoginInfo, "userid", "speedy");
-  s.WriteString(bax::kLoginInfo, "nickname", "speedy");
-  s.WriteString(bax::kAdvHostInfo, "advhost", "127.0.0.1");
-  s.WriteInteger(bax::kAdvHostInfo, "advport", advPort);
-  s.WriteString(bax::kAdvHostInfo, "baxhost1", "127.0.0.1");
-  s.WriteInteger(bax::kAdvHostInfo, "baxport1", gamePort);
-  s.Flush(bax::kLoginInfo);
-}
-
 void BM_StartUp(benchmark::State& state) {
   QTemporaryDir scratch;
   const char* keep = std::getenv("BAX_STARTUP_KEEP");
   const QDir home(keep ? QString::fromLocal8Bit(keep) : scratch.path());
-  PrepareHome(home, FreePort(), FreePort());
+  PrepareHome(home, "speedy", FreePort(), FreePort());
   const std::string dir = home.absolutePath().toStdString();
   const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8)), idle = EnvInt("BAX_IDLE_SECONDS", 2);
   std::vector<double> client_ms, minimal_ms, client_rss, minimal_rss;
@@ -213,7 +165,7 @@ BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisec
 void BM_OpenRecord(benchmark::State& state) {
   QTemporaryDir scratch;
   const QDir home(scratch.path());
-  PrepareHome(home, FreePort(), FreePort());
+  PrepareHome(home, "speedy", FreePort(), FreePort());
   const std::string record = home.filePath("x.bax").toStdString();
   QFile::copy(QString::fromStdString(std::string(BAX_TEST_DATA) + "/gibo/game450.bax"), QString::fromStdString(record));
   const std::string dir = home.absolutePath().toStdString();
@@ -279,7 +231,7 @@ void BM_IdleInWaitingRoom(benchmark::State& state) {
   QTemporaryDir scratch;
   const QDir home(scratch.path());
   const int gamePort = FreePort(), advPort = FreePort();
-  PrepareHome(home, advPort, gamePort);
+  PrepareHome(home, "speedy", advPort, gamePort);
   Server game({GAME_SERVER, std::to_string(gamePort)});
   Server ad({AD_SERVER, std::to_string(advPort), std::to_string(gamePort)});
   if (!game.Listening() || !ad.Listening()) {
@@ -307,7 +259,7 @@ void BM_WaitingRoomMemory(benchmark::State& state) {
   QTemporaryDir scratch;
   const QDir home(scratch.path());
   const int gamePort = FreePort(), advPort = FreePort();
-  PrepareHome(home, advPort, gamePort);
+  PrepareHome(home, "speedy", advPort, gamePort);
   Server game({GAME_SERVER, std::to_string(gamePort)});
   Server ad({AD_SERVER, std::to_string(advPort), std::to_string(gamePort)});
   if (!game.Listening() || !ad.Listening()) {

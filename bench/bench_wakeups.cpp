@@ -58,21 +58,7 @@ class Child {
     argv.push_back(nullptr);
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    if (pid_ == 0) {
-      close(fds[0]);
-      return;
-    }
-    out_ = fds[0];
+    pid_ = startup::SpawnReading(argv.data(), envp.data(), out_);
   }
   ~Child() {
     if (out_ >= 0) close(out_);
@@ -113,45 +99,10 @@ class Child {
   bool reaped_ = false;
 };
 
-// The environment of a program run in `home`: ours with the home moved,
-// offscreen, or on the X display that BAX_WAKE_DISPLAY names.
-std::vector<std::string> Env(const std::string& home) {
-  const char* display = std::getenv("BAX_WAKE_DISPLAY");
-  std::vector<std::string> env = {"HOME=" + home, "BAX_STARTUP_HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                                  "XDG_RUNTIME_DIR=" + home + "/run"};
-  if (display) {
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back(std::string("DISPLAY=") + display);
-  } else {
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-  }
-  for (char** e = environ; *e; ++e) {
-    const std::string s = *e;
-    if (s.rfind("HOME=", 0) && s.rfind("BAX_STARTUP_HOME=", 0) && s.rfind("XDG_", 0) &&
-        s.rfind("QT_QPA_PLATFORM=", 0) && s.rfind("DBUS_", 0) && s.rfind("DISPLAY=", 0) && s.rfind("WAYLAND_", 0))
-      env.push_back(s);
-  }
-  return env;
-}
+// Offscreen, or on the X display that BAX_WAKE_DISPLAY names.
+std::vector<std::string> Env(const std::string& home) { return startup::ClientEnv(home, std::getenv("BAX_WAKE_DISPLAY")); }
 
-// Settings of a known user (no dialog opens at start-up), the build's install
-// folder, the test servers on 127.0.0.1 at the given ports.
-void PrepareHome(const QDir& home, const std::string& id, int advPort, int gamePort) {
-  home.mkpath(".config/Bax");
-  home.mkpath("run");
-  platform::SettingsStore s(home.filePath(".config/Bax/VeyBax.conf"));
-  s.WriteString(bax::kCompileInfo, "version", bax::kVeyBaxVersion);
-  s.WriteString(bax::kCriticalInfo, "baxpath", BAX_BIN_DIR);
-  s.WriteString(bax::kCriticalInfo, "gibodir", home.filePath("Gibo").toStdString());
-  s.WriteString(bax::kCriticalInfo, "advhdir", home.filePath("ADVH").toStdString());
-  s.WriteString(bax::kLoginInfo, "userid", id);
-  s.WriteString(bax::kLoginInfo, "nickname", id);
-  s.WriteString(bax::kAdvHostInfo, "advhost", "127.0.0.1");
-  s.WriteInteger(bax::kAdvHostInfo, "advport", advPort);
-  s.WriteString(bax::kAdvHostInfo, "baxhost1", "127.0.0.1");
-  s.WriteInteger(bax::kAdvHostInfo, "baxport1", gamePort);
-  s.Flush(bax::kLoginInfo);
-}
+using startup::PrepareHome;
 
 // One counted stretch of one program.
 struct Stretch {
