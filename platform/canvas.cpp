@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/codec.h"
 #include "platform/fonts.h"
@@ -393,8 +395,24 @@ void TBitmap::SetSize(int width, int height) { image_ = MakeImage(width, height)
 
 void TBitmap::SetSize(int width, int height, TColor fill) { image_ = MakeImage(width, height, fill); }
 
+void PrefaultPixels(QImage& image) {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+  // A picture about to be written whole: its pages are mapped in one call,
+  // not one fault each as the fill first reaches them.
+  if (image.sizeInBytes() < 256 * 1024) return;
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<uintptr_t>(image.bits());
+  const uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const uintptr_t last = (begin + static_cast<uintptr_t>(image.sizeInBytes())) & ~(page - 1);
+  // Older kernels refuse the advice; the fill then faults the pages in.
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
 QImage MakeImage(int width, int height, TColor fill) {
   QImage img(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  PrefaultPixels(img);
   img.fill(ToArgb(fill));
   return img;
 }

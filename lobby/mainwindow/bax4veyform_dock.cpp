@@ -23,6 +23,8 @@ void TBax4VeyForm::DockToTabHost(bool show) {
   if (DockHost || !game) return;
   UndockPending = false;
   DockHost = new TTabDockHost();
+  // Tab captions in the face the two windows use.
+  DockHost->setFont(font());
   DockHost->MayClose = [this] { return ExitRequested || UndockPending; };
   DockHost->OnUndockStart = [this] { UndockPending = true; };
   DockHost->OnKey = [this](int key, Qt::KeyboardModifiers mods) { return FormKeyDown(key, mods); };

@@ -15,6 +15,7 @@
 #include "lobby/controls/lobbyglyphs.h"
 #include "waitroom/lobbytext.h"
 #include "lobby/windows/tabdockhost.h"
+#include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/dialogowner.h"
@@ -27,6 +28,11 @@ static QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void TBax4VeyForm::FormCreate() {
   setWindowTitle(Q("Vey Bax 베타 1.8 c"));
+  // The form's font, inherited by every control that sets none of its own.
+  QFont f = font();
+  f.setFamilies(platform::FontFamiliesFor("\xB1\xBC\xB8\xB2\xC3\xBC"));  // "굴림체"
+  f.setPixelSize(12);
+  setFont(f);
   RecreatingSocket = false;
   CreateGameSocket();
   CreateCheckSocket();

@@ -1,6 +1,7 @@
 // The dock host with a stand-in for the game window: where a drop docks, the
 // two tabs, a tab dragged out, and the close box.
 #include <QApplication>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <algorithm>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include "gamechannel/bbs2bax.h"
 #include "gamewindow/baxgomainform.h"
 #include "lobby/windows/tabdockhost.h"
+#include "platform/fonts.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
@@ -439,6 +441,33 @@ TEST_F(DockTest, TheOpeningGameWindowIsShownOnlyWhereItEndsUp) {
     form->GameChannel->CloseGame();
     form->CloseDockHost();
   }
+}
+
+// The main window's form font is "굴림체" 12 pixels, and every control that
+// sets none of its own shows it; the host's tab captions use it too, so a
+// Korean caption needs no face found by fallback.
+TEST_F(DockTest, TheWindowsAndTheTabCaptionsUseTheFormFace) {
+  const QString face = platform::SubstituteFace(QString::fromUtf8("굴림체"));
+  auto check = [&](const QWidget& w) {
+    const QFontInfo info(w.font());
+    EXPECT_EQ(info.family(), face) << w.metaObject()->className() << " " << w.objectName().toStdString();
+    EXPECT_EQ(info.pixelSize(), 12) << w.metaObject()->className() << " " << w.objectName().toStdString();
+  };
+  check(*form);
+  int inherited = 0;
+  for (const QWidget* w : form->findChildren<QWidget*>()) {
+    bool own = false;
+    // Forms of their own (memo windows, dialogs) have their own fonts.
+    for (const QWidget* p = w; p && p != form.get(); p = p->parentWidget())
+      own = own || p->testAttribute(Qt::WA_SetFont) || p->isWindow();
+    if (own) continue;
+    check(*w);
+    ++inherited;
+  }
+  EXPECT_GT(inherited, 20);
+  form->DockToTabHost();
+  ASSERT_NE(form->DockHost, nullptr);
+  check(*form->DockHost->PageControl->tabBar());
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <algorithm>
 #include <random>
 #include <set>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/codec.h"
 
@@ -228,6 +232,40 @@ TEST(CanvasBitmap, StartsWhiteAndDrawsImages) {
   EXPECT_EQ(b.Canvas().Pixel(3, 3), kClWhite);
   b.Canvas().StretchDraw({0, 0, 4, 4}, red);
   EXPECT_EQ(b.Canvas().Pixel(3, 3), RGBColor(255, 0, 0));
+}
+
+// A large picture made to be written whole has its pages mapped before the
+// fill reaches them (one call, not a fault a page); the pixels are the fill.
+TEST(CanvasBitmap, LargePicturesAreMappedBeforeTheyAreFilled) {
+  const long page = sysconf(_SC_PAGESIZE);
+  auto resident = [page](const QImage& img) {
+    const auto begin = reinterpret_cast<uintptr_t>(img.constBits());
+    const uintptr_t first = (begin + page - 1) & ~uintptr_t(page - 1);
+    const uintptr_t last = (begin + uintptr_t(img.sizeInBytes())) & ~uintptr_t(page - 1);
+    std::vector<unsigned char> in((last - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return -1.0;
+    return double(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })) / double(in.size());
+  };
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+  // Whether this kernel maps pages on advice at all.
+  void* probe = mmap(nullptr, size_t(page) * 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool advises = madvise(probe, size_t(page) * 4, MADV_POPULATE_WRITE) == 0;
+  munmap(probe, size_t(page) * 4);
+  if (!advises) GTEST_SKIP() << "this kernel maps pages only as they are touched";
+  QImage fresh(1024, 1024, QImage::Format_RGB32);  // a block of its own, not yet touched
+  if (resident(fresh) > 0.5) GTEST_SKIP() << "the allocator handed out touched memory";
+  PrefaultPixels(fresh);
+  EXPECT_EQ(resident(fresh), 1.0);
+  const QImage made = MakeImage(700, 600, RGBColor(10, 20, 30));
+  EXPECT_EQ(resident(made), 1.0);
+  for (int y : {0, 299, 599})
+    for (int x : {0, 350, 699}) EXPECT_EQ(Rgb(made, x, y), 0x0A141Eu) << x << "," << y;
+  // Small pictures are left to the fill.
+  const QImage small = MakeImage(3, 3, RGBColor(1, 2, 3));
+  EXPECT_EQ(Rgb(small, 2, 2), 0x010203u);
 }
 
 }  // namespace
