@@ -153,10 +153,13 @@ void TGIFImage::Changed() {
 
 void TGIFImage::Step() {
   if (empty_ || !animate_) return;
-  // A picture on a shown window that the user cannot see (a tab behind
-  // another, a hidden panel) is not stepped: its timer stops, and the paint
-  // that comes when it shows again starts it, as the first paint does.
-  if (window()->isVisible() && !isVisible()) {
+  // A picture the user cannot see (a tab behind another, a hidden panel, a
+  // window hidden or minimized after it was shown) is not stepped: its timer
+  // stops, and the paint that comes when it shows again starts it, as the
+  // first paint does. A window never shown yet steps as before.
+  const QWidget* w = window();
+  const bool windowAway = w->isMinimized() || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
+  if ((w->isVisible() && !isVisible()) || windowAway) {
     timer_.SetEnabled(false);
     return;
   }

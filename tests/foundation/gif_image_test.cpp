@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -276,42 +278,71 @@ TEST(GifImage, APaintedPictureShowsAgainAndFollowsItsFrames) {
   EXPECT_EQ(window(), second);
 }
 
-// A picture on a tab behind another (a hidden page of a shown window) stops
-// stepping and waking the program; shown and painted again, it goes on from
-// the frame it stopped at.
+// A picture the user cannot see (on a tab behind another, on a window hidden
+// or minimized after it was shown) stops stepping and waking the program;
+// shown and painted again, it goes on from the frame it stopped at.
 TEST(GifImage, AHiddenPictureStopsUntilItIsPaintedAgain) {
+  struct Way {
+    const char* name;
+    std::function<void(QWidget& window, QWidget& page)> hide, show;
+  };
+  const std::vector<Way> ways = {
+      {"page hidden", [](QWidget&, QWidget& page) { page.hide(); }, [](QWidget&, QWidget& page) { page.show(); }},
+      {"window hidden", [](QWidget& window, QWidget&) { window.hide(); }, [](QWidget& window, QWidget&) { window.show(); }},
+      {"window minimized", [](QWidget& window, QWidget&) { window.showMinimized(); },
+       [](QWidget& window, QWidget&) { window.showNormal(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    platform::ScopedFakeClock clock;
+    QWidget window;
+    window.resize(60, 60);
+    auto* page = new QWidget(&window);
+    page->resize(50, 50);
+    auto* g = new TGIFImage(page);
+    g->resize(10, 10);
+    g->SetLoop(true);
+    ASSERT_TRUE(g->LoadFromBytes(Bytes(Frames({{1, 10}, {2, 10}, {3, 10}}, 0))));
+    g->SetAnimate(true);
+    window.show();
+    window.grab();
+    ASSERT_TRUE(g->TimerComponent().Enabled());
+    clock->Advance(100);  // the first tick only schedules
+    EXPECT_EQ(Shown(*g), kRed);
+    clock->Advance(100);
+    EXPECT_EQ(Shown(*g), kGreen);
+
+    way.hide(window, *page);
+    clock->Advance(100);  // the tick that finds it hidden steps nothing
+    EXPECT_FALSE(g->TimerComponent().Enabled());
+    EXPECT_EQ(clock->NextDue(), -1);
+    clock->Advance(60'000);
+    EXPECT_EQ(Shown(*g), kGreen);
+
+    way.show(window, *page);
+    window.grab();  // the paint that comes when it shows
+    EXPECT_TRUE(g->TimerComponent().Enabled());
+    clock->Advance(100);
+    EXPECT_EQ(Shown(*g), kBlue);
+    clock->Advance(100);
+    EXPECT_EQ(Shown(*g), kRed);
+  }
+}
+
+// A picture on a window not shown yet (made and loaded before its first show)
+// steps as it always did.
+TEST(GifImage, APictureOnAWindowNotShownYetSteps) {
   platform::ScopedFakeClock clock;
   QWidget window;
-  window.resize(60, 60);
-  auto* page = new QWidget(&window);
-  page->resize(50, 50);
-  auto* g = new TGIFImage(page);
+  auto* g = new TGIFImage(&window);
   g->resize(10, 10);
   g->SetLoop(true);
   ASSERT_TRUE(g->LoadFromBytes(Bytes(Frames({{1, 10}, {2, 10}, {3, 10}}, 0))));
   g->SetAnimate(true);
-  window.show();
-  window.grab();
-  ASSERT_TRUE(g->TimerComponent().Enabled());
-  clock->Advance(100);  // the first tick only schedules
-  EXPECT_EQ(Shown(*g), kRed);
   clock->Advance(100);
-  EXPECT_EQ(Shown(*g), kGreen);
-
-  page->hide();
-  clock->Advance(100);  // the tick that finds it hidden steps nothing
-  EXPECT_FALSE(g->TimerComponent().Enabled());
-  EXPECT_EQ(clock->NextDue(), -1);
-  clock->Advance(60'000);
-  EXPECT_EQ(Shown(*g), kGreen);
-
-  page->show();
-  window.grab();  // the paint that comes when it shows
+  clock->Advance(100);
   EXPECT_TRUE(g->TimerComponent().Enabled());
-  clock->Advance(100);
-  EXPECT_EQ(Shown(*g), kBlue);
-  clock->Advance(100);
-  EXPECT_EQ(Shown(*g), kRed);
+  EXPECT_EQ(Shown(*g), kGreen);
 }
 
 TEST(GifImage, PaintingModes) {
