@@ -73,6 +73,17 @@ Lists& TheLists() {
   return lists;
 }
 
+// Rooms 1 to half the capacity, each owned by an even-numbered user.
+void OpenRooms(TCManager& m) {
+  for (int r = 1; r < kCapacity / 2; ++r) {
+    TRoomData rd;
+    rd.Room = r;
+    rd.Owner = 2 * r;
+    rd.Title = "room " + std::to_string(r);
+    m.OpenRoom(rd);
+  }
+}
+
 // The model and both lists made for the capacity, the lists drawn once for the
 // end of an empty room list, as the login's reply and the lobby's readiness do.
 void BM_EmptyLobbyAtCapacity(benchmark::State& state) {
@@ -107,13 +118,7 @@ void BM_FullLobbyAtCapacity(benchmark::State& state) {
       d.NickName = "nick" + std::to_string(u * 7919 % 100003);
       m.AddUser(d);
     }
-    for (int r = 1; r < kCapacity / 2; ++r) {
-      TRoomData rd;
-      rd.Room = r;
-      rd.Owner = 2 * r;
-      rd.Title = "room " + std::to_string(r);
-      m.OpenRoom(rd);
-    }
+    OpenRooms(m);
     rooms.RebuildRooms();
     users.ShowMembers(-1);
   }
@@ -208,13 +213,7 @@ void BM_SortFullRoomList(benchmark::State& state) {
     d.NickName = "nick" + std::to_string(u);
     m.AddUser(d);
   }
-  for (int r = 1; r < kCapacity / 2; ++r) {
-    TRoomData rd;
-    rd.Room = r;
-    rd.Owner = 2 * r;
-    rd.Title = "room " + std::to_string(r);
-    m.OpenRoom(rd);
-  }
+  OpenRooms(m);
   rooms.RebuildRooms();
   for (auto _ : state) {
     double worst = 0;

@@ -196,34 +196,6 @@ void BM_OpenRecord(benchmark::State& state) {
 BENCHMARK(BM_OpenRecord)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #ifdef GAME_SERVER
-// A test server, running from when it says it listens until it is stopped.
-class Server {
- public:
-  explicit Server(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out = -1;
-    pid_ = SpawnReading(argv.data(), environ, out);
-    if (pid_ == 0) return;
-    std::string said;
-    char c;
-    while (said.find('\n') == std::string::npos && read(out, &c, 1) == 1) said += c;
-    close(out);
-    listening_ = said.find("listening") != std::string::npos;
-  }
-  ~Server() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool Listening() const { return listening_; }
-
- private:
-  pid_t pid_ = 0;
-  bool listening_ = false;
-};
-
 // The real client logged in to the test servers (their pictures, host list and
 // an empty waiting room), then left alone: how often its event loop wakes and
 // for which timers. BAX_IDLE_SECONDS: how long (default 2; at least 1).
@@ -232,9 +204,8 @@ void BM_IdleInWaitingRoom(benchmark::State& state) {
   const QDir home(scratch.path());
   const int gamePort = FreePort(), advPort = FreePort();
   PrepareHome(home, "speedy", advPort, gamePort);
-  Server game({GAME_SERVER, std::to_string(gamePort)});
-  Server ad({AD_SERVER, std::to_string(advPort), std::to_string(gamePort)});
-  if (!game.Listening() || !ad.Listening()) {
+  const startup::TestServers servers(GAME_SERVER, AD_SERVER, gamePort, advPort);
+  if (!servers.Listening()) {
     state.SkipWithError("the test servers did not start");
     return;
   }
@@ -260,9 +231,8 @@ void BM_WaitingRoomMemory(benchmark::State& state) {
   const QDir home(scratch.path());
   const int gamePort = FreePort(), advPort = FreePort();
   PrepareHome(home, "speedy", advPort, gamePort);
-  Server game({GAME_SERVER, std::to_string(gamePort)});
-  Server ad({AD_SERVER, std::to_string(advPort), std::to_string(gamePort)});
-  if (!game.Listening() || !ad.Listening()) {
+  const startup::TestServers servers(GAME_SERVER, AD_SERVER, gamePort, advPort);
+  if (!servers.Listening()) {
     state.SkipWithError("the test servers did not start");
     return;
   }

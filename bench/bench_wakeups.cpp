@@ -179,27 +179,17 @@ Stretch MinimalStretch(const std::string& home, int settle, int seconds) {
   return s;
 }
 
+// What a stretch measured, by counter name; counts as rates.
+std::map<std::string, double> Figures(const Stretch& s) {
+  return {{"wakeups_per_s", s.PerSecond(s.wakeups)},
+          {"main_switches_per_s", s.PerSecond(s.main_switches)},
+          {"other_switches_per_s", s.PerSecond(s.other_switches)},
+          {"cpu_percent", s.CpuPercent()},
+          {"threads_started", double(s.threads_started)}};
+}
 
-// A test server, running from when it says it listens until it is stopped.
-class Server {
- public:
-  explicit Server(const std::vector<std::string>& args) : child_(args, Env(QDir::tempPath().toStdString())) {
-    std::string line;
-    listening_ = child_.ReadLine(line) && line.find("listening") != std::string::npos;
-  }
-  bool Listening() const { return listening_; }
-
- private:
-  Child child_;
-  bool listening_ = false;
-};
-
-void Counters(benchmark::State& state, const std::string& who, const Stretch& s) {
-  state.counters[who + "_wakeups_per_s"] = s.PerSecond(s.wakeups);
-  state.counters[who + "_main_switches_per_s"] = s.PerSecond(s.main_switches);
-  state.counters[who + "_other_switches_per_s"] = s.PerSecond(s.other_switches);
-  state.counters[who + "_cpu_percent"] = s.CpuPercent();
-  state.counters[who + "_threads_started"] = s.threads_started;
+void Counters(benchmark::State& state, const std::string& who, const std::map<std::string, double>& figures) {
+  for (const auto& [name, value] : figures) state.counters[who + "_" + name] = value;
 }
 
 // The waiting room, logged in and left alone, beside the minimal window; run
@@ -209,9 +199,8 @@ void BM_WaitingRoomWakeups(benchmark::State& state) {
   const int gamePort = FreePort(), advPort = FreePort();
   const QDir home(scratch.path());
   PrepareHome(home, "waiter", advPort, gamePort);
-  Server game({GAME_SERVER, std::to_string(gamePort)});
-  Server ad({AD_SERVER, std::to_string(advPort), std::to_string(gamePort)});
-  if (!game.Listening() || !ad.Listening()) {
+  const startup::TestServers servers(GAME_SERVER, AD_SERVER, gamePort, advPort);
+  if (!servers.Listening()) {
     state.SkipWithError("the test servers did not start");
     return;
   }
@@ -221,11 +210,7 @@ void BM_WaitingRoomWakeups(benchmark::State& state) {
   std::map<std::string, std::vector<double>> client, minimal;
   Stretch last;
   auto add = [](std::map<std::string, std::vector<double>>& to, const Stretch& s) {
-    to["wakeups"].push_back(s.PerSecond(s.wakeups));
-    to["main"].push_back(s.PerSecond(s.main_switches));
-    to["other"].push_back(s.PerSecond(s.other_switches));
-    to["cpu"].push_back(s.CpuPercent());
-    to["threads"].push_back(s.threads_started);
+    for (const auto& [name, value] : Figures(s)) to[name].push_back(value);
   };
   for (auto _ : state) {
     for (int i = 0; i < runs; ++i)
@@ -245,12 +230,9 @@ void BM_WaitingRoomWakeups(benchmark::State& state) {
     state.SetIterationTime(1);
   }
   for (auto* m : {&client, &minimal}) {
-    const std::string who = m == &client ? "client" : "minimal";
-    state.counters[who + "_wakeups_per_s"] = Median((*m)["wakeups"]);
-    state.counters[who + "_main_switches_per_s"] = Median((*m)["main"]);
-    state.counters[who + "_other_switches_per_s"] = Median((*m)["other"]);
-    state.counters[who + "_cpu_percent"] = Median((*m)["cpu"]);
-    state.counters[who + "_threads_started"] = Median((*m)["threads"]);
+    std::map<std::string, double> medians;
+    for (const auto& [name, values] : *m) medians[name] = Median(values);
+    Counters(state, m == &client ? "client" : "minimal", medians);
   }
   std::fprintf(stderr, "waiting room, last run, over %.1f s:\n%s", last.seconds, last.detail.c_str());
 }
@@ -266,9 +248,8 @@ void BM_GameWakeups(benchmark::State& state) {
   QDir().mkpath(whiteHome.path());
   PrepareHome(blackHome, "kuro", advPort, gamePort);
   PrepareHome(whiteHome, "shiro", advPort, gamePort);
-  Server game({GAME_SERVER, std::to_string(gamePort)});
-  Server ad({AD_SERVER, std::to_string(advPort), std::to_string(gamePort)});
-  if (!game.Listening() || !ad.Listening()) {
+  const startup::TestServers servers(GAME_SERVER, AD_SERVER, gamePort, advPort);
+  if (!servers.Listening()) {
     state.SkipWithError("the test servers did not start");
     return;
   }
@@ -296,9 +277,9 @@ void BM_GameWakeups(benchmark::State& state) {
     minimal = MinimalStretch(blackHome.absolutePath().toStdString(), settle, seconds);
     state.SetIterationTime(1);
   }
-  Counters(state, "black", black);
-  Counters(state, "white", white);
-  Counters(state, "minimal", minimal);
+  Counters(state, "black", Figures(black));
+  Counters(state, "white", Figures(white));
+  Counters(state, "minimal", Figures(minimal));
   std::fprintf(stderr, "black over %.1f s:\n%swhite:\n%sminimal:\n%s", black.seconds, black.detail.c_str(),
                white.detail.c_str(), minimal.detail.c_str());
 }

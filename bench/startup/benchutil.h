@@ -5,7 +5,9 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -110,5 +112,47 @@ inline void PrepareHome(const QDir& home, const std::string& id, int advPort, in
   s.WriteInteger(bax::kAdvHostInfo, "baxport1", gamePort);
   s.Flush(bax::kLoginInfo);
 }
+
+// A test server, running from when it says it listens until it is stopped.
+class TestServer {
+ public:
+  explicit TestServer(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out = -1;
+    pid_ = SpawnReading(argv.data(), environ, out);
+    if (pid_ == 0) return;
+    std::string said;
+    char c;
+    while (said.find('\n') == std::string::npos && read(out, &c, 1) == 1) said += c;
+    close(out);
+    listening_ = said.find("listening") != std::string::npos;
+  }
+  ~TestServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+  bool Listening() const { return listening_; }
+
+ private:
+  pid_t pid_ = 0;
+  bool listening_ = false;
+};
+
+// The game server and the advertisement server (which names the game server's
+// port in its host list), given their programs.
+class TestServers {
+ public:
+  TestServers(const char* game, const char* ad, int gamePort, int advPort)
+      : game_({game, std::to_string(gamePort)}), ad_({ad, std::to_string(advPort), std::to_string(gamePort)}) {}
+  bool Listening() const { return game_.Listening() && ad_.Listening(); }
+
+ private:
+  TestServer game_, ad_;
+};
 
 }  // namespace startup
