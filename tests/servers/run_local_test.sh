@@ -7,12 +7,22 @@ set -eu
 script=${1:?run-local.sh}
 programs=${2:?folder of the built programs}
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# The stand-in clients first (each holds its run-local.sh, and that the servers),
+# so a failed run leaves nothing behind.
+trap 'kill $(cat "$work"/*/client.pid 2>/dev/null) $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$work/build/run-local/"*.log >&2 2>/dev/null || true
+  exit 1
+}
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-port=$((20000 + $$ % 20000))
+# Below the kernel's range for outgoing connections: a port in it may be held by
+# one (other tests connect a lot), which no listening check shows.
+read -r low _ </proc/sys/net/ipv4/ip_local_port_range
+span=$((low > 12000 ? low - 10000 : 2000))
+port=$((10000 + $$ % (span - 2)))
 while listening "$port"; do port=$((port + 1)); done
 
 bin="$work/build/bin"
@@ -24,6 +34,7 @@ done
 # The stand-in client says it runs, then waits for its end line.
 cat >"$bin/VeyBax" <<'CLIENT'
 #!/usr/bin/env bash
+echo $$ >"$CLIENT_DIR/client.pid"
 echo up >"$CLIENT_DIR/up"
 read -r _ <"$CLIENT_DIR/end"
 CLIENT
