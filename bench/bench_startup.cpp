@@ -8,7 +8,8 @@
 // most 1.3x the minimal window's. BAX_STARTUP_RUNS, BAX_IDLE_SECONDS: how many
 // runs of each, how long the idle stretch. BAX_STARTUP_KEEP=<folder>: prepare
 // that folder as the home and leave it, for profiling the client by hand with
-// BAX_STARTUP_HOME=<folder>.
+// BAX_STARTUP_HOME=<folder>. BAX_STARTUP_SMAPS (where memory goes) and
+// BAX_STARTUP_WRAP (a profiler to run the clients under): see probe.h and Start.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -54,9 +55,16 @@ struct Run {
 
 
 // Runs the program to its report; its environment is ours with the home moved.
+// BAX_STARTUP_WRAP: a command (its first word a full path) to run it under, a
+// profiler, say (tools/hot-functions.sh).
 Run Start(const std::string& program, const std::string& home, const std::vector<std::string>& args) {
   std::vector<std::string> env = ClientEnv(home);
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  std::vector<std::string> wrap;
+  if (const char* w = std::getenv("BAX_STARTUP_WRAP"))
+    for (const QString& word : QString::fromLocal8Bit(w).split(' ', Qt::SkipEmptyParts)) wrap.push_back(word.toStdString());
+  std::vector<char*> argv;
+  for (std::string& w : wrap) argv.push_back(w.data());
+  argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   timespec ts{};
@@ -238,7 +246,7 @@ void BM_WaitingRoomMemory(benchmark::State& state) {
   }
   const std::string dir = home.absolutePath().toStdString();
   const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8) / 2), wait = std::max(1, EnvInt("BAX_WAIT_SECONDS", 5));
-  std::vector<double> client_rss, minimal_rss;
+  std::vector<double> client_rss, minimal_rss, client_self;
   bool loggedIn = true;
   for (auto _ : state) {
     for (int i = 0; i < runs; ++i)
@@ -246,12 +254,14 @@ void BM_WaitingRoomMemory(benchmark::State& state) {
         const bool client = (i + k) % 2 == 0;
         Run r = client ? Start(STARTUP_LOBBY, dir, {"0", std::to_string(wait), "login"}) : Start(STARTUP_MINIMAL, dir, wait);
         (client ? client_rss : minimal_rss).push_back(r.values["rss_kb"]);
+        if (client) client_self.push_back(r.values["self_kb"]);
         if (client) loggedIn = loggedIn && r.timers.find("logged_in 1") != std::string::npos;
       }
     state.SetIterationTime(1);
   }
   state.counters["logged_in"] = loggedIn;
   state.counters["client_rss_kb"] = Median(client_rss);
+  state.counters["client_code_kb"] = Median(client_self);
   state.counters["minimal_rss_kb"] = Median(minimal_rss);
   state.counters["rss_ratio"] = Median(minimal_rss) > 0 ? Median(client_rss) / Median(minimal_rss) : 0;
 }

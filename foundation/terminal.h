@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/lineevent.h"
 #include "foundation/textcells.h"
@@ -27,9 +28,11 @@ struct TSpot {
 };
 
 struct TSpotRow {
+  static constexpr int kMaxSpots = 30;
   int SpotCount = 0;
   bool Scanned = false;
-  std::array<TSpot, 30> Spots;
+  // kMaxSpots of them once the row is first scanned: most rows never are.
+  std::vector<TSpot> Spots;
 };
 
 struct TCellPos {

@@ -137,6 +137,7 @@ void TTerminal::PaintBoxMouseMove(int X, int Y) {
 void TTerminal::ScanRow(int r) {
   TSpotRow& row = spot_rows_[r];
   row.Scanned = true;
+  if (row.Spots.empty()) row.Spots.resize(TSpotRow::kMaxSpots);
   row_text_ = RowCellsText(r, 1, kMaxCols);
   std::string t = row_text_;
   for (char& c : t) {

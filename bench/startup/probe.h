@@ -62,6 +62,49 @@ inline int Libraries() {
   return static_cast<int>(libs.size());
 }
 
+// Resident kilobytes of the program file's own mappings (its code, tables and data).
+inline long SelfRssKb() {
+  QFile f("/proc/self/smaps");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+  long kb = 0;
+  bool mine = false;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    // A mapping's line starts with its address in lower-case hex; its fields' names are capitalised.
+    if ((line[0] >= '0' && line[0] <= '9') || (line[0] >= 'a' && line[0] <= 'f'))
+      mine = line.endsWith(self);
+    else if (mine && line.startsWith("Rss:"))
+      kb += line.mid(4).trimmed().split(' ')[0].toLong();
+  }
+  return kb;
+}
+
+// For finding where memory goes (BAX_STARTUP_SMAPS=<prefix>): the process's
+// mappings to <prefix>.<program>, and which pages of the program file's own
+// mappings are resident ('#') to <prefix>.<program>.pages.
+inline void DumpMemory(const QString& prefix) {
+  const QString base = prefix + "." + QCoreApplication::applicationName();
+  QFile in("/proc/self/smaps"), out(base);
+  if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(in.readAll());
+  QFile maps("/proc/self/maps"), pm("/proc/self/pagemap"), bits(base + ".pages");
+  if (!maps.open(QIODevice::ReadOnly) || !pm.open(QIODevice::ReadOnly) || !bits.open(QIODevice::WriteOnly)) return;
+  const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    if (!line.endsWith(self)) continue;
+    const QList<QByteArray> range = line.split(' ')[0].split('-');
+    const quint64 a = range[0].toULongLong(nullptr, 16), b = range[1].toULongLong(nullptr, 16);
+    QByteArray row = line + "\n";
+    for (quint64 p = a; p < b; p += 4096) {
+      quint64 e = 0;
+      pm.seek(qint64(p / 4096 * 8));
+      pm.read(reinterpret_cast<char*>(&e), 8);
+      row += (e >> 63) ? '#' : '.';
+    }
+    bits.write(row + "\n");
+  }
+}
+
 // Watches for the first top-level window to be exposed. With idle seconds 0 it
 // reports and ends the process at once; otherwise it counts the event loop's
 // wakeups and timer events for that long first, after letting the program
@@ -106,9 +149,10 @@ class Probe : public QObject {
   // The report as it stands, and the end of the process.
   void Report(int idle) {
     if (board_) std::printf("board_ms %.3f windows %d ", board_ms_, int(exposed_.size()));
-    std::printf("loaded_ms %.3f shown_ms %.3f rss_kb %ld threads %d libs %d idle_s %d wakeups %ld\n", kStaticInitMs,
-                shown_ms_, StatusKb("VmRSS:"), Threads(), Libraries(), idle, wakeups_);
+    std::printf("loaded_ms %.3f shown_ms %.3f rss_kb %ld self_kb %ld threads %d libs %d idle_s %d wakeups %ld\n",
+                kStaticInitMs, shown_ms_, StatusKb("VmRSS:"), SelfRssKb(), Threads(), Libraries(), idle, wakeups_);
     if (extra_) extra_();
+    if (const char* dump = std::getenv("BAX_STARTUP_SMAPS")) DumpMemory(QString::fromLocal8Bit(dump));
     for (const auto& [cls, n] : timers_) std::printf("timer %s %ld\n", cls.c_str(), n);
     std::fflush(stdout);
     _exit(0);
