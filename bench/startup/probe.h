@@ -69,7 +69,9 @@ inline long SelfRssKb() {
   const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
   long kb = 0;
   bool mine = false;
-  for (const QByteArray& line : f.readAll().split('\n')) {
+  // Line by line: the whole of it would be a large allocation of its own.
+  for (QByteArray line; !(line = f.readLine()).isEmpty();) {
+    line = line.trimmed();
     if (line.isEmpty()) continue;
     // A mapping's line starts with its address in lower-case hex; its fields' names are capitalised.
     if ((line[0] >= '0' && line[0] <= '9') || (line[0] >= 'a' && line[0] <= 'f'))
@@ -149,8 +151,11 @@ class Probe : public QObject {
   // The report as it stands, and the end of the process.
   void Report(int idle) {
     if (board_) std::printf("board_ms %.3f windows %d ", board_ms_, int(exposed_.size()));
+    // Resident memory first: reading the mappings below takes some itself.
+    const long rss = StatusKb("VmRSS:");
+    const long self = SelfRssKb();
     std::printf("loaded_ms %.3f shown_ms %.3f rss_kb %ld self_kb %ld threads %d libs %d idle_s %d wakeups %ld\n",
-                kStaticInitMs, shown_ms_, StatusKb("VmRSS:"), SelfRssKb(), Threads(), Libraries(), idle, wakeups_);
+                kStaticInitMs, shown_ms_, rss, self, Threads(), Libraries(), idle, wakeups_);
     if (extra_) extra_();
     if (const char* dump = std::getenv("BAX_STARTUP_SMAPS")) DumpMemory(QString::fromLocal8Bit(dump));
     for (const auto& [cls, n] : timers_) std::printf("timer %s %ld\n", cls.c_str(), n);
