@@ -1,6 +1,5 @@
 #include "app/veybax_start.h"
 
-#include <QFont>
 #include <QStringList>
 
 #include "foundation/backdraw.h"
@@ -9,7 +8,6 @@
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/controls/lazyicon.h"
 #include "platform/application.h"
-#include "platform/canvas.h"
 #include "platform/caretrest.h"
 #include "platform/codec.h"
 
@@ -23,12 +21,7 @@ int RunClient(int argc, char** argv, const TClientEdges& edges) {
   // The windows' own font ("굴림체" 12 pixels) is also the default: a widget
   // that is given its font after it is made (a line edit lays its text out
   // at once) then loads no other face first.
-  {
-    QFont f = QApplication::font();
-    f.setFamilies(platform::FontFamiliesFor("\xB1\xBC\xB8\xB2\xC3\xBC"));
-    f.setPixelSize(12);
-    QApplication::setFont(f);
-  }
+  QApplication::setFont(TBax4VeyForm::FormFont(QApplication::font()));
   UseLazyToolBarIcons();
   if (edges.BeforeSettings) edges.BeforeSettings();
   CreateBaxStatus();

@@ -19,16 +19,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,7 +46,6 @@ struct Run {
   std::map<std::string, double> values;  // rss_kb, threads, libs, wakeups ...
   std::string timers;
 };
-
 
 // Runs the program to its report; its environment is ours with the home moved.
 // BAX_STARTUP_WRAP: a command (its first word a full path) to run it under, a
@@ -104,8 +97,6 @@ Run Start(const std::string& program, const std::string& home, const std::vector
 Run Start(const std::string& program, const std::string& home, int idleSeconds) {
   return Start(program, home, std::vector<std::string>{std::to_string(idleSeconds)});
 }
-
-
 
 void BM_StartUp(benchmark::State& state) {
   QTemporaryDir scratch;

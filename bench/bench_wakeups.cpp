@@ -16,11 +16,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +41,6 @@ namespace {
 using startup::EnvInt;
 using startup::FreePort;
 using startup::Median;
-
-
 
 // A program run with its standard output read through a pipe, its errors dropped.
 class Child {

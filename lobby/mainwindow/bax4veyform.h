@@ -347,6 +347,8 @@ class TBax4VeyForm : public QMainWindow {
   // The form's creation: sockets, states, timers, tool buttons, status bar and
   // the notices. The program's main block runs it right after construction.
   void FormCreate();
+  // `base` in the form's own face, "굴림체" 12 pixels.
+  static QFont FormFont(QFont base);
   // The first show's set-up: folders, geometry, the profile dialog when no user
   // is stored, then the command line (a record file, or the first connection).
   void FormShow();

@@ -26,13 +26,16 @@ namespace bax {
 
 static QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
+QFont TBax4VeyForm::FormFont(QFont base) {
+  base.setFamilies(platform::FontFamiliesFor("\xB1\xBC\xB8\xB2\xC3\xBC"));  // "굴림체"
+  base.setPixelSize(12);
+  return base;
+}
+
 void TBax4VeyForm::FormCreate() {
   setWindowTitle(Q("Vey Bax 베타 1.8 c"));
   // The form's font, inherited by every control that sets none of its own.
-  QFont f = font();
-  f.setFamilies(platform::FontFamiliesFor("\xB1\xBC\xB8\xB2\xC3\xBC"));  // "굴림체"
-  f.setPixelSize(12);
-  setFont(f);
+  setFont(FormFont(font()));
   RecreatingSocket = false;
   CreateGameSocket();
   CreateCheckSocket();

@@ -319,6 +319,13 @@ class DriverReviewAfterGame : public DriverGameFixture {
     Do(*a, "click sbStudy");
     ASSERT_EQ(Window(set.State(*a)).value("mode").toInt(), 5);
   }
+  // Three moves, Bobby resigns, and Alice leads the review of the record she kept.
+  void ReviewAfterGame() {
+    ThreeMoves();
+    const KeptRecord kept = ResignAndKeptRecord(*b, *a);
+    ASSERT_FALSE(kept.name.isEmpty());
+    Review(kept.path);
+  }
   // The client takes part in the review in `room`: its window open, visible
   // and in the review mode; with `moves`, its panel at that move.
   void ExpectInReview(DriverProcess& d, int moves = -1) {
@@ -337,10 +344,7 @@ class DriverReviewAfterGame : public DriverGameFixture {
 };
 
 TEST_F(DriverReviewAfterGame, TheReviewOpensOnEveryoneInTheRoom) {
-  ThreeMoves();
-  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
-  ASSERT_FALSE(kept.name.isEmpty());
-  ASSERT_NO_FATAL_FAILURE(Review(kept.path));
+  ASSERT_NO_FATAL_FAILURE(ReviewAfterGame());
   set.AdvanceAll(4000, 200);
   for (DriverProcess* d : {b, c}) ExpectInReview(*d);
   Press(*a, "▶");
@@ -359,10 +363,7 @@ TEST_F(DriverReviewAfterGame, TheReviewOpensOnEveryoneInTheRoom) {
 // review mode, its board still following her, its commentary button finding
 // no game window.
 TEST_F(DriverReviewAfterGame, OpeningTheOwnRoomAgainKeepsTheReview) {
-  ThreeMoves();
-  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
-  ASSERT_FALSE(kept.name.isEmpty());
-  ASSERT_NO_FATAL_FAILURE(Review(kept.path));
+  ASSERT_NO_FATAL_FAILURE(ReviewAfterGame());
   set.AdvanceAll(2000, 200);
   ASSERT_EQ(Window(set.State(*b)).value("mode").toInt(), 5);
   ASSERT_EQ(Window(set.State(*c)).value("mode").toInt(), 5);
@@ -380,10 +381,7 @@ TEST_F(DriverReviewAfterGame, OpeningTheOwnRoomAgainKeepsTheReview) {
 // command ends it, and her closed window no longer follows Alice. Back in the
 // room, "/b" finds the review and she takes part again, visibly.
 TEST_F(DriverReviewAfterGame, LeavingTheRoomEndsTheReviewAndItCanBeJoinedAgain) {
-  ThreeMoves();
-  const KeptRecord kept = ResignAndKeptRecord(*b, *a);
-  ASSERT_FALSE(kept.name.isEmpty());
-  ASSERT_NO_FATAL_FAILURE(Review(kept.path));
+  ASSERT_NO_FATAL_FAILURE(ReviewAfterGame());
   set.AdvanceAll(2000, 200);
   ASSERT_EQ(Window(set.State(*c)).value("mode").toInt(), 5);
   Do(*c, "type /q");
