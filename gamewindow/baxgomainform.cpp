@@ -157,6 +157,8 @@ void TBaxGoMainForm::FormCreate() {
   // sheets only when a stone is drawn (a record opens on an empty board).
   const std::string folder = CriticalInfo.baxpath.empty() ? DefaultInstallFolder() : CriticalInfo.baxpath;
   GoPaintBox->SetPictureLoader([this, folder] {
+    // The stored texture, set as the window was made, would hold anyway.
+    if (GoPaintBox->BoardImageGiven()) return;
     try {
       GoPaintBox->SetBoardImage(LoadBoardPicture(folder, "GoBoard.bmp"));
     } catch (const EInOutError&) {

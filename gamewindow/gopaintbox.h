@@ -43,6 +43,9 @@ class TGoPaintBox : public QWidget {
   // Reads the pictures (through the setters) when they are first needed: drawn
   // or read. A board texture set before then stays.
   void SetPictureLoader(std::function<void()> Load) { picture_loader_ = std::move(Load); }
+  // A texture was set while the picture loader still waited: the loader need
+  // not read the default one.
+  bool BoardImageGiven() const { return board_image_given_; }
   // Reads the stone sheets (through their setters) when a stone is first drawn
   // or a sheet is read or set, after the picture loader; that loader may drop
   // it (no sheets when the texture is missing).

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "foundation/chatterm.h"
+#include "gamewindow/boardpictures.h"
 #include "platform/windowplace.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
 
@@ -125,6 +126,23 @@ TEST_F(GameWindow, BoardPlacementFollowsThePanel) {
   EXPECT_EQ(form->GoPaintBox->pos(), QPoint(60, 10));
 }
 
+
+// A folder without the default texture: the board is plain and the stones
+// discs, unless the stored texture came first; then the sheets still serve.
+TEST_F(GameWindow, AStoredTextureNeedsNoDefaultOne) {
+  QTemporaryDir install;
+  for (const char* sheet : {"StoneMask.bmp", "BlackStone.bmp", "WhiteStone.bmp"})
+    QFile::copy(QDir(BAX_BIN_DIR).filePath(sheet), QDir(install.path()).filePath(sheet));
+  CriticalInfo.baxpath = platform::UnicodeToCp949(install.path());
+  const QImage texture = LoadBoardTexture(BAX_BIN_DIR, 3).convertToFormat(QImage::Format_RGB32);
+  for (bool stored : {false, true}) {
+    TBaxGoMainForm f;
+    if (stored) f.GoPaintBox->SetBoardImage(texture);
+    f.GoPaintBox->Image();
+    EXPECT_EQ(f.GoPaintBox->BoardImage() == texture, stored);
+    EXPECT_EQ(f.GoPaintBox->BlackStone().isNull(), !stored);
+  }
+}
 
 TEST_F(GameWindow, AdvertisementLinksOpenOnlyWebAddresses) {
   std::vector<QString> opened;
