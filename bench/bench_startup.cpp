@@ -157,10 +157,12 @@ void BM_StartUp(benchmark::State& state) {
 BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // `VeyBax x.bax` with a record of 450 moves, from the start of the process to the
-// record's board painted and the client idle, beside the minimal window to its
-// painted board; run alternately. Also how many top-level windows were exposed
-// on the way (the client shows one: the tab host, or the game window alone).
-// Goal: at most 1.2x the minimal window's time.
+// record's board painted and its frame out, beside the minimal window to its
+// painted board; run alternately. Also when what was queued by then had run
+// (the client's lobby behind the record's tab is made after the frame), and
+// how many top-level windows were exposed on the way (the client shows one:
+// the tab host, or the game window alone). Goal: at most 1.2x the minimal
+// window's time to the board.
 void BM_OpenRecord(benchmark::State& state) {
   QTemporaryDir scratch;
   const QDir home(scratch.path());
@@ -169,7 +171,7 @@ void BM_OpenRecord(benchmark::State& state) {
   QFile::copy(QString::fromStdString(std::string(BAX_TEST_DATA) + "/gibo/game450.bax"), QString::fromStdString(record));
   const std::string dir = home.absolutePath().toStdString();
   const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8));
-  std::vector<double> client_ms, minimal_ms;
+  std::vector<double> client_ms, minimal_ms, client_settled, minimal_settled;
   Run c, m;
   for (auto _ : state) {
     Start(STARTUP_RECORD, dir, {record});  // warm the page cache
@@ -179,6 +181,7 @@ void BM_OpenRecord(benchmark::State& state) {
         const bool client = (i + k) % 2 == 0;
         Run r = client ? Start(STARTUP_RECORD, dir, {record}) : Start(STARTUP_MINIMAL, dir, {"0", "board"});
         (client ? client_ms : minimal_ms).push_back(r.values["board_ms"]);
+        (client ? client_settled : minimal_settled).push_back(r.values["settled_ms"]);
         (client ? c : m) = r;
       }
     state.SetIterationTime(1);
@@ -187,6 +190,8 @@ void BM_OpenRecord(benchmark::State& state) {
   state.counters["record_board_ms"] = cms;
   state.counters["minimal_board_ms"] = mms;
   state.counters["board_ratio"] = mms > 0 ? cms / mms : 0;
+  state.counters["record_settled_ms"] = Median(client_settled);
+  state.counters["minimal_settled_ms"] = Median(minimal_settled);
   state.counters["record_windows"] = c.values["windows"];
   state.counters["minimal_windows"] = m.values["windows"];
   state.counters["record_rss_kb"] = c.values["rss_kb"];

@@ -26,7 +26,6 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   GameWindowOpen = false;
   Processing = false;
   Waiting = false;
-  Terminal = terminal;
 
   GoForm = window ? std::move(window) : std::make_unique<TNullGameWindow>();
   GoForm->OnSendText = [this](int kind, const std::string& text) { SendTextCommand(kind, text); };
@@ -36,7 +35,7 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   GoForm->OnLiveCommand = [this](int slot, int command) { LiveCommand(slot, command); };
 
   PendingLead = 0;
-  if (Terminal) Terminal->OnPacket = [this](void*, const std::string& line) { HandleTerminalLine(line); };
+  AttachTerminal(terminal);
 
   PacketQ = std::make_unique<TPacketQ>([this](int n) { return Draw(n); });
   PacketQ->OnSend = [this](const std::string& line) { SendFramedLine(line); };
@@ -47,6 +46,12 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   Board = std::make_unique<TGoBoard>();
   Board->OnPointChange = [this](TGoBoard*, int x, int y, int mark, TStone stone) { ForwardBoardMark(x, y, mark, stone); };
   Board->OnMoved = [this](TGoBoard*, TMoveInfo& info, bool forward) { BoardMoveMade(info, forward); };
+}
+
+void TBBS2Bax::AttachTerminal(TTerminal* terminal) {
+  if (Terminal) Terminal->OnPacket = nullptr;
+  Terminal = terminal;
+  if (Terminal) Terminal->OnPacket = [this](void*, const std::string& line) { HandleTerminalLine(line); };
 }
 
 TBBS2Bax::~TBBS2Bax() {

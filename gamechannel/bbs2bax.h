@@ -136,6 +136,9 @@ class TBBS2Bax {
   // which its dead-stone code reads.
   TStack* DeadStones = &bax::DeadStones;
   TTerminal* Terminal = nullptr;
+  // The terminal the channel writes to and reads typed lines from, when it is
+  // made after the channel (or another one).
+  void AttachTerminal(TTerminal* terminal);
   platform::Timer* PacketTimer = nullptr;  // the main window's, lent
 
   // A line to send as room chat or a slash command; a complete packet and its sender.

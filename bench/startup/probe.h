@@ -112,8 +112,9 @@ inline void DumpMemory(const QString& prefix) {
 // wakeups and timer events for that long first, after letting the program
 // settle for the given seconds (a login, say). `extra` adds report lines.
 // With a board (a test for the widget that paints it), the report waits
-// instead for the board's first paint to be done and the event loop to go
-// idle, and tells when that was and how many top-level windows were exposed.
+// instead for the board's first paint to be done and its frame out, and tells
+// when that was, when what was queued by then had run, and how many top-level
+// windows were exposed.
 class Probe : public QObject {
  public:
   explicit Probe(int idleSeconds, int settleSeconds = 0, std::function<void()> extra = {},
@@ -123,11 +124,19 @@ class Probe : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Paint && board_ && !board_seen_ && board_(o)) {
       board_seen_ = true;
-      // Reported once the paint is done and nothing else is left to do.
+      // The board is shown once the paint's frame is done and the event loop
+      // turns again; reported after what was queued by then (work put off
+      // until the frame is out) has run too.
       QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
         if (board_ms_ >= 0) return;
         board_ms_ = SinceSpawnMs();
-        Report(0);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              settled_ms_ = SinceSpawnMs();
+              Report(0);
+            },
+            Qt::QueuedConnection);
       });
     }
     if (e->type() == QEvent::Expose) {
@@ -150,7 +159,7 @@ class Probe : public QObject {
  public:
   // The report as it stands, and the end of the process.
   void Report(int idle) {
-    if (board_) std::printf("board_ms %.3f windows %d ", board_ms_, int(exposed_.size()));
+    if (board_) std::printf("board_ms %.3f settled_ms %.3f windows %d ", board_ms_, settled_ms_, int(exposed_.size()));
     // Resident memory first: reading the mappings below takes some itself.
     const long rss = StatusKb("VmRSS:");
     const long self = SelfRssKb();
@@ -181,7 +190,7 @@ class Probe : public QObject {
   std::function<void()> extra_;
   std::function<bool(QObject*)> board_;
   bool board_seen_ = false;
-  double board_ms_ = -1;
+  double board_ms_ = -1, settled_ms_ = -1;
   std::set<QWindow*> exposed_;
   bool shown_ = false, counting_ = false;
   long wakeups_ = 0;

@@ -149,6 +149,7 @@ class TBax4VeyForm : public QMainWindow {
   // window's); `animate` starts the wide one.
   void LoadAdvPictures(bool animate);
   void CreateAdvPictures(QToolBar* top, QWidget* logoPanel);
+  void PlaceBaxLogo(QWidget* logoPanel);
   void GoWWWClick(TGIFImage* sender);
   std::string AdvHeaderText;
   bool AdvDataPhase = false;
@@ -434,6 +435,13 @@ class TBax4VeyForm : public QMainWindow {
   bool RoomUsersShown = false;
   int LastPartnerIndex = -1;
   QWidget* CreateLobbyWidgets(QWidget* parent);
+  // A record named at start-up opens in the host with its tab in front: the
+  // lobby's widgets behind it are made only once the host's first frame is
+  // drawn, or as the lobby is first shown, or when something needs them
+  // (a login, a terminal line), whichever comes first.
+  bool LobbyWidgetsPending = false;
+  void MakeLobbyWidgets();
+  void MakeLobbyWidgetsAfterFrame();
   // The terminal's renderer, colours and font, the lists' colour and the chat
   // input's looks, as the first show sets them.
   void SetUpTerminal();

@@ -288,8 +288,12 @@ void TBax4VeyForm::CreateAdvPictures(QToolBar* top, QWidget* logoPanel) {
   AdvImage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   AdvImage->SetStretch(true);
   top->addWidget(AdvImage);
-  // The wide logo sits under the user list, below its buttons.
   BaxLogo = make(logoPanel ? logoPanel : static_cast<QWidget*>(this), "BaxLogo", 2, 180, 40);
+  PlaceBaxLogo(logoPanel);
+}
+
+void TBax4VeyForm::PlaceBaxLogo(QWidget* logoPanel) {
+  // The wide logo sits under the user list, below its buttons.
   if (auto* grid = logoPanel ? qobject_cast<QGridLayout*>(logoPanel->layout()) : nullptr)
     grid->addWidget(BaxLogo, grid->rowCount(), 0, 1, 2, Qt::AlignHCenter);
 }

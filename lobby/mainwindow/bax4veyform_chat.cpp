@@ -261,6 +261,7 @@ void TBax4VeyForm::FloodCheck(const std::string& line) {
 // ---- The terminal ----
 
 void TBax4VeyForm::TerminalText(const std::string& text) {
+  MakeLobbyWidgets();
   TerminalBuffer.assign(CutCp949(text, kTerminalBuffer));
   if (Channel.WriteTerminal) {
     Channel.WriteTerminal(TerminalBuffer);

@@ -1,8 +1,10 @@
 // The middle and the right of the main window: the room list over the lobby
 // terminal and the chat input (split by MainSplitter), and the user list.
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -11,9 +13,12 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/editpanel.h"
+#include "foundation/gifimage.h"
 #include "foundation/terminal.h"
-#include "lobby/mainwindow/bax4veyform.h"
+#include "gamechannel/bbs2bax.h"
 #include "lobby/lists/ownerlist.h"
+#include "lobby/mainwindow/bax4veyform.h"
+#include "lobby/windows/tabdockhost.h"
 
 namespace bax {
 
@@ -35,7 +40,69 @@ QWidget* ListPanel(QWidget* parent, const char* name, QHeaderView*& header, TOwn
   return panel;
 }
 
+// Runs `then` once, queued after the first paint of the widget it watches: the
+// frame is finished and on the screen first.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWidget* watched, std::function<void()> then) : QObject(watched), then_(std::move(then)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint && then_) {
+      watched->removeEventFilter(this);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            const std::function<void()> then = std::move(then_);
+            deleteLater();
+            then();
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
 }  // namespace
+
+void TBax4VeyForm::MakeLobbyWidgetsAfterFrame() {
+  if (!LobbyWidgetsPending) return;
+  // Only a lobby behind the record's tab waits; one that shows is made now.
+  if (!DockHost || DockHost->CurrentWindow() == this) {
+    MakeLobbyWidgets();
+    return;
+  }
+  new AfterFirstPaint(DockHost, [form = QPointer<TBax4VeyForm>(this)] {
+    if (form) form->MakeLobbyWidgets();
+  });
+}
+
+void TBax4VeyForm::MakeLobbyWidgets() {
+  if (!LobbyWidgetsPending) return;
+  LobbyWidgetsPending = false;
+  QWidget* central = centralWidget();
+  auto* box = static_cast<QBoxLayout*>(central->layout());
+  QLayoutItem* standIn = box->takeAt(0);
+  delete standIn->widget();
+  delete standIn;
+  QWidget* lobby = CreateLobbyWidgets(central);
+  box->insertWidget(0, lobby, 1);
+  PlaceBaxLogo(findChild<QWidget*>("BaxLogoPanel"));
+  BaxLogo->show();
+  // Made in a window that may be on the screen already.
+  lobby->show();
+  if (GameChannel) GameChannel->AttachTerminal(Terminal);
+  if (ShownOnce) {
+    SetUpTerminal();
+    // The colours chosen since, as the game window got them.
+    if (RecolorScheme >= 0 && RecolorScheme != EnvSetInfo.basecolor) RecolorWindows(RecolorScheme);
+  }
+  // Laid out before the lobby's first frame.
+  box->activate();
+}
 
 QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   auto* middle = new QWidget(parent);

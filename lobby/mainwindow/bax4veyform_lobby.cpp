@@ -70,6 +70,7 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
     if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
     return;
   }
+  MakeLobbyWidgets();
   if (!LobbyManager) {
     LobbyManager = new TCManager(reply.Capacity);
     LobbyManager->OnMemberChange = [this](TCManager*, int kind, int user) { ManagerMemberChange(kind, user); };

@@ -9,6 +9,7 @@
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "foundation/gifimage.h"
 #include "foundation/notify.h"
 #include "foundation/statusbar.h"
 #include "lobby/mainwindow/bax4veyform.h"
@@ -114,8 +115,11 @@ void TBax4VeyForm::FormCreate() {
     if (DockDragging) DockDrag(this, 1, MainSB->mapToGlobal(QPoint(x, y)));
     MainSBMouseMove(panel);
   };
-  box->addWidget(CreateLobbyWidgets(central), 1);
+  LobbyWidgetsPending = !Params.empty() && MainFormInfo.tabdock;
+  box->addWidget(LobbyWidgetsPending ? new QWidget(central) : CreateLobbyWidgets(central), 1);
   CreateAdvPictures(bar, findChild<QWidget*>("BaxLogoPanel"));
+  // Put under the user list with the lobby's widgets.
+  if (LobbyWidgetsPending) BaxLogo->hide();
   box->addWidget(MainSB);
   setCentralWidget(central);
 
@@ -140,6 +144,8 @@ void TBax4VeyForm::setVisible(bool visible) {
 
 void TBax4VeyForm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  // Shown again: on the lobby's tab, or floated out of the host.
+  if (ShownOnce) MakeLobbyWidgets();
   if (!ShownOnce) {
     ShownOnce = true;
     FormShow();
@@ -177,6 +183,7 @@ void TBax4VeyForm::FormShow() {
   UpdateCounts(2);
   SetStatusText(13, Kr("일반 대화"));
   SetStatusText(11, Kr("대기실"));
+  MakeLobbyWidgetsAfterFrame();
 }
 
 bool TBax4VeyForm::FormClose() {

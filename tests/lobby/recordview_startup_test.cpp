@@ -1,19 +1,23 @@
 // The client started with a record file: the main window makes the game window
 // at its first show and opens the record there; nothing connects.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
+#include "gamechannel/bbs2bax.h"
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/boardpictures.h"
 #include "gamewindow/gopaintbox.h"
 #include "gamewindow/zibgoinfo.h"
 #include "lobby/mainwindow/bax4veyform.h"
+#include "lobby/windows/tabdockhost.h"
 #include "waitroom/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
@@ -89,6 +93,81 @@ TEST_F(RecordViewStartup, TheRecordsBoardHasTheStoredTexture) {
     form->GameWindow()->close();
     form.reset();
   }
+}
+
+// Where the lobby's widgets lie in the main window and whether they show, by name.
+std::map<std::string, std::pair<QRect, bool>> LobbyPlaces(TBax4VeyForm& form) {
+  std::map<std::string, std::pair<QRect, bool>> out;
+  for (const char* name : {"SIHPanel", "SlotLBox", "ChatPanel", "Terminal", "ChatBox", "UIHPanel", "UserLBox",
+                           "BaxLogoPanel", "BaxLogo", "sbRoom", "sbMyRI", "sbFind", "sbInfo", "MainSB"}) {
+    QWidget* w = form.findChild<QWidget*>(name);
+    out[name] = w ? std::pair(QRect(w->mapTo(&form, QPoint()), w->size()), w->isVisible())
+                  : std::pair(QRect(), false);
+  }
+  return out;
+}
+
+// A record named at start-up opens in the host with its tab in front; the
+// lobby's widgets behind it are made only after the host's first frame, or at
+// once when the lobby is shown first, and are then as if made with the window:
+// the same places, the terminal the game channel reads and writes.
+TEST_F(RecordViewStartup, TheLobbyBehindTheRecordIsMadeAfterTheFirstFrame) {
+  const std::string path = CopyRecord("records", "game.bax").toLocal8Bit().toStdString();
+  MainFormInfo.tabdock = true;
+  auto open = [&](bool atStart) {
+    auto form = std::make_unique<TBax4VeyForm>();
+    // Named before the window is made, as the command line does.
+    if (atStart) form->Params = {path};
+    form->FormCreate();
+    form->Params = {path};
+    form->show();
+    return form;
+  };
+  auto made = open(false);
+  ASSERT_TRUE(made->DockHost);
+  made->DockHost->ActivateTab(0);
+  const auto places = LobbyPlaces(*made);
+  EXPECT_TRUE(places.at("Terminal").second);
+  EXPECT_TRUE(places.at("BaxLogo").second);
+  made->GameWindow()->close();
+  made.reset();
+
+  for (bool lobbyFirst : {false, true}) {
+    SCOPED_TRACE(lobbyFirst);
+    auto form = open(true);
+    ASSERT_TRUE(form->DockHost);
+    EXPECT_EQ(form->DockHost->CurrentWindow(), form->GameWindow());
+    EXPECT_EQ(form->Terminal, nullptr);
+    if (lobbyFirst) {
+      form->DockHost->ActivateTab(0);
+      EXPECT_NE(form->Terminal, nullptr);
+    } else {
+      // The frame, then what was queued after it.
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      ASSERT_NE(form->Terminal, nullptr);
+      EXPECT_FALSE(form->isVisible());
+      form->DockHost->ActivateTab(0);
+    }
+    EXPECT_EQ(form->GameChannel->Terminal, form->Terminal);
+    EXPECT_EQ(LobbyPlaces(*form), places);
+    form->GameWindow()->close();
+    form.reset();
+  }
+}
+
+// A record that cannot be read leaves the lobby's tab in front: made at once.
+TEST_F(RecordViewStartup, AMissingRecordLeavesTheLobbyMadeAtOnce) {
+  MainFormInfo.tabdock = true;
+  auto form = std::make_unique<TBax4VeyForm>();
+  form->Params = {dir.filePath("none.bax").toLocal8Bit().toStdString()};
+  form->FormCreate();
+  form->show();
+  ASSERT_TRUE(form->DockHost);
+  EXPECT_EQ(form->DockHost->CurrentWindow(), form.get());
+  EXPECT_NE(form->Terminal, nullptr);
+  EXPECT_TRUE(LobbyPlaces(*form).at("UserLBox").second);
+  form.reset();
 }
 
 }  // namespace
