@@ -32,9 +32,6 @@ Application::Application(int& argc, char** argv) : QApplication(BeforeApplicatio
   // would start a thread a core for the first paint; nothing here needs more
   // than one.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
-  // That thread is started now, beside the building of the first window: left
-  // to the first such fill, its start would hold up the first frame.
-  QThreadPool::globalInstance()->start([] {});
   InstallInputGuard();
 }
 
