@@ -144,11 +144,12 @@ void TBax4VeyForm::setVisible(bool visible) {
 
 void TBax4VeyForm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  // Shown again: on the lobby's tab, or floated out of the host.
-  if (ShownOnce) MakeLobbyWidgets();
   if (!ShownOnce) {
     ShownOnce = true;
     FormShow();
+  } else {
+    // Shown again: on the lobby's tab, or floated out of the host.
+    MakeLobbyWidgets();
   }
 }
 
