@@ -3,11 +3,13 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QWidget>
+#include <QWindow>
 #include <exception>
 #include <malloc.h>
 
 #include "platform/codec.h"
 #include "platform/inputmethod.h"
+#include "platform/startup.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -19,6 +21,8 @@ void UseWholeScaleFactors() {
 namespace {
 int& BeforeApplication(int& argc) {
   UseWholeScaleFactors();
+  // Read while the application object is made.
+  StartFontConfig();
   return argc;
 }
 }  // namespace
@@ -33,9 +37,14 @@ Application::Application(int& argc, char** argv) : QApplication(BeforeApplicatio
   // than one.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   InstallInputGuard();
+  FinishFontConfig();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+  if (event->type() == QEvent::Expose) {
+    auto* window = qobject_cast<QWindow*>(receiver);
+    if (window && window->isExposed()) MapBackingStore(*window);
+  }
   // The error box belongs over the window whose event failed.
   return DeliverGuarded([&] { return QApplication::notify(receiver, event); }, receiver);
 }

@@ -1,4 +1,6 @@
-// The client's application object. An exception that leaves an event handler
+// The client's application object. It is made with the start-up's heap mapped
+// and the font configuration read beside it (platform/startup.h); the heap is
+// trimmed once the first frame is out. An exception that leaves an event handler
 // is caught where Qt delivers the event and shown in the error box (through the
 // UI interface); the program goes on. Nothing throws through Qt's event loop.
 #pragma once

@@ -6,11 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "platform/codec.h"
 #include "platform/fonts.h"
+#include "platform/startup.h"
 
 namespace platform {
 namespace {
@@ -396,18 +395,8 @@ void TBitmap::SetSize(int width, int height) { image_ = MakeImage(width, height)
 void TBitmap::SetSize(int width, int height, TColor fill) { image_ = MakeImage(width, height, fill); }
 
 void PrefaultPixels(QImage& image) {
-#ifndef MADV_POPULATE_WRITE
-  constexpr int MADV_POPULATE_WRITE = 23;
-#endif
-  // A picture about to be written whole: its pages are mapped in one call,
-  // not one fault each as the fill first reaches them.
-  if (image.sizeInBytes() < 256 * 1024) return;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<uintptr_t>(image.bits());
-  const uintptr_t first = (begin + page - 1) & ~(page - 1);
-  const uintptr_t last = (begin + static_cast<uintptr_t>(image.sizeInBytes())) & ~(page - 1);
-  // Older kernels refuse the advice; the fill then faults the pages in.
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  // A picture about to be written whole.
+  if (image.sizeInBytes() >= 256 * 1024) MapPagesForWriting(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
 }
 
 QImage MakeImage(int width, int height, TColor fill) {

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <random>
 #include <set>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/codec.h"
+#include "tests/platform/pages.h"
 
 namespace platform {
 namespace {
@@ -237,24 +236,8 @@ TEST(CanvasBitmap, StartsWhiteAndDrawsImages) {
 // A large picture made to be written whole has its pages mapped before the
 // fill reaches them (one call, not a fault a page); the pixels are the fill.
 TEST(CanvasBitmap, LargePicturesAreMappedBeforeTheyAreFilled) {
-  const long page = sysconf(_SC_PAGESIZE);
-  auto resident = [page](const QImage& img) {
-    const auto begin = reinterpret_cast<uintptr_t>(img.constBits());
-    const uintptr_t first = (begin + page - 1) & ~uintptr_t(page - 1);
-    const uintptr_t last = (begin + uintptr_t(img.sizeInBytes())) & ~uintptr_t(page - 1);
-    std::vector<unsigned char> in((last - first) / page);
-    if (mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return -1.0;
-    return double(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })) / double(in.size());
-  };
-#ifndef MADV_POPULATE_WRITE
-  constexpr int MADV_POPULATE_WRITE = 23;
-#endif
-  // Whether this kernel maps pages on advice at all.
-  void* probe = mmap(nullptr, size_t(page) * 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(probe, MAP_FAILED);
-  const bool advises = madvise(probe, size_t(page) * 4, MADV_POPULATE_WRITE) == 0;
-  munmap(probe, size_t(page) * 4);
-  if (!advises) GTEST_SKIP() << "this kernel maps pages only as they are touched";
+  auto resident = [](const QImage& img) { return ResidentShare(img.constBits(), std::size_t(img.sizeInBytes())); };
+  if (!KernelMapsOnAdvice()) GTEST_SKIP() << "this kernel maps pages only as they are touched";
   QImage fresh(1024, 1024, QImage::Format_RGB32);  // a block of its own, not yet touched
   if (resident(fresh) > 0.5) GTEST_SKIP() << "the allocator handed out touched memory";
   PrefaultPixels(fresh);
