@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <cstdint>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
@@ -48,7 +49,12 @@ void StartFontConfig() {
   if (t.joinable()) return;
   // Fontconfig keeps one configuration per process; a second reader racing
   // this one would read its own and drop it, which is only time lost.
-  t = std::thread([] { FcInit(); });
+  t = std::thread([] {
+    FcInit();
+    // The parse's scratch memory, freed by now, lies in this thread's own heap
+    // (about 150 KB the program would otherwise hold to its end): given back.
+    malloc_trim(0);
+  });
 }
 
 void FinishFontConfig() {
