@@ -1,6 +1,6 @@
-// The client's application object. It is made with the start-up's heap mapped
-// and the font configuration read beside it (platform/startup.h); the heap is
-// trimmed once the first frame is out. An exception that leaves an event handler
+// The client's application object. The font configuration is read beside it
+// as it is made, and a window's store is made and mapped as the window is
+// first exposed (platform/startup.h). An exception that leaves an event handler
 // is caught where Qt delivers the event and shown in the error box (through the
 // UI interface); the program goes on. Nothing throws through Qt's event loop.
 #pragma once
