@@ -51,8 +51,9 @@ void StartFontConfig() {
   // this one would read its own and drop it, which is only time lost.
   t = std::thread([] {
     FcInit();
-    // The parse's scratch memory, freed by now, lies in this thread's own heap
-    // (about 150 KB the program would otherwise hold to its end): given back.
+    // The parse's scratch memory, freed by now, lies mostly in this thread's
+    // own heap, which nothing else would reuse (about 150 KB held to the end
+    // of the run): given back, with the free pages of the other heaps.
     malloc_trim(0);
   });
 }

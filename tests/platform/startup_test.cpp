@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
+#include <fontconfig/fontconfig.h>
 
 #include "tests/platform/pages.h"
 #include "tests/platform/until.h"
@@ -42,12 +43,17 @@ TEST(StartupBackingStore, TheFirstFrameIsPaintedIntoTheMappedStore) {
   EXPECT_EQ(static_cast<const QImage*>(w.backingStore()->paintDevice())->constBits(), bits);
 }
 
-TEST(StartupFontConfig, FinishingWithoutAStartOrTwiceIsHarmless) {
+// A start after the configuration is read (here Qt read it) keeps the one in
+// use; starting or finishing twice, or finishing unstarted, is harmless.
+TEST(StartupFontConfig, ReadingAgainKeepsTheConfigurationInUse) {
   FinishFontConfig();
+  FcConfig* before = FcConfigGetCurrent();
+  ASSERT_NE(before, nullptr);
   StartFontConfig();
   StartFontConfig();
   FinishFontConfig();
   FinishFontConfig();
+  EXPECT_EQ(FcConfigGetCurrent(), before);
 }
 
 }  // namespace
