@@ -27,7 +27,7 @@ int& BeforeApplication(int& argc) {
 }
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {
+Application::Application(int& argc, char** argv, FontConfig fonts) : QApplication(BeforeApplication(argc), argv) {
   // Pictures that come and go (a list's image between its changes, a dialog's)
   // are given back whole when freed: left to itself the allocator raises its
   // threshold to the largest block freed and keeps the next ones in its heap.
@@ -37,7 +37,7 @@ Application::Application(int& argc, char** argv) : QApplication(BeforeApplicatio
   // than one.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   InstallInputGuard();
-  FinishFontConfig();
+  if (fonts == FontConfig::Awaited) FinishFontConfig();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

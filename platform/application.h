@@ -18,7 +18,13 @@ void UseWholeScaleFactors();
 
 class Application : public QApplication {
  public:
-  Application(int& argc, char** argv);
+  // Whether the constructor waits for the font configuration. A program that
+  // has font-free work to do first (reading its settings, say) does it while
+  // the configuration is still being read, and calls FinishFontConfig itself
+  // before it asks for any font.
+  enum class FontConfig { Awaited, LeftReading };
+
+  Application(int& argc, char** argv, FontConfig fonts = FontConfig::Awaited);
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
