@@ -80,4 +80,26 @@ TEST_F(DriverStartRecord, AMissingRecordEndsTheViewWithTheErrorBox) {
   EXPECT_FALSE(s.value("connected").toBool());
 }
 
+// The renderer's conversion table cut short in the install folder (the files
+// are read while the font set-up runs): one error box names it, and the
+// record still opens in its window.
+TEST_F(DriverStartRecord, AShortRendererFileIsToldOnceAndTheRecordStillOpens) {
+  const QString path = WriteRecord(dir.path(), "game.bax");
+  a = set.Start("alice", {"--record", path});
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(Window(set.State(*a)).value("open").toBool());
+  ASSERT_EQ(a->Quit(), 0);
+  QFile table(QDir(a->Home()).filePath("VeyBax/Convert.tbl"));
+  ASSERT_TRUE(table.exists());
+  ASSERT_TRUE(table.resize(10));
+  ASSERT_TRUE(a->Restart());
+  set.AdvanceAll(1000, 200);
+  const QJsonObject s = set.State(*a);
+  const QJsonArray errors = s.value("errors").toArray();
+  ASSERT_EQ(errors.size(), 1) << Dump(s);
+  EXPECT_TRUE(errors[0].toString().contains("Convert.tbl")) << Dump(s);
+  EXPECT_TRUE(Window(s).value("open").toBool()) << Dump(s);
+  EXPECT_EQ(Window(s).value("mode").toInt(), 3);
+}
+
 }  // namespace
