@@ -125,6 +125,8 @@ class TZibGoInfo : public QWidget {
   // game window is made at start-up but shown later): see Draw.
   void Draw(bool labels, bool full, std::function<void()> draw);
   void DrawNow();
+  // Shows what a draw put in one of the columns.
+  void Flush(TImageBox& box);
   void PlaceColumns();
 
   // Clocks.
@@ -157,6 +159,7 @@ class TZibGoInfo : public QWidget {
   platform::TColor label_color_ = 0, value_color_ = 0x800000;
 
   bool drawn_ = false;
+  bool held_ = false;  // the held drawing is running
   std::function<void()> labels_draw_;
   std::vector<std::function<void()>> values_draw_;
   platform::TColor black_face_ = 0, black_hand_ = 0x00FFFF, white_face_ = 0xFFFFFF, white_hand_ = 0xFF0000;

@@ -148,7 +148,7 @@ void TZibGoInfo::PaintLabels() {
     c.Font = font;
     c.Font.Color = color;
     for (int r = 1; r <= count; ++r) c.TextOut(8, ys[r], captions[r]);
-    labels_->Flush();
+    Flush(*labels_);
   });
 }
 
@@ -161,7 +161,7 @@ void TZibGoInfo::PaintValues() {
     c.Font = font;
     c.Font.Color = color;
     for (int r = 1; r <= count; ++r) DrawPanelText(c, 8, ys[r], values[r]);
-    values_box_->Flush();
+    Flush(*values_box_);
   });
 }
 
@@ -185,10 +185,20 @@ void TZibGoInfo::Draw(bool labels, bool full, std::function<void()> draw) {
 void TZibGoInfo::DrawNow() {
   if (drawn_) return;
   drawn_ = true;
+  held_ = true;
   if (labels_draw_) labels_draw_();
   for (const auto& draw : values_draw_) draw();
+  held_ = false;
   labels_draw_ = nullptr;
   values_draw_.clear();
+}
+
+void TZibGoInfo::Flush(TImageBox& box) {
+  // The drawing held until now runs before either column has painted (the
+  // first paint of one of them brings it here), and each shows the finished
+  // picture as it paints: a repaint asked for now would only be a second
+  // frame, right after the first.
+  if (!held_) box.Flush();
 }
 
 void TZibGoInfo::ShowRow(int Row) {
@@ -208,7 +218,7 @@ void TZibGoInfo::ShowRow(int Row) {
     c.Font = font;
     c.Font.Color = color;
     DrawPanelText(c, 8, y, text);
-    values_box_->Flush();
+    Flush(*values_box_);
   });
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <map>
 #include <vector>
 
 #include "engine/cp949.h"
@@ -250,6 +252,39 @@ TEST_F(Panel, OnlyTicksThatChangeTheClocksPaintThem) {
   EXPECT_EQ(p->Clocks().Side(TStone::Black).Used, 10);
   EXPECT_EQ(shown.size(), 11u);  // the picture at the start and ten changes
   EXPECT_EQ(paints.n, 10);
+}
+
+// The rows set before the first show are drawn as the first column paints;
+// that frame shows both columns whole, and neither is painted again for it
+// (on a real display a second frame waits for the first to reach the server).
+TEST_F(Panel, TheFirstFrameShowsBothColumnsAndPaintsEachOnce) {
+  struct Paints : QObject {
+    std::map<QObject*, int> n;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++n[o];
+      return false;
+    }
+  } paints;
+  p->ResetRows(5);
+  p->SetBPlayer(K("흑돌님 (5단)"));
+  p->SetWPlayer(K("백돌님 (3단)"));
+  p->SetPResult(K("흑 불계승"));
+  const QList<TImageBox*> boxes = p->findChildren<TImageBox*>();
+  for (TImageBox* b : boxes) b->installEventFilter(&paints);
+  p->show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const auto* store = static_cast<const QImage*>(p->backingStore()->paintDevice());
+  int columns = 0;
+  for (TImageBox* b : boxes) {
+    if (!b->isVisible()) continue;
+    ++columns;
+    EXPECT_EQ(paints.n[b], 1) << "the box at x " << b->x();
+    // On the screen as drawn, and drawn: text on the background.
+    const QImage shown = store->copy(b->geometry()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, b->Image().convertToFormat(QImage::Format_RGB32)) << "the box at x " << b->x();
+    EXPECT_GT(shown.convertToFormat(QImage::Format_Indexed8).colorCount(), 1) << "the box at x " << b->x();
+  }
+  EXPECT_EQ(columns, 2);
 }
 
 // Clocks that stand still (a request waits for its answer) show a time taken
