@@ -4,11 +4,11 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <tuple>
 #include <vector>
 
 #include "platform/codec.h"
+#include "tests/platform/paints.h"
 
 namespace bax {
 namespace {
@@ -130,13 +130,7 @@ TEST(StatusBar, MouseHooksReportThePanelUnderThePointer) {
 // whose picture stays the same is not painted again, and a bar that changes
 // is painted alone, not the window behind it.
 TEST(StatusBar, OnlyAChangeIsPaintedAndNothingBehindIt) {
-  struct Paints : QObject {
-    std::map<QObject*, int> n;
-    bool eventFilter(QObject* o, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++n[o];
-      return false;
-    }
-  } paints;
+  platform::PaintCount paints;
   QWidget window;
   window.resize(700, 60);
   auto* bar = new TBaxStatusBar(&window);

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <map>
 #include <vector>
 
 #include "engine/cp949.h"
@@ -15,6 +14,7 @@
 #include "foundation/baxglobal.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "tests/platform/paints.h"
 
 namespace bax {
 namespace {
@@ -226,13 +226,7 @@ TEST_F(Panel, ClocksDrawAFaceAndTheWedgeInByoYomi) {
 // The clock ticks twice a second and shows whole seconds: the screen is
 // painted only on the ticks that change the picture, once a second.
 TEST_F(Panel, OnlyTicksThatChangeTheClocksPaintThem) {
-  struct Paints : QObject {
-    int n = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      n += e->type() == QEvent::Paint;
-      return false;
-    }
-  } paints;
+  platform::PaintCount paints;
   p->ResetRows(5);
   p->SetClock(TStone::Black, 1800, 30, 3);
   p->SetClock(TStone::White, 1800, 30, 3);
@@ -251,20 +245,14 @@ TEST_F(Panel, OnlyTicksThatChangeTheClocksPaintThem) {
   }
   EXPECT_EQ(p->Clocks().Side(TStone::Black).Used, 10);
   EXPECT_EQ(shown.size(), 11u);  // the picture at the start and ten changes
-  EXPECT_EQ(paints.n, 10);
+  EXPECT_EQ(paints.n[p->ClockArea()], 10);
 }
 
 // The rows set before the first show are drawn as the first column paints;
 // that frame shows both columns whole, and neither is painted again for it
 // (on a real display a second frame waits for the first to reach the server).
 TEST_F(Panel, TheFirstFrameShowsBothColumnsAndPaintsEachOnce) {
-  struct Paints : QObject {
-    std::map<QObject*, int> n;
-    bool eventFilter(QObject* o, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++n[o];
-      return false;
-    }
-  } paints;
+  platform::PaintCount paints;
   p->ResetRows(5);
   p->SetBPlayer(K("흑돌님 (5단)"));
   p->SetWPlayer(K("백돌님 (3단)"));
