@@ -1,5 +1,6 @@
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "engine/codes.h"
@@ -10,12 +11,13 @@ namespace bax {
 std::vector<std::string> ReadRecordLines(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw TRecordFileError(path, "not a record file");
-  std::ifstream in(path, std::ios::binary);
+  // C streams: the C++ ones would set up the whole locale machinery for one read.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!in) throw TRecordFileError(path, "cannot open the record file");
   std::string text;
   char buf[16384];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) text.append(buf, static_cast<size_t>(in.gcount()));
-  if (in.bad()) throw TRecordFileError(path, "cannot read the record file");
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, in.get())) > 0;) text.append(buf, n);
+  if (std::ferror(in.get())) throw TRecordFileError(path, "cannot read the record file");
 
   std::vector<std::string> lines;
   size_t at = 0;
@@ -35,11 +37,11 @@ void WriteRecordText(const std::string& path, std::string_view text) {
   // The old record stays whole until the new one is complete on disk.
   const std::string tmp = path + ".new";
   {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
     if (!out) throw TRecordFileError(path, "cannot create the record file");
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    // fclose flushes: a full disk shows there.
+    if (std::fclose(out) != 0 || !written) {
       std::error_code ec;
       std::filesystem::remove(tmp, ec);
       throw TRecordFileError(path, "cannot write the record file");
