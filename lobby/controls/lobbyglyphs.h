@@ -1,5 +1,5 @@
 // The pictures of the lobby window's speed buttons: small glyphs of our own,
-// painted once, the first time a button asks for one.
+// painted by the build, made into pictures the first time a button asks for one.
 #pragma once
 
 #include <QIcon>

@@ -5,7 +5,9 @@
 #include <QToolButton>
 #include <set>
 
+#include "lobby/controls/glyphpaint.h"
 #include "lobby/controls/lobbyglyphs.h"
+#include "platform/glyphpicture.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
@@ -65,6 +67,21 @@ TEST_F(GlyphsTest, TheRoomMemberAndConnectGlyphsFollowTheLobby) {
   EXPECT_EQ(form->sbMyRI->icon().cacheKey(), all);
   Feed(testsrv::Pair(GS_USER_MOVE, 1, 0));
   EXPECT_EQ(form->sbRoom->icon().cacheKey(), makeRoom);
+}
+
+// The buttons show the pixels the build painted: they are what the drawing
+// code paints now, pixel for pixel, at the size every button scales from.
+TEST_F(GlyphsTest, TheBuiltPicturesAreTheGlyphsAsPainted) {
+  for (int i = 0; i < int(TGlyph::Count); ++i) {
+    const TGlyph g = TGlyph(i);
+    const QImage painted = platform::GlyphPicture(kLobbyGlyphGrid, kLobbyGlyphGrid, [g](QPainter& p) {
+                             PaintLobbyGlyph(p, g);
+                           }).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shown = LobbyGlyph(g).pixmap(kLobbyGlyphGrid, kLobbyGlyphGrid).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), painted.size()) << i;
+    EXPECT_TRUE(shown == painted) << "glyph " << i;
+  }
 }
 
 // All glyphs side by side, three times their size, and the window's top bar.
