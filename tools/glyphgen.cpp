@@ -2,8 +2,8 @@
 // the lobby library:
 //   glyphgen <output .cpp>
 // Each glyph is painted as the client would paint it on a transparent square
-// with antialiasing; the same inputs give the same file every build.
-#include <QGuiApplication>
+// with antialiasing (no application object: the glyphs use no font); the same
+// inputs give the same file every build.
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: glyphgen <output .cpp>\n");
     return 2;
   }
-  QGuiApplication app(argc, argv);
   const std::string path = argv[1], tmp = path + ".new";
   std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
   out << "// Made by tools/glyphgen.cpp at build time: the lobby's button glyphs.\n"

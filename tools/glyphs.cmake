@@ -8,7 +8,7 @@ set(BAX_GLYPH_SOURCE ${CMAKE_BINARY_DIR}/generated/lobbyglyphpixels.cpp)
 add_custom_command(
   OUTPUT ${BAX_GLYPH_SOURCE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:glyphgen> ${BAX_GLYPH_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:glyphgen> ${BAX_GLYPH_SOURCE}
   DEPENDS glyphgen
   COMMENT "Painting the lobby's button glyphs"
   VERBATIM)
