@@ -29,7 +29,7 @@ const QIcon& LobbyGlyph(TGlyph g) {
   static std::array<bool, size_t(TGlyph::Count)> made{};
   const size_t i = size_t(g) < icons->size() ? size_t(g) : 0;
   QIcon& icon = (*icons)[i];
-  // Painted when a button first draws it; smaller sizes are scaled from it.
+  // Made into a picture when a button first draws it; smaller sizes are scaled from it.
   if (!made[i]) {
     made[i] = true;
     icon = LazyIcon([i] { return QIcon(Picture(TGlyph(i))); });
