@@ -10,28 +10,12 @@
 #include "platform/application.h"
 #include "platform/caretrest.h"
 #include "platform/codec.h"
-#include "platform/startup.h"
 
 namespace bax {
 
-namespace {
-// The renderer's files read now, while nothing else needs the time; a file
-// that is missing or short is left for the main window, which tells why.
-void ReadRendererAhead() {
-  if (SharedBackDraw) return;
-  try {
-    SharedBackDraw = new TBackDraw(FontInfo);
-  } catch (const EInOutError&) {
-  }
-}
-}  // namespace
-
 int RunClient(int argc, char** argv, const TClientEdges& edges) {
   InitBaxGlobal();
-  // The font configuration is still being read when the application object is
-  // made; the settings and the renderer's files, which need no font, are read
-  // meanwhile, and nothing asks for a font until the configuration is in.
-  platform::Application app(argc, argv, platform::Application::FontConfig::LeftReading);
+  platform::Application app(argc, argv);
   platform::CaretRest caretRest;
   app.setQuitOnLastWindowClosed(true);
   if (edges.BeforeSettings) edges.BeforeSettings();
@@ -41,8 +25,6 @@ int RunClient(int argc, char** argv, const TClientEdges& edges) {
   else
     InitFontInfo(platform::Cp949ToLocalPath(CriticalInfo.baxpath));
   if (edges.AfterSettings) edges.AfterSettings();
-  ReadRendererAhead();
-  platform::FinishFontConfig();
   // The windows' own font ("굴림체" 12 pixels) is also the default: a widget
   // that is given its font after it is made (a line edit lays its text out
   // at once) then loads no other face first.

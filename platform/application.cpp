@@ -21,13 +21,11 @@ void UseWholeScaleFactors() {
 namespace {
 int& BeforeApplication(int& argc) {
   UseWholeScaleFactors();
-  // Read while the application object is made.
-  StartFontConfig();
   return argc;
 }
 }  // namespace
 
-Application::Application(int& argc, char** argv, FontConfig fonts) : QApplication(BeforeApplication(argc), argv) {
+Application::Application(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {
   // Pictures that come and go (a list's image between its changes, a dialog's)
   // are given back whole when freed: left to itself the allocator raises its
   // threshold to the largest block freed and keeps the next ones in its heap.
@@ -37,7 +35,6 @@ Application::Application(int& argc, char** argv, FontConfig fonts) : QApplicatio
   // than one.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   InstallInputGuard();
-  if (fonts == FontConfig::Awaited) FinishFontConfig();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

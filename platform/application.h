@@ -1,6 +1,5 @@
-// The client's application object. The font configuration is read beside it
-// as it is made, and a window's store is made and mapped as the window is
-// first exposed (platform/startup.h). An exception that leaves an event handler
+// The client's application object. A window's store is made and mapped as the
+// window is first exposed (platform/startup.h). An exception that leaves an event handler
 // is caught where Qt delivers the event and shown in the error box (through the
 // UI interface); the program goes on. Nothing throws through Qt's event loop.
 #pragma once
@@ -18,13 +17,7 @@ void UseWholeScaleFactors();
 
 class Application : public QApplication {
  public:
-  // Whether the constructor waits for the font configuration. A program that
-  // has font-free work to do first (reading its settings, say) does it while
-  // the configuration is still being read, and calls FinishFontConfig itself
-  // before it asks for any font.
-  enum class FontConfig { Awaited, LeftReading };
-
-  Application(int& argc, char** argv, FontConfig fonts = FontConfig::Awaited);
+  Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
 

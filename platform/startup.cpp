@@ -5,10 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
-#include <fontconfig/fontconfig.h>
-#include <malloc.h>
 #include <sys/mman.h>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -35,32 +32,6 @@ void MapBackingStore(QWindow& window) {
   const auto* image = static_cast<const QImage*>(device);
   // Read-only access: the store's picture must not be detached.
   MapPagesForWriting(const_cast<uchar*>(image->constBits()), static_cast<std::size_t>(image->sizeInBytes()));
-}
-
-namespace {
-std::thread& FontConfigThread() {
-  static std::thread thread;
-  return thread;
-}
-}  // namespace
-
-void StartFontConfig() {
-  std::thread& t = FontConfigThread();
-  if (t.joinable()) return;
-  // Fontconfig keeps one configuration per process; a second reader racing
-  // this one would read its own and drop it, which is only time lost.
-  t = std::thread([] {
-    FcInit();
-    // The parse's scratch memory, freed by now, lies mostly in this thread's
-    // own heap, which nothing else would reuse (about 150 KB held to the end
-    // of the run): given back, with the free pages of the other heaps.
-    malloc_trim(0);
-  });
-}
-
-void FinishFontConfig() {
-  std::thread& t = FontConfigThread();
-  if (t.joinable()) t.join();
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 // Start-up work that need not wait its turn: memory about to be written whole
-// is mapped in one call, and the font configuration is read while the
-// application object is made. Both only save time; nothing depends on them.
+// is mapped in one call. It only saves time; nothing depends on it.
 #pragma once
 
 #include <cstddef>
@@ -20,13 +19,5 @@ void MapPagesForWriting(void* begin, std::size_t bytes);
 // the same store (it makes none while the size holds). Other windows, and a
 // store that already has the window's size, are left alone.
 void MapBackingStore(QWindow& window);
-
-// Reads the desktop's font configuration on a thread of its own (its files,
-// about 50 of them, take some milliseconds to parse). FinishFontConfig waits
-// for it. Qt's first use of a font reads the configuration itself if it is
-// not read by then: call FinishFontConfig before anything measures or draws
-// text, so the work is not done twice.
-void StartFontConfig();
-void FinishFontConfig();
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
-#include <fontconfig/fontconfig.h>
 
 #include "tests/platform/pages.h"
 #include "tests/platform/until.h"
@@ -41,19 +40,6 @@ TEST(StartupBackingStore, TheFirstFrameIsPaintedIntoTheMappedStore) {
   // A store that already has the window's size is left as it is.
   MapBackingStore(*w.windowHandle());
   EXPECT_EQ(static_cast<const QImage*>(w.backingStore()->paintDevice())->constBits(), bits);
-}
-
-// A start after the configuration is read (here Qt read it) keeps the one in
-// use; starting or finishing twice, or finishing unstarted, is harmless.
-TEST(StartupFontConfig, ReadingAgainKeepsTheConfigurationInUse) {
-  FinishFontConfig();
-  FcConfig* before = FcConfigGetCurrent();
-  ASSERT_NE(before, nullptr);
-  StartFontConfig();
-  StartFontConfig();
-  FinishFontConfig();
-  FinishFontConfig();
-  EXPECT_EQ(FcConfigGetCurrent(), before);
 }
 
 }  // namespace
