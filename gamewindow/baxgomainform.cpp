@@ -22,6 +22,7 @@
 #include "gamewindow/zibgoinfo.h"
 #include "platform/codec.h"
 #include "platform/fonts.h"
+#include "platform/startup.h"
 #include "platform/weblink.h"
 #include "platform/windowplace.h"
 
@@ -267,6 +268,10 @@ void TBaxGoMainForm::FormShow() {
     ef.setPixelSize(platform::PointsToPixels(9));
     GoEdit->setFont(ef);
     GameInfo->SetFonts(GwText("굴림체"), GwText("굴림체"), 9, true);
+    platform::AfterFirstPaint(this, [this] {
+      least_size_held_ = false;
+      ApplyLeastSize();
+    });
   }
   GoTerminal->ClearScreen();
   ADVImage->SetAnimate(true);
@@ -310,6 +315,10 @@ void TBaxGoMainForm::LayoutInfoPanel() {
   GameInfo->setGeometry(0, 44, w, GameInfo->height());
   BtnPanel->setGeometry(0, std::max(0, InfoPanel->height() - 87), w, 87);
   FitChatPanel();
+  if (!least_size_held_) ApplyLeastSize();
+}
+
+void TBaxGoMainForm::ApplyLeastSize() {
   const QSize least = LeastSize();
   if (minimumSize() != least) setMinimumSize(least);
 }

@@ -248,6 +248,10 @@ class TBaxGoMainForm : public QWidget {
   bool reopened_ = true;     // hidden by itself: the next show is a new use
   bool hide_pending_ = false;  // hidden itself, unless a new parent did it
   bool created_ = false;
+  // The least size is put once the window's first frame is out: finding it
+  // measures the board's labels in a face that frame does not use.
+  bool least_size_held_ = true;
+  void ApplyLeastSize();
 };
 
 }  // namespace bax

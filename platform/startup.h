@@ -1,9 +1,12 @@
 // Start-up work that need not wait its turn: memory about to be written whole
-// is mapped in one call. It only saves time; nothing depends on it.
+// is mapped in one call, and work the first frame does not show is put off
+// until it is out. It only saves time; nothing depends on it.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
+class QWidget;
 class QWindow;
 
 namespace platform {
@@ -19,5 +22,10 @@ void MapPagesForWriting(void* begin, std::size_t bytes);
 // the same store (it makes none while the size holds). Other windows, and a
 // store that already has the window's size, are left alone.
 void MapBackingStore(QWindow& window);
+
+// Runs `then` once, queued after the first paint of `within` or of a widget
+// inside it: the frame is finished and on the screen first. Nothing runs if
+// `within` goes first.
+void AfterFirstPaint(QWidget* within, std::function<void()> then);
 
 }  // namespace platform

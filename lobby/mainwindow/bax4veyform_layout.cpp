@@ -19,6 +19,7 @@
 #include "lobby/lists/ownerlist.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/windows/tabdockhost.h"
+#include "platform/startup.h"
 
 namespace bax {
 
@@ -40,32 +41,6 @@ QWidget* ListPanel(QWidget* parent, const char* name, QHeaderView*& header, TOwn
   return panel;
 }
 
-// Runs `then` once, queued after the first paint of the widget it watches: the
-// frame is finished and on the screen first.
-class AfterFirstPaint : public QObject {
- public:
-  AfterFirstPaint(QWidget* watched, std::function<void()> then) : QObject(watched), then_(std::move(then)) {
-    watched->installEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Paint && then_) {
-      watched->removeEventFilter(this);
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            const std::function<void()> then = std::move(then_);
-            deleteLater();
-            then();
-          },
-          Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> then_;
-};
-
 }  // namespace
 
 void TBax4VeyForm::MakeLobbyWidgetsAfterFrame() {
@@ -75,7 +50,7 @@ void TBax4VeyForm::MakeLobbyWidgetsAfterFrame() {
     MakeLobbyWidgets();
     return;
   }
-  new AfterFirstPaint(DockHost, [form = QPointer<TBax4VeyForm>(this)] {
+  platform::AfterFirstPaint(DockHost, [form = QPointer<TBax4VeyForm>(this)] {
     if (form) form->MakeLobbyWidgets();
   });
 }

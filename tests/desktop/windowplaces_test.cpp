@@ -68,6 +68,17 @@ qulonglong TransientFor(QWidget& w) {
   return m.hasMatch() ? m.captured().mid(2).toULongLong(nullptr, 16) : 0;
 }
 
+// The least size the window manager has for the window, from its size hints
+// ("program specified minimum size: W by H"); empty while it has none.
+QSize HintedLeast(QWidget& w) {
+  QProcess p;
+  p.start("xprop", {"-id", QString::number(w.winId()), "WM_NORMAL_HINTS"});
+  p.waitForFinished(5000);
+  const QRegularExpressionMatch m = QRegularExpression("minimum size: (\\d+) by (\\d+)")
+                                        .match(QString::fromLatin1(p.readAllStandardOutput()));
+  return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
 class RealDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -210,6 +221,24 @@ TEST_F(RealDesktop, AGameWindowsNoticeStacksAboveTheGameWindow) {
   ASSERT_TRUE(seen.seen);
   EXPECT_GT(seen.boxAt, seen.ownerAt);
   EXPECT_EQ(seen.transientFor, go.winId());
+}
+
+// The least size comes once the first frame is out; the window manager
+// then holds the window to it, and a stored place below it grows to it.
+TEST_F(RealDesktop, TheWindowManagerHoldsTheGameWindowToItsLeastSize) {
+  GoMainFormInfo.fpleft = 40;
+  GoMainFormInfo.fptop = 40;
+  GoMainFormInfo.fpwidth = 200;
+  GoMainFormInfo.fpheight = 150;
+  TBaxGoMainForm go;
+  go.show();
+  ASSERT_TRUE(FramedAt(go, QPoint(40, 40)));
+  const QSize least = go.LeastSize();
+  ASSERT_TRUE(AwaitWm([&] { return HintedLeast(go) == least; }))
+      << HintedLeast(go).width() << "x" << HintedLeast(go).height() << " hinted, " << least.width() << "x"
+      << least.height() << " least";
+  ASSERT_TRUE(AwaitWm([&] { return go.width() >= least.width() && go.height() >= least.height(); }));
+  EXPECT_EQ(go.size(), least);
 }
 
 // At a desktop scale of 1.5 the windows are drawn at 2: the bitmap fonts and

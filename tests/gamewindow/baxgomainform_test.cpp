@@ -9,6 +9,7 @@
 #include "foundation/chatterm.h"
 #include "gamewindow/boardpictures.h"
 #include "platform/windowplace.h"
+#include "tests/platform/until.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
 
 namespace bax {
@@ -365,6 +366,8 @@ TEST_F(GameWindow, AtTheSmallestSizeNothingOverlaps) {
     form = std::make_unique<TBaxGoMainForm>();
     form->show();
     states[s]();
+    // The least size is put once the first frame is out.
+    ASSERT_TRUE(platform::Until([&] { return !form->minimumSize().isNull(); })) << names[s];
     form->resize(1, 1);
     QCoreApplication::sendPostedEvents();  // the splitter lays its parts out
     const QSize least = form->minimumSize();

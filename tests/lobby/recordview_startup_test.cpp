@@ -142,10 +142,20 @@ TEST_F(RecordViewStartup, TheLobbyBehindTheRecordIsMadeAfterTheFirstFrame) {
       form->DockHost->ActivateTab(0);
       EXPECT_NE(form->Terminal, nullptr);
     } else {
+      // The game window's least size waits for the frame too; then the host
+      // keeps the window at least that big.
+      TBaxGoMainForm* game = form->GameWindow();
+      EXPECT_TRUE(game->minimumSize().isNull());
       // The frame, then what was queued after it.
       QCoreApplication::processEvents();
       QCoreApplication::processEvents();
       ASSERT_NE(form->Terminal, nullptr);
+      EXPECT_EQ(game->minimumSize(), game->LeastSize());
+      const QSize was = form->DockHost->size();
+      form->DockHost->resize(1, 1);
+      EXPECT_GE(game->width(), game->LeastSize().width());
+      EXPECT_GE(game->height(), game->LeastSize().height());
+      form->DockHost->resize(was);
       EXPECT_FALSE(form->isVisible());
       form->DockHost->ActivateTab(0);
     }
