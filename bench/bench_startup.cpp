@@ -162,7 +162,8 @@ BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisec
 // (the client's lobby behind the record's tab is made after the frame), and
 // how many top-level windows were exposed on the way (the client shows one:
 // the tab host, or the game window alone). Goal: at most 1.2x the minimal
-// window's time to the board.
+// window's time to the board. The ratio is given of the medians and as the
+// median of each round's own ratio, with each program's processor time.
 void BM_OpenRecord(benchmark::State& state) {
   QTemporaryDir scratch;
   const QDir home(scratch.path());
@@ -171,7 +172,7 @@ void BM_OpenRecord(benchmark::State& state) {
   QFile::copy(QString::fromStdString(std::string(BAX_TEST_DATA) + "/gibo/game450.bax"), QString::fromStdString(record));
   const std::string dir = home.absolutePath().toStdString();
   const int runs = std::max(1, EnvInt("BAX_STARTUP_RUNS", 8));
-  std::vector<double> client_ms, minimal_ms, client_settled, minimal_settled;
+  std::vector<double> client_ms, minimal_ms, client_settled, minimal_settled, client_cpu, minimal_cpu, pair_ratio;
   Run c, m;
   for (auto _ : state) {
     Start(STARTUP_RECORD, dir, {record});  // warm the page cache
@@ -182,14 +183,22 @@ void BM_OpenRecord(benchmark::State& state) {
         Run r = client ? Start(STARTUP_RECORD, dir, {record}) : Start(STARTUP_MINIMAL, dir, {"0", "board"});
         (client ? client_ms : minimal_ms).push_back(r.values["board_ms"]);
         (client ? client_settled : minimal_settled).push_back(r.values["settled_ms"]);
+        (client ? client_cpu : minimal_cpu).push_back(r.cpu_ms);
         (client ? c : m) = r;
       }
     state.SetIterationTime(1);
   }
+  // The two programs of one round ran side by side: the ratio within each round
+  // leaves out how busy the machine was from one round to the next.
+  for (size_t i = 0; i < client_ms.size() && i < minimal_ms.size(); ++i)
+    if (minimal_ms[i] > 0) pair_ratio.push_back(client_ms[i] / minimal_ms[i]);
   const double cms = Median(client_ms), mms = Median(minimal_ms);
   state.counters["record_board_ms"] = cms;
   state.counters["minimal_board_ms"] = mms;
   state.counters["board_ratio"] = mms > 0 ? cms / mms : 0;
+  state.counters["board_ratio_paired"] = Median(pair_ratio);
+  state.counters["record_cpu_ms"] = Median(client_cpu);
+  state.counters["minimal_cpu_ms"] = Median(minimal_cpu);
   state.counters["record_settled_ms"] = Median(client_settled);
   state.counters["minimal_settled_ms"] = Median(minimal_settled);
   state.counters["record_windows"] = c.values["windows"];
