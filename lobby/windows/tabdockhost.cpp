@@ -28,6 +28,10 @@ TTabDockHost::TTabDockHost(QWidget* parent) : QWidget(parent, Qt::Window) {
   PageControl = new QTabWidget(this);
   PageControl->setObjectName("PageControl");
   PageControl->setFocusPolicy(Qt::NoFocus);
+  // The windows it hosts fill their pages, with no frame drawn around them:
+  // the frame's translucent lines, cut up by the opaque controls over them,
+  // are fills Qt hands to its thread pool (some 2 ms of a record's first frame).
+  PageControl->setDocumentMode(true);
   PageControl->tabBar()->setMouseTracking(true);
   PageControl->tabBar()->installEventFilter(this);
   box->addWidget(PageControl);
