@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,6 +24,32 @@ void MapPagesForWriting(void* begin, std::size_t bytes) {
   const std::uintptr_t first = (at + page - 1) & ~(page - 1);
   const std::uintptr_t last = (at + bytes) & ~(page - 1);
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+namespace {
+// Holds the heap's run mapped ahead apart from its top.
+void* heap_fence = nullptr;
+}  // namespace
+
+void MapHeapAhead(std::size_t bytes) {
+  // Blocks below the allocator's mapping threshold (128 KB) come from the heap.
+  constexpr std::size_t kBlock = 96 * 1024;
+  std::vector<void*> blocks;
+  blocks.reserve(bytes / kBlock + 1);
+  for (std::size_t n = 0; n < bytes; n += kBlock)
+    if (void* b = std::malloc(kBlock)) blocks.push_back(b);
+  if (blocks.size() < 2) {
+    for (void* b : blocks) std::free(b);
+    return;
+  }
+  auto* first = static_cast<char*>(blocks.front());
+  auto* last = static_cast<char*>(blocks.back()) + kBlock;
+  if (last > first) MapPagesForWriting(first, static_cast<std::size_t>(last - first));
+  // The last block, shrunk in place, stays taken: the freed run before it is
+  // then not the heap's top, which the allocator would give back at once.
+  heap_fence = std::realloc(blocks.back(), 16);
+  blocks.pop_back();
+  for (void* b : blocks) std::free(b);
 }
 
 void MapBackingStore(QWindow& window) {

@@ -16,6 +16,12 @@ namespace platform {
 // refuse the advice; the pages are then faulted in as usual.
 void MapPagesForWriting(void* begin, std::size_t bytes);
 
+// Grows the heap by about `bytes` and maps those pages in one call, before
+// the objects of a first window are made on them (a page first written costs
+// a fault of its own). The run is left free inside the heap, ahead of its top,
+// so the allocator neither gives it back nor needs other settings for it.
+void MapHeapAhead(std::size_t bytes);
+
 // A widget window about to paint its first frame: its backing store is made
 // at the window's size now and its pages mapped in one call, rather than one
 // page fault each as the frame's background is filled. Qt then paints into

@@ -8,7 +8,11 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <memory>
+#include <vector>
 
 #include "tests/platform/pages.h"
 #include "tests/platform/until.h"
@@ -87,6 +91,41 @@ TEST(StartupFirstPaint, RunsOnceAfterTheFirstPaintInside) {
   other.repaint();
   QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(ran);
+}
+
+// The heap mapped ahead stays in the heap, free and resident: what is made
+// next takes its pages, already mapped, and the heap does not grow for it.
+TEST(StartupHeapAhead, WhatIsMadeNextTakesPagesMappedAhead) {
+  if (!KernelMapsOnAdvice()) GTEST_SKIP() << "this kernel maps pages only as they are touched";
+  // Earlier tests in the same process leave free blocks, which would be taken first.
+  if (mallinfo2().fordblks > (512 << 10)) GTEST_SKIP() << "the heap holds free blocks already; run alone";
+  const std::size_t before = mallinfo2().arena;
+  const auto* low = static_cast<const char*>(sbrk(0));
+  MapHeapAhead(2 << 20);
+  const auto* high = static_cast<const char*>(sbrk(0));
+  const std::size_t grown = mallinfo2().arena;
+  EXPECT_GE(grown, before + (2 << 20) - (128 << 10));
+  EXPECT_GE(mallinfo2().fordblks, std::size_t(1900) << 10);
+  // A window's objects: many small ones and some of a few kilobytes. Those
+  // the run holds (free blocks left by earlier work are taken first) were
+  // mapped before they were written.
+  std::vector<void*> made;
+  int inRun = 0, mapped = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::size_t size = i % 50 == 0 ? 16 << 10 : 600;
+    auto* p = static_cast<char*>(std::malloc(size));
+    ASSERT_NE(p, nullptr);
+    if (size > 4096 && p >= low && p + size <= high) {
+      ++inRun;
+      mapped += ResidentShare(p, size) == 1.0;
+    }
+    std::memset(p, 1, size);
+    made.push_back(p);
+  }
+  EXPECT_EQ(mallinfo2().arena, grown);
+  EXPECT_GE(inRun, 20);
+  EXPECT_EQ(mapped, inRun);
+  for (void* p : made) std::free(p);
 }
 
 }  // namespace
