@@ -148,7 +148,7 @@ int TBaxStatusBar::CharWidthSum(std::string_view text) const {
   int sum = 0;
   for (size_t i = 0; i < text.size();) {
     size_t n = (static_cast<unsigned char>(text[i]) & 0x80) && i + 1 < text.size() ? 2 : 1;
-    sum += c.TextWidth(text.substr(i, n)) + 1;
+    sum += c.CharWidth(text.substr(i, n)) + 1;
     i += n;
   }
   return sum;

@@ -164,6 +164,16 @@ void TCanvas::LineTo(int x, int y) {
   int x0 = pen_pos_.X, y0 = pen_pos_.Y;
   pen_pos_ = {x, y};
   if (Pen.Style == TPenStyle::Clear) return;
+  if (Pen.Mode == TPenMode::Copy && (x0 == x) != (y0 == y)) {
+    // Level or upright (the board's grid): the pen's dots make one box, filled
+    // by rows. Dots that overlap only matter in the other modes.
+    const int w = std::max(1, Pen.Width), off = (w - 1) / 2;
+    const int lo_x = x0 == x ? x0 : std::min(x0, x + 1), hi_x = x0 == x ? x0 : std::max(x0, x - 1);
+    const int lo_y = y0 == y ? y0 : std::min(y0, y + 1), hi_y = y0 == y ? y0 : std::max(y0, y - 1);
+    const uint32_t c = ToArgb(Pen.Color);
+    for (int row = lo_y - off; row < hi_y - off + w; ++row) HLine(lo_x - off, hi_x - off + w, row, c);
+    return;
+  }
   int dx = std::abs(x - x0), dy = -std::abs(y - y0);
   int stepx = x0 < x ? 1 : -1, stepy = y0 < y ? 1 : -1;
   int err = dx + dy;
@@ -365,6 +375,13 @@ void TCanvas::TextRect(const TRect& clip, int x, int y, std::string_view text) {
 int TCanvas::TextWidth(std::string_view text) const { return CachedMetrics().horizontalAdvance(ToText(text)); }
 
 int TCanvas::TextHeight(std::string_view) const { return CachedMetrics().height(); }
+
+int TCanvas::CharWidth(std::string_view ch) const {
+  const QString text = ToText(ch);
+  // One UTF-16 unit: its advance, without laying a text out for it.
+  if (text.size() == 1) return CachedMetrics().horizontalAdvance(text[0]);
+  return CachedMetrics().horizontalAdvance(text);
+}
 
 void TCanvas::Draw(int x, int y, const QImage& src) {
   QImage s = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);

@@ -150,6 +150,8 @@ class TCanvas {
   void TextRect(const TRect& clip, int x, int y, std::string_view text);
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
+  // The width of one character (one or two CP949 bytes) as TextWidth gives it.
+  int CharWidth(std::string_view ch) const;
 
   // Copies the whole of `src` with its top-left at (x, y).
   void Draw(int x, int y, const QImage& src);

@@ -178,6 +178,53 @@ TEST(CanvasShapes, FillsFramesAndPolygons) {
   EXPECT_EQ(Inked(img, kClWhite).size(), 16u);
 }
 
+// Level and upright lines are filled as boxes; they must hold the very pixels
+// the pen's dots along the line give, in every direction, width and clipping.
+TEST(CanvasShapes, LevelAndUprightLinesAreTheirPenDots) {
+  struct Line {
+    int x0, y0, x1, y1;
+  };
+  const Line lines[] = {{2, 3, 9, 3}, {9, 3, 2, 3}, {4, 1, 4, 8}, {4, 8, 4, 1}, {-3, 0, 5, 0},
+                        {11, 5, 6, 5}, {0, -2, 0, 4}, {3, 11, 3, 7}, {5, 5, 6, 5}, {5, 5, 5, 4}};
+  for (int width : {1, 2, 3, 4}) {
+    for (const Line& l : lines) {
+      QImage fast = MakeImage(12, 12), slow = MakeImage(12, 12);
+      TCanvas c(&fast);
+      c.Pen.Width = width;
+      c.Pen.Color = RGBColor(10, 20, 30);
+      c.MoveTo(l.x0, l.y0);
+      c.LineTo(l.x1, l.y1);
+      // The dots, one by one, as a line of any slope is drawn.
+      const int off = (width - 1) / 2;
+      const int sx = l.x1 > l.x0 ? 1 : l.x1 < l.x0 ? -1 : 0, sy = l.y1 > l.y0 ? 1 : l.y1 < l.y0 ? -1 : 0;
+      for (int x = l.x0, y = l.y0; x != l.x1 || y != l.y1; x += sx, y += sy)
+        for (int dy = 0; dy < width; ++dy)
+          for (int dx = 0; dx < width; ++dx) {
+            const int px = x - off + dx, py = y - off + dy;
+            if (px >= 0 && py >= 0 && px < 12 && py < 12) reinterpret_cast<uint32_t*>(slow.scanLine(py))[px] = ToArgb(c.Pen.Color);
+          }
+      EXPECT_EQ(fast, slow) << width << ": " << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
+      EXPECT_EQ(c.PenPos().X, l.x1);
+      EXPECT_EQ(c.PenPos().Y, l.y1);
+    }
+  }
+}
+
+// A character's width, taken without laying a text out, is the width of the
+// one-character text.
+TEST(CanvasText, ACharactersWidthIsItsTextsWidth) {
+  QImage img = MakeImage(4, 4);
+  TCanvas c(&img);
+  for (const char* utf8 : {"A", "i", "W", " ", "1", "(", "/", "바", "둑", "흑", "漢", "字", "○", "★", "㈜", "Ａ", "ㄱ"}) {
+    for (bool bold : {false, true}) {
+      c.Font.Bold = bold;
+      const std::string ch = Utf8ToCp949(utf8);
+      ASSERT_FALSE(ch.empty()) << utf8;
+      EXPECT_EQ(c.CharWidth(ch), c.TextWidth(ch)) << utf8 << " bold " << bold;
+    }
+  }
+}
+
 TEST(CanvasText, Cp949TextWithAKoreanFont) {
   // "굴림체" is the fixed-pitch Korean face.
   TFont f;
