@@ -70,9 +70,10 @@ void TBaxGoMainForm::FormCreate() {
   GPBPanel = Panel(ShowPanel, 0x400000);
   GoPaintBox = new TGoPaintBox(GPBPanel);
   GoPaintBox->SetColor(0x400000);
-  ChatBox = new TEditPanel(ShowPanel);
-  ChatBox->hFont = 17;
-  ChatBox->SetFontSize(11);
+  // Made at the 10 points its first show gives it: the form's own 11 are never
+  // seen, and its line edits lay their text out as they are made, in a face
+  // loaded for nothing else.
+  ChatBox = new TEditPanel(ShowPanel, 10);
   InfoPanel = Panel(BasePanel, platform::kClBtnFace);
   TopPanel = Panel(InfoPanel, platform::kClBtnFace);
   VeyLogo = new TGIFImage(TopPanel);
