@@ -73,11 +73,13 @@ QString ToText(std::string_view bytes) {
 int TFont::PixelSize() const { return std::max(1, PointsToPixels(Size)); }
 
 QStringList FontFamiliesFor(const std::string& faceName) {
-  QStringList families;
-  if (!faceName.empty()) families << SubstituteFace(Cp949ToUnicode(faceName));
-  // Hanja fall back to NanumGothic, which has them.
-  if (!families.contains("NanumGothic")) families << "NanumGothic";
-  return families;
+  // One face only: with a second one named, Qt sorts the whole font list for
+  // fallbacks as each font is first used (a millisecond each). A glyph the
+  // face lacks (Hanja in NanumGothicCoding) comes from the face the font
+  // configuration puts next, looked up when such a glyph is first drawn; on
+  // Debian's that is NanumGothic for the Nanum faces.
+  if (faceName.empty()) return {QStringLiteral("NanumGothic")};
+  return {SubstituteFace(Cp949ToUnicode(faceName))};
 }
 
 QFont TFont::ToQFont() const {

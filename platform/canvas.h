@@ -98,8 +98,9 @@ struct TFont {
   }
 };
 
-// The desktop family names that stand in for a face name (CP949), by the face
-// substitution table, with a face that has the Hanja behind them.
+// The desktop family that stands in for a face name (CP949), by the face
+// substitution table, as the one name of a QFont's families. The glyphs it
+// lacks come from the faces the font configuration puts after it.
 QStringList FontFamiliesFor(const std::string& faceName);
 
 class TCanvas {

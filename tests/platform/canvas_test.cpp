@@ -265,6 +265,13 @@ TEST(CanvasText, Cp949TextWithAKoreanFont) {
   c.Brush.Style = TBrushStyle::Clear;
   c.TextOut(0, 0, text);
   for (auto [x, y] : Inked(img, kClWhite)) EXPECT_EQ(Rgb(img, x, y), 0x0000C8u);
+  // A Latin face draws Hangul and Hanja too, from the faces after it.
+  c.Font.Name = "Times New Roman";
+  for (const char* utf8 : {"바", "漢"}) {
+    img = MakeImage(40, 40, kClWhite);
+    c.TextOut(2, 2, Utf8ToCp949(utf8));
+    EXPECT_GT(Inked(img, kClWhite).size(), 20u) << utf8;
+  }
 }
 
 TEST(CanvasBitmap, StartsWhiteAndDrawsImages) {
