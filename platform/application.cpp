@@ -9,6 +9,7 @@
 
 #include "platform/codec.h"
 #include "platform/inputmethod.h"
+#include "platform/paintstyle.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 
@@ -32,8 +33,10 @@ Application::Application(int& argc, char** argv) : QApplication(BeforeApplicatio
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Qt fills long runs of spans (a tool bar's lines) in the global pool, which
   // would start a thread a core for the first paint; nothing here needs more
-  // than one.
+  // than one, and the scroll bars, the tall ones of this program's windows,
+  // are drawn so that they need none.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
+  setStyle(new TiledScrollBarStyle);
   InstallInputGuard();
 }
 

@@ -63,7 +63,9 @@ class TLazyIconEngine : public QIconEngine {
 
 class TLazyIconStyle : public QProxyStyle {
  public:
-  explicit TLazyIconStyle(const QString& base) : QProxyStyle(base) {}
+  // Wraps the style in force (it becomes this one's), so that what that style
+  // changes stays.
+  explicit TLazyIconStyle(QStyle* base) : QProxyStyle(base) {}
 
   QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* w) const override {
     const bool arrow = sp == SP_ToolBarHorizontalExtensionButton || sp == SP_ToolBarVerticalExtensionButton;
@@ -86,7 +88,7 @@ QIcon LazyIcon(std::function<QIcon()> make) { return QIcon(new TLazyIconEngine(s
 void UseLazyToolBarIcons() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app || dynamic_cast<TLazyIconStyle*>(QApplication::style())) return;
-  QApplication::setStyle(new TLazyIconStyle(QApplication::style()->name()));
+  QApplication::setStyle(new TLazyIconStyle(QApplication::style()));
 }
 
 }  // namespace bax

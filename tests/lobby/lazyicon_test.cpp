@@ -10,6 +10,7 @@
 
 #include "lobby/controls/lazyicon.h"
 #include "lobby/controls/lobbyglyphs.h"
+#include "platform/paintstyle.h"
 
 namespace bax {
 namespace {
@@ -42,6 +43,15 @@ TEST(LazyIcon, MadeOnceOnFirstDrawAndDrawnAsTheRealOne) {
   EXPECT_EQ(lazy.actualSize(QSize(32, 32)), real.actualSize(QSize(32, 32)));
   EXPECT_EQ(copy.pixmap(16, 16).toImage(), real.pixmap(16, 16).toImage());
   EXPECT_EQ(made, 1);
+}
+
+// The style in force (the application's own) stays beneath the lazy icons.
+TEST(LazyIcon, TheStyleInForceStaysBeneath) {
+  QApplication::setStyle(new platform::TiledScrollBarStyle);
+  UseLazyToolBarIcons();
+  auto* proxy = dynamic_cast<QProxyStyle*>(QApplication::style());
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_NE(dynamic_cast<platform::TiledScrollBarStyle*>(proxy->baseStyle()), nullptr);
 }
 
 TEST(LazyIcon, ToolBarArrowsLookAsTheStyleDrawsThem) {
