@@ -27,7 +27,7 @@ void TiledScrollBarStyle::drawComplexControl(ComplexControl control, const QStyl
   // Upright bars only: shapes are rasterised by rows, so a picture cut into
   // rows gets the same pixels, and one cut into columns does not.
   if (control != CC_ScrollBar || !bar || bar->orientation != Qt::Vertical || !painter || r.height() <= kBand ||
-      painter->transform().type() > QTransform::TxTranslate || dpr != 1) {
+      painter->transform().type() > QTransform::TxTranslate || painter->opacity() != 1 || dpr != 1) {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     return;
   }
