@@ -33,6 +33,15 @@ void Board(QPainter& p, QRectF r, int n) {
   }
 }
 
+// n level lines from (left, top) on, stepY apart, reaching to `right`, and n
+// upright ones stepX apart reaching to `bottom`, in the pen in force.
+void GridLines(QPainter& p, double left, double top, double right, double bottom, int n, double stepX, double stepY) {
+  for (int i = 0; i < n; ++i) {
+    p.drawLine(QPointF(left, top + i * stepY), QPointF(right, top + i * stepY));
+    p.drawLine(QPointF(left + i * stepX, top), QPointF(left + i * stepX, bottom));
+  }
+}
+
 void Person(QPainter& p, QPointF head, double s, const QColor& coat) {
   p.setPen(QPen(kInk, 1));
   p.setBrush(coat);
@@ -141,10 +150,7 @@ void PaintLobbyGlyph(QPainter& p, TGlyph g) {
       p.setBrush(kPaper);
       p.drawRect(QRectF(5, 2, 22, 28));
       p.setPen(QPen(kInk, 1));
-      for (int i = 0; i < 4; ++i) {
-        p.drawLine(QPointF(9, 7 + i * 5), QPointF(23, 7 + i * 5));
-        p.drawLine(QPointF(9 + i * 4.67, 7), QPointF(9 + i * 4.67, 22));
-      }
+      GridLines(p, 9, 7, 23, 22, 4, 4.67, 5);
       Stone(p, QPointF(13.7, 12), 2.5, true);
       Stone(p, QPointF(18.3, 17), 2.5, false);
       p.setPen(QPen(kInk, 1.5));
@@ -170,10 +176,7 @@ void PaintLobbyGlyph(QPainter& p, TGlyph g) {
       p.setBrush(kWood);
       p.drawRect(QRectF(2, 2, 28, 28));
       p.setPen(QPen(kInk, 1));
-      for (int i = 0; i < 5; ++i) {
-        p.drawLine(QPointF(6, 6 + i * 6), QPointF(30, 6 + i * 6));
-        p.drawLine(QPointF(6 + i * 6, 6), QPointF(6 + i * 6, 30));
-      }
+      GridLines(p, 6, 6, 30, 30, 5, 6, 6);
       p.setPen(QPen(kInk, 2));
       p.drawLine(QPointF(6, 6), QPointF(30, 6));
       p.drawLine(QPointF(6, 6), QPointF(6, 30));
