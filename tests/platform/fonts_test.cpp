@@ -1,7 +1,11 @@
 #include "platform/fonts.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +40,24 @@ TEST(Fonts, AFontMadeWithAFormFaceResolvesToTheKoreanFace) {
   platform::InstallFontSubstitutions();
   QFont g(QString::fromUtf8("굴림체"));
   EXPECT_EQ(QFontInfo(g).family(), "NanumGothicCoding");
+}
+
+TEST(Fonts, AKoreanFacesLatinAndHangulShareOneEngine) {
+  // A layout's glyph runs are cut where the engine changes: before, the face
+  // was loaded again for the Hangul of "Bax 바둑", a second run.
+  for (const char* face : {"굴림체", "굴림"}) {
+    const QFont f = platform::MakeFont(QString::fromUtf8(face), 12);
+    SCOPED_TRACE(face);
+    EXPECT_TRUE(QFontDatabase::writingSystems(f.family()).contains(QFontDatabase::Latin));
+    QTextLayout layout(QString::fromUtf8("Bax 바둑"), f);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].rawFont().familyName(), f.family());
+    EXPECT_EQ(runs[0].glyphIndexes().size(), 6);
+  }
 }
 
 }  // namespace
