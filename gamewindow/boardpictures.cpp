@@ -5,6 +5,7 @@
 
 #include "foundation/backdraw.h"
 #include "gamewindow/gopaintbox.h"
+#include "platform/bitmapfile.h"
 #include "platform/codec.h"
 
 namespace bax {
@@ -15,13 +16,17 @@ std::string BoardPicturePath(const std::string& folder, const char* name) {
 
 QImage LoadBoardPicture(const std::string& folder, const char* name) {
   const std::string path = BoardPicturePath(folder, name);
-  // Read as the bitmap its name says first: left to guess, the reader asks every
+  const QString file = platform::Cp949ToUnicode(path);
+  QImage img = platform::ReadPlainBitmap(file);
+  // Otherwise as the bitmap its name says: left to guess, the reader asks every
   // image plugin on the system before its own bitmap reader. Anything else in
   // the file is still read by its content.
-  QImageReader reader(platform::Cp949ToUnicode(path), "bmp");
-  reader.setAutoDetectImageFormat(false);
-  QImage img = reader.read();
-  if (img.isNull()) img.load(platform::Cp949ToUnicode(path));
+  if (img.isNull()) {
+    QImageReader reader(file, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    img = reader.read();
+  }
+  if (img.isNull()) img.load(file);
   if (img.isNull()) throw EInOutError("File not found: " + path);
   return img.convertToFormat(QImage::Format_RGB32);
 }

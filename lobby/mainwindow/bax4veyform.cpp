@@ -11,7 +11,7 @@ namespace bax {
 
 TBax4VeyForm* Bax4VeyForm = nullptr;
 
-TBax4VeyForm::TBax4VeyForm(QWidget* parent) : QMainWindow(parent), game_read_(std::make_unique_for_overwrite<uint8_t[]>(kGameReadSize)) {
+TBax4VeyForm::TBax4VeyForm(QWidget* parent) : QMainWindow(parent) {
   Bax4VeyForm = this;
   HookAdvClient();
 }

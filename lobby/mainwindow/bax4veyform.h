@@ -565,7 +565,9 @@ class TBax4VeyForm : public QMainWindow {
   bool FeedSlice(const uint8_t* data, size_t n, bool& badHeader);
   void QueueRead();
   // One read of the game connection; left unwritten, so only what reads fill is
-  // ever in memory.
+  // ever in memory. Made at the first read: a record opened without a
+  // connection never needs it.
+  uint8_t* ReadBuffer();
   std::unique_ptr<uint8_t[]> game_read_;
   size_t read_pos_ = 0, read_len_ = 0;            // what of it is still to handle
   QPointer<platform::ClientSocket> read_socket_;  // whose bytes they are

@@ -163,7 +163,7 @@ void TBax4VeyForm::ADNetConRead() {
         }
         break;
       }
-      int n = sock->ReceiveBuf(game_read_.get(), kGameReadSize);
+      int n = sock->ReceiveBuf(ReadBuffer(), kGameReadSize);
       if (n <= 0) break;
       if (AdvSilenceTimer && AdvActive) AdvSilenceTimer->SetEnabled(true);  // restarts the count
       AdvReceive(game_read_.get(), size_t(n));

@@ -30,7 +30,7 @@ void TBax4VeyForm::GameSocketRead() {
   for (;;) {
     if (read_pos_ == read_len_) {
       read_pos_ = read_len_ = 0;
-      int n = sock->ReceiveBuf(game_read_.get(), kGameReadSize);
+      int n = sock->ReceiveBuf(ReadBuffer(), kGameReadSize);
       if (n <= 0) break;
       read_len_ = size_t(n);
       read_socket_ = sock;
@@ -63,6 +63,11 @@ void TBax4VeyForm::GameSocketRead() {
   ReadStats.maxPackets = std::max(ReadStats.maxPackets, slice_packets_);
   ReadBusy = false;
   DrawViews();
+}
+
+uint8_t* TBax4VeyForm::ReadBuffer() {
+  if (!game_read_) game_read_ = std::make_unique_for_overwrite<uint8_t[]>(kGameReadSize);
+  return game_read_.get();
 }
 
 void TBax4VeyForm::QueueRead() {

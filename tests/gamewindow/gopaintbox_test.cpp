@@ -580,6 +580,10 @@ TEST(BoardLater, APictureUnderABitmapNameIsReadByItsContent) {
   EXPECT_EQ(read, img);
   ASSERT_TRUE(img.save(dir.filePath("Board3.bmp"), "BMP"));
   EXPECT_EQ(LoadBoardTexture(dir.path().toStdString(), 3), img);
+  // A bitmap of a palette is Qt's to read.
+  const QImage indexed = img.convertToFormat(QImage::Format_Indexed8);
+  ASSERT_TRUE(indexed.save(dir.filePath("Board4.bmp"), "BMP"));
+  EXPECT_EQ(LoadBoardTexture(dir.path().toStdString(), 4), img);
 }
 
 TEST(BoardLater, AFailingLoadLeavesThePlainBoard) {
