@@ -46,8 +46,10 @@ class Iconv {
   iconv_t cd_;
 };
 
+// UCS-2 rather than UTF-16: code page 949 has nothing outside the first plane,
+// and glibc has UCS-2 built in (UTF-16 is a module of its own, loaded from disk).
 Iconv& Decoder() {
-  thread_local Iconv cd("UTF-16LE", "CP949");
+  thread_local Iconv cd("UCS-2LE", "CP949");
   return cd;
 }
 
@@ -66,7 +68,7 @@ QString Cp949ToUnicode(std::string_view bytes) {
 }
 
 std::string UnicodeToCp949(const QString& text) {
-  thread_local Iconv cd("CP949", "UTF-16LE");
+  thread_local Iconv cd("CP949", "UCS-2LE");
   std::string out;
   std::u16string u = text.toStdU16String();
   std::string_view in(reinterpret_cast<const char*>(u.data()), u.size() * 2);

@@ -30,6 +30,10 @@ TEST(Codec, InvalidBytesBecomeReplacementCharacters) {
   EXPECT_EQ(Cp949ToUnicode("a\xB0"), QString::fromUtf8("a\uFFFD"));
   EXPECT_EQ(UnicodeToCp949(QString::fromUtf8("a€b")), "a\xA2\xE6" "b");
   EXPECT_EQ(UnicodeToCp949(QString::fromUtf8("😀")), "??");
+  EXPECT_EQ(UnicodeToCp949(QString::fromUtf8("a😀b")), "a??b");
+  EXPECT_EQ(UnicodeToCp949(QString::fromUtf8("aĀb")), "a?b");  // a letter the code page lacks
+  const QChar lone[] = {QChar(0xD800), QChar('x'), QChar(0xDC00)};
+  EXPECT_EQ(UnicodeToCp949(QString(lone, 3)), "?x?");
 }
 
 TEST(Codec, DecoderCarriesATrailingLeadByte) {
