@@ -102,6 +102,13 @@ void TBaxGoMainForm::LoadRecordFile(const std::string& PlayerText, bool ViewOnly
   info.PResult = fields[5];
   info.PlayDate = fields[3];
   info.PlayName = fields[4];
+  // Each of the panel's rows is drawn once, as it ends up: the record's fields
+  // reset and set them several times over.
+  GameInfo->BeginUpdate();
+  struct Batch {
+    TZibGoInfo* info;
+    ~Batch() { info->EndUpdate(); }
+  } batch{GameInfo};
   GameInfo->SetGoInfo(info);
   TBoardState empty;
   InitBoardState(empty);

@@ -351,28 +351,38 @@ void TCanvas::Pie(int left, int top, int right, int bottom, int x1, int y1, int 
   pen_pos_ = keep;
 }
 
-void TCanvas::DrawText(const TRect* clip, int x, int y, std::string_view text) {
-  if (text.empty()) return;
-  QString s = ToText(text);
+int TCanvas::DrawText(const TRect* clip, int x, int y, const QString& s) {
   const QFont& f = CachedFont();
   const QFontMetrics& fm = CachedMetrics();
   QPainter painter(image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
   if (clip) painter.setClipRect(QRect(clip->Left, clip->Top, clip->Width(), clip->Height()));
-  if (Brush.Style == TBrushStyle::Solid)
-    painter.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(Brush.Color));
+  int width = -1;
+  if (Brush.Style == TBrushStyle::Solid) {
+    width = fm.horizontalAdvance(s);
+    painter.fillRect(QRect(x, y, width, fm.height()), ToQColor(Brush.Color));
+  }
   painter.setFont(f);
   painter.setPen(ToQColor(Font.Color));
   painter.drawText(QPoint(x, y + fm.ascent()), s);
+  return width;
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  DrawText(nullptr, x, y, text);
-  pen_pos_ = {x + TextWidth(text), y};
+  int width = 0;
+  if (!text.empty()) {
+    // Measured once: the background box and the pen's next place are one width.
+    const QString s = ToText(text);
+    width = DrawText(nullptr, x, y, s);
+    if (width < 0) width = CachedMetrics().horizontalAdvance(s);
+  }
+  pen_pos_ = {x + width, y};
 }
 
-void TCanvas::TextRect(const TRect& clip, int x, int y, std::string_view text) { DrawText(&clip, x, y, text); }
+void TCanvas::TextRect(const TRect& clip, int x, int y, std::string_view text) {
+  if (!text.empty()) DrawText(&clip, x, y, ToText(text));
+}
 
 int TCanvas::TextWidth(std::string_view text) const { return CachedMetrics().horizontalAdvance(ToText(text)); }
 

@@ -165,7 +165,8 @@ class TCanvas {
   void PenDot(int x, int y);
   void PenDot(int x, int y, uint32_t argb);
   void FillSpans(int top, const std::vector<std::pair<int, int>>& spans, uint32_t argb);
-  void DrawText(const TRect* clip, int x, int y, std::string_view text);
+  // Gives the text's width when the background box needed it, -1 otherwise.
+  int DrawText(const TRect* clip, int x, int y, const QString& text);
 
   const QFont& CachedFont() const;
   const QFontMetrics& CachedMetrics() const;

@@ -46,7 +46,9 @@ TEST(Fonts, AKoreanFacesLatinAndHangulShareOneEngine) {
   // A layout's glyph runs are cut where the engine changes: before, the face
   // was loaded again for the Hangul of "Bax 바둑", a second run.
   for (const char* face : {"굴림체", "굴림"}) {
-    const QFont f = platform::MakeFont(QString::fromUtf8(face), 12);
+    // A size no other test uses: an engine an earlier test loaded for Hangul
+    // alone (a fallback for another face's Hangul) would be taken as it is.
+    const QFont f = platform::MakeFont(QString::fromUtf8(face), 23);
     SCOPED_TRACE(face);
     EXPECT_TRUE(QFontDatabase::writingSystems(f.family()).contains(QFontDatabase::Latin));
     QTextLayout layout(QString::fromUtf8("Bax 바둑"), f);
