@@ -151,6 +151,7 @@ class TZibGoInfo : public QWidget {
   bool ready_ = false;
   int updating_ = 0;
   std::array<bool, kRows + 1> dirty_{};
+  bool values_dirty_ = false;  // the whole column, during an update
   int current_move_ = 0;
   int save_number_ = -1;
   std::string bplayer_, wplayer_, method_, nowput_, nowseq_, nowturn_, nbsdied_, nwsdied_, presult_, playdate_,

@@ -153,6 +153,10 @@ void TZibGoInfo::PaintLabels() {
 }
 
 void TZibGoInfo::PaintValues() {
+  if (updating_ > 0) {
+    values_dirty_ = true;
+    return;
+  }
   Draw(false, true, [this, values = values_, ys = ys_, count = row_count_, font = value_font_, color = value_color_] {
     platform::TCanvas& c = values_box_->Canvas();
     c.Brush.Style = TBrushStyle::Solid;
@@ -224,6 +228,13 @@ void TZibGoInfo::ShowRow(int Row) {
 
 void TZibGoInfo::EndUpdate() {
   if (updating_ == 0 || --updating_ > 0) return;
+  if (values_dirty_) {
+    // The whole column, with every row as it is now.
+    values_dirty_ = false;
+    dirty_.fill(false);
+    PaintValues();
+    return;
+  }
   for (int r = 1; r <= kRows; ++r)
     if (dirty_[r]) {
       dirty_[r] = false;

@@ -369,5 +369,42 @@ TEST(PanelDrawing, APanelLookedAtLateShowsWhatOneLookedAtAllAlongDoes) {
   EXPECT_EQ(painted.grab().toImage(), read.grab().toImage());
 }
 
+TEST(PanelDrawing, AColumnRedrawnInsideAnUpdateEndsAsWithoutOne) {
+  // As a record is opened: the rows reset (the whole column redrawn), then set
+  // one by one, some twice. Batched, the column is drawn once at the end.
+  InitBaxGlobal();
+  platform::ScopedFakeClock clock{36'000'000};
+  const auto open = [](TZibGoInfo& q) {
+    TGoInfo info;
+    info.RowCount = 8;
+    info.BPlayer = K("흑돌이");
+    info.WPlayer = K("백돌이");
+    info.Method = K("호선(흑 5집 반 공제)");
+    info.PResult = "W+R";
+    info.PlayDate = "2026-12-15";
+    info.PlayName = K("Vey Bax대국");
+    q.SetGoInfo(info);
+    q.SetNowSeq("0");
+    q.SetNowPut("0, 0");
+    q.SetNowTurn(K("흑"));
+  };
+  for (bool shownFirst : {false, true}) {
+    SCOPED_TRACE(shownFirst);
+    TZibGoInfo batched, plain;
+    for (TZibGoInfo* q : {&batched, &plain}) {
+      q->resize(273, 100);
+      q->SetFonts(K("굴림체"), K("굴림체"), 9, true);
+      q->SetBPlayer(K("먼저 두던 사람"));
+      if (shownFirst) q->Snapshot();
+    }
+    batched.BeginUpdate();
+    open(batched);
+    batched.EndUpdate();
+    open(plain);
+    EXPECT_EQ(batched.ValueImage(), plain.ValueImage());
+    EXPECT_EQ(batched.Snapshot(), plain.Snapshot());
+  }
+}
+
 }  // namespace
 }  // namespace bax
