@@ -3,10 +3,6 @@
 #include <QFile>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -17,32 +13,18 @@ uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // The whole file, or nothing when it cannot be read or is larger than any
 // picture here could be.
-std::string ReadWhole(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string data;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= (64 << 20)) {
-    data.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < data.size()) {
-      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    data.resize(got);
-  }
-  ::close(fd);
-  return data;
+QByteArray ReadWhole(const QString& path) {
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly) || in.size() > (64 << 20)) return {};
+  return in.readAll();
 }
 
 }  // namespace
 
 QImage ReadPlainBitmap(const QString& path) {
-  const std::string file = ReadWhole(path);
+  const QByteArray file = ReadWhole(path);
   constexpr size_t kHeaders = 14 + 40;  // file header, then the info header
-  if (file.size() < kHeaders || file[0] != 'B' || file[1] != 'M') return {};
+  if (static_cast<size_t>(file.size()) < kHeaders || file[0] != 'B' || file[1] != 'M') return {};
   const auto* p = reinterpret_cast<const unsigned char*>(file.data());
   const uint32_t offset = U32(p + 10), infoSize = U32(p + 14);
   const auto width = static_cast<int32_t>(U32(p + 18)), height = static_cast<int32_t>(U32(p + 22));
@@ -55,15 +37,16 @@ QImage ReadPlainBitmap(const QString& path) {
   const bool topDown = height < 0;
   const int rows = topDown ? -height : height;
   const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
-  if (offset < 14 + infoSize || offset > file.size() || (file.size() - offset) / stride < static_cast<size_t>(rows))
-    return {};
+  const size_t size = static_cast<size_t>(file.size());
+  if (offset < 14 + infoSize || offset > size || (size - offset) / stride < static_cast<size_t>(rows)) return {};
   QImage image(width, rows, QImage::Format_RGB32);
   if (image.isNull()) return {};
   const int step = bits / 8;
   for (int y = 0; y < rows; ++y) {
     const unsigned char* src = p + offset + stride * static_cast<size_t>(topDown ? y : rows - 1 - y);
     auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x, src += step) dst[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+    for (int x = 0; x < width; ++x, src += step)
+      dst[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
   }
   return image;
 }
