@@ -29,10 +29,11 @@ bool OpensRecord(int argc, char** argv, const TClientEdges& edges) {
 
 int RunClient(int argc, char** argv, const TClientEdges& edges) {
   InitBaxGlobal();
-  // A record's window, with the lobby behind its tab, is some 2 MB of heap
-  // made before its first frame. The waiting room is made bit by bit and
-  // holds its memory long, so it grows its heap as it goes.
-  if (OpensRecord(argc, argv, edges)) platform::MapHeapAhead(2 << 20);
+  // A record's window, with the lobby behind its tab, is some 5 MB made
+  // before its first frame: 2 MB of objects, the window's backing store and
+  // the board's picture. The waiting room is made bit by bit and holds its
+  // memory long, so it grows its heap as it goes.
+  if (OpensRecord(argc, argv, edges)) platform::MapHeapAhead(6 << 20);
   platform::Application app(argc, argv);
   platform::CaretRest caretRest;
   app.setQuitOnLastWindowClosed(true);

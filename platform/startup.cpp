@@ -6,10 +6,11 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
-#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -29,27 +30,66 @@ void MapPagesForWriting(void* begin, std::size_t bytes) {
 namespace {
 // Holds the heap's run mapped ahead apart from its top.
 void* heap_fence = nullptr;
+// The run's start below its first huge page, taken.
+void* heap_head = nullptr;
+
+// The size of the pages the kernel maps whole on advice, or 0.
+std::size_t HugePageSize() {
+  std::size_t size = 0;
+  if (std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "r")) {
+    if (std::fscanf(f, "%zu", &size) != 1) size = 0;
+    std::fclose(f);
+  }
+  return size;
+}
 }  // namespace
 
 void MapHeapAhead(std::size_t bytes) {
-  // Blocks below the allocator's mapping threshold (128 KB) come from the heap.
-  constexpr std::size_t kBlock = 96 * 1024;
-  std::vector<void*> blocks;
-  blocks.reserve(bytes / kBlock + 1);
-  for (std::size_t n = 0; n < bytes; n += kBlock)
-    if (void* b = std::malloc(kBlock)) blocks.push_back(b);
-  if (blocks.size() < 2) {
-    for (void* b : blocks) std::free(b);
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t huge = HugePageSize();
+  const bool aligning = huge > page && huge <= bytes;
+  // Room for the huge pages to begin past the heap's free top (128 KB, as the
+  // allocator keeps it) and on a whole huge page.
+  const std::size_t span = bytes + (aligning ? huge + (256u << 10) : 0) + 2 * page;
+  // For now the allocator keeps blocks this large in its heap (32 MB is the
+  // most it takes); its usual threshold is put back below.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // Pages above the heap's end as it is now were never written: the run takes
+  // the heap's free top first, which may have been.
+  const auto fresh = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  auto* run = static_cast<char*>(std::malloc(span));
+  // A block larger than any free one comes from the heap's top, just after the
+  // run; shrunk in place, it stays taken, so the run freed is not the top,
+  // which the allocator would give back at once.
+  void* after = run ? std::malloc(span + page) : nullptr;
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Both must lie in the heap (the allocator maps blocks apart when it cannot
+  // grow it).
+  const auto* top = static_cast<const char*>(sbrk(0));
+  if (!run || !after || run + span > top || static_cast<const char*>(after) > top) {
+    std::free(after);
+    std::free(run);
     return;
   }
-  auto* first = static_cast<char*>(blocks.front());
-  auto* last = static_cast<char*>(blocks.back()) + kBlock;
-  if (last > first) MapPagesForWriting(first, static_cast<std::size_t>(last - first));
-  // The last block, shrunk in place, stays taken: the freed run before it is
-  // then not the heap's top, which the allocator would give back at once.
-  heap_fence = std::realloc(blocks.back(), 16);
-  blocks.pop_back();
-  for (void* b : blocks) std::free(b);
+  heap_fence = std::realloc(after, 16);
+  const auto at = reinterpret_cast<std::uintptr_t>(run);
+  const std::uintptr_t first = (at + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (at + span - page) & ~(page - 1);
+  const std::uintptr_t aligned = (std::max(first, fresh) + huge - 1) & ~(huge - 1);
+  if (aligning && last >= aligned + huge) {
+    // Whole huge pages: one fault and one mapping each, where small pages cost
+    // a fault each and, on a machine that shadows page tables, about as much
+    // again at their first touch. The run's start below the first of them
+    // stays taken (shrunk in place), so what is made next begins on it; the
+    // allocator's notes of the free rest lie below it too.
+    heap_head = std::realloc(run, aligned - at - 96);
+    const std::size_t whole = (last - aligned) & ~(huge - 1);
+    madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+    MapPagesForWriting(reinterpret_cast<void*>(aligned), whole);
+    return;
+  }
+  std::free(run);
+  if (last > first) MapPagesForWriting(reinterpret_cast<void*>(first), last - first);
 }
 
 void MapBackingStore(QWindow& window) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -126,6 +127,72 @@ TEST(StartupHeapAhead, WhatIsMadeNextTakesPagesMappedAhead) {
   EXPECT_GE(inRun, 20);
   EXPECT_EQ(mapped, inRun);
   for (void* p : made) std::free(p);
+}
+
+// Of the process's own map: the huge pages (kB) in the heap, and whether `at`
+// lies in the heap.
+std::size_t HeapHugeKb(const void* at = nullptr, bool* inHeap = nullptr) {
+  std::FILE* f = std::fopen("/proc/self/smaps", "r");
+  if (!f) return 0;
+  char line[512];
+  bool heap = false;
+  std::size_t kb = 0, n = 0;
+  unsigned long from = 0, to = 0;
+  const auto where = reinterpret_cast<unsigned long>(at);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2) {
+      heap = std::strstr(line, "[heap]") != nullptr;
+      if (heap && inHeap && where >= from && where < to) *inHeap = true;
+    }
+    if (heap && std::sscanf(line, "AnonHugePages: %zu kB", &n) == 1) kb += n;
+  }
+  std::fclose(f);
+  return kb;
+}
+
+// A counter of the kernel's, or -1.
+long VmStat(const char* name) {
+  std::FILE* f = std::fopen("/proc/vmstat", "r");
+  if (!f) return -1;
+  char key[128];
+  long value = -1, v = 0;
+  while (std::fscanf(f, "%127s %ld", key, &v) == 2)
+    if (std::strcmp(key, name) == 0) value = v;
+  std::fclose(f);
+  return value;
+}
+
+// A window's backing store made after the run is taken from it, not mapped
+// apart, and is resident before its first write; where the kernel gives huge
+// pages on advice the run is made of them.
+TEST(StartupHeapAhead, ALargeBlockMadeNextIsTakenFromTheRun) {
+  if (!KernelMapsOnAdvice()) GTEST_SKIP() << "this kernel maps pages only as they are touched";
+  if (mallinfo2().fordblks > (512 << 10)) GTEST_SKIP() << "the heap holds free blocks already; run alone";
+  const long fallbacks = VmStat("thp_fault_fallback");
+  const std::size_t hugeBefore = HeapHugeKb();
+  MapHeapAhead(6 << 20);
+  const std::size_t store = 800 * 600 * 4, apart = mallinfo2().hblkhd;
+  auto* p = static_cast<char*>(std::malloc(store));
+  ASSERT_NE(p, nullptr);
+  bool inHeap = false, endInHeap = false;
+  HeapHugeKb(p, &inHeap);
+  HeapHugeKb(p + store - 1, &endInHeap);
+  EXPECT_TRUE(inHeap && endInHeap);
+  EXPECT_EQ(mallinfo2().hblkhd, apart);  // not mapped apart
+  EXPECT_EQ(ResidentShare(p, store), 1.0);
+  std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  char mode[128] = "";
+  if (f) {
+    if (!std::fgets(mode, sizeof mode, f)) mode[0] = 0;
+    std::fclose(f);
+  }
+  // The kernel may find no huge page free (it then maps small ones).
+  if (std::strstr(mode, "[never]") || !std::strchr(mode, '[') || VmStat("thp_fault_fallback") != fallbacks) {
+    std::free(p);
+    GTEST_SKIP() << "no huge pages given here";
+  }
+  EXPECT_GE(HeapHugeKb(), hugeBefore + (6u << 10));
+  std::free(p);
 }
 
 }  // namespace
