@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "bench/startup/benchutil.h"
@@ -163,7 +164,8 @@ BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisec
 // how many top-level windows were exposed on the way (the client shows one:
 // the tab host, or the game window alone). Goal: at most 1.2x the minimal
 // window's time to the board. The ratio is given of the medians and as the
-// median of each round's own ratio, with each program's processor time.
+// median of the ratios of runs made close in time and in the same place of
+// their round, with each program's processor time.
 void BM_OpenRecord(benchmark::State& state) {
   QTemporaryDir scratch;
   const QDir home(scratch.path());
@@ -188,10 +190,13 @@ void BM_OpenRecord(benchmark::State& state) {
       }
     state.SetIterationTime(1);
   }
-  // The two programs of one round ran side by side: the ratio within each round
-  // leaves out how busy the machine was from one round to the next.
-  for (size_t i = 0; i < client_ms.size() && i < minimal_ms.size(); ++i)
-    if (minimal_ms[i] > 0) pair_ratio.push_back(client_ms[i] / minimal_ms[i]);
+  // Runs close in time are compared, which leaves out how busy the machine was
+  // from one round to the next; and runs in the same place of their round:
+  // on some virtual machines every other run is slower, whichever program it
+  // is. The client runs first in even rounds, the minimal window in odd ones.
+  for (size_t i = 0; i + 1 < client_ms.size() && i + 1 < minimal_ms.size(); i += 2)
+    for (auto [c, m] : {std::pair{i, i + 1}, std::pair{i + 1, i}})
+      if (minimal_ms[m] > 0) pair_ratio.push_back(client_ms[c] / minimal_ms[m]);
   const double cms = Median(client_ms), mms = Median(minimal_ms);
   state.counters["record_board_ms"] = cms;
   state.counters["minimal_board_ms"] = mms;
