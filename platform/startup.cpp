@@ -75,7 +75,8 @@ void MapHeapAhead(std::size_t bytes) {
   const auto at = reinterpret_cast<std::uintptr_t>(run);
   const std::uintptr_t first = (at + page - 1) & ~(page - 1);
   const std::uintptr_t last = (at + span - page) & ~(page - 1);
-  const std::uintptr_t aligned = (std::max(first, fresh) + huge - 1) & ~(huge - 1);
+  // At least a page in, so that the start kept has room for the allocator's notes.
+  const std::uintptr_t aligned = (std::max(at + page, fresh) + huge - 1) & ~(huge - 1);
   if (aligning && last >= aligned + huge) {
     // Whole huge pages: one fault and one mapping each, where small pages cost
     // a fault each and, on a machine that shadows page tables, about as much
