@@ -30,7 +30,7 @@ Application::Application(int& argc, char** argv) : QApplication(BeforeApplicatio
   // Pictures that come and go (a list's image between its changes, a dialog's)
   // are given back whole when freed: left to itself the allocator raises its
   // threshold to the largest block freed and keeps the next ones in its heap.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_MMAP_THRESHOLD, kMappedApartFrom);
   // Qt fills long runs of spans (a tool bar's lines) in the global pool, which
   // would start a thread a core for the first paint; nothing here needs more
   // than one, and the scroll bars, the tall ones of this program's windows,

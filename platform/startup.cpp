@@ -52,7 +52,7 @@ void MapHeapAhead(std::size_t bytes) {
   // allocator keeps it) and on a whole huge page.
   const std::size_t span = bytes + (aligning ? huge + (256u << 10) : 0) + 2 * page;
   // For now the allocator keeps blocks this large in its heap (32 MB is the
-  // most it takes); its usual threshold is put back below.
+  // most it takes).
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   // Pages above the heap's end as it is now were never written: the run takes
   // the heap's free top first, which may have been.
@@ -62,7 +62,7 @@ void MapHeapAhead(std::size_t bytes) {
   // run; shrunk in place, it stays taken, so the run freed is not the top,
   // which the allocator would give back at once.
   void* after = run ? std::malloc(span + page) : nullptr;
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_MMAP_THRESHOLD, kMappedApartFrom);
   // Both must lie in the heap (the allocator maps blocks apart when it cannot
   // grow it).
   const auto* top = static_cast<const char*>(sbrk(0));

@@ -16,13 +16,18 @@ namespace platform {
 // refuse the advice; the pages are then faulted in as usual.
 void MapPagesForWriting(void* begin, std::size_t bytes);
 
+// The size from which the allocator maps a block apart from its heap, as the
+// application sets it.
+constexpr int kMappedApartFrom = 128 * 1024;
+
 // Grows the heap by about `bytes` (at most 16 MB) and maps those pages in one
 // call, before the objects of a first window are made on them (a page first
 // written costs a fault of its own). Where the kernel maps huge pages on
 // advice, the run is whole huge pages. It is left free inside the heap, ahead
-// of its top, so the allocator neither gives it back nor needs other settings
-// for it; large blocks made next (a window's backing store, a picture) are
-// taken from it too, before the allocator would map them apart.
+// of its top, so the allocator does not give it back; large blocks made next
+// (a window's backing store, a picture) are taken from it too, before the
+// allocator would map them apart. Leaves the allocator mapping blocks apart
+// from kMappedApartFrom.
 void MapHeapAhead(std::size_t bytes);
 
 // A widget window about to paint its first frame: its backing store is made

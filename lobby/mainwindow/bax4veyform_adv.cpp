@@ -163,10 +163,11 @@ void TBax4VeyForm::ADNetConRead() {
         }
         break;
       }
-      int n = sock->ReceiveBuf(ReadBuffer(), kGameReadSize);
+      uint8_t* buf = ReadBuffer();
+      int n = sock->ReceiveBuf(buf, kGameReadSize);
       if (n <= 0) break;
       if (AdvSilenceTimer && AdvActive) AdvSilenceTimer->SetEnabled(true);  // restarts the count
-      AdvReceive(game_read_.get(), size_t(n));
+      AdvReceive(buf, size_t(n));
       if (!AdvActive || !sock || sock != ADNetCon || !sock->IsOpen() || sock->BytesAvailable() <= 0) break;
     }
   } catch (const std::exception& e) {

@@ -8,11 +8,13 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/pages.h"
@@ -129,26 +131,33 @@ TEST(StartupHeapAhead, WhatIsMadeNextTakesPagesMappedAhead) {
   for (void* p : made) std::free(p);
 }
 
-// Of the process's own map: the huge pages (kB) in the heap, and whether `at`
-// lies in the heap.
-std::size_t HeapHugeKb(const void* at = nullptr, bool* inHeap = nullptr) {
-  std::FILE* f = std::fopen("/proc/self/smaps", "r");
-  if (!f) return 0;
-  char line[512];
-  bool heap = false;
-  std::size_t kb = 0, n = 0;
-  unsigned long from = 0, to = 0;
-  const auto where = reinterpret_cast<unsigned long>(at);
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2) {
-      heap = std::strstr(line, "[heap]") != nullptr;
-      if (heap && inHeap && where >= from && where < to) *inHeap = true;
+// The heap as the process's own map shows it: its mappings, and the huge
+// pages in them (kB).
+struct HeapMap {
+  std::vector<std::pair<unsigned long, unsigned long>> ranges;
+  std::size_t hugeKb = 0;
+
+  HeapMap() {
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return;
+    char line[512];
+    bool heap = false;
+    unsigned long from = 0, to = 0;
+    std::size_t kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2) {
+        heap = std::strstr(line, "[heap]") != nullptr;
+        if (heap) ranges.emplace_back(from, to);
+      }
+      if (heap && std::sscanf(line, "AnonHugePages: %zu kB", &kb) == 1) hugeKb += kb;
     }
-    if (heap && std::sscanf(line, "AnonHugePages: %zu kB", &n) == 1) kb += n;
+    std::fclose(f);
   }
-  std::fclose(f);
-  return kb;
-}
+  bool Holds(const void* at) const {
+    const auto where = reinterpret_cast<unsigned long>(at);
+    return std::any_of(ranges.begin(), ranges.end(), [&](const auto& r) { return where >= r.first && where < r.second; });
+  }
+};
 
 // A counter of the kernel's, or -1.
 long VmStat(const char* name) {
@@ -169,15 +178,13 @@ TEST(StartupHeapAhead, ALargeBlockMadeNextIsTakenFromTheRun) {
   if (!KernelMapsOnAdvice()) GTEST_SKIP() << "this kernel maps pages only as they are touched";
   if (mallinfo2().fordblks > (512 << 10)) GTEST_SKIP() << "the heap holds free blocks already; run alone";
   const long fallbacks = VmStat("thp_fault_fallback");
-  const std::size_t hugeBefore = HeapHugeKb();
+  const std::size_t hugeBefore = HeapMap().hugeKb;
   MapHeapAhead(6 << 20);
   const std::size_t store = 800 * 600 * 4, apart = mallinfo2().hblkhd;
   auto* p = static_cast<char*>(std::malloc(store));
   ASSERT_NE(p, nullptr);
-  bool inHeap = false, endInHeap = false;
-  HeapHugeKb(p, &inHeap);
-  HeapHugeKb(p + store - 1, &endInHeap);
-  EXPECT_TRUE(inHeap && endInHeap);
+  const HeapMap heap;
+  EXPECT_TRUE(heap.Holds(p) && heap.Holds(p + store - 1));
   EXPECT_EQ(mallinfo2().hblkhd, apart);  // not mapped apart
   EXPECT_EQ(ResidentShare(p, store), 1.0);
   std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
@@ -191,7 +198,7 @@ TEST(StartupHeapAhead, ALargeBlockMadeNextIsTakenFromTheRun) {
     std::free(p);
     GTEST_SKIP() << "no huge pages given here";
   }
-  EXPECT_GE(HeapHugeKb(), hugeBefore + (6u << 10));
+  EXPECT_GE(heap.hugeKb, hugeBefore + (6u << 10));
   std::free(p);
 }
 
