@@ -24,6 +24,7 @@
 #include "gamewindow/commentaryforms.h"
 #include "gamewindow/gopaintbox.h"
 #include "lobby/mainwindow/bax4veyform.h"
+#include "lobby/windows/tabdockhost.h"
 #include "waitroom/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
@@ -258,29 +259,40 @@ TEST_F(RealDesktop, AGameWindowsNoticeStacksAboveTheGameWindow) {
 // A commentary arrives in a live game: while its notice is up, the screen
 // already shows the commentary's board (the commented move taken back, its
 // variation played), not the game's.
-TEST_F(RealDesktop, AReceivedCommentarysBoardShowsWithItsNotice) {
-  if (qgetenv("BAX_DESKTOP_SCALE") == "1.5") GTEST_SKIP() << "read in window pixels at a scale of 1";
+void CommentaryOnScreen(bool docked) {
   EnvSetInfo.recvvhelp = true;
   GoMainFormInfo.fpleft = 0;
   GoMainFormInfo.fptop = 0;
   GoMainFormInfo.fpwidth = 700;
   GoMainFormInfo.fpheight = 560;
   TBaxGoMainForm go;
-  go.show();
-  ASSERT_TRUE(FramedAt(go, QPoint(0, 0)));
+  std::unique_ptr<TTabDockHost> host;
+  if (docked) {
+    host = std::make_unique<TTabDockHost>();
+    host->resize(760, 640);
+    host->move(0, 0);
+    host->show();
+    host->Dock(&go, true);
+    host->ActivateTab(1);
+    ASSERT_TRUE(AwaitWm([&] { return go.isVisible() && host->frameGeometry() != host->geometry(); }));
+  } else {
+    go.show();
+    ASSERT_TRUE(FramedAt(go, QPoint(0, 0)));
+  }
+  QWidget& top = *go.window();
   TGoBoard game;
   for (auto [x, y] : {std::pair{4, 4}, {16, 16}, {16, 4}}) game.MakeMove(x, y);
   TBoardState state;
   game.SaveState(state);
   go.Board.LoadState(state);
   go.GoPaintBox->SetStones(state.Points);
-  ASSERT_TRUE(AwaitWm([&] { return go.windowHandle() && go.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(AwaitWm([&] { return top.windowHandle() && top.windowHandle()->isExposed(); }));
   // A point as the screen shows it, read back from the X server: four spots
   // inside a stone's round, clear of the number or sign at its centre.
   QImage shown;
   auto Dark = [&](int x, int y) {
     const int c = go.GoPaintBox->Cell(), d = c * 3 / 10;
-    const QPoint centre = go.GoPaintBox->mapTo(&go, QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
+    const QPoint centre = go.GoPaintBox->mapTo(&top, QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
     int sum = 0;
     for (QPoint o : {QPoint(-d, -d), QPoint(d, -d), QPoint(-d, d), QPoint(d, d)}) sum += qGray(shown.pixel(centre + o));
     return sum / 4 < 80;
@@ -289,14 +301,14 @@ TEST_F(RealDesktop, AReceivedCommentarysBoardShowsWithItsNotice) {
   int rounds = 0;
   bool seen = false;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      auto* notice = qobject_cast<TNConfirmForm*>(top);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* notice = qobject_cast<TNConfirmForm*>(w);
       if (!notice || !notice->isVisible()) continue;
       // Off the board, so that the screen shows the board beside it.
-      const QRect screen = go.screen()->availableGeometry();
+      const QRect screen = top.screen()->availableGeometry();
       notice->move(screen.right() - notice->frameGeometry().width(), screen.bottom() - notice->frameGeometry().height());
       if (++rounds < 30) return;
-      shown = go.screen()->grabWindow(go.winId()).toImage();
+      shown = top.screen()->grabWindow(top.winId()).toImage();
       seen = true;
       notice->done(platform::kMrOk);
       poll.stop();
@@ -309,7 +321,11 @@ TEST_F(RealDesktop, AReceivedCommentarysBoardShowsWithItsNotice) {
   EXPECT_TRUE(Dark(4, 4));     // a stone of the game before the commented move
   EXPECT_FALSE(Dark(16, 4));   // the commented move, taken back
   EXPECT_TRUE(Dark(4, 16));    // the variation's stone
+  if (host) host->UndockAll();
 }
+
+TEST_F(RealDesktop, AReceivedCommentarysBoardShowsWithItsNotice) { CommentaryOnScreen(false); }
+TEST_F(RealDesktop, AReceivedCommentarysBoardShowsWithItsNoticeInTheDockHost) { CommentaryOnScreen(true); }
 
 // The least size comes once the first frame is out; the window manager
 // then holds the window to it, and a stored place below it grows to it.
