@@ -245,8 +245,8 @@ void TSearchForm::SListBoxMouseDown(Qt::MouseButton button, int x, int y) {
   if (user < 0) return;
   const TUserNode& u = LobbyManager->Users[user];
   PMiGSet->setText(QString::number(u.Room) + Q(" 번방 입실"));
-  PMiInvite->setEnabled(u.Room != LobbyManager->OwnRoom && u.InviteFlag != 10);
-  PMiProfile->setEnabled(u.RecordFlag != 30);
+  PMiInvite->setEnabled(u.Room != LobbyManager->OwnRoom && u.InviteFlag != kInviteRefused);
+  PMiProfile->setEnabled(u.RecordFlag != kRecordClosed);
   if (PopupMenu)
     PopupMenu(PMenu, x, y);
   else
