@@ -190,7 +190,7 @@ void TMyInfoForm::FormShow() {
   }
   WaitList->setPalette(pal);
   eUser->setText(Cp949ToUnicode(LoginInfo.userid));
-  eAlias->setText(Cp949ToUnicode(LoginInfo.nickname));
+  eAlias->SetStoredText(Cp949ToUnicode(LoginInfo.nickname));
   if (BaxStatus) BaxStatus->LoadPassword();
   ePass->setText(LoginInfo.savepass ? Cp949ToUnicode(LoginInfo.password) : QString());
   cbSavePass->setChecked(LoginInfo.savepass);

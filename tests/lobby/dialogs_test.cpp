@@ -132,8 +132,8 @@ TEST_F(DialogTest, LoginLimits) {
       {"abc", "x", false, ""},
       {"abcdefghi", "x", false, ""},
       {"abcd", "", true, "abcd"},              // an empty nickname becomes the ID
-      {"abcdefgh", "abcdefghijkl", true, "abcdefghij"},  // 12 bytes stored as 10
-      {"abcd", "a가나다라마", true, "a가나다라"},  // never half a character
+      {"abcdefgh", "abcdefghijkl", true, "abcdefgh"},  // 12 bytes stored as the 8 a login sends
+      {"abcd", "a가나다라마", true, "a가나다"},  // never half a character
   };
   for (const IdCase& c : cases) {
     ui->shown.clear();
