@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/caretrest.h"
 #include "platform/codec.h"
+#include "platform/qttexts.h"
 #include "platform/startup.h"
 
 namespace bax {
@@ -35,6 +36,7 @@ int RunClient(int argc, char** argv, const TClientEdges& edges) {
   // memory long, so it grows its heap as it goes.
   if (OpensRecord(argc, argv, edges)) platform::MapHeapAhead(6 << 20);
   platform::Application app(argc, argv);
+  platform::QtKoreanTexts qtTexts;
   platform::CaretRest caretRest;
   app.setQuitOnLastWindowClosed(true);
   if (edges.BeforeSettings) edges.BeforeSettings();

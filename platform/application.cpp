@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include "platform/codec.h"
+#include "platform/fontfallbacks.h"
 #include "platform/inputmethod.h"
 #include "platform/paintstyle.h"
 #include "platform/startup.h"
@@ -22,6 +23,7 @@ void UseWholeScaleFactors() {
 namespace {
 int& BeforeApplication(int& argc) {
   UseWholeScaleFactors();
+  PreferOwnFontFallbacks();
   return argc;
 }
 }  // namespace
