@@ -4,7 +4,7 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev qt6-multimedia-dev qtkeychain-qt6-dev \
+PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libfontconfig-dev qt6-multimedia-dev qtkeychain-qt6-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum fonts-nanum-coding fonts-liberation \
   fonts-dejavu-core poppler-utils xvfb xauth dbus gnome-keyring xdg-utils shared-mime-info \
   desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin libgif-dev unifont xfonts-baekmuk imagemagick ccache \
