@@ -22,6 +22,7 @@
 #include "gamewindow/zibgoinfo.h"
 #include "platform/codec.h"
 #include "platform/fonts.h"
+#include "platform/inputmethod.h"
 #include "platform/startup.h"
 #include "platform/weblink.h"
 #include "platform/windowplace.h"
@@ -295,7 +296,11 @@ void TBaxGoMainForm::FormHide() { ADVImage->SetAnimate(false); }
 
 void TBaxGoMainForm::FormActivate() { FocusChat(); }
 
-void TBaxGoMainForm::FormDeactivate() { ChatBox->CancelComposition(); }
+void TBaxGoMainForm::FormDeactivate() {
+  ChatBox->CancelComposition();
+  // A commentary being written loses its unfinished syllable the same way.
+  platform::CancelComposition(GoEdit);
+}
 
 bool TBaxGoMainForm::FormClose() {
   if (GameWindowOpen && OnNavigate) {
