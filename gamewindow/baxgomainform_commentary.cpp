@@ -282,7 +282,11 @@ void TBaxGoMainForm::PrintRecord(int Handicap, TGiboList* Record) {
   source.Handicap = Handicap;
   source.List = Record;
   source.Owner = this;
-  source.SetStatusText = [this](const std::string& text) { MainSB->SetText(0, text); };
+  // Panel 0 is the first chat-macro key: it shows the print while it runs and
+  // its key again afterwards.
+  source.SetStatusText = [this, key = MainSB->Text(0)](const std::string& text) {
+    MainSB->SetText(0, text.empty() ? key : text);
+  };
   try {
     bax::PrintRecord(source);
   } catch (const std::exception& e) {

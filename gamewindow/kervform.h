@@ -70,7 +70,8 @@ class TKervForm : public platform::ModalForm {
   void BeginPrint();
   void NextPage();
   void EndPrint();
-  // A whole record (From 1, To the move count) or a range, in a job of its own.
+  // A whole record (From 1, To the move count) or a range, in a job of its own:
+  // one page, and more when its notes do not fit above the bottom bar.
   void PrintScene(const LDispGGrid& BoardGrid, const LDispGGrid& NotesGrid, int From, int To);
   void PrintSplitPage(int PerPage, int First, const TFigureSlots& Slots, int N);
   void PrintReferencePage(const TFigureSlots& Slots);

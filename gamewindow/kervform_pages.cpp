@@ -1,6 +1,7 @@
 // The print job and the page layouts of the printing dialog. Every position is
 // in printer pixels.
 #include <QPainter>
+#include <algorithm>
 
 #include "foundation/baxstatus.h"
 #include "gamewindow/kervform.h"
@@ -19,6 +20,27 @@ TGPOPTION Options(int cell, bool fullGrid) {
   return o;
 }
 
+// A notes grid from (x, y) down to the page's bottom bar (T above the sheet's
+// foot). Rows that would reach the bar go on over the next pages (`next` turns
+// the page and draws its frame), from one cell under the top bar: a long game's
+// notes never run over the footer or off the sheet.
+void DrawNotes(QPainter& dc, const LDispGGrid& notes, int x, int y, int cell, int T,
+               const std::function<void()>& next) {
+  const int bar = dc.device()->height() - T;
+  const int rows = NotesRowCount(notes);
+  bool fresh = false;
+  for (int first = 0;;) {
+    // Half a cell of air above the bar.
+    const int n = std::clamp((bar - cell / 2 - y) / cell, 0, rows - first);
+    if (n > 0) DrawDiagram(dc, NotesRows(notes, first, n), y, Options(cell, false), x);
+    first += n;
+    if (first >= rows || (fresh && n == 0)) return;  // done, or no page holds a row
+    next();
+    y = T + cell;
+    fresh = true;
+  }
+}
+
 }  // namespace
 
 QPainter& TKervForm::DC() { return printer_.Canvas(); }
@@ -34,13 +56,17 @@ void TKervForm::PrintScene(const LDispGGrid& BoardGrid, const LDispGGrid& NotesG
     const int W = dc.device()->width();
     const int T = PrintOptionInfo.tmargin, L = PrintOptionInfo.lmargin;
     const int grid = std::max(PrintOptionInfo.gogrid, 1);
-    DrawPageFrame(dc, Header, T, L, From, To, From == 1 && To == Count ? 1 : 0, Now());
+    const int kind = From == 1 && To == Count ? 1 : 0;
+    DrawPageFrame(dc, Header, T, L, From, To, kind, Now());
     const int hb = DrawGameInfo(dc, Header, T + 100, L, LFontDesc(kPrintFace, 20), LFontDesc(kPrintFace, 12));
     const int x = L + (W - 2 * L - 19 * grid) / 2;
     const int y = T + 100 + hb + 50;
     DrawDiagram(dc, BoardGrid, y, Options(grid, true), x);
     const int notes = 2 * grid / 3;
-    DrawDiagram(dc, NotesGrid, y + 19 * grid + notes, Options(notes, false), x + grid / 2);
+    DrawNotes(dc, NotesGrid, x + grid / 2, y + 19 * grid + notes, notes, T, [&] {
+      NextPage();
+      DrawPageFrame(DC(), Header, T, L, From, To, kind, Now());
+    });
   } catch (...) {
     try {
       EndPrint();
@@ -94,6 +120,14 @@ void TKervForm::PrintSplitPage(int PerPage, int First, const TFigureSlots& Slots
   dc.restore();
   for (int k = 0; k < figures; ++k)
     if (Slots[k].BoardGrid) DrawDiagram(dc, *Slots[k].BoardGrid, at[k].y, Options(cell, true), at[k].x);
+  // A figure alone on its page continues its notes as the whole record does.
+  if (figures == 1 && Slots[0].BoardGrid && Slots[0].NotesGrid) {
+    DrawNotes(dc, *Slots[0].NotesGrid, at[0].nx, at[0].ny, notesCell, T, [&] {
+      NextPage();
+      DrawPageFrame(DC(), Header, T, L, 0, 0, -1, Now());
+    });
+    return;
+  }
   for (int k = 0; k < figures; ++k)
     if (Slots[k].BoardGrid && Slots[k].NotesGrid)
       DrawDiagram(dc, *Slots[k].NotesGrid, at[k].ny, Options(notesCell, false), at[k].nx);

@@ -98,6 +98,21 @@ void DrawPoint(QPainter& dc, const TDiagramTools& k, const LDispGGrid& g, const 
   DrawTextAt(dc, x0 + k.cA, top, text, THAlign::Center, TVAlign::Top);
 }
 
+// A line that keeps within `room` pixels: its font is set smaller, down to
+// `least` pixels, and what still does not fit is cut with a mark.
+QString FitLine(const QPaintDevice& dev, QFont& font, const QString& text, int room, int least) {
+  room = std::max(room, 1);
+  const int wide = QFontMetrics(font, &dev).horizontalAdvance(text);
+  if (wide > room && font.pixelSize() > least) {
+    font.setPixelSize(std::max(least, font.pixelSize() * room / wide));
+    // Advances are whole pixels: the scaled width may still be a little over.
+    while (font.pixelSize() > least && QFontMetrics(font, &dev).horizontalAdvance(text) > room)
+      font.setPixelSize(font.pixelSize() - 1);
+  }
+  const QFontMetrics fm(font, &dev);
+  return fm.horizontalAdvance(text) > room ? fm.elidedText(text, Qt::ElideRight, room) : text;
+}
+
 }  // namespace
 
 QString LetterText(char Letter, int Number) {
@@ -194,13 +209,22 @@ int DrawGameInfo(QPainter& DC, const std::string& Header, int Y, int Left, const
   const int step = hx + hx / 2;
   DC.save();
   DC.setPen(Qt::black);
-  DC.setFont(TitleFont.MakeFont(dev));
-  DrawTextAt(DC, dev.width() / 2, Y + ht / 2, U(f[5]), THAlign::Center, TVAlign::Top);
-  DC.setFont(TextFont.MakeFont(dev));
+  // Everything stays between the left and right margins, the title on its
+  // line's middle however small a long one is set.
+  const int room = dev.width() - 2 * Left;
+  QFont title = TitleFont.MakeFont(dev);
+  const QString titleText = FitLine(dev, title, U(f[5]), room, hx);
+  DC.setFont(title);
+  DrawTextAt(DC, dev.width() / 2, Y + ht / 2 + (ht - title.pixelSize()) / 2, titleText, THAlign::Center,
+             TVAlign::Top);
+  QFont text = TextFont.MakeFont(dev);
+  DC.setFont(text);
   const QString lines[5] = {QStringLiteral("흑   : %1").arg(U(f[1])), QStringLiteral("백   : %1").arg(U(f[2])),
                             QStringLiteral("방법 : %1").arg(method), QStringLiteral("결과 : %1").arg(U(f[6])),
                             QStringLiteral("일시 : %1").arg(U(f[4]))};
-  for (int i = 0; i < 5; ++i) DrawTextAt(DC, Left, Y + 2 * ht + i * step, lines[i], THAlign::Left, TVAlign::Top);
+  for (int i = 0; i < 5; ++i)
+    DrawTextAt(DC, Left, Y + 2 * ht + i * step, FitLine(dev, text, lines[i], room, text.pixelSize()), THAlign::Left,
+               TVAlign::Top);
   DC.restore();
   return 2 * ht + 6 * step;
 }

@@ -45,6 +45,22 @@ int LDispGGrid::GetNumber(int Row, int Col) const {
 }
 char LDispGGrid::GetLetter(int Row, int Col) const { return static_cast<char>(GetCell(Row, Col) >> 24); }
 
+int NotesRowCount(const LDispGGrid& Notes) {
+  int rows = 0;
+  while (rows < LDispGGrid::kRows && Notes.GetColor(rows, 0) != LDispGGrid::kEmpty) ++rows;
+  return rows;
+}
+
+LDispGGrid NotesRows(const LDispGGrid& Notes, int First, int Count) {
+  LDispGGrid out;
+  for (int r = 0; r < Count && First + r < LDispGGrid::kRows; ++r)
+    for (int c = 0; c < LDispGGrid::kCols; ++c) {
+      const int row = First + r;
+      out.SetCell(r, c, Notes.GetColor(row, c), Notes.GetNumber(row, c), Notes.GetLetter(row, c));
+    }
+  return out;
+}
+
 // ---- fonts
 
 LFontDesc::LFontDesc(std::string AName, int ASize, unsigned AStyle)

@@ -51,6 +51,12 @@ class LDispGGrid {
   std::array<std::array<uint32_t, kCols>, kRows> cells_;
 };
 
+// The rows of a notes grid in use: from the top, each starting with a stone.
+int NotesRowCount(const LDispGGrid& Notes);
+// Rows First.. First + Count - 1 of a notes grid at the top of a grid of their own,
+// for notes set over more than one page.
+LDispGGrid NotesRows(const LDispGGrid& Notes, int First, int Count);
+
 struct TGPOPTION {
   bool FullGrid = true;  // board lines, star points and all 19x19 points; off: a notes grid
   bool PrintNumbers = true;

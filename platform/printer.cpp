@@ -12,6 +12,9 @@ namespace {
 // What the error box shows, in CP949.
 constexpr char kNoPrinter[] =  // "설치된 프린터가 없습니다."
     "\xbc\xb3\xc4\xa1\xb5\xc8 \xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
+constexpr char kNoDefault[] =  // "기본 프린터가 지정되어 있지 않습니다."
+    "\xb1\xe2\xba\xbb \xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xc1\xf6\xc1\xa4\xb5\xc7\xbe\xee "
+    "\xc0\xd6\xc1\xf6 \xbe\xca\xbd\xc0\xb4\xcf\xb4\xd9.";
 constexpr char kNoJob[] =  // "인쇄 작업이 열려 있지 않습니다."
     "\xc0\xce\xbc\xe2 \xc0\xdb\xbe\xf7\xc0\xcc \xbf\xad\xb7\xc1 \xc0\xd6\xc1\xf6 \xbe\xca\xbd\xc0\xb4\xcf\xb4\xd9.";
 constexpr char kNotStarted[] =  // "프린터가 인쇄를 시작하지 못했습니다."
@@ -28,7 +31,9 @@ struct PrintModule {
   int generation = -1;
   QPagedPaintDevice* (*open_default)(int) = nullptr;
   QPagedPaintDevice* (*open_pdf)(const char*, int) = nullptr;
+  int (*printer_count)() = nullptr;
   void (*set_doc_name)(QPagedPaintDevice*, const char*) = nullptr;
+  int (*submit)(QPagedPaintDevice*) = nullptr;
   void (*close)(QPagedPaintDevice*) = nullptr;
 };
 
@@ -45,11 +50,13 @@ const PrintModule& Printing() {
   if (m.generation == ModuleFolderGeneration()) return m;
   m = PrintModule{};
   m.generation = ModuleFolderGeneration();
-  if (void* lib = LoadModule("libbaxprint.so",
-                             {"baxprint_open_default", "baxprint_open_pdf", "baxprint_set_doc_name", "baxprint_close"})) {
+  if (void* lib = LoadModule("libbaxprint.so", {"baxprint_open_default", "baxprint_open_pdf", "baxprint_printer_count",
+                                                 "baxprint_set_doc_name", "baxprint_submit", "baxprint_close"})) {
     m.open_default = ModuleFunction<decltype(m.open_default)>(lib, "baxprint_open_default");
     m.open_pdf = ModuleFunction<decltype(m.open_pdf)>(lib, "baxprint_open_pdf");
+    m.printer_count = ModuleFunction<decltype(m.printer_count)>(lib, "baxprint_printer_count");
     m.set_doc_name = ModuleFunction<decltype(m.set_doc_name)>(lib, "baxprint_set_doc_name");
+    m.submit = ModuleFunction<decltype(m.submit)>(lib, "baxprint_submit");
     m.close = ModuleFunction<decltype(m.close)>(lib, "baxprint_close");
     if (!Resident().close) Resident() = m;
   }
@@ -63,7 +70,8 @@ void Printer::Close::operator()(QPagedPaintDevice* device) const { Resident().cl
 Printer::Printer(int dpi) {
   const PrintModule& m = Printing();
   if (m.open_default) printer_.reset(m.open_default(dpi));
-  if (!printer_) throw PrinterError(kNoPrinter);
+  // Printers but none the default: which one the user meant is not ours to guess.
+  if (!printer_) throw PrinterError(m.printer_count && m.printer_count() > 0 ? kNoDefault : kNoPrinter);
 }
 
 Printer::Printer(const QString& pdf_file, int dpi) {
@@ -107,7 +115,10 @@ void Printer::NewPage() {
 void Printer::EndDoc() {
   if (!in_doc_) return;
   in_doc_ = false;
-  if (painter_ && painter_->isActive() && !painter_->end()) throw PrinterError(kNotEnded);
+  if (!painter_ || !painter_->isActive()) return;
+  // A job the spooler did not take (a queue that refuses jobs, a printer gone
+  // since the job began) is reported, never lost without a word.
+  if (!painter_->end() || !Resident().submit(printer_.get())) throw PrinterError(kNotEnded);
 }
 
 namespace {

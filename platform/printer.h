@@ -27,9 +27,10 @@ class Printer {
   // The resolution every page is laid out in.
   static constexpr int kPrintDpi = 600;
 
-  // The system's default printer as it is now, giving A4 pages at `dpi` dots
-  // per inch whatever its own resolution, addressed from the sheet's corner.
-  // Throws PrinterError when there is none.
+  // The system's default printer as it is now (the only printer, when none is
+  // the default), giving A4 pages at `dpi` dots per inch whatever its own
+  // resolution, addressed from the sheet's corner. Throws PrinterError when
+  // there is none, or no default among several.
   explicit Printer(int dpi = kPrintDpi);
   // A PDF file of the same pages. Throws PrinterError, as for a missing
   // printer, when the print module is missing.
@@ -49,8 +50,9 @@ class Printer {
   // document. Throws PrinterError when the printer refuses.
   virtual QPainter& Canvas();
   virtual void NewPage();
-  // Ends the document (nothing is printed when no page was drawn). Safe to call
-  // when no job is open. Throws PrinterError when the document did not end well.
+  // Ends the document and hands it to the printer's queue (nothing is printed
+  // when no page was drawn). Safe to call when no job is open. Throws
+  // PrinterError when the document did not end well or the queue did not take it.
   virtual void EndDoc();
   bool InDoc() const { return in_doc_; }
   // Pages of the current or last job.

@@ -114,11 +114,19 @@ TSetUpForm::TSetUpForm(InstallPlaces places, QWidget* parent) : QDialog(parent),
   connect(CCBtn, &QPushButton::clicked, this, [this] { CCBtnClick(); });
 }
 
+void TSetUpForm::setVisible(bool visible) {
+  // Centred before its window is made: moved once it is on screen, the window
+  // system may report the move after a first place at the corner, and a box
+  // placed over the installer meanwhile opens there.
+  if (visible && !shown_)
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  QDialog::setVisible(visible);
+}
+
 void TSetUpForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (shown_) return;
   shown_ = true;
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
   FormShow();
 }
 

@@ -53,6 +53,9 @@ class TSetUpForm : public QDialog {
   // What went wrong on the way without stopping (shown before closing).
   const QStringList& Problems() const { return problems_; }
 
+  // The first showing centres the window on the screen.
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -26,6 +26,7 @@
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/windows/tabdockhost.h"
 #include "waitroom/cmanager.h"
+#include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
@@ -196,7 +197,22 @@ struct BoxSeen {
   bool seen = false;
   int boxAt = -1, ownerAt = -1;
   qulonglong transientFor = 0;
+  QRect box, owner;  // on screen, as the X server has them
 };
+
+// Where a window is on screen, from the X server (not from what the toolkit
+// was last told).
+QRect OnScreen(QWidget& w) {
+  QProcess p;
+  p.start("xwininfo", {"-id", QString::number(w.winId())});
+  p.waitForFinished(5000);
+  const QString out = QString::fromLatin1(p.readAllStandardOutput());
+  auto value = [&](const char* key) {
+    const QRegularExpressionMatch m = QRegularExpression(QString("%1:\\s+(-?\\d+)").arg(key)).match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+}
 
 void WatchForBox(QWidget& owner, BoxSeen& seen, const std::function<QDialog*()>& find) {
   auto* poll = new QTimer;
@@ -209,6 +225,8 @@ void WatchForBox(QWidget& owner, BoxSeen& seen, const std::function<QDialog*()>&
       seen.boxAt = int(stack.indexOf(box->winId()));
       seen.ownerAt = int(stack.indexOf(owner.winId()));
       seen.transientFor = TransientFor(*box);
+      seen.box = OnScreen(*box);
+      seen.owner = OnScreen(owner);
       box->done(platform::kMrOk);
     } else if (++*rounds < 200) {
       return;
@@ -221,22 +239,40 @@ void WatchForBox(QWidget& owner, BoxSeen& seen, const std::function<QDialog*()>&
   poll->start(20);
 }
 
-TEST_F(RealDesktop, TheInstallersBoxStacksAboveTheInstaller) {
-  bax::setup::TSetUpForm form;
-  form.show();
-  ASSERT_TRUE(AwaitWm([&] { return Stacking().contains(form.winId()); }));
-  form.edDirPath->setText("VeyBax");  // not absolute: the notice
-  BoxSeen seen;
-  WatchForBox(form, seen, [] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) return static_cast<QDialog*>(b);
-    return static_cast<QDialog*>(nullptr);
-  });
-  form.OkBtn->click();
-  ASSERT_TRUE(seen.seen);
-  EXPECT_GT(seen.boxAt, seen.ownerAt);
-  EXPECT_EQ(seen.transientFor, form.winId());
-  EXPECT_TRUE(form.isVisible());
+// The installer's boxes stack above it and open over it: the notice of a
+// folder that is not absolute, and the error box of one that cannot be made.
+TEST_F(RealDesktop, TheInstallersBoxesOpenOverTheInstaller) {
+  const struct {
+    const char* name;
+    const char* folder;
+  } cases[] = {{"not absolute", "VeyBax"}, {"cannot be made", "/proc/VeyBax"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bax::setup::TSetUpForm form;
+    form.show();
+    ASSERT_TRUE(AwaitWm([&] { return Stacking().contains(form.winId()); }));
+    form.edDirPath->setText(c.folder);
+    BoxSeen seen;
+    WatchForBox(form, seen, [] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) return static_cast<QDialog*>(b);
+      return static_cast<QDialog*>(nullptr);
+    });
+    // As the program's event entry does: the error leaves the click in a box.
+    platform::DeliverGuarded(
+        [&] {
+          form.OkBtn->click();
+          return true;
+        },
+        form.OkBtn);
+    ASSERT_TRUE(seen.seen);
+    EXPECT_GT(seen.boxAt, seen.ownerAt);
+    EXPECT_EQ(seen.transientFor, form.winId());
+    EXPECT_TRUE(seen.owner.contains(seen.box.center()))
+        << "box at " << seen.box.x() << "," << seen.box.y() << ", installer at " << seen.owner.x() << ","
+        << seen.owner.y();
+    EXPECT_TRUE(form.isVisible());
+  }
 }
 
 TEST_F(RealDesktop, AGameWindowsNoticeStacksAboveTheGameWindow) {

@@ -343,6 +343,7 @@ TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
   TWatchingPrinter printer(pdf, 600);
   platform::SetCurrentPrinter(&printer);
   PrintOptionInfo = FirstRunPrintOptionInfo();
+  ASSERT_EQ(form->MainSB->Text(0), "1");
   std::string during;
   printer.onPage = [&] { during = form->MainSB->Text(0); };
   ui->Push("KervForm", [](QDialog& d) {
@@ -355,7 +356,8 @@ TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
   platform::SetCurrentPrinter(nullptr);
   EXPECT_EQ(during, platform::Utf8ToCp949("기보 인쇄중..."));
   EXPECT_FALSE(Printing);
-  EXPECT_EQ(form->MainSB->Text(0), "");
+  // The panel is the first chat-macro key again.
+  EXPECT_EQ(form->MainSB->Text(0), "1");
   EXPECT_EQ(printtest::PdfPages(pdf), 1);
   EXPECT_TRUE(printtest::Shows(printtest::PdfText(pdf, 1), QStringLiteral("[30 번째 수에 대한 참고도]")));
 }
@@ -376,7 +378,7 @@ TEST_F(Commentary, APrinterFailureEndsInTheErrorBox) {
   ASSERT_EQ(ui->errors.size(), 1u);
   EXPECT_EQ(ui->errors[0], "paper jam");
   EXPECT_FALSE(Printing);
-  EXPECT_EQ(form->MainSB->Text(0), "");
+  EXPECT_EQ(form->MainSB->Text(0), "1");
   EXPECT_FALSE(printer.InDoc());
 }
 

@@ -16,6 +16,7 @@
 #include "engine/codes.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "foundation/statusbar.h"
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/kervform.h"
 #include "gamewindow/recordviewer.h"
@@ -69,6 +70,29 @@ QStringList Jobs(const QString& queue, const char* which, const char* attribute)
 }
 int JobCount(const QString& queue) { return Jobs(queue, "all", "job-id").size(); }
 
+// Makes a PDF queue as the script does (its jobs go to out/<queue>.pdf).
+bool AddQueue(const QString& queue) {
+  const QDir d(CupsDir());
+  return !Cups("lpadmin", {"-p", queue, "-E", "-v", "file://" + d.filePath("out/" + queue + ".pdf"), "-P",
+                           d.filePath("pdf.ppd")})
+              .isNull();
+}
+bool RemoveQueue(const QString& queue) { return !Cups("lpadmin", {"-x", queue}).isNull(); }
+QStringList QueueNames() {
+  QStringList names;
+  for (const QString& line : QString::fromUtf8(Cups("lpstat", {"-p"})).split('\n'))
+    if (line.startsWith("printer ")) names << line.section(' ', 1, 1);
+  return names;
+}
+// The two queues of the script, "first" the default, both taking and printing jobs.
+bool ScriptQueues() {
+  for (const QString& q : {QStringLiteral("first"), QStringLiteral("second")}) {
+    if (!QueueNames().contains(q) && !AddQueue(q)) return false;
+    if (Cups("cupsaccept", {q}).isNull() || Cups("cupsenable", {q}).isNull()) return false;
+  }
+  return !Cups("lpadmin", {"-d", "first"}).isNull();
+}
+
 // Holds a queue's jobs (the queue stops) or lets them print.
 bool Hold(const QString& queue, bool hold) { return !Cups(hold ? "cupsdisable" : "cupsenable", {queue}).isNull(); }
 
@@ -118,6 +142,7 @@ class CupsPrint : public ::testing::Test {
 
   void SetUp() override {
     if (CupsDir().isEmpty()) GTEST_SKIP() << "runs under cups_session.sh";
+    ASSERT_TRUE(ScriptQueues());
     InitBaxGlobal();
     GoMainFormInfo = FirstRunGoMainFormInfo();
     EnvSetInfo = FirstRunEnvSetInfo();
@@ -232,18 +257,100 @@ TEST_F(CupsPrint, PrintsOnTheDefaultPrinterOfTheMoment) {
   EXPECT_EQ(PdfPages(second), 1);
   EXPECT_EQ(JobCount("first"), 3);
 
-  // The default printer is removed: the next print command ends in the error
-  // box before its dialog, and no queue gets a job.
-  ASSERT_FALSE(Cups("lpadmin", {"-x", "second"}).isNull());
-  const size_t dialogs = ui->shown.size();
-  ui->Push("KervForm", platform::kMrCancel);
-  form->RecordViewCommand(4, 24);
-  ASSERT_EQ(ui->errors.size(), 1u);
-  EXPECT_EQ(ui->errors[0], QStringLiteral("설치된 프린터가 없습니다."));
-  EXPECT_EQ(ui->shown.size(), dialogs);
-  EXPECT_FALSE(Printing);
-  EXPECT_EQ(JobCount("first"), 3);
-  EXPECT_EQ(ui->Pending(), 1u);
+  // The default printer is removed: the one printer left, none the default,
+  // takes the next print.
+  ASSERT_TRUE(RemoveQueue("second"));
+  Print(Whole);
+  ASSERT_TRUE(ui->errors.empty()) << ui->errors.front().toStdString();
+  ASSERT_TRUE(Printed("first", Keep("only_printer")));
+  EXPECT_EQ(JobCount("first"), 4);
+
+  // Two printers, neither the default: the box says so before the dialog; with
+  // none at all, that none is installed. No queue gets a job.
+  ASSERT_TRUE(AddQueue("second"));
+  ASSERT_EQ(QueueNames().size(), 2);
+  const struct {
+    const char* name;
+    QString error;
+  } cases[] = {
+      {"no default", QStringLiteral("기본 프린터가 지정되어 있지 않습니다.")},
+      {"no printer", QStringLiteral("설치된 프린터가 없습니다.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.error.contains(QStringLiteral("설치된"))) {
+      ASSERT_TRUE(RemoveQueue("first") && RemoveQueue("second"));
+      ASSERT_TRUE(QueueNames().isEmpty());
+    }
+    ui->errors.clear();
+    const size_t dialogs = ui->shown.size();
+    form->RecordViewCommand(4, 24);  // a dialog would be cancelled
+    ASSERT_EQ(ui->errors.size(), 1u);
+    EXPECT_EQ(ui->errors[0], c.error);
+    EXPECT_EQ(ui->shown.size(), dialogs);
+    EXPECT_FALSE(Printing);
+  }
+  EXPECT_EQ(JobCount("second"), 0);
+}
+
+// A game of 450 moves through the default queue: its notes go on over a
+// second page, and nothing lies past either page's bottom bar but the footer.
+TEST_F(CupsPrint, ALongGameStaysWithinItsBars) {
+  const std::string path = dir.filePath("game450.bax").toStdString();
+  ASSERT_TRUE(QFile::copy(BAX_TEST_DATA "/gibo/game450.bax", QString::fromStdString(path)));
+  OpenRecordView(*form, path);
+  Print(Whole);
+  ASSERT_TRUE(ui->errors.empty()) << ui->errors.front().toStdString();
+  const QString pdf = Keep("game450");
+  ASSERT_TRUE(Printed("first", pdf));
+  ASSERT_EQ(PdfPages(pdf), 2);
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    const TPastTheBar past = PastTheBar(pdf, page, 4958, 7017, 500, 123, "cups_game450");
+    EXPECT_EQ(past.above, 0);
+    EXPECT_EQ(past.below, 0);
+    EXPECT_EQ(Squeezed(past.text), "PrintedbyVeyBax");
+  }
+  EXPECT_EQ(form->MainSB->Text(0), "1");
+}
+
+// A job the spooler does not take ends in the error box, and no queue holds it:
+// a queue that refuses jobs, and the default printer removed while the print
+// dialog is open.
+TEST_F(CupsPrint, AJobTheSpoolerDidNotTakeIsReported) {
+  View(60);
+  const struct {
+    const char* name;
+    std::function<void()> before, whileOpen;
+  } cases[] = {
+      {"refusing queue", [] { ASSERT_FALSE(Cups("cupsreject", {"first"}).isNull()); }, [] {}},
+      {"default removed", [] {}, [] { ASSERT_TRUE(RemoveQueue("first")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ScriptQueues());
+    const int before = JobCount("first"), second = JobCount("second");
+    ui->errors.clear();
+    c.before();
+    Print([&](TKervForm& f) {
+      c.whileOpen();
+      f.rbTotal->click();
+    });
+    ASSERT_EQ(ui->errors.size(), 1u);
+    EXPECT_EQ(ui->errors[0], QStringLiteral("프린터가 인쇄를 마치지 못했습니다."));
+    EXPECT_FALSE(Printing);
+    EXPECT_EQ(form->MainSB->Text(0), "1");
+    if (QueueNames().contains("first")) {
+      EXPECT_EQ(JobCount("first"), before);
+    }
+    EXPECT_EQ(JobCount("second"), second);
+  }
+  // Taken again, the queue prints.
+  ASSERT_TRUE(ScriptQueues());
+  ui->errors.clear();
+  Print(Whole);
+  EXPECT_TRUE(ui->errors.empty());
+  EXPECT_TRUE(Printed("first", Keep("after_refusal")));
 }
 
 }  // namespace

@@ -104,6 +104,92 @@ TEST_F(PrintPagesTest, WholeRecordPage) {
   EXPECT_GT(Mismatches(ReferenceBoard(notes, 185), got), 10000);
 }
 
+// A game of 450 moves has more notes rows than the space under its board holds:
+// they go on over the next page, and nothing lies past the bottom bar but the
+// footer, on the whole record's page and on a split of one figure a page.
+TEST_F(PrintPagesTest, ALongGamesNotesGoOnOverTheNextPage) {
+  auto list = std::make_unique<TGiboList>();
+  list->ReadFile(BAX_TEST_DATA "/gibo/game450.bax");
+  RecordFileName = BAX_TEST_DATA "/gibo/game450.bax";
+  const TPrintMoves pm = GetPrintMoves(list.get());
+  ASSERT_EQ(pm.Count, 450);
+  const struct {
+    const char* name;
+    std::function<void(TKervForm&)> choose;
+    int boardY, cell, notesCell;
+  } cases[] = {
+      {"whole", [](TKervForm& f) { f.rbTotal->click(); }, 500 + 100 + 2 * 166 + 6 * 150 + 50, 185, 123},
+      {"split", [](TKervForm& f) {
+         f.rbSplit->click();
+         f.edDNum->setText("450");
+         f.cbNDiv->setCurrentIndex(0);
+       }, 500 + 800, 185, 138},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = PdfPath(std::string("long_") + c.name);
+    platform::Printer printer(pdf, 600);
+    Print(printer, list.get(), 0, c.choose);
+    LDispGGrid board, notes;
+    BuildFigure(28, 1, 450, 0, 0, pm, board, notes);
+    const int W = printer.PageWidth(), H = printer.PageHeight(), T = 500;
+    const int notesY = c.boardY + 19 * c.cell + c.notesCell;
+    ASSERT_GT(notesY + NotesRowCount(notes) * c.notesCell, H - T) << "the notes must not fit one page";
+    ASSERT_EQ(PdfPages(pdf), 2);
+    const int bar = H - T;
+    for (int page = 1; page <= 2; ++page) {
+      SCOPED_TRACE(page);
+      // Half a notes cell of air above the bar, and below it only the footer at the right.
+      const TPastTheBar past = PastTheBar(pdf, page, W, H, T, c.notesCell, std::string("long_") + c.name);
+      EXPECT_EQ(past.above, 0);
+      EXPECT_EQ(past.below, 0);
+      EXPECT_EQ(Squeezed(past.text), "PrintedbyVeyBax");
+    }
+    // Every note once: under the board, then between the next page's bars.
+    std::vector<int> read = Numbers(PdfText(pdf, 1, QRect(0, notesY, W, bar - notesY)));
+    const std::vector<int> rest = Numbers(PdfText(pdf, 2, QRect(0, T, W, H - 2 * T)));
+    ASSERT_FALSE(rest.empty());
+    read.insert(read.end(), rest.begin(), rest.end());
+    EXPECT_EQ(std::multiset<int>(read.begin(), read.end()), GridNumbers(notes, 28));
+    // The next page has the frame.
+    EXPECT_TRUE(Shows(PdfText(pdf, 2), QStringLiteral("game450.bax")));
+  }
+}
+
+// Titles and header lines of any length stay between the left and right margins.
+TEST_F(PrintPagesTest, LongTitlesStayInsideTheMargins) {
+  const std::string longTitle(60, 'W'), endless(400, 'W');
+  const struct {
+    const char* name;
+    std::string title, black;
+    bool whole;  // the title shows whole (set smaller), else it is cut with a mark
+  } cases[] = {
+      {"fits smaller", longTitle, "Black", true},
+      {"cut", endless, std::string(300, 'B'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = PdfPath(std::string("title_") + (c.whole ? "smaller" : "cut"));
+    platform::Printer printer(pdf, 600);
+    auto list = RecordOf(RandomGame(20, 3), c.black + "\\#White\\#AAAG\\#2026-12-15\\#" + c.title + "\\#Result\\#");
+    Print(printer, list.get(), 0, [](TKervForm& f) { f.rbTotal->click(); });
+    ASSERT_EQ(PdfPages(pdf), 1);
+    const int W = printer.PageWidth(), L = 400, ht = 20 * 600 / 72, hx = 12 * 600 / 72;
+    // From the top bar to the board: the title and the five lines.
+    const QRect info(0, 501, W, 100 + 2 * ht + 6 * (hx + hx / 2));
+    EXPECT_EQ(Dark(pdf, 1, QRect(0, info.y(), L, info.height()), "title_left"), 0);
+    EXPECT_EQ(Dark(pdf, 1, QRect(W - L, info.y(), L, info.height()), "title_right"), 0);
+    EXPECT_GT(Dark(pdf, 1, QRect(L, info.y(), W - 2 * L, 2 * ht + 100), "title_band"), 1000);
+    const QString title = Squeezed(PdfText(pdf, 1, QRect(0, 600, W, 2 * ht)));
+    if (c.whole) {
+      EXPECT_EQ(title, QString::fromStdString(c.title));
+    } else {
+      EXPECT_TRUE(title.endsWith(QChar(0x2026))) << title.toStdString();
+      EXPECT_GT(title.size(), 40);
+    }
+  }
+}
+
 TEST_F(PrintPagesTest, RangeKeepsRecordNumbersAndLabelsEarlierStones) {
   const QString pdf = PdfPath("range");
   platform::Printer printer(pdf, 600);

@@ -118,6 +118,31 @@ inline QImage PdfRaster(const QString& pdf, int page, QRect box, const QString& 
   return QImage(out + ".pgm").convertToFormat(QImage::Format_Grayscale8);
 }
 
+// Ink in a box of a page at 600 dpi: the number of dark pixels (-1 when the
+// page could not be read). The box is kept as `png` in the build's bin folder.
+inline int Dark(const QString& pdf, int page, QRect box, const std::string& png) {
+  const QImage img = PdfRaster(pdf, page, box, QString::fromUtf8(BAX_BIN_DIR "/print_") + QString::fromStdString(png));
+  if (img.isNull()) return -1;
+  int dark = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) dark += img.constScanLine(y)[x] < 128;
+  return dark;
+}
+
+// What a page of the whole record shows past its bottom bar (T above the
+// sheet's foot, H the sheet's height): the dark pixels in the half cell of air
+// above the bar and below it left of the footer, and the text below the bar.
+struct TPastTheBar {
+  int above = -1, below = -1;
+  QString text;
+};
+inline TPastTheBar PastTheBar(const QString& pdf, int page, int W, int H, int T, int cell, const std::string& png) {
+  const int bar = H - T, barEnd = bar + 10 * 600 / 72 / 4;
+  return {Dark(pdf, page, QRect(0, bar - cell / 2, W, cell / 2), png + "_above_bar"),
+          Dark(pdf, page, QRect(0, barEnd, W / 2, H - barEnd), png + "_below_bar"),
+          PdfText(pdf, page, QRect(0, barEnd, W, H - barEnd))};
+}
+
 // The embedded fonts give blanks no text (poppler reads them as U+0001): texts
 // are compared without blanks.
 inline QString Squeezed(QString text) { return text.remove(QRegularExpression("[\\s\\x01]+")); }
