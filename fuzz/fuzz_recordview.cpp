@@ -91,5 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (f.Mode != 0) std::abort();
   bax::GameWindowOpen = false;
   bax::CloseRecordView(f);
+  // The record goes with its input, not with the next one: the fuzzer's leak
+  // check runs after every input that leaves more blocks than it found.
+  f.RecordList.reset();
   return 0;
 }
