@@ -1,6 +1,9 @@
 // Any bytes as a record file in the real game window (offscreen): loaded into its
 // record view, walked to the end and back by moves, then node by node with board
 // clicks (which show and end the commentaries on the way), and the view ended.
+// The one window stays shown from input to input (hiding and showing it again
+// would cost more than the rest of the run): each view ends as one that was
+// never shown, and the next one loads its record over it.
 #include <unistd.h>
 
 #include <QApplication>
@@ -86,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.LeaveAllSubModes();
   }
   if (f.Mode != 0) std::abort();
+  bax::GameWindowOpen = false;
   bax::CloseRecordView(f);
+  // The record goes with its input, not with the next one: the fuzzer's leak
+  // check runs after every input that leaves more blocks than it found.
+  f.RecordList.reset();
   return 0;
 }

@@ -57,9 +57,23 @@ QList<QPointer<NetSocket>>& Live() {
   return list;
 }
 
+// Sockets still closing, or retired with their deletion posted, when the
+// application goes: no event loop runs any more to free them.
+void FreeLeftSockets() {
+  Retired().clear();
+  const QList<QPointer<NetSocket>> live = std::move(Live());
+  Live().clear();
+  for (const QPointer<NetSocket>& s : live) delete s.data();
+}
+
 // A new socket from the network module; nullptr without one. Looked for once
 // for each setting of the module folders.
 NetSocket* NewNetSocket() {
+  static bool freed_at_exit = false;
+  if (!freed_at_exit) {
+    freed_at_exit = true;
+    qAddPostRoutine(FreeLeftSockets);
+  }
   static int generation = -1;
   static NetCreateSocketFn create = nullptr;
   if (generation != ModuleFolderGeneration()) {
