@@ -15,6 +15,7 @@
 #include "gamewindow/baxgomainform.h"
 #include "lobby/windows/tabdockhost.h"
 #include "platform/fonts.h"
+#include "platform/screens.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
@@ -130,8 +131,11 @@ TEST_F(DockTest, ATabDraggedOutPutsEachWindowBackWhereItWas) {
     host->PageControlUnDock(c.tab, QPoint(1500, 900));
     for (int i = 0; i < 5 && form->DockHost; ++i) QApplication::processEvents();
     ASSERT_EQ(form->DockHost, nullptr);
-    EXPECT_EQ(form->frameGeometry().topLeft(), mainAt);
-    EXPECT_EQ(game->frameGeometry().topLeft(), gameAt);
+    // Where it was; a window that lay partly off the screen (the headless one
+    // is 800 x 600) comes back whole on it.
+    const QList<QRect> screens = platform::AvailableScreenAreas();
+    EXPECT_EQ(form->frameGeometry(), platform::PullOntoScreens(QRect(mainAt, mainSize), screens));
+    EXPECT_EQ(game->frameGeometry(), platform::PullOntoScreens(QRect(gameAt, gameSize), screens));
     EXPECT_EQ(form->size(), mainSize);
     EXPECT_EQ(game->size(), gameSize);
     EXPECT_TRUE(form->isVisible());
