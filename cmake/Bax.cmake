@@ -84,17 +84,3 @@ function(bax_link_included target source)
   list(REMOVE_DUPLICATES _libs)
   target_link_libraries(${target} PRIVATE ${_libs})
 endfunction()
-
-# The client's code that runs in the waiting room and on opening a record is
-# laid out first and together (app/hot-functions.txt, made by
-# tools/hot-functions.sh): the rest of the program is then mapped only when it
-# is used, not dragged in page block by page block with its neighbours.
-find_program(BAX_LLD ld.lld)
-function(bax_hot_functions target)
-  if(BAX_LLD AND NOT SANITIZE AND NOT BAX_LIBFUZZER)
-    set(_order ${CMAKE_SOURCE_DIR}/app/hot-functions.txt)
-    target_link_options(${target} PRIVATE -fuse-ld=lld "LINKER:--symbol-ordering-file=${_order}"
-      "LINKER:--no-warn-symbol-ordering")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_order})
-  endif()
-endfunction()

@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 
 #include "foundation/notify.h"
+#include "lobby/controls/byteedit.h"
 #include "lobby/controls/idfilter.h"
 #include "platform/inputmethod.h"
+#include "waitroom/gspacket.h"
 
 namespace bax {
 
@@ -47,10 +49,16 @@ void TFilteredEdit::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
+void TFilteredEdit::SetStoredText(const QString& text) {
+  setText(kind_ == NickField ? CutToBytes(text, int(TGSUserInfo::kLoginNickBytes)) : text);
+}
+
 void TFilteredEdit::Edited(const QString& text) {
   if (fixing_) return;
   QChar refused;
   QString clean = kind_ == IdField ? FilterIdText(text, &refused) : FilterNickText(text, &refused);
+  // The nickname holds what a login sends of it, so the user sees the one others will.
+  if (kind_ == NickField) clean = CutToBytes(clean, int(TGSUserInfo::kLoginNickBytes));
   if (clean != text) {
     fixing_ = true;
     int pos = cursorPosition() - (text.size() - clean.size());

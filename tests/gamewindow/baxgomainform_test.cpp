@@ -319,7 +319,7 @@ TEST_F(GameWindow, ScreenshotOfALiveGame) {
   info.SetTmEnabled(true);
   info.EnableTimer(true);
   for (auto [x, y] : {std::pair{4, 4}, {16, 16}, {16, 4}, {4, 16}, {10, 10}, {3, 10}}) form->Board.MakeMove(x, y);
-  EXPECT_EQ(info.NowStone(), TStone::Black);  // the board's moves switch the clocks
+  info.SetNowStone(TStone::Black);  // as the game channel does after its moves
   clock->Advance(70'000);
   EXPECT_TRUE(info.Clocks().Side(TStone::Black).InByoYomi);
   EXPECT_EQ(info.NowSeq(), "6");

@@ -173,8 +173,8 @@ TEST_F(DialogTest, LoginLimits) {
       {"abc", "x", false, ""},
       {"abcdefghi", "x", false, ""},
       {"abcd", "", true, "abcd"},              // an empty nickname becomes the ID
-      {"abcdefgh", "abcdefghijkl", true, "abcdefghij"},  // 12 bytes stored as 10
-      {"abcd", "a가나다라마", true, "a가나다라"},  // never half a character
+      {"abcdefgh", "abcdefghijkl", true, "abcdefgh"},  // 12 bytes stored as the 8 a login sends
+      {"abcd", "a가나다라마", true, "a가나다"},  // never half a character
   };
   for (const IdCase& c : cases) {
     ui->shown.clear();
@@ -416,6 +416,34 @@ TEST_F(DialogTest, FriendNameColumnFillsTheHeader) {
   f.resize(f.width() + 60, f.height());
   QCoreApplication::processEvents();
   EXPECT_EQ(f.WIHeader->sectionSize(0), f.WIHeader->width() - 114);
+}
+
+
+// The friend list draws white on the background colour, as the lobby's lists
+// do: its rows are read on the dark blue, not black on it.
+TEST_F(DialogTest, TheFriendListDrawsWhiteOnTheBackground) {
+  FriendsInfo.nfriends = 2;
+  FriendsInfo.friends[1] = {"kimjh", "KimJH", " 5K", 3, 1};
+  FriendsInfo.friends[2] = {"leeab", "LeeAB", " 2D", 0, 4};
+  TMyInfoForm f;
+  f.show();
+  f.PageCtrl->setCurrentWidget(f.tsFriends);
+  QCoreApplication::processEvents();
+  const QColor base = platform::ToQColor(Palette[EnvSetInfo.basecolor]);
+  EXPECT_EQ(f.WaitList->palette().color(QPalette::Base), base);
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    EXPECT_EQ(f.WaitList->palette().color(g, QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(f.WaitList->palette().color(g, QPalette::HighlightedText), QColor(Qt::white));
+  }
+  // What the rows show: the background, and text far lighter than it.
+  const QImage shot = f.WaitList->viewport()->grab().toImage();
+  const QRect row = f.WaitList->visualItemRect(f.WaitList->topLevelItem(1));
+  ASSERT_FALSE(row.isEmpty());
+  int lightest = 0;
+  for (int y = row.top(); y <= row.bottom(); ++y)
+    for (int x = row.left(); x < row.right(); ++x) lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+  EXPECT_EQ(QColor(shot.pixel(row.right() - 2, row.top() + 1)), base);
+  EXPECT_GT(lightest, 200);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The dock host with a stand-in for the game window: where a drop docks, the
 // two tabs, a tab dragged out, and the close box.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <algorithm>
@@ -103,20 +105,23 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
   EXPECT_EQ(game->size(), gameSize);
 }
 
-// A tab dragged out puts each window back where it was before docking (both at
-// the host's spot would hide the game window under the main window), at its
-// own size, whichever tab is dragged and wherever the host went meanwhile.
-TEST_F(DockTest, ATabDraggedOutPutsEachWindowBackWhereItWas) {
+// A tab dragged out goes where it is dropped: its window's frame corner at the
+// drop point (pulled onto the screen when the point lies off it); the other
+// window goes back where it was before docking (both at the host's spot would
+// hide the game window under the main window). Each keeps its own size,
+// whichever tab is dragged and wherever the host went meanwhile.
+TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   struct Case {
     QPoint main, game;
     int tab;
-    QPoint hostMovedTo;
+    QPoint hostMovedTo, drop;
   };
   const Case cases[] = {
-      {{40, 50}, {700, 100}, 1, {40, 50}},
-      {{40, 50}, {700, 100}, 0, {300, 200}},
-      {{10, 10}, {10, 10}, 1, {120, 90}},
-      {{200, 30}, {5, 300}, 0, {0, 0}},
+      {{40, 50}, {300, 100}, 1, {40, 50}, {220, 180}},
+      {{40, 50}, {300, 100}, 0, {300, 200}, {10, 30}},
+      {{10, 10}, {10, 10}, 1, {10, 10}, {150, 120}},  // docked where they both were
+      {{200, 30}, {5, 300}, 0, {0, 0}, {5000, 5000}},   // off the screen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tab " << c.tab << " host at " << c.hostMovedTo.x() << "," << c.hostMovedTo.y());
@@ -128,14 +133,21 @@ TEST_F(DockTest, ATabDraggedOutPutsEachWindowBackWhereItWas) {
     TTabDockHost* host = form->DockHost;
     ASSERT_NE(host, nullptr);
     host->move(c.hostMovedTo);
-    host->PageControlUnDock(c.tab, QPoint(1500, 900));
+    host->PageControlUnDock(c.tab, c.drop);
     for (int i = 0; i < 5 && form->DockHost; ++i) QApplication::processEvents();
     ASSERT_EQ(form->DockHost, nullptr);
-    // Where it was; a window that lay partly off the screen (the headless one
-    // is 800 x 600) comes back whole on it.
-    const QList<QRect> screens = platform::AvailableScreenAreas();
-    EXPECT_EQ(form->frameGeometry(), platform::PullOntoScreens(QRect(mainAt, mainSize), screens));
-    EXPECT_EQ(game->frameGeometry(), platform::PullOntoScreens(QRect(gameAt, gameSize), screens));
+    QWidget* dragged = c.tab == 1 ? static_cast<QWidget*>(game.get()) : form.get();
+    QWidget* other = c.tab == 1 ? static_cast<QWidget*>(form.get()) : game.get();
+    const QPoint otherAt = c.tab == 1 ? mainAt : gameAt;
+    const QSize draggedSize = c.tab == 1 ? gameSize : mainSize;
+    const QSize otherSize = c.tab == 1 ? mainSize : gameSize;
+    // Each frame whole on the screen (the headless one is 800 x 600): a drop
+    // or a place that leaves part of it off is pulled in.
+    const QList<QRect> screens = {screen};
+    EXPECT_EQ(dragged->frameGeometry().topLeft(),
+              platform::PullOntoScreens(QRect(c.drop, dragged->frameGeometry().size()), screens).topLeft());
+    EXPECT_EQ(other->frameGeometry().topLeft(), platform::PullOntoScreens(QRect(otherAt, otherSize), screens).topLeft());
+    EXPECT_EQ(dragged->size(), draggedSize);
     EXPECT_EQ(form->size(), mainSize);
     EXPECT_EQ(game->size(), gameSize);
     EXPECT_TRUE(form->isVisible());
