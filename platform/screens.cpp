@@ -16,27 +16,39 @@ long long Distance2(const QPoint& p, const QRect& r) {
   return dx * dx + dy * dy;
 }
 
+long long Area(const QRect& r) { return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height(); }
+
 }  // namespace
 
-QPoint PullOntoScreens(const QRect& frame, const QList<QRect>& screens) {
-  const QPoint corner = frame.topLeft();
-  const QRect* nearest = nullptr;
-  long long best = std::numeric_limits<long long>::max();
+QRect PullOntoScreens(const QRect& frame, const QList<QRect>& screens) {
+  const QRect* target = nullptr;
+  long long most = 0;
   for (const QRect& s : screens) {
     if (s.isEmpty()) continue;
-    if (s.contains(corner)) return corner;
-    const long long d = Distance2(corner, s);
-    if (d < best) {
-      best = d;
-      nearest = &s;
+    if (s.contains(frame)) return frame;
+    const long long shared = Area(s.intersected(frame));
+    if (shared > most) {
+      most = shared;
+      target = &s;
     }
   }
-  if (!nearest) return corner;
-  // As far in as the frame fits; a frame larger than the screen keeps its
-  // corner (and so its title bar) on the screen's top-left.
-  const int x = std::max(nearest->left(), std::min(corner.x(), nearest->right() + 1 - frame.width()));
-  const int y = std::max(nearest->top(), std::min(corner.y(), nearest->bottom() + 1 - frame.height()));
-  return {x, y};
+  if (!target) {
+    long long best = std::numeric_limits<long long>::max();
+    for (const QRect& s : screens) {
+      if (s.isEmpty()) continue;
+      const long long d = Distance2(frame.topLeft(), s);
+      if (d < best) {
+        best = d;
+        target = &s;
+      }
+    }
+  }
+  if (!target) return frame;
+  const QSize size = frame.size().boundedTo(target->size());
+  // In as far as it must: the edges that lie off the screen come to its edges.
+  const int x = std::clamp(frame.left(), target->left(), target->right() + 1 - size.width());
+  const int y = std::clamp(frame.top(), target->top(), target->bottom() + 1 - size.height());
+  return QRect(QPoint(x, y), size);
 }
 
 QList<QRect> AvailableScreenAreas() {

@@ -191,6 +191,55 @@ TEST_F(RealDesktop, TheMainWindowStaysWhereItWasOverFiveRuns) {
   }
 }
 
+// The whole frame, title bar included, within the screen's free area.
+bool FrameOnScreen(const QWidget& w) {
+  const QScreen* screen = w.screen();
+  return w.isVisible() && w.frameGeometry() != w.geometry() && screen &&
+         screen->availableGeometry().contains(w.frameGeometry());
+}
+
+// Windows stored larger than the screen (another monitor, a larger desktop
+// scale) come up whole on it: moved in and shrunk, once the window manager
+// has framed them. At the script's scale of 1.5 (drawn at 2) the screen has
+// 640 x 512 of room, less than the first run's 800 x 600 main window.
+void ExpectWholeOnScreen(QWidget& w, const QRect& stored) {
+  w.show();
+  ASSERT_TRUE(AwaitWm([&] { return FrameOnScreen(w); }))
+      << "frame " << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x"
+      << w.frameGeometry().height() << " on " << w.screen()->availableGeometry().width() << "x"
+      << w.screen()->availableGeometry().height();
+  EXPECT_LE(w.width(), stored.width());
+  EXPECT_LE(w.height(), stored.height());
+}
+
+const QRect kTooLarge[] = {QRect(0, 0, 800, 600), QRect(300, 200, 1400, 1100)};
+
+void MainWindowsComeUpWhole() {
+  platform::ScopedScriptedUi ui;
+  for (const QRect& stored : kTooLarge) {
+    SCOPED_TRACE(stored.width());
+    MainFormInfo = TMainFormInfo{};
+    MainFormInfo.fpleft = stored.left();
+    MainFormInfo.fptop = stored.top();
+    MainFormInfo.fpwidth = stored.width();
+    MainFormInfo.fpheight = stored.height();
+    auto w = std::make_unique<TBax4VeyForm>();
+    w->FormCreate();
+    w->ConnectAdvServer = [] {};
+    ExpectWholeOnScreen(*w, stored);
+    ExitRequested = true;
+    EXPECT_TRUE(w->close());
+    ExitRequested = false;
+  }
+}
+
+TEST_F(RealDesktop, AMainWindowLargerThanTheScreenIsShrunkOntoIt) { MainWindowsComeUpWhole(); }
+
+TEST_F(RealDesktop, AtTheLargerScaleTheFirstRunsMainWindowFitsTheScreen) {
+  if (qgetenv("BAX_DESKTOP_SCALE") != "1.5") GTEST_SKIP() << "the script's second run";
+  MainWindowsComeUpWhole();
+}
+
 // The box on screen now, once the window manager has it in its stack; its
 // place there and its transient parent are noted, then it is closed.
 struct BoxSeen {

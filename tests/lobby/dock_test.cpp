@@ -17,6 +17,7 @@
 #include "gamewindow/baxgomainform.h"
 #include "lobby/windows/tabdockhost.h"
 #include "platform/fonts.h"
+#include "platform/screens.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
@@ -139,12 +140,13 @@ TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
     QWidget* other = c.tab == 1 ? static_cast<QWidget*>(form.get()) : game.get();
     const QPoint otherAt = c.tab == 1 ? mainAt : gameAt;
     const QSize draggedSize = c.tab == 1 ? gameSize : mainSize;
-    QPoint expected = c.drop;
-    if (!screen.contains(c.drop))
-      expected = {std::max(screen.left(), screen.right() + 1 - dragged->frameGeometry().width()),
-                  std::max(screen.top(), screen.bottom() + 1 - dragged->frameGeometry().height())};
-    EXPECT_EQ(dragged->frameGeometry().topLeft(), expected);
-    EXPECT_EQ(other->frameGeometry().topLeft(), otherAt);
+    const QSize otherSize = c.tab == 1 ? mainSize : gameSize;
+    // Each frame whole on the screen (the headless one is 800 x 600): a drop
+    // or a place that leaves part of it off is pulled in.
+    const QList<QRect> screens = {screen};
+    EXPECT_EQ(dragged->frameGeometry().topLeft(),
+              platform::PullOntoScreens(QRect(c.drop, dragged->frameGeometry().size()), screens).topLeft());
+    EXPECT_EQ(other->frameGeometry().topLeft(), platform::PullOntoScreens(QRect(otherAt, otherSize), screens).topLeft());
     EXPECT_EQ(dragged->size(), draggedSize);
     EXPECT_EQ(form->size(), mainSize);
     EXPECT_EQ(game->size(), gameSize);
