@@ -1,5 +1,10 @@
 #include "lobby/prompts/promptcountdown.h"
 
+#include <QShowEvent>
+
+#include "platform/dialogowner.h"
+#include "platform/unasked.h"
+
 namespace bax {
 
 TPromptCountdown::TPromptCountdown(QProgressBar* gauge, std::function<void()> refuse)
@@ -46,15 +51,23 @@ TTimedPrompt::TTimedPrompt(QWidget* parent, const QString& acceptCaption, const 
       RefuseBtn(new QPushButton(refuseCaption, this)),
       Countdown(Gauge, [this] { done(platform::kMrCancel); }) {
   setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+  // Another user's request arrives while the user may be typing: it opens
+  // without the focus, and no button waits for Return or Space.
+  platform::MarkUnasked(*this);
   AcceptBtn->setObjectName("AcceptBtn");
   RefuseBtn->setObjectName("RefuseBtn");
-  for (QPushButton* b : {AcceptBtn, RefuseBtn}) b->setFlat(true);
+  for (QPushButton* b : {AcceptBtn, RefuseBtn}) {
+    b->setFlat(true);
+    b->setAutoDefault(false);
+  }
   connect(AcceptBtn, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
   connect(RefuseBtn, &QPushButton::clicked, this, [this] { done(platform::kMrCancel); });
 }
 
 void TTimedPrompt::showEvent(QShowEvent* e) {
   platform::ModalForm::showEvent(e);
+  if (e->spontaneous()) return;
+  if (isWindow()) platform::CentreOverOwner(*this);
   if (shown_) return;
   shown_ = true;
   FormShow();
