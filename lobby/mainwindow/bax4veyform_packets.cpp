@@ -326,6 +326,8 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
       // the game connection: nothing to do.
       break;
   }
+  // A text that waited for its sender goes on once this packet placed it.
+  RouteHeldTexts();
   if (feed_depth_ == 1) DrawViews();
 }
 
