@@ -46,14 +46,17 @@ void Type(const char* text) {
   QCoreApplication::processEvents();
 }
 
+// The left button pressed or let go at a point of the widget.
+void Mouse(QWidget* w, QEvent::Type type, QPoint at) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
 // A click with the left button in the middle of the widget.
 void Click(QWidget* w) {
-  const QPointF at = QPointF(w->rect().center());
-  const QPointF global = QPointF(w->mapToGlobal(w->rect().center()));
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QCoreApplication::sendEvent(w, &release);
+  Mouse(w, QEvent::MouseButtonPress, w->rect().center());
+  Mouse(w, QEvent::MouseButtonRelease, w->rect().center());
 }
 
 // The dialog of that class shown now, if any.
@@ -215,6 +218,26 @@ TEST_F(PromptKeyboard, ASpaceDoesNotAcceptAnInvitation) {
   EXPECT_EQ(chat->text(), "hello world");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(uint16_t(uint8_t(sent[0][0]) | uint8_t(sent[0][1]) << 8), GS_REFUSE_ROOM);
+}
+
+// The time runs out while the user holds 수 락 down: letting go on the button
+// still accepts; letting go beside it leaves the refusal.
+TEST_F(PromptKeyboard, AcceptHeldDownAsTheTimeRunsOutStillAccepts) {
+  platform::ScopedScriptedUi ui;
+  for (bool onTheButton : {true, false}) {
+    SCOPED_TRACE(onTheButton ? "let go on the button" : "let go beside it");
+    TGameRequestForm f;
+    ui->Push("GameRequestForm", [&](QDialog&) {
+      Mouse(f.AcceptBtn, QEvent::MouseButtonPress, f.AcceptBtn->rect().center());
+      clock->Advance(10000);
+      EXPECT_TRUE(f.isVisible()) << "refused under the user's finger";
+      Mouse(f.AcceptBtn, QEvent::MouseButtonRelease, onTheButton ? f.AcceptBtn->rect().center() : QPoint(-40, -40));
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(f.isVisible());
+      return platform::kMrCancel;
+    });
+    EXPECT_EQ(platform::CurrentUi().Exec(f, "GameRequestForm"), onTheButton ? platform::kMrOk : platform::kMrCancel);
+  }
 }
 
 // A notice the user asked for (a key or click just pressed) takes the focus as
