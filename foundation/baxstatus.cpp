@@ -33,6 +33,8 @@ constexpr int kDefaultAdvPort = 8080;
 constexpr int kDefaultGamePort = 5554;
 // Name of the password in the protected store.
 constexpr char kPasswordKey[] = "password";
+// The longest the run's end waits for the protected store.
+constexpr int kExitWaitMs = 1000;
 
 constexpr int kLastPaletteIndex = 18;
 constexpr int kFirstBackground = 10, kLastBackground = 14;
@@ -161,8 +163,11 @@ TBaxStatus::TBaxStatus(std::unique_ptr<platform::SettingsStore> store, platform:
 }
 
 TBaxStatus::~TBaxStatus() {
-  // An old clear password never needed this run still moves, or it would be lost.
+  // An old clear password never needed this run still moves, or it would be
+  // lost; the program's end waits only a moment for a store that is silent.
+  secrets_->SetWaitLimit(kExitWaitMs);
   MovePassword();
+  secrets_->SetWaitLimit(0);
 }
 
 void TBaxStatus::Load() {

@@ -1,10 +1,8 @@
 #include "foundation/notify.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include "platform/clock.h"
@@ -12,6 +10,7 @@
 #include "platform/color.h"
 #include "platform/dialogowner.h"
 #include "platform/fonts.h"
+#include "platform/unasked.h"
 
 namespace bax {
 
@@ -55,13 +54,6 @@ QFrame* MakeBevel(QWidget* parent, int top) {
   return bevel;
 }
 
-void CentreOnScreen(QWidget* w) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect g = screen->availableGeometry();
-  w->move(g.x() + (g.width() - w->width()) / 2, g.y() + (g.height() - w->height()) / 2);
-}
-
 void EnsureDialogs() {
   if (!NotifyForm || !CNotifyForm || !ConfirmForm) CreateNoticeDialogs();
 }
@@ -77,6 +69,8 @@ void TNoticeForm::ShowInside(QWidget* window, QPoint at) { platform::ShowInsideN
 
 TNotifyForm::TNotifyForm() : timer_(platform::CurrentClock().CreateTimer()) {
   SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 272, 28, true);
+  // It closes by itself and has nothing to answer: it never takes the keyboard.
+  platform::MarkUnasked(*this);
   timer_->SetName("NotifyTimer");
   timer_->SetEnabled(false);
   timer_->OnTimer = [this] { TimerTimer(); };
@@ -102,7 +96,7 @@ bool TNotifyForm::TimerRunning() const { return timer_->Enabled() && timer_->Int
 void TNotifyForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
-  if (isWindow()) CentreOnScreen(this);
+  if (isWindow()) platform::CentreOverOwner(*this);
   timer_->SetEnabled(true);
 }
 
@@ -145,8 +139,11 @@ void TCNotifyForm::PlaceAt(int left, int top) {
 
 void TCNotifyForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (e->spontaneous() || !placed_ || !isWindow()) return;
-  move(place_);
+  if (e->spontaneous() || !isWindow()) return;
+  if (placed_)
+    move(place_);
+  else
+    platform::CentreOverOwner(*this);
 }
 
 void TCNotifyForm::hideEvent(QHideEvent* e) {
@@ -202,7 +199,7 @@ void TConfirmForm::showEvent(QShowEvent* e) {
   if (placed_)
     move(place_);
   else
-    CentreOnScreen(this);
+    platform::CentreOverOwner(*this);
 }
 
 void TConfirmForm::hideEvent(QHideEvent* e) {

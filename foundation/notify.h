@@ -1,7 +1,9 @@
 // The three notices that exist once for the whole run: a timed notice that
 // closes itself, a notice with an OK button and a two-button question. All are
-// modal (through the UI interface), stay on top and are centred on the screen,
-// each over the window it belongs to (its transient child for that showing).
+// modal (through the UI interface), stay on top and open centred over the
+// window they belong to (its transient child for that showing). One that comes
+// unasked (from the network or a timer), and the timed notice always, opens
+// without taking the keyboard.
 // A notice about a spot of a window (the chat view's corner) is drawn inside
 // that window instead, so it never covers what lies beside the spot.
 // Each makes its panel and buttons when first given a text or shown: a notice

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/unasked.h"
+
 namespace platform {
 
 void Timer::SetInterval(int ms) {
@@ -29,7 +31,11 @@ class RealTimer : public Timer {
  public:
   RealTimer() {
     qt_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&qt_, &QTimer::timeout, [this] { Fire(); });
+    // Nothing the user pressed: what a timer shows comes unasked.
+    QObject::connect(&qt_, &QTimer::timeout, [this] {
+      UnaskedScope unasked;
+      Fire();
+    });
   }
   void SetName(const char* name) override { qt_.setObjectName(QString::fromLatin1(name)); }
 
@@ -105,6 +111,7 @@ void FakeClock::Advance(int64_t ms) {
     if (!next) break;
     elapsed_ = std::max(elapsed_, next->due_);
     next->due_ = elapsed_ + next->Interval();
+    UnaskedScope unasked;
     next->Fire();
   }
   // A handler that ran the clock on in a nested loop (a dialog left open) keeps its time.

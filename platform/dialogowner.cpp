@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QWheelEvent>
 #include <algorithm>
 #include <map>
@@ -42,10 +46,12 @@ bool Usable(const QWidget* w, const QWidget* except) {
 }
 
 // Keeps the click off the rest of the window while a dialog shows inside it,
-// and gives the dialog the focus when it comes up.
+// and gives the dialog the focus when it comes up (not when it came unasked:
+// then the window's field keeps it).
 class Cover : public QWidget {
  public:
-  Cover(QWidget* window, QDialog* dialog) : QWidget(window), dialog_(dialog) {
+  Cover(QWidget* window, QDialog* dialog, bool take_focus)
+      : QWidget(window), dialog_(dialog), take_focus_(take_focus) {
     setObjectName("DialogCover");
     setGeometry(window->rect());
     window->installEventFilter(this);
@@ -62,6 +68,7 @@ class Cover : public QWidget {
     if (watched == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
     if (watched == dialog_ && e->type() == QEvent::Show && dialog_) {
       raise();
+      if (!take_focus_) return false;
       QWidget* first = dialog_->nextInFocusChain();
       (first && dialog_->isAncestorOf(first) ? first : dialog_.data())->setFocus(Qt::OtherFocusReason);
     }
@@ -70,9 +77,112 @@ class Cover : public QWidget {
 
  private:
   QPointer<QDialog> dialog_;
+  bool take_focus_;
+};
+
+bool HoldsOff(const QWidget* w) {
+  const Qt::WindowType type = w->window()->windowType();
+  return type != Qt::Popup && type != Qt::ToolTip;
+}
+
+// While an unasked dialog shows: clicks elsewhere go nowhere, as with a modal
+// dialog, and the dialog takes the focus only once the user clicked it.
+class KeyboardLeftAlone : public QObject {
+ public:
+  KeyboardLeftAlone(QDialog& dialog, QEventLoop& loop)
+      : dialog_(&dialog), loop_(&loop), before_(QApplication::activeWindow()) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!dialog_) {
+      loop_->quit();
+      return false;
+    }
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel: {
+        if (!watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (Within(w)) {
+          if (e->type() == QEvent::MouseButtonPress) MovedTo();
+          return false;
+        }
+        return HoldsOff(w);
+      }
+      case QEvent::WindowActivate:
+        // The window system gave the dialog the focus by itself: back to where it was.
+        if (watched == dialog_ && dialog_->isWindow() && !moved_to_ && before_ && before_->isVisible() &&
+            before_ != dialog_)
+          before_->activateWindow();
+        return false;
+      case QEvent::Hide:
+        if (watched == dialog_ && !e->spontaneous()) loop_->quit();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ public:
+  QWidget* Before() const { return before_; }
+
+ private:
+  // The dialog, what it holds, and what was opened from it.
+  bool Within(const QWidget* w) const {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+      if (p == dialog_) return true;
+    return false;
+  }
+  void MovedTo() {
+    if (moved_to_) return;
+    moved_to_ = true;
+    if (!dialog_->isWindow()) return;
+    if (QWindow* handle = dialog_->windowHandle()) handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    dialog_->activateWindow();
+  }
+  QPointer<QDialog> dialog_;
+  QEventLoop* loop_;
+  QPointer<QWidget> before_;
+  bool moved_to_ = false;
 };
 
 }  // namespace
+
+void CentreOverOwner(QWidget& w) {
+  const QWidget* owner = w.parentWidget() ? w.parentWidget()->window() : nullptr;
+  QScreen* screen = owner ? owner->screen() : w.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect over = owner ? owner->frameGeometry() : area;
+  const QSize size = w.frameGeometry().size().expandedTo(w.size());
+  QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
+  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+  w.move(at);
+}
+
+int ExecLeavingKeyboard(QDialog& dialog) {
+  QPointer<QDialog> guard(&dialog);
+  QEventLoop loop;
+  KeyboardLeftAlone alone(dialog, loop);
+  QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+  dialog.setResult(0);
+  dialog.show();
+  if (guard && dialog.isVisible()) loop.exec(QEventLoop::DialogExec);
+  if (!guard) return 0;
+  if (dialog.isVisible()) dialog.hide();
+  // Answered with a click: typing goes on where it was.
+  QWidget* active = QApplication::activeWindow();
+  if (alone.Before() && alone.Before()->isVisible() && (!active || active == &dialog))
+    alone.Before()->activateWindow();
+  return dialog.result();
+}
 
 void SetMainWindowHook(std::function<QWidget*()> hook) { MainWindowHook() = std::move(hook); }
 
@@ -97,8 +207,13 @@ void ShowInsideNextTime(QDialog& dialog, QWidget* window, QPoint at) {
   InsideRequests()[&dialog] = {window, at};
 }
 
-OwnedShowing::OwnedShowing(QDialog& dialog, QWidget* owner) : dialog_(&dialog) {
+OwnedShowing::OwnedShowing(QDialog& dialog, QWidget* owner, bool leave_keyboard)
+    : dialog_(&dialog), leave_keyboard_(leave_keyboard) {
   Showing().push_back(&dialog);
+  if (leave_keyboard) {
+    showed_without_activating_ = dialog.testAttribute(Qt::WA_ShowWithoutActivating);
+    dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+  }
   Attach(dialog, owner);
 }
 
@@ -111,6 +226,11 @@ void OwnedShowing::Attach(QDialog& dialog, QWidget* owner) {
   // A dialog made with a parent is that parent's child already.
   if (dialog.parentWidget()) {
     owner_ = dialog.parentWidget()->window();
+    if (leave_keyboard_ && dialog.isWindow()) {
+      flags_ = dialog.windowFlags();
+      dialog.setWindowFlags(flags_ | Qt::WindowDoesNotAcceptFocus);
+      flags_restored_ = true;
+    }
     return;
   }
   flags_ = dialog.windowFlags();
@@ -118,7 +238,7 @@ void OwnedShowing::Attach(QDialog& dialog, QWidget* owner) {
   if (inside.window && inside.window->isVisible()) {
     owner_ = inside.window;
     focus_before_ = inside.window->window()->focusWidget();
-    cover_ = new Cover(inside.window, &dialog);
+    cover_ = new Cover(inside.window, &dialog, !leave_keyboard_);
     cover_->show();
     cover_->raise();
     dialog.setParent(cover_, Qt::Widget);
@@ -134,7 +254,9 @@ void OwnedShowing::Attach(QDialog& dialog, QWidget* owner) {
   owner_ = owner ? owner->window() : DialogOwner(&dialog);
   if (!owner_) return;
   // Over a window that stays on top, the box must too, or it would open under it.
-  dialog.setParent(owner_, flags_ | (owner_->windowFlags() & Qt::WindowStaysOnTopHint));
+  Qt::WindowFlags flags = flags_ | (owner_->windowFlags() & Qt::WindowStaysOnTopHint);
+  if (leave_keyboard_) flags |= Qt::WindowDoesNotAcceptFocus;
+  dialog.setParent(owner_, flags);
   reparented_ = true;
 }
 
@@ -156,6 +278,8 @@ OwnedShowing::~OwnedShowing() {
     dialog_->setParent(nullptr, flags_);
     if (!inside) dialog_->move(at);
   }
+  if (flags_restored_ && dialog_) dialog_->setWindowFlags(flags_);
+  if (leave_keyboard_ && dialog_) dialog_->setAttribute(Qt::WA_ShowWithoutActivating, showed_without_activating_);
   delete cover_.data();
 }
 

@@ -28,12 +28,19 @@ void SetMainWindowHook(std::function<QWidget*()> hook);
 // top-left corner at `at` (window coordinates), moved in as far as it must to fit.
 void ShowInsideNextTime(QDialog& dialog, QWidget* window, QPoint at);
 
+// Moves a window so that its centre is over the centre of its parent window
+// (of the screen when it has none), kept on that screen.
+void CentreOverOwner(QWidget& window);
+
 // For the lifetime of the object, a parentless dialog is the transient child of
 // its owner (or shown inside the window asked for above). Used around every
 // modal showing; afterwards the dialog is a parentless window again.
+// `leave_keyboard`: the showing came unasked. The dialog then opens without
+// the focus and does not accept it until the user clicks it, so that typing
+// goes on where it was.
 class OwnedShowing {
  public:
-  explicit OwnedShowing(QDialog& dialog, QWidget* owner = nullptr);
+  explicit OwnedShowing(QDialog& dialog, QWidget* owner = nullptr, bool leave_keyboard = false);
   ~OwnedShowing();
   OwnedShowing(const OwnedShowing&) = delete;
   OwnedShowing& operator=(const OwnedShowing&) = delete;
@@ -47,6 +54,16 @@ class OwnedShowing {
   QPointer<QWidget> focus_before_;  // in the window a dialog is shown inside
   Qt::WindowFlags flags_;
   bool reparented_ = false;
+  bool leave_keyboard_ = false;
+  bool flags_restored_ = false;  // a dialog with a parent of its own
+  bool showed_without_activating_ = false;
 };
+
+// Runs an unasked dialog's showing in a nested loop, as exec() would, but
+// without making it modal for the keyboard: keys go on to the field that has
+// them. Clicks on other windows are held off as by a modal dialog. A click on
+// the dialog lets it take the focus (from then on keys answer it); the window
+// system giving it the focus by itself is undone. Gives the dialog's result.
+int ExecLeavingKeyboard(QDialog& dialog);
 
 }  // namespace platform

@@ -10,9 +10,11 @@ namespace {
 // is first needed. Without the module no secure store answers.
 struct SecretModule {
   int generation = -1;
-  int (*write)(const char*, const char*, const char*, size_t) = nullptr;
-  int (*read)(const char*, const char*, std::string*) = nullptr;
-  int (*remove)(const char*, const char*) = nullptr;
+  // Each gives 1 when done, 2 when nothing is stored under the key (reading),
+  // 0 on a refusal, an error or no answer within the limit.
+  int (*write)(const char*, const char*, const char*, size_t, int) = nullptr;
+  int (*read)(const char*, const char*, std::string*, int) = nullptr;
+  int (*remove)(const char*, const char*, int) = nullptr;
 };
 
 const SecretModule& Secrets() {
@@ -30,46 +32,75 @@ const SecretModule& Secrets() {
 
 }  // namespace
 
-KeychainStore::KeychainStore(std::string service) : service_(std::move(service)) {}
-
-bool KeychainStore::Write(const std::string& key, const std::string& secret) {
-  const SecretModule& m = Secrets();
-  return m.write && m.write(service_.c_str(), key.c_str(), secret.data(), secret.size()) == 1;
+bool SecretStore::Write(const std::string& key, const std::string& secret) {
+  if (gave_up_) return false;
+  const Answer a = DoWrite(key, secret);
+  gave_up_ = a == Answer::kFailed;
+  return a == Answer::kDone;
 }
 
-std::optional<std::string> KeychainStore::Read(const std::string& key) {
-  const SecretModule& m = Secrets();
+std::optional<std::string> SecretStore::Read(const std::string& key) {
+  if (gave_up_) return std::nullopt;
   std::string secret;
-  if (!m.read || m.read(service_.c_str(), key.c_str(), &secret) != 1) return std::nullopt;
+  const Answer a = DoRead(key, secret);
+  gave_up_ = a == Answer::kFailed;
+  if (a != Answer::kDone) return std::nullopt;
   return secret;
 }
 
-bool KeychainStore::Remove(const std::string& key) {
-  const SecretModule& m = Secrets();
-  return m.remove && m.remove(service_.c_str(), key.c_str()) == 1;
+bool SecretStore::Remove(const std::string& key) {
+  if (gave_up_) return false;
+  const Answer a = DoRemove(key);
+  gave_up_ = a == Answer::kFailed;
+  return a == Answer::kDone;
 }
 
-bool MemorySecretStore::Write(const std::string& key, const std::string& secret) {
+KeychainStore::KeychainStore(std::string service) : service_(std::move(service)) {}
+
+SecretStore::Answer KeychainStore::Of(int r) {
+  return r == 1 ? Answer::kDone : r == 2 ? Answer::kNothing : Answer::kFailed;
+}
+
+SecretStore::Answer KeychainStore::DoWrite(const std::string& key, const std::string& secret) {
+  const SecretModule& m = Secrets();
+  return Of(m.write ? m.write(service_.c_str(), key.c_str(), secret.data(), secret.size(), WaitLimit()) : 0);
+}
+
+SecretStore::Answer KeychainStore::DoRead(const std::string& key, std::string& secret) {
+  const SecretModule& m = Secrets();
+  return Of(m.read ? m.read(service_.c_str(), key.c_str(), &secret, WaitLimit()) : 0);
+}
+
+SecretStore::Answer KeychainStore::DoRemove(const std::string& key) {
+  const SecretModule& m = Secrets();
+  return Of(m.remove ? m.remove(service_.c_str(), key.c_str(), WaitLimit()) : 0);
+}
+
+bool MemorySecretStore::Fails() {
   ++calls;
-  if (fail) return false;
+  if (silent) waited_ms += WaitLimit() > 0 ? WaitLimit() : kNoAnswerMs;
+  return fail || silent;
+}
+
+SecretStore::Answer MemorySecretStore::DoWrite(const std::string& key, const std::string& secret) {
+  if (Fails()) return Answer::kFailed;
   ++writes;
   items[key] = secret;
-  return true;
+  return Answer::kDone;
 }
 
-std::optional<std::string> MemorySecretStore::Read(const std::string& key) {
-  ++calls;
-  if (fail) return std::nullopt;
+SecretStore::Answer MemorySecretStore::DoRead(const std::string& key, std::string& secret) {
+  if (Fails()) return Answer::kFailed;
   auto it = items.find(key);
-  if (it == items.end()) return std::nullopt;
-  return it->second;
+  if (it == items.end()) return Answer::kNothing;
+  secret = it->second;
+  return Answer::kDone;
 }
 
-bool MemorySecretStore::Remove(const std::string& key) {
-  ++calls;
-  if (fail) return false;
+SecretStore::Answer MemorySecretStore::DoRemove(const std::string& key) {
+  if (Fails()) return Answer::kFailed;
   items.erase(key);
-  return true;
+  return Answer::kDone;
 }
 
 namespace {

@@ -7,12 +7,15 @@
 #include <memory>
 
 #include "platform/dialogowner.h"
+#include "platform/unasked.h"
 
 namespace platform {
 
 int QtUi::Exec(QDialog& dialog, const std::string&) {
-  OwnedShowing owned(dialog);
-  return dialog.exec();
+  // One that came unasked must not take a key meant for another field.
+  const bool unasked = ComesUnasked(dialog);
+  OwnedShowing owned(dialog, nullptr, unasked);
+  return unasked ? ExecLeavingKeyboard(dialog) : dialog.exec();
 }
 
 QString QtUi::OpenFileName(const QString& caption, const QString& folder, const QString& filter) {

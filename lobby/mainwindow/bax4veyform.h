@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "gamechannel/senderrules.h"
+#include "lobby/mainwindow/heldtexts.h"
 #include "waitroom/advprotocol.h"
 #include "waitroom/gspacket.h"
 #include "platform/clientsocket.h"
@@ -303,6 +304,10 @@ class TBax4VeyForm : public QMainWindow {
   bool AnswerAllowed(int sender, int kind);
   std::map<std::pair<int, int>, int64_t> LastAnswers;
   TChannelHooks Channel;
+  // Memos and control messages from a sender the server has not placed yet;
+  // routed after the packet that places it.
+  THeldTexts HeldTexts;
+  void RouteHeldTexts();
 
   // ---- Memo windows (bax4veyform_memo.cpp) ----
   static constexpr size_t kMaxMuted = 90;

@@ -70,6 +70,8 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
     if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
     return;
   }
+  // What waited for a sender of an earlier login has no sender in this one.
+  HeldTexts.Clear();
   MakeLobbyWidgets();
   if (!LobbyManager) {
     LobbyManager = new TCManager(reply.Capacity);

@@ -5,6 +5,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "lobby/mainwindow/bax4veyform.h"
+#include "platform/unasked.h"
 #include "waitroom/cmanager.h"
 #include "lobby/windows/memoform.h"
 
@@ -65,6 +66,8 @@ int TBax4VeyForm::ShowMemoWindow(int user) {
     TMemoForm* f = MemoForms[slot];
     if (!f || f->isVisible()) continue;
     f->StartMemo(user, LobbyManager->Users[user].NickName);
+    // A memo that arrives while the user types elsewhere opens without the keyboard.
+    f->setAttribute(Qt::WA_ShowWithoutActivating, platform::ShowingUnasked());
     f->show();
     return slot;
   }

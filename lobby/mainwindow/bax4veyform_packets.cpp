@@ -6,6 +6,7 @@
 
 #include "foundation/baxglobal.h"
 #include "lobby/mainwindow/bax4veyform.h"
+#include "platform/unasked.h"
 #include "waitroom/cmanager.h"
 #include "waitroom/gstexts.h"
 
@@ -179,6 +180,8 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
   TGSHeader h = TGSHeader::Read(p);
   if (h.Length != n || !CheckPacketHeader(h)) return;
   if (PacketTap) PacketTap(p, n);
+  // What a packet shows (a request, a notice) was not asked for by the user.
+  platform::UnaskedScope unasked;
   // Called alone (not from a read), the window is redrawn right after.
   BeginFeed();
   struct Depth {
@@ -323,6 +326,8 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
       // the game connection: nothing to do.
       break;
   }
+  // A text that waited for its sender goes on once this packet placed it.
+  RouteHeldTexts();
   if (feed_depth_ == 1) DrawViews();
 }
 

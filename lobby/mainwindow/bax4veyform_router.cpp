@@ -103,8 +103,13 @@ void TBax4VeyForm::RouteText(TTextKind kind, int sender, const std::string& text
     TerminalLine(text, true);
     return;
   }
-  // Only users present speak.
-  if (!m || !m->IsUser(sender) || m->Users[sender].Room < 0) return;
+  // Only users present speak. A user message can come from a user who has just
+  // logged in, before the server has placed it: it waits for that.
+  if (!m || !m->IsUser(sender) || m->Users[sender].Room < 0) {
+    if (m && (kind == TTextKind::Memo || kind == TTextKind::Control))
+      HeldTexts.Hold(*m, kind, sender, text, platform::NowTick());
+    return;
+  }
   const TUserNode& u = m->Users[sender];
   if (kind == TTextKind::Memo) {
     // A memo's header names its sender; one that names another is forged.
@@ -204,6 +209,16 @@ void TBax4VeyForm::RouteText(TTextKind kind, int sender, const std::string& text
   } else if (marker == ">B<>I<") {
     answer(Channel.AnswerReviewQuery, akReviewQuery);
   }
+}
+
+void TBax4VeyForm::RouteHeldTexts() {
+  if (HeldTexts.Empty()) return;
+  if (!LobbyManager) {
+    HeldTexts.Clear();
+    return;
+  }
+  for (const THeldTexts::Text& t : HeldTexts.TakeReady(*LobbyManager, platform::NowTick()))
+    RouteText(t.kind, t.sender, t.text);
 }
 
 void TBax4VeyForm::GamePacket(int sender, const std::string& packet) {

@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "platform/dialogowner.h"
+#include "platform/unasked.h"
+
 namespace bax {
 
 namespace {
@@ -13,8 +16,11 @@ TDMConfirmForm::TDMConfirmForm(QWidget* parent) : platform::ModalForm(parent) {
   setObjectName("DMConfirmForm");
   setWindowTitle(Q("사석지정 알림창"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+  // It opens when the game reaches its scoring, whatever the user is typing.
+  platform::MarkUnasked(*this);
   OkButton = new QPushButton(Q("확 인"), this);
   OkButton->setObjectName("OkButton");
+  OkButton->setAutoDefault(false);
   auto* box = new QVBoxLayout(this);
   box->addWidget(new QLabel(Q("마우스로 사석을 지정(클릭) 하세요."), this));
   box->addWidget(new QLabel(Q("끝나면 |지정마침| 버튼을 누르세요."), this));
@@ -33,7 +39,11 @@ void TDMConfirmForm::showEvent(QShowEvent* e) {
 }
 
 void TDMConfirmForm::FormShow() {
-  if (placed_) move(place_);
+  if (!isWindow()) return;
+  if (placed_)
+    move(place_);
+  else
+    platform::CentreOverOwner(*this);
 }
 
 }  // namespace bax

@@ -1,5 +1,11 @@
 #include "lobby/prompts/promptcountdown.h"
 
+#include <QMetaObject>
+#include <QShowEvent>
+
+#include "platform/dialogowner.h"
+#include "platform/unasked.h"
+
 namespace bax {
 
 TPromptCountdown::TPromptCountdown(QProgressBar* gauge, std::function<void()> refuse)
@@ -44,17 +50,47 @@ TTimedPrompt::TTimedPrompt(QWidget* parent, const QString& acceptCaption, const 
       Gauge(MakePromptGauge(this)),
       AcceptBtn(new QPushButton(acceptCaption, this)),
       RefuseBtn(new QPushButton(refuseCaption, this)),
-      Countdown(Gauge, [this] { done(platform::kMrCancel); }) {
+      Countdown(Gauge, [this] { LimitReached(); }) {
   setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+  // Another user's request arrives while the user may be typing: it opens
+  // without the focus, and no button waits for Return or Space.
+  platform::MarkUnasked(*this);
   AcceptBtn->setObjectName("AcceptBtn");
   RefuseBtn->setObjectName("RefuseBtn");
-  for (QPushButton* b : {AcceptBtn, RefuseBtn}) b->setFlat(true);
+  for (QPushButton* b : {AcceptBtn, RefuseBtn}) {
+    b->setFlat(true);
+    b->setAutoDefault(false);
+  }
   connect(AcceptBtn, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
   connect(RefuseBtn, &QPushButton::clicked, this, [this] { done(platform::kMrCancel); });
 }
 
+void TTimedPrompt::LimitReached() {
+  // The user is pressing accept right now: the release decides.
+  if (AcceptBtn->isDown()) {
+    refuse_on_release_ = true;
+    AcceptBtn->installEventFilter(this);
+    return;
+  }
+  done(platform::kMrCancel);
+}
+
+bool TTimedPrompt::eventFilter(QObject* watched, QEvent* e) {
+  // Let go: a click (which comes with it) accepts; without one the refusal holds.
+  if (watched == AcceptBtn && refuse_on_release_ &&
+      (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::KeyRelease))
+    QMetaObject::invokeMethod(
+        this, [this] {
+          if (isVisible() && !AcceptBtn->isDown()) done(platform::kMrCancel);
+        },
+        Qt::QueuedConnection);
+  return platform::ModalForm::eventFilter(watched, e);
+}
+
 void TTimedPrompt::showEvent(QShowEvent* e) {
   platform::ModalForm::showEvent(e);
+  if (e->spontaneous()) return;
+  if (isWindow()) platform::CentreOverOwner(*this);
   if (shown_) return;
   shown_ = true;
   FormShow();

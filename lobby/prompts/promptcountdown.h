@@ -36,7 +36,9 @@ class TPromptCountdown {
 QProgressBar* MakePromptGauge(QWidget* parent);
 
 // A timed prompt's gauge and buttons (accept: result 1, refuse: 2); its
-// countdown starts on the first show and stops whenever it is hidden.
+// countdown starts on the first show and stops whenever it is hidden. The
+// limit reached while the user holds the accept button down refuses only if
+// the button is let go without a click.
 class TTimedPrompt : public platform::ModalForm {
  public:
   TTimedPrompt(QWidget* parent, const QString& acceptCaption, const QString& refuseCaption);
@@ -52,9 +54,12 @@ class TTimedPrompt : public platform::ModalForm {
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void LimitReached();
   bool shown_ = false;
+  bool refuse_on_release_ = false;
 };
 
 }  // namespace bax

@@ -463,11 +463,71 @@ TEST_F(BaxStatusTest, ANewPasswordWithoutASecureStoreIsKeptForTheRunOnly) {
   status->ReadWriteSection(kLoginInfo, kReadSection, false);
   EXPECT_EQ(LoginInfo.password, "n3wpass");
 
-  // Once the store works again, the next save secures it.
+  // The store that refused is not asked again in this run (each question may
+  // bring up the desktop's own prompt); the next run asks it again.
   secrets_.fail = false;
+  status->ReadWriteSection(kLoginInfo, kWriteSection, false);
+  EXPECT_EQ(secrets_.items.count("password"), 0u);
+  EXPECT_TRUE(secrets_.GaveUp());
+  status.reset();
+  secrets_ = platform::MemorySecretStore{};  // the next run's
+  status = Start();
+  LoginInfo.password = "n3wpass";
   status->ReadWriteSection(kLoginInfo, kWriteSection, false);
   EXPECT_EQ(secrets_.items["password"], "n3wpass");
   EXPECT_FALSE(Peek().ValueExists(kLoginInfo, "password"));
+}
+
+// A store that refuses (the desktop's "new keyring" prompt cancelled) or never
+// answers is asked once in a run: the profile dialog's load, its save and the
+// login dialog's save after it keep the password for the run without asking
+// again. Start-up asks nothing, and the end of the run waits on a silent store
+// only for a moment.
+TEST_F(BaxStatusTest, AStoreThatRefusesOrIsSilentIsAskedOnceInARun) {
+  const struct {
+    const char* name;
+    bool silent;
+  } cases[] = {{"refusing", false}, {"silent", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(File());
+    Start().reset();
+    Seed(kLoginInfo, "userid", "kim");
+    Seed(kLoginInfo, "password", "old-clear");  // an older client's, to be moved
+    ResetRecords();
+    secrets_ = platform::MemorySecretStore{};
+    secrets_.fail = !c.silent;
+    secrets_.silent = c.silent;
+    auto status = Start();
+    EXPECT_EQ(secrets_.calls, 0) << "start-up";
+    status->LoadPassword();  // the profile dialog opens
+    EXPECT_EQ(LoginInfo.password, "old-clear");
+    LoginInfo.password = "typed";
+    status->ReadWriteSection(kLoginInfo, kWriteSection, false);  // its 확 인
+    status->ReadWriteSection(kLoginInfo, kWriteSection, false);  // the login dialog's
+    status->LoadPassword();
+    EXPECT_EQ(secrets_.calls, 1);
+    LoginInfo.password.clear();
+    status->ReadWriteSection(kLoginInfo, kReadSection, false);
+    EXPECT_EQ(LoginInfo.password, "typed") << "kept for the run";
+    EXPECT_FALSE(RawFile().contains("typed"));
+    status.reset();
+    EXPECT_EQ(secrets_.calls, 1) << "the end of the run asks no more";
+    if (c.silent) EXPECT_EQ(secrets_.waited_ms, platform::MemorySecretStore::kNoAnswerMs);
+  }
+
+  // A silent store first asked when the run ends (the old password never
+  // needed) holds the end up for a moment only.
+  QFile::remove(File());
+  Start().reset();
+  Seed(kLoginInfo, "password", "old-clear");
+  ResetRecords();
+  secrets_ = platform::MemorySecretStore{};
+  secrets_.silent = true;
+  Start().reset();
+  EXPECT_EQ(secrets_.calls, 1);
+  EXPECT_LE(secrets_.waited_ms, 1000);
+  EXPECT_FALSE(RawFile().contains("old-clear"));
 }
 
 // The same move against the desktop's real secret service. These run only

@@ -157,6 +157,8 @@ TEST_F(NoticeTest, AQuestionAskedWhileOneIsShowingIsRefusedAndLeavesItAlone) {
   EXPECT_EQ(ui_->shown.size(), 1u);
 }
 
+// Placed once at its point; afterwards centred over the window it belongs to
+// (on the screen when there is none).
 TEST_F(NoticeTest, APlacedQuestionShowsAtItsPointOnceThenCentred) {
   QPoint first, second;
   ui_->Push("ConfirmForm", [&](QDialog& d) {
@@ -164,15 +166,17 @@ TEST_F(NoticeTest, APlacedQuestionShowsAtItsPointOnceThenCentred) {
     return platform::kMrOk;
   });
   ui_->Push("ConfirmForm", [&](QDialog& d) {
-    second = d.pos();
+    second = d.frameGeometry().center();
     return platform::kMrOk;
   });
   ConfirmForm->PlaceAt(30, 40);
   AskConfirm("placed", "a", "b");
   AskConfirm("centred", "a", "b");
   EXPECT_EQ(first, QPoint(30, 40));
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(second, QPoint(screen.x() + (screen.width() - 242) / 2, screen.y() + (screen.height() - 66) / 2));
+  const QWidget* owner = ui_->shown.back().owner;
+  const QPoint over =
+      owner ? owner->frameGeometry().center() : QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((second - over).manhattanLength(), 2) << second.x() << "," << second.y();
 }
 
 TEST_F(NoticeTest, NoticesAreMadeOnFirstUseWhenTheMainWindowHasNotMadeThem) {

@@ -100,6 +100,41 @@ TEST_F(DialogOwnersTest, ANoticeAskedInsideADialogGoesOverThatDialog) {
   EXPECT_EQ(owner, profile);
 }
 
+// A notice opens centred over the window it is about, wherever that is on the
+// screen: the login dialog's refusal of a short ID over the login dialog, the
+// main window's notice over the main window.
+TEST_F(DialogOwnersTest, ANoticeOpensCentredOverItsWindow) {
+  auto centre = [](const QWidget* w) { return w->frameGeometry().center(); };
+  auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 2; };
+  QPoint notice, dialog;
+  ui->Push("CNotifyForm", [&](QDialog& d) {
+    notice = centre(&d);
+    return platform::kMrOk;
+  });
+  ui->Push("LoginForm", [&](QDialog& d) {
+    auto& login = static_cast<TLoginForm&>(d);
+    login.move(260, 170);
+    dialog = centre(&login);
+    login.eUser->setText("bob");
+    login.OkButton->click();
+    return platform::kMrCancel;
+  });
+  RunLoginDialog(form.get());
+  ASSERT_EQ(ui->shown.size(), 2u);
+  EXPECT_EQ(ui->shown[1].name, "CNotifyForm");
+  EXPECT_TRUE(near(notice, dialog)) << notice.x() << "," << notice.y() << " over " << dialog.x() << "," << dialog.y();
+
+  form->move(60, 40);
+  const QPoint main = centre(form.get());
+  ui->Push("NotifyForm", [&](QDialog& d) {
+    notice = centre(&d);
+    return platform::kMrOk;
+  });
+  form->close();  // the close box: "use the exit button"
+  ASSERT_EQ(ui->shown.back().name, "NotifyForm");
+  EXPECT_TRUE(near(notice, main)) << notice.x() << "," << notice.y() << " over " << main.x() << "," << main.y();
+}
+
 // Under a platform that gives no global position the main window neither puts
 // the stored corner nor stores its own; the size still comes and goes.
 TEST_F(DialogOwnersTest, NoPositionIsSavedUnderWayland) {

@@ -1,10 +1,13 @@
 // Memo windows: what a received memo shows, the four conversations, refusals,
 // sending a line, and the lobby's tear-down with a refusing window open.
 #include <QCheckBox>
+#include <functional>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "lobby/mainwindow/heldtexts.h"
 #include "lobby/windows/memoform.h"
+#include "waitroom/cmanager.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
@@ -116,6 +119,83 @@ TEST_F(MemoTest, ConnectionLostWithARefusingWindowOpen) {
   EXPECT_EQ(LobbyManager, nullptr);
   for (TMemoForm* f : form->MemoForms) EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(form->MuteList, std::vector<std::string>{"bob"});
+}
+
+// A user can send a memo a moment after it logged in, before the server has
+// told of its arrival: the memo waits and opens its window once the sender is
+// placed. What waits is checked as any other text when it goes on, kept a
+// while only, and bounded per sender and in all.
+TEST_F(MemoTest, AMemoSentAtOnceAfterLoginOpensOnceTheSenderIsPlaced) {
+  testsrv::User gina = U(7, "gina");
+  const std::string memo = K("   ### [메모] ginaN(gina) [5K] hi there");
+  Feed(testsrv::UserMsg(1, 101, 7, 1, memo));
+  EXPECT_EQ(WindowOf(7), nullptr);
+  EXPECT_FALSE(TerminalHas(memo));
+  Feed(testsrv::UserInfo(GS_USER_IN, gina));
+  ASSERT_NE(WindowOf(7), nullptr);
+  EXPECT_EQ(WindowOf(7)->MemoText(), "<-- hi there");
+  EXPECT_TRUE(WindowOf(7)->testAttribute(Qt::WA_ShowWithoutActivating)) << "it came unasked";
+  EXPECT_TRUE(form->HeldTexts.Empty());
+
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // after the memo, before the sender is placed
+    std::string header;             // the memo's claimed sender
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a header naming another user", [] {}, K("   ### [메모] bobN(bob) [5K]"), false},
+      {"a new login meanwhile", [&] { LogIn({U(2, "bob")}); }, K("   ### [메모] hankN(hank) [5K]"), false},
+      {"its own header", [] {}, K("   ### [메모] hankN(hank) [5K]"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Feed(testsrv::Simple(GS_USER_OUT, 8));
+    Feed(testsrv::UserMsg(1, 101, 8, 1, c.header + " x"));
+    c.between();
+    Feed(testsrv::UserInfo(GS_USER_IN, U(8, "hank")));
+    EXPECT_EQ(WindowOf(8) != nullptr, c.opens);
+    EXPECT_TRUE(form->HeldTexts.Empty());
+    if (TMemoForm* w = WindowOf(8)) w->hide();
+  }
+}
+
+// What waits for its sender: a few per sender and in all, for a while only,
+// and nothing of an earlier login.
+TEST(HeldTexts, BoundedPerSenderAndInAllAndKeptAWhile) {
+  TCManager m(50);
+  m.OwnIndex = 1;
+  m.OwnConnNo = 101;
+  THeldTexts held;
+  for (int i = 0; i < 10; ++i) held.Hold(m, TTextKind::Memo, 9, "m" + std::to_string(i), 0);
+  EXPECT_EQ(held.Size(), THeldTexts::kPerSender);
+  for (int s = 10; s < 30; ++s)
+    for (int i = 0; i < 4; ++i) held.Hold(m, TTextKind::Control, s, "x", 0);
+  EXPECT_EQ(held.Size(), THeldTexts::kInAll);
+  EXPECT_FALSE(held.Hold(m, TTextKind::Memo, 60000, "outside the table", 0));
+  EXPECT_TRUE(held.TakeReady(m, 1000).empty()) << "nobody placed yet";
+  EXPECT_EQ(held.Size(), THeldTexts::kInAll);
+  EXPECT_TRUE(held.TakeReady(m, THeldTexts::kKeepMs + 1).empty());
+  EXPECT_TRUE(held.Empty()) << "waited too long";
+
+  held.Hold(m, TTextKind::Memo, 9, "first", 0);
+  held.Hold(m, TTextKind::Memo, 9, "second", 0);
+  TUserData d;
+  d.Index = 9;
+  d.UserId = "ivy";
+  d.NickName = "ivyN";
+  m.AddUser(d);
+  const std::vector<THeldTexts::Text> ready = held.TakeReady(m, 5000);
+  ASSERT_EQ(ready.size(), 2u);
+  EXPECT_EQ(ready[0].text, "first");
+  EXPECT_EQ(ready[1].sender, 9);
+
+  held.Hold(m, TTextKind::Memo, 12, "before", 0);
+  m.OwnConnNo = 102;  // logged in again
+  d.Index = 12;
+  m.AddUser(d);
+  EXPECT_TRUE(held.TakeReady(m, 100).empty());
+  EXPECT_TRUE(held.Empty());
 }
 
 TEST_F(MemoTest, OnlyPresentUsersGetWindows) {

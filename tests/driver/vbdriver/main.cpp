@@ -4,7 +4,7 @@
 // store, the offscreen platform, and a clock that only its commands move.
 //
 //   vbdriver --game-server 127.0.0.1:PORT [--ad-server 127.0.0.1:PORT] [--home DIR] [--seed N]
-//            [--record PART]...
+//            [--record PART]... [--secret-store refusing]
 //
 // The seed makes the game channel's ids and keys (default: from the process id,
 // so that drivers started by hand differ). The --record parts are the program's
@@ -66,7 +66,7 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: vbdriver --game-server HOST:PORT [--ad-server HOST:PORT] [--home DIR] [--seed N] [--record PART]...\n");
+  std::fprintf(stderr, "usage: vbdriver --game-server HOST:PORT [--ad-server HOST:PORT] [--home DIR] [--seed N] [--record PART]... [--secret-store refusing]\n");
   return 2;
 }
 
@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   QString home;
   uint32_t seed = uint32_t(getpid());
   std::vector<std::string> record;
+  bool refusing_store = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
       record.push_back(v);
     } else if (a == "--home") {
       home = QString::fromLocal8Bit(v.c_str());
+    } else if (a == "--secret-store" && v == "refusing") {
+      refusing_store = true;  // as a desktop store whose prompt the user cancels
     } else {
       return Usage();
     }
@@ -152,6 +155,7 @@ int main(int argc, char** argv) {
   vbdriver::DriverUi ui;
   platform::SetCurrentUi(&ui);
   platform::MemorySecretStore secrets;
+  secrets.fail = refusing_store;
   platform::SetCurrentSecretStore(&secrets);
   const int refusing = RefusingPort();
 

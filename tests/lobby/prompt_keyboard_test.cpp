@@ -1,0 +1,268 @@
+// Requests and notices that arrive while the user types: they open without the
+// keyboard, every key goes on into the field that had it, and only a click on
+// the prompt answers it. Shown through the real UI interface (not a script).
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "lobby/prompts/dmconfirmform.h"
+#include "lobby/prompts/gamerequestform.h"
+#include "lobby/prompts/invitationprompt.h"
+#include "lobby/prompts/inviteform.h"
+#include "platform/clock.h"
+#include "platform/dialogowner.h"
+#include "platform/ui.h"
+#include "platform/unasked.h"
+#include "waitroom/cmanager.h"
+
+namespace bax {
+namespace {
+
+// A key as the keyboard gives it: to whatever window has the focus now.
+void Key(char c) {
+  QWindow* w = QGuiApplication::focusWindow();
+  ASSERT_NE(w, nullptr);
+  const int key = c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a');
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+  QCoreApplication::sendEvent(w, &press);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+void Type(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    QCoreApplication::processEvents();
+    Key(*c);
+  }
+  QCoreApplication::processEvents();
+}
+
+// The left button pressed or let go at a point of the widget.
+void Mouse(QWidget* w, QEvent::Type type, QPoint at) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+// A click with the left button in the middle of the widget.
+void Click(QWidget* w) {
+  Mouse(w, QEvent::MouseButtonPress, w->rect().center());
+  Mouse(w, QEvent::MouseButtonRelease, w->rect().center());
+}
+
+// The dialog of that class shown now, if any.
+template <typename T>
+T* Showing() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+      if (auto* t = dynamic_cast<T*>(d)) return t;
+  return nullptr;
+}
+
+class PromptKeyboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitBaxGlobal();
+    LoginInfo = TLoginInfo{};
+    EnvSetInfo = TEnvSetInfo{};
+    platform::SetCurrentUi(nullptr);  // the real one
+    window.resize(400, 300);
+    chat = new QLineEdit(&window);
+    chat->setGeometry(10, 250, 380, 24);
+    window.show();
+    window.activateWindow();
+    chat->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), chat);
+  }
+  void TearDown() override {
+    FreeNoticeDialogs();
+    LobbyManager = nullptr;
+  }
+
+  // Runs `arrive` (which shows a prompt and returns when it is answered) with
+  // `during` called once while the prompt is up.
+  void WhilePromptUp(const std::function<void()>& arrive, const std::function<void()>& during) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      ran = true;
+      during();
+    });
+    arrive();
+    EXPECT_TRUE(ran);
+  }
+
+  QWidget window;
+  QLineEdit* chat = nullptr;
+  platform::ScopedFakeClock clock;
+};
+
+TEST_F(PromptKeyboard, TypingGoesOnIntoTheChatLineAndOnlyAClickAnswers) {
+  struct Case {
+    const char* name;
+    std::function<int()> show;   // shows the prompt, gives its result
+    std::function<QDialog*()> prompt;
+    std::function<QWidget*(QDialog*)> accept;
+  };
+  const Case cases[] = {
+      {"a game request",
+       [] {
+         platform::UnaskedScope unasked;  // from a packet
+         TGameRequestForm f;
+         f.SetBlackText("bob");
+         f.SetWhiteText("alice");
+         return platform::CurrentUi().Exec(f, "GameRequestForm");
+       },
+       [] { return Showing<TGameRequestForm>(); },
+       [](QDialog* d) { return static_cast<QWidget*>(static_cast<TGameRequestForm*>(d)->AcceptBtn); }},
+      {"a timed notice",
+       [] {
+         platform::UnaskedScope unasked;
+         ShowNotify("hold on", 1500);
+         return platform::kMrOk;
+       },
+       [] { return static_cast<QDialog*>(NotifyForm && NotifyForm->isVisible() ? NotifyForm : nullptr); },
+       [](QDialog*) { return static_cast<QWidget*>(nullptr); }},
+      {"the dead-stone question",
+       [] {
+         platform::UnaskedScope unasked;
+         return AskConfirm("agree?", "ok", "no") ? platform::kMrOk : platform::kMrCancel;
+       },
+       [] { return static_cast<QDialog*>(ConfirmForm && ConfirmForm->isVisible() ? ConfirmForm : nullptr); },
+       [](QDialog*) { return static_cast<QWidget*>(ConfirmForm->OkButton()); }},
+      {"the dead-stone notice",
+       [] {
+         platform::UnaskedScope unasked;
+         TDMConfirmForm f;
+         return platform::CurrentUi().Exec(f, "DMConfirmForm");
+       },
+       [] { return Showing<TDMConfirmForm>(); },
+       [](QDialog* d) { return static_cast<QWidget*>(static_cast<TDMConfirmForm*>(d)->OkButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chat->clear();
+    int result = -1;
+    WhilePromptUp([&] { result = c.show(); },
+                  [&] {
+                    QDialog* d = c.prompt();
+                    ASSERT_NE(d, nullptr);
+                    Type("hello world");
+                    EXPECT_EQ(chat->text(), "hello world");
+                    EXPECT_TRUE(d->isVisible()) << "a key answered it";
+                    EXPECT_EQ(QApplication::focusWidget(), chat);
+                    if (QWidget* ok = c.accept(d)) {
+                      Click(ok);
+                    } else {
+                      clock->Advance(1500);
+                    }
+                    QCoreApplication::processEvents();
+                    if (c.prompt()) c.prompt()->done(platform::kMrCancel);
+                  });
+    EXPECT_EQ(result, platform::kMrOk);
+    // Typing goes on where it was afterwards too.
+    Type("!");
+    EXPECT_EQ(chat->text(), "hello world!");
+  }
+}
+
+// The invitation comes up from the event loop after its packet; a Space typed
+// meanwhile (the one of "hello world") does not follow it into the other room.
+TEST_F(PromptKeyboard, ASpaceDoesNotAcceptAnInvitation) {
+  auto model = std::make_unique<TCManager>(30);
+  for (int i : {2, 3}) {
+    TUserData d;
+    d.Index = i;
+    d.UserId = "u" + std::to_string(i);
+    d.NickName = "n" + std::to_string(i);
+    d.Level = 13;
+    model->AddUser(d);
+  }
+  model->OwnIndex = 3;
+  model->OwnConnNo = 77;
+  LobbyManager = model.get();
+  std::vector<std::string> sent;
+  TInvitationPrompter p;
+  p.SendPacket = [&](const std::string& b) { sent.push_back(b); };
+  TGSInvite inv;
+  inv.Code = GS_INVITE_ROOM;
+  inv.InviterIndex = 2;
+  inv.InviterConnNo = 102;
+  inv.InviteeIndex = 3;
+  inv.InviteeConnNo = 77;
+  inv.InviterRoom = 12;
+  p.Received(inv);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      TInviteForm* f = Showing<TInviteForm>();
+      ASSERT_NE(f, nullptr);
+      seen = true;
+      Type("hello world");
+      EXPECT_TRUE(f->isVisible());
+      EXPECT_TRUE(sent.empty());
+      Click(f->RefuseBtn);
+    });
+  });
+  while (p.Busy()) QCoreApplication::processEvents();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(chat->text(), "hello world");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(uint16_t(uint8_t(sent[0][0]) | uint8_t(sent[0][1]) << 8), GS_REFUSE_ROOM);
+}
+
+// The time runs out while the user holds 수 락 down: letting go on the button
+// still accepts; letting go beside it leaves the refusal.
+TEST_F(PromptKeyboard, AcceptHeldDownAsTheTimeRunsOutStillAccepts) {
+  platform::ScopedScriptedUi ui;
+  for (bool onTheButton : {true, false}) {
+    SCOPED_TRACE(onTheButton ? "let go on the button" : "let go beside it");
+    TGameRequestForm f;
+    ui->Push("GameRequestForm", [&](QDialog&) {
+      Mouse(f.AcceptBtn, QEvent::MouseButtonPress, f.AcceptBtn->rect().center());
+      clock->Advance(10000);
+      EXPECT_TRUE(f.isVisible()) << "refused under the user's finger";
+      Mouse(f.AcceptBtn, QEvent::MouseButtonRelease, onTheButton ? f.AcceptBtn->rect().center() : QPoint(-40, -40));
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(f.isVisible());
+      return platform::kMrCancel;
+    });
+    EXPECT_EQ(platform::CurrentUi().Exec(f, "GameRequestForm"), onTheButton ? platform::kMrOk : platform::kMrCancel);
+  }
+}
+
+// A notice the user asked for (a key or click just pressed) takes the focus as
+// before, so that Return closes it; one from a timer or a packet does not, nor
+// does a timed notice or another user's request ever.
+TEST_F(PromptKeyboard, OnlyWhatComesWithoutAKeyOrClickIsUnasked) {
+  platform::ScopedScriptedUi ui;
+  std::vector<bool> unasked;
+  for (const char* name : {"CNotifyForm", "CNotifyForm", "CNotifyForm", "NotifyForm", "GameRequestForm"})
+    ui->Push(name, [&](QDialog& d) {
+      unasked.push_back(platform::ComesUnasked(d));
+      return platform::kMrOk;
+    });
+  ShowCNotify("asked");
+  {
+    platform::UnaskedScope scope;
+    ShowCNotify("unasked");
+    Key('x');
+    ShowCNotify("after a key");
+  }
+  ShowNotify("timed", 1000);
+  TGameRequestForm f;
+  platform::CurrentUi().Exec(f, "GameRequestForm");
+  EXPECT_EQ(unasked, (std::vector<bool>{false, true, false, true, true}));
+}
+
+}  // namespace
+}  // namespace bax
