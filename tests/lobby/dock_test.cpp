@@ -105,7 +105,8 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
 }
 
 // A tab dragged out goes where it is dropped: its window's frame corner at the
-// drop point (pulled onto the screen when the point lies off it); the other
+// drop point, moved in as far as the frame needs to stay on the screen (pulled
+// onto the screen when the point lies off it); the other
 // window goes back where it was before docking (both at the host's spot would
 // hide the game window under the main window). Each keeps its own size,
 // whichever tab is dragged and wherever the host went meanwhile.
@@ -121,6 +122,7 @@ TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
       {{40, 50}, {300, 100}, 0, {300, 200}, {10, 30}},
       {{10, 10}, {10, 10}, 1, {10, 10}, {150, 120}},  // docked where they both were
       {{200, 30}, {5, 300}, 0, {0, 0}, {5000, 5000}},   // off the screen
+      {{40, 50}, {300, 100}, 1, {40, 50}, {700, 500}},  // near the corner: moved in
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tab " << c.tab << " host at " << c.hostMovedTo.x() << "," << c.hostMovedTo.y());
@@ -132,6 +134,8 @@ TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
     TTabDockHost* host = form->DockHost;
     ASSERT_NE(host, nullptr);
     host->move(c.hostMovedTo);
+    // The frame a window dragged out will have: the host's around its size.
+    const QSize frames = host->frameGeometry().size() - host->size();
     host->PageControlUnDock(c.tab, c.drop);
     for (int i = 0; i < 5 && form->DockHost; ++i) QApplication::processEvents();
     ASSERT_EQ(form->DockHost, nullptr);
@@ -139,10 +143,14 @@ TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
     QWidget* other = c.tab == 1 ? static_cast<QWidget*>(form.get()) : game.get();
     const QPoint otherAt = c.tab == 1 ? mainAt : gameAt;
     const QSize draggedSize = c.tab == 1 ? gameSize : mainSize;
-    QPoint expected = c.drop;
-    if (!screen.contains(c.drop))
+    const QSize frame = (c.tab == 1 ? gameSize : mainSize) + frames;
+    QPoint expected(std::max(screen.left(), std::min(c.drop.x(), screen.right() + 1 - frame.width())),
+                    std::max(screen.top(), std::min(c.drop.y(), screen.bottom() + 1 - frame.height())));
+    if (!screen.contains(c.drop))  // pulled on by its own frame as it is put
       expected = {std::max(screen.left(), screen.right() + 1 - dragged->frameGeometry().width()),
                   std::max(screen.top(), screen.bottom() + 1 - dragged->frameGeometry().height())};
+    if (screen.contains(c.drop) && QRect(c.drop, frame).intersected(screen) == QRect(c.drop, frame))
+      EXPECT_EQ(expected, c.drop) << "where it fits, exactly at the drop";
     EXPECT_EQ(dragged->frameGeometry().topLeft(), expected);
     EXPECT_EQ(other->frameGeometry().topLeft(), otherAt);
     EXPECT_EQ(dragged->size(), draggedSize);
