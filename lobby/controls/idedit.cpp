@@ -5,6 +5,7 @@
 #include "foundation/notify.h"
 #include "lobby/controls/byteedit.h"
 #include "lobby/controls/idfilter.h"
+#include "platform/inputmethod.h"
 #include "waitroom/gspacket.h"
 
 namespace bax {
@@ -13,7 +14,8 @@ TFilteredEdit::TFilteredEdit(Kind kind, QWidget* parent) : QLineEdit(parent), ki
   // Whatever reaches the text by other roads than a key (paste, drop, the input
   // method's commit) is filtered here.
   connect(this, &QLineEdit::textEdited, this, &TFilteredEdit::Edited);
-  if (kind_ == IdField) setAttribute(Qt::WA_InputMethodEnabled, false);
+  // IDs and passwords are ASCII: Hangul mode must not compose in them.
+  if (kind_ == IdField) platform::KeepInputMethodAway(this);
 }
 
 void TFilteredEdit::Refused(QChar c) {

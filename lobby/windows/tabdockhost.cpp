@@ -1,6 +1,7 @@
 #include "lobby/windows/tabdockhost.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -141,6 +142,19 @@ void TTabDockHost::PageControlUnDock(int tab, QPoint screen) {
   if (OnUndockStart) OnUndockStart();
   // Two windows docked and one goes: the other would be alone in the host.
   if (PageControl->count() >= 2) QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TTabDockHost::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  // Only a top-level window hears that it lost the activation: the docked
+  // ones are told here, so that they drop an unfinished syllable as they do
+  // floating. Their activation is the host's own (it puts back its focus).
+  if (e->type() != QEvent::ActivationChange || isActiveWindow()) return;
+  for (const Entry& d : docked_) {
+    if (!d.w) continue;
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(d.w, &change);
+  }
 }
 
 void TTabDockHost::closeEvent(QCloseEvent* e) {

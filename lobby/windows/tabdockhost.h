@@ -54,6 +54,7 @@ class TTabDockHost : public QWidget {
   std::function<void()> FocusGame;     // the game window's chat input takes the focus
 
  protected:
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;

@@ -2,6 +2,7 @@
 // input-method text), the ID and nickname limits, the confirmations and the
 // friend list.
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -93,6 +94,46 @@ TEST_F(DialogTest, PastedAndInputMethodTextIsFiltered) {
   EXPECT_EQ(f.eAlias->text(), U("바둑왕"));
   ASSERT_EQ(ui->shown.size(), 1u);
   EXPECT_EQ(Texts()[0], "'!" + Kr("' 는 대화명에 사용할 수 없습니다."));
+}
+
+// The input method asks the focused field whether it takes composed text
+// (with the hints in the same question or alone): the ID and password fields
+// of both dialogs say no and Latin only, so Hangul mode leaves "h2user" as it
+// is typed; the nickname fields take Korean.
+TEST_F(DialogTest, IdFieldsKeepTheInputMethodAway) {
+  TLoginForm login;
+  TMyInfoForm profile;
+  login.show();
+  profile.show();
+  struct Case {
+    const char* name;
+    QLineEdit* field;
+    bool takes;
+  } cases[] = {
+      {"login ID", login.eUser, false},     {"login nickname", login.eAlias, true},
+      {"profile ID", profile.eUser, false}, {"profile password", profile.ePass, false},
+      {"profile nickname", profile.eAlias, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QInputMethodQueryEvent alone(Qt::ImEnabled);
+    QCoreApplication::sendEvent(c.field, &alone);
+    EXPECT_EQ(alone.value(Qt::ImEnabled).toBool(), c.takes);
+    QInputMethodQueryEvent both(Qt::ImEnabled | Qt::ImHints);
+    QCoreApplication::sendEvent(c.field, &both);
+    EXPECT_EQ(both.value(Qt::ImEnabled).toBool(), c.takes);
+    const auto hints = Qt::InputMethodHints(both.value(Qt::ImHints).toInt());
+    EXPECT_EQ(hints.testFlag(Qt::ImhLatinOnly), !c.takes);
+    if (c.takes) continue;
+    // The keys then come as they are; a late commit from an input method is no text.
+    c.field->clear();
+    c.field->setFocus();
+    for (char ch : std::string("h2user")) Key(c.field, Qt::Key_unknown, QString(QChar(ch)));
+    QInputMethodEvent late;
+    late.setCommitString(U("ㅗ"));
+    QCoreApplication::sendEvent(c.field, &late);
+    EXPECT_EQ(c.field->text(), "h2user");
+  }
 }
 
 TEST_F(DialogTest, NicknameKeys) {
