@@ -149,6 +149,7 @@ void TOwnerListBox::UpdateScrollBar() {
   sbar_->setVisible(overflow);
   image_stale_ = true;
   Flush();
+  if (OnClientWidthChange) OnClientWidthChange();
 }
 
 void TOwnerListBox::paintEvent(QPaintEvent*) {

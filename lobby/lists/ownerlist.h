@@ -64,6 +64,8 @@ class TOwnerListBox : public QWidget {
   std::function<void(int& key)> OnKeyPress;
   std::function<void(Qt::MouseButton button, int x, int y)> OnMouseDown;
   std::function<void(Qt::MouseButton button, int x, int y)> OnMouseUp;
+  // The scroll bar came or went: the rows' width changed.
+  std::function<void()> OnClientWidthChange;
 
   // The width the rows take: the list's, less the scroll bar while it shows.
   int ClientWidth() const;

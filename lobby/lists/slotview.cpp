@@ -80,6 +80,7 @@ TSlotView::TSlotView(QWidget* Panel, TCManager* Model, TOwnerListBox* ListBox, Q
   list_->OnDblClick = [this] { ListDblClick(); };
   list_->OnKeyPress = [this](int& key) { ListKeyPress(key); };
   list_->OnMouseUp = [this](Qt::MouseButton, int, int) { ListMouseUp(); };
+  list_->OnClientWidthChange = [this] { PanelResize(); };
   CharWidth = std::max(1, list_->Canvas().TextWidth("0"));
 }
 
@@ -89,6 +90,7 @@ TSlotView::~TSlotView() {
   list_->OnDblClick = nullptr;
   list_->OnKeyPress = nullptr;
   list_->OnMouseUp = nullptr;
+  list_->OnClientWidthChange = nullptr;
   QObject::disconnect(header_, nullptr, header_, nullptr);
   if (filter_) {
     panel_->removeEventFilter(filter_);
@@ -331,7 +333,9 @@ void TSlotView::HeaderSectionClick(int Section) {
 
 void TSlotView::PanelResize() {
   if (ExitRequested || !panel_) return;
-  header_->resizeSection(4, std::max(1, panel_->width() - 332));
+  // The last column ends where the rows do, clear of the scroll bar when it shows.
+  const int bar = list_->ScrollBarShown() ? list_->width() - list_->ClientWidth() : 0;
+  header_->resizeSection(4, std::max(1, panel_->width() - bar - 332));
   list_->Repaint();
 }
 

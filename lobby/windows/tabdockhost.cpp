@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -97,7 +99,7 @@ void TTabDockHost::UndockAll() {
       // The tab dragged out goes where it was dropped; the other window back
       // where it was before docking (both at the host's spot would hide one
       // under the other).
-      const QPoint at = e.w == dropped_ ? drop_at_ : e.place.topLeft();
+      const QPoint at = e.w == dropped_ ? DropCorner(e.size) : e.place.topLeft();
       platform::RestoreWindowPlace(*e.w, QRect(at, e.size));
       if (focus) focus->setFocus();
       if (shown) e.w->show();
@@ -105,6 +107,18 @@ void TTabDockHost::UndockAll() {
     delete e.page;
   }
   dropped_ = nullptr;
+}
+
+QPoint TTabDockHost::DropCorner(QSize size) const {
+  // Off every screen the place is pulled onto one as it is put.
+  const QScreen* screen = QGuiApplication::screenAt(drop_at_);
+  if (!screen) return drop_at_;
+  // At the drop point, but kept on its screen as far as it fits: its frame is
+  // taken to be the host's around the window's own size.
+  const QRect area = screen->availableGeometry();
+  const QSize frame = size + (frameGeometry().size() - geometry().size());
+  return {std::max(area.left(), std::min(drop_at_.x(), area.right() + 1 - frame.width())),
+          std::max(area.top(), std::min(drop_at_.y(), area.bottom() + 1 - frame.height()))};
 }
 
 void TTabDockHost::ActivateTab(int which) {

@@ -41,7 +41,8 @@ class TTabDockHost : public QWidget {
   void ActivateTab(int which);
   // A tab dragged out of the bar and dropped at a screen point outside the
   // page control (a drop back onto it changes nothing): its window's frame
-  // corner goes to that point when the host lets its windows go.
+  // corner goes to that point when the host lets its windows go, moved in as
+  // far as it takes to keep the frame on that screen.
   void PageControlUnDock(int tab, QPoint screen);
 
   // Whether the program is exiting, or a window is being dragged out: the host
@@ -69,6 +70,8 @@ class TTabDockHost : public QWidget {
   };
   std::vector<Entry> docked_;
   const Entry* EntryOf(const QObject* w) const;
+  // Where the frame of the window dragged out goes.
+  QPoint DropCorner(QSize size) const;
   QPointer<QWidget> dropped_;  // the window of the tab dragged out, and where
   QPoint drop_at_;
   int drag_tab_ = -1;       // the tab pressed in the tab bar

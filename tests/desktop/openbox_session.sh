@@ -46,7 +46,7 @@ run() {
   if grep -q "SKIPPED" "$home/out"; then echo "FAIL: skipped under openbox"; exit 1; fi
 }
 
-run 'RealDesktop.*:-RealDesktop.*Scale*'
+run 'RealDesktop*.*:-RealDesktop*.*Scale*'
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	144"
 export BAX_DESKTOP_SCALE=1.5
 run 'RealDesktop.*Scale*'

@@ -106,7 +106,8 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
 }
 
 // A tab dragged out goes where it is dropped: its window's frame corner at the
-// drop point (pulled onto the screen when the point lies off it); the other
+// drop point, moved in as far as the frame needs to stay on the screen (pulled
+// onto the screen when the point lies off it); the other
 // window goes back where it was before docking (both at the host's spot would
 // hide the game window under the main window). Each keeps its own size,
 // whichever tab is dragged and wherever the host went meanwhile.
@@ -122,6 +123,7 @@ TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
       {{40, 50}, {300, 100}, 0, {300, 200}, {10, 30}},
       {{10, 10}, {10, 10}, 1, {10, 10}, {150, 120}},  // docked where they both were
       {{200, 30}, {5, 300}, 0, {0, 0}, {5000, 5000}},   // off the screen
+      {{40, 50}, {300, 100}, 1, {40, 50}, {700, 500}},  // near the corner: moved in
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tab " << c.tab << " host at " << c.hostMovedTo.x() << "," << c.hostMovedTo.y());

@@ -1,5 +1,6 @@
 // The room and user lists on a model fed with server packets.
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <random>
@@ -8,6 +9,7 @@
 #include "waitroom/cmanager.h"
 #include "lobby/dialogs/searchform.h"
 #include "lobby/lists/lobbylists.h"
+#include "lobby/lists/ownerlist.h"
 #include "tests/waitroom/chains.h"
 #include "tests/lobby/lobbyfixture.h"
 
@@ -485,6 +487,31 @@ TEST_F(ListsTest, SortsKeepTheExchangeOrderAmongEqualKeys) {
   sv.SortMembers = false;
   sv.HeaderSectionClick(3);
   EXPECT_EQ(RoomRows(), (std::vector<int>{0, 9, 7, 5, 3}));
+}
+
+
+// The room list's last column ends where its rows do: with the scroll bar
+// shown (rooms overflowing the list) it leaves the bar's width, and takes it
+// back once the rooms fit again.
+TEST_F(ListsTest, TheRoomListsLastColumnEndsWhereTheRowsDo) {
+  std::vector<std::pair<testsrv::Room, std::vector<testsrv::User>>> rooms;
+  for (int r = 1; r <= 40; ++r) rooms.push_back({R(r, 10, 100 + r, 1), {U(100 + r, "u" + std::to_string(r))}});
+  LogIn({}, rooms, 200);
+  QCoreApplication::processEvents();
+  TOwnerListBox& list = *form->SlotLBox;
+  QWidget* panel = form->SIHeader->parentWidget();
+  auto end = [&] { return form->SIHeader->sectionPosition(4) + form->SIHeader->sectionSize(4); };
+  ASSERT_GT(form->SlotView->RowCount, list.WholeRows());
+  EXPECT_TRUE(list.ScrollBarShown());
+  EXPECT_EQ(end(), list.ClientWidth() - 2);
+  EXPECT_LT(list.ClientWidth(), panel->width());
+  // The rooms empty until they fit.
+  for (int r = 40; r >= 1 && form->SlotView->RowCount > list.WholeRows(); --r)
+    Feed(testsrv::Pair(GS_USER_MOVE, 100 + r, 0));
+  ASSERT_LE(form->SlotView->RowCount, list.WholeRows());
+  EXPECT_FALSE(list.ScrollBarShown());
+  EXPECT_EQ(list.ClientWidth(), panel->width());
+  EXPECT_EQ(end(), panel->width() - 2);
 }
 
 }  // namespace
