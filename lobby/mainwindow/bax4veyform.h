@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/baxstatus.h"
 #include "gamechannel/senderrules.h"
 #include "waitroom/advprotocol.h"
 #include "waitroom/gspacket.h"
