@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/caretrest.h"
 #include "platform/codec.h"
+#include "platform/qttexts.h"
 #include "platform/startup.h"
 
 namespace bax {
@@ -34,6 +35,7 @@ int RunClient(int argc, char** argv, const TClientEdges& edges) {
   // picture. The waiting room is made bit by bit and grows its heap as it goes.
   if (OpensRecord(argc, argv, edges)) platform::ReserveHeap(6 << 20);
   platform::Application app(argc, argv);
+  platform::QtKoreanTexts qtTexts;
   platform::CaretRest caretRest;
   app.setQuitOnLastWindowClosed(true);
   if (edges.BeforeSettings) edges.BeforeSettings();

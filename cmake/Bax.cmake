@@ -55,10 +55,10 @@ function(bax_tests folder)
   endif()
   # The tests against the desktop's real secret service and a real CUPS scheduler
   # run only under keychain_session.sh and cups_session.sh; in a plain run they
-  # could only be skipped.
+  # could only be skipped. The system-font checks run in a test of their own.
   gtest_discover_tests(test_${folder}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TEST_FILTER "-KeychainIntegration.*:CupsPrint.*"
+    TEST_FILTER "-KeychainIntegration.*:CupsPrint.*:SystemFonts.*"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include "platform/codec.h"
+#include "platform/fontfallbacks.h"
 #include "platform/inputmethod.h"
 #include "platform/paintstyle.h"
 #include "platform/ui.h"
@@ -20,6 +21,7 @@ void UseWholeScaleFactors() {
 namespace {
 int& BeforeApplication(int& argc) {
   UseWholeScaleFactors();
+  PreferOwnFontFallbacks();
   return argc;
 }
 }  // namespace
