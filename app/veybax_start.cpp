@@ -11,11 +11,29 @@
 #include "platform/caretrest.h"
 #include "platform/codec.h"
 #include "platform/qttexts.h"
+#include "platform/startup.h"
 
 namespace bax {
 
+namespace {
+
+// Before Qt has taken its own options out: a word that is no option names a
+// record (a wrong guess costs only the heap reserved).
+bool OpensRecord(int argc, char** argv, const TClientEdges& edges) {
+  if (edges.Params) return !edges.Params->empty();
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') return true;
+  return false;
+}
+
+}  // namespace
+
 int RunClient(int argc, char** argv, const TClientEdges& edges) {
   InitBaxGlobal();
+  // A record's window, with the lobby behind its tab, is some 5 MB made
+  // before its first frame: its objects, the backing store and the board's
+  // picture. The waiting room is made bit by bit and grows its heap as it goes.
+  if (OpensRecord(argc, argv, edges)) platform::ReserveHeap(6 << 20);
   platform::Application app(argc, argv);
   platform::QtKoreanTexts qtTexts;
   platform::CaretRest caretRest;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/advhostinfo.h"
 #include "platform/color.h"
 
 namespace platform {
@@ -17,8 +18,6 @@ class SecretStore;
 namespace bax {
 
 inline constexpr char kVeyBaxVersion[] = "000308A";
-inline constexpr int kMaxGoHosts = 10;
-inline constexpr int kMaxAdFiles = 10;
 inline constexpr int kMaxFriends = 50;
 inline constexpr int kMaxMacros = 9;
 
@@ -71,20 +70,6 @@ struct TPrintOptionInfo {
   int tmargin = 500, lmargin = 400, gogrid = 185, dspunit = 0, splitno = 50, perpage = 2, method = 1;
   bool color = false;
   bool operator==(const TPrintOptionInfo&) const = default;
-};
-
-struct TAdvnHostInfo {
-  std::string advhost;
-  int advport = 8080;
-  int ngohost = 1;
-  std::array<std::string, kMaxGoHosts + 1> baxhost{};  // [1..10]
-  std::array<int, kMaxGoHosts + 1> baxport{};          // [1..10]
-  int nadfile = 0;
-  std::array<std::string, kMaxAdFiles + 1> aduaddr{};  // [1..10]
-  std::array<int, kMaxAdFiles + 1> adfsize{};          // [1..10]
-  int notetype = 1;
-  std::string notemsg1, notemsg2, notemsg3;
-  bool operator==(const TAdvnHostInfo&) const = default;
 };
 
 struct TGoMainFormInfo {

@@ -82,7 +82,6 @@ class TTerminal : public QWidget {
   uint8_t IMBtnBC() const { return imbtn_bc_; }
   void SetIMBtnBC(uint8_t c);
   bool CaretOn() const { return caret_on_; }
-  void SetCaretOn(bool on);
   bool BaseDraw = false;  // kept for the form; drawing over a picture is never used
 
   int GetSBarMax() const;

@@ -539,11 +539,4 @@ void TTerminal::RemoveCaret() {
   }
 }
 
-void TTerminal::SetCaretOn(bool on) {
-  if (caret_on_ == on) return;
-  if (caret_on_) RemoveCaret();
-  caret_on_ = on;
-  if (on) PlaceCaret();
-}
-
 }  // namespace bax

@@ -318,12 +318,6 @@ void TGoPaintBox::DrawWhole() {
   if (hover_mode_ && hover_x_ > 0) DrawHover(hover_x_, hover_y_);
 }
 
-void TGoPaintBox::FitFonts() {
-  Settle();
-  FitFontsInStyle();
-  FitFontsNow();
-}
-
 void TGoPaintBox::FitFontsInStyle() {
   fit_style_ = Canvas().Font;  // the style in force stays
   // A waiting redraw would have drawn the labels, which leave it plain.

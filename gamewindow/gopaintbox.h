@@ -72,7 +72,6 @@ class TGoPaintBox : public QWidget {
   bool CountShown() const { return count_shown_; }
   void SetHoverMode(bool On);
   bool HoverMode() const { return hover_mode_; }
-  void FitFonts();
   // The full redraw (also what a paint of the whole control shows).
   void DrawBoard();
 

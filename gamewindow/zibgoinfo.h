@@ -62,7 +62,6 @@ class TZibGoInfo : public QWidget {
   void ResetRows(int Count);
   void SetFonts(const std::string& LabelFace, const std::string& ValueFace, int Size, bool Bold);
   void SetTextColors(platform::TColor LabelColor, platform::TColor ValueColor);
-  void SetMaxSeq(const std::string& Text);
   // Between these, rows are kept but drawn only once at the end (a record
   // stepped through many moves at once changes them with every move).
   void BeginUpdate() { ++updating_; }

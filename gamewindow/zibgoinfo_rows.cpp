@@ -350,8 +350,6 @@ void TZibGoInfo::SetTextColors(platform::TColor LabelColor, platform::TColor Val
   value_color_ = ValueColor;
 }
 
-void TZibGoInfo::SetMaxSeq(const std::string& Text) { save_number_ = DigitsOf(Text); }
-
 const QImage& TZibGoInfo::LabelImage() const {
   const_cast<TZibGoInfo*>(this)->DrawNow();
   return labels_->Image();

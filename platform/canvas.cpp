@@ -126,11 +126,6 @@ TColor TCanvas::Pixel(int x, int y) const {
   return FromArgb(reinterpret_cast<const uint32_t*>(image_->constScanLine(y))[x]);
 }
 
-void TCanvas::SetPixel(int x, int y, TColor c) {
-  if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
-  reinterpret_cast<uint32_t*>(image_->scanLine(y))[x] = ToArgb(c);
-}
-
 void TCanvas::Plot(int x, int y, uint32_t argb) {
   if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
   uint32_t& px = reinterpret_cast<uint32_t*>(image_->scanLine(y))[x];
@@ -238,10 +233,6 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x)
       if (x < left + w || x >= right - w || y < top + w || y >= bottom - w) Plot(x, y, ToArgb(Pen.Color));
-}
-
-void TCanvas::FillSpans(int top, const std::vector<std::pair<int, int>>& spans, uint32_t argb) {
-  for (size_t i = 0; i < spans.size(); ++i) HLine(spans[i].first, spans[i].second, top + static_cast<int>(i), argb);
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {

@@ -122,7 +122,6 @@ class TCanvas {
   int Height() const { return image_->height(); }
 
   TColor Pixel(int x, int y) const;  // black outside the image
-  void SetPixel(int x, int y, TColor c);
 
   // The pen position: LineTo draws from it to (x, y) without the end point.
   void MoveTo(int x, int y);
@@ -164,7 +163,6 @@ class TCanvas {
   void HLine(int x0, int x1, int y, uint32_t argb);  // [x0, x1)
   void PenDot(int x, int y);
   void PenDot(int x, int y, uint32_t argb);
-  void FillSpans(int top, const std::vector<std::pair<int, int>>& spans, uint32_t argb);
   // Gives the text's width when the background box needed it, -1 otherwise.
   int DrawText(const TRect* clip, int x, int y, const QString& text);
 

@@ -11,6 +11,8 @@ order=(engine platform foundation gamewindow waitroom gamechannel lobby)
 declare -A allowed
 allowed[engine]="engine"
 allowed[setup]="platform setup"
+# The waiting room's wire and model are widget-free: none of foundation's widgets.
+allowed[waitroom]="engine platform waitroom"
 below=""
 for lib in "${order[@]}"; do
   below="$below $lib"

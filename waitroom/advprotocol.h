@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/baxstatus.h"
+#include "engine/advhostinfo.h"
 
 namespace bax {
 

@@ -114,7 +114,10 @@ inline void DumpMemory(const QString& prefix) {
 // With a board (a test for the widget that paints it), the report waits
 // instead for the board's first paint to be done and its frame out, and tells
 // when that was, when what was queued by then had run, and how many top-level
-// windows were exposed.
+// windows were exposed. With BAX_STARTUP_QUIT set, the report ends the event
+// loop instead, and the program ends as it would have (its windows, the
+// application object and the rest torn down): for the tests that start the
+// programs on a real desktop.
 class Probe : public QObject {
  public:
   explicit Probe(int idleSeconds, int settleSeconds = 0, std::function<void()> extra = {},
@@ -122,6 +125,7 @@ class Probe : public QObject {
       : idle_(idleSeconds), settle_(settleSeconds), extra_(std::move(extra)), board_(std::move(board)) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (reported_) return false;
     if (e->type() == QEvent::Paint && board_ && !board_seen_ && board_(o)) {
       board_seen_ = true;
       // The board is shown once the paint's frame is done and the event loop
@@ -159,6 +163,7 @@ class Probe : public QObject {
  public:
   // The report as it stands, and the end of the process.
   void Report(int idle) {
+    if (reported_) return;
     if (board_) std::printf("board_ms %.3f settled_ms %.3f windows %d ", board_ms_, settled_ms_, int(exposed_.size()));
     // Resident memory first: reading the mappings below takes some itself.
     const long rss = StatusKb("VmRSS:");
@@ -169,6 +174,11 @@ class Probe : public QObject {
     if (const char* dump = std::getenv("BAX_STARTUP_SMAPS")) DumpMemory(QString::fromLocal8Bit(dump));
     for (const auto& [cls, n] : timers_) std::printf("timer %s %ld\n", cls.c_str(), n);
     std::fflush(stdout);
+    if (std::getenv("BAX_STARTUP_QUIT")) {
+      reported_ = true;
+      QCoreApplication::exit(0);
+      return;
+    }
     _exit(0);
   }
 
@@ -177,7 +187,7 @@ class Probe : public QObject {
     shown_ = true;
     shown_ms_ = SinceSpawnMs();
     if (board_) return;
-    if (idle_ <= 0) Report(0);
+    if (idle_ <= 0) return Report(0);
     QTimer::singleShot(settle_ * 1000, this, [this] {
       auto* d = QAbstractEventDispatcher::instance();
       QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { wakeups_ += counting_; });
@@ -192,7 +202,7 @@ class Probe : public QObject {
   bool board_seen_ = false;
   double board_ms_ = -1, settled_ms_ = -1;
   std::set<QWindow*> exposed_;
-  bool shown_ = false, counting_ = false;
+  bool shown_ = false, counting_ = false, reported_ = false;
   long wakeups_ = 0;
   double shown_ms_ = -1;
   std::map<std::string, long> timers_;

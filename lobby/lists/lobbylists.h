@@ -30,7 +30,6 @@ bool IsFriend(std::string_view Id);
 
 // The list colours, in the order the main window gives them.
 void SetListColors(const std::array<platform::TColor, 7>& colors);
-const std::array<platform::TColor, 7>& ListColors();
 // The seven the main window sets.
 std::array<platform::TColor, 7> DefaultListColors();
 

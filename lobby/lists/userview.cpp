@@ -65,7 +65,6 @@ std::array<platform::TColor, 7> DefaultListColors() {
 }
 
 void SetListColors(const std::array<platform::TColor, 7>& colors) { g_list_colors = colors; }
-const std::array<platform::TColor, 7>& ListColors() { return g_list_colors; }
 
 platform::TColor LevelColor(int level) {
   const auto& c = g_list_colors;

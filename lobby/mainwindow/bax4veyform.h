@@ -1,14 +1,23 @@
 // The main window: hub of the game-server connection, the lobby and the links to
 // the game channel. One class, its members defined in topic files:
-//   bax4veyform.cpp          creation and the two sockets
-//   bax4veyform_packets.cpp  receiving, the dispatcher, sending
-//   bax4veyform_senders.cpp  the small senders and the model's packet lines
-//   bax4veyform_startup.cpp  creation, first show, closing, the main timer
+//   bax4veyform.cpp             the two sockets
+//   bax4veyform_startup.cpp     creation, first show, closing, the main timer
 //   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
-//   bax4veyform_lobby.cpp    the lobby set-up, the model's packets, counts
-//   bax4veyform_adv.cpp      the advertisement and host-list client
-//   bax4veyform_gamechannel.cpp  the game channel's creation and links
-//   bax4veyform_statusbar.cpp  the status bar's texts, widths and mouse
+//   bax4veyform_adv.cpp         the advertisement and host-list client
+//   bax4veyform_packets.cpp     receiving, the dispatcher, sending
+//   bax4veyform_senders.cpp     the small senders and the model's packet lines
+//   bax4veyform_router.cpp      the router of other users' texts
+//   bax4veyform_chat.cpp        the chat line, slash commands, the terminal
+//   bax4veyform_memo.cpp        the memo windows and refused senders
+//   bax4veyform_lobby.cpp       the lobby set-up, the model's packets, counts
+//   bax4veyform_lists.cpp       the lists' events and actions, room requests
+//   bax4veyform_layout.cpp      the room list, terminal, chat input, user list
+//   bax4veyform_window.cpp      buttons, keys, activation, game statistics
+//   bax4veyform_statusbar.cpp   the status bar's texts, widths and mouse
+//   bax4veyform_dialogs.cpp     the lobby dialogs: room, search, settings
+//   bax4veyform_dock.cpp        the dock host of the two windows
+//   bax4veyform_gamewindow.cpp  the game window, made when first needed
+//   bax4veyform_gamechannel.cpp the game channel's creation and links
 //
 // The dispatcher and the senders work with sockets alone: a test makes the form
 // (never shown), gives it sockets and drives it through the event loop.
@@ -25,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/baxstatus.h"
 #include "gamechannel/senderrules.h"
 #include "lobby/mainwindow/heldtexts.h"
 #include "waitroom/advprotocol.h"

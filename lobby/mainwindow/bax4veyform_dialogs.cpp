@@ -107,16 +107,6 @@ void TBax4VeyForm::ApplyStoredBoard() {
 }
 
 void TBax4VeyForm::HookDialogButtons() {
-  if (sbRoom)
-    connect(sbRoom, &QToolButton::clicked, this, [this] {
-      TCManager* m = LobbyManager;
-      if (!m || Playing()) return;
-      if (m->OwnRoom != 0)
-        RequestRoom(0);
-      else
-        MakeRoomDialog();
-      if (ChatBox) ChatBox->InputEdit->setFocus();
-    });
   if (sbFind) connect(sbFind, &QToolButton::clicked, this, [this] { SearchDialog(); });
   if (sbVGame) connect(sbVGame, &QToolButton::clicked, this, [this] { WatchGame(); });
   if (!sbEnvS) {

@@ -82,7 +82,7 @@ void TBax4VeyForm::FormCreate() {
   sbConn = button("sbConn", TGlyph::Conn, "접속", &TBax4VeyForm::ConnTBClick);
   sbRoom = button("sbRoom", TGlyph::MakeRoom, "방만들기", nullptr, false);
   sbMyRI = button("sbMyRI", TGlyph::AllUsers, "전체 대기자", nullptr, false);
-  sbInfo = button("sbInfo", TGlyph::Info, "개인정보", &TBax4VeyForm::ProfileDialog, false);
+  sbInfo = button("sbInfo", TGlyph::Info, "개인정보", nullptr, false);
   sbVGame = button("sbVGame", TGlyph::VGame, "바둑 보기", nullptr);
   sbVGibo = button("sbVGibo", TGlyph::VGibo, "기보 보기", nullptr);
   sbStudy = button("sbStudy", TGlyph::Study, "기보 복기", nullptr);
@@ -92,6 +92,8 @@ void TBax4VeyForm::FormCreate() {
   sbExit = button("sbExit", TGlyph::Exit, "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
   auto click = [this](QToolButton* b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, [f] { f(); }); };
+  click(sbRoom, [this] { TopBtnClick(1); });
+  click(sbInfo, [this] { TopBtnClick(6); });
   click(sbMyRI, [this] { CtrlAction(1); });
   click(sbVGibo, [this] { CtrlAction(8); });
   click(sbStudy, [this] { sbStudyClick(); });

@@ -76,7 +76,6 @@ void TMemoForm::EditEnter() {
 
 std::string TMemoForm::MemoText() const { return memo_ ? platform::UnicodeToCp949(memo_->toPlainText()) : std::string(); }
 bool TMemoForm::Refused() const { return moff_ && moff_->isChecked(); }
-void TMemoForm::SetRefused(bool on) { Built().moff_->setChecked(on); }
 
 void TMemoForm::setVisible(bool visible) {
   if (visible) Built();

@@ -35,7 +35,6 @@ class TMemoForm : public QWidget {
   // The conversation as CP949 lines.
   std::string MemoText() const;
   bool Refused() const;
-  void SetRefused(bool on);
   QLineEdit* Edit() const { return Built().edit_; }
   QCheckBox* MOff() const { return Built().moff_; }
 

@@ -7,3 +7,13 @@ target_link_libraries(test_desktop PRIVATE lobby gamechannel setup baxpaths test
 add_test(NAME desktop.openbox
          COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/openbox_session.sh $<TARGET_FILE:test_desktop>)
 set_tests_properties(desktop.openbox PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+# The client (logged in, and with a record) and the installer to their first
+# frame and a clean exit under a Wayland compositor (weston inside a virtual X
+# server) and under openbox on X; the programs are the start-up benchmark's.
+target_compile_definitions(test_desktop PRIVATE STARTUP_LOBBY="$<TARGET_FILE:startup_lobby>"
+  STARTUP_RECORD="$<TARGET_FILE:startup_record>" STARTUP_SETUP="$<TARGET_FILE:startup_setup>"
+  GAME_SERVER="$<TARGET_FILE:gameserver>" AD_SERVER="$<TARGET_FILE:adserver>")
+add_dependencies(test_desktop startup_lobby startup_record startup_setup gameserver adserver baxpackage)
+add_test(NAME desktop.firstframe
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/firstframe_session.sh $<TARGET_FILE:test_desktop>)
+set_tests_properties(desktop.firstframe PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

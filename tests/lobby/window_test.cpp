@@ -175,7 +175,8 @@ TEST_F(WindowTest, EnteringAndLeavingARoom) {
   EXPECT_TRUE(TerminalHas(K(" ※ bobN(bob)  3K") + std::string(9, ' ') + K("<-- 마우스로 누르면 대국신청이 됩니다!")));
   Feed(testsrv::Pair(GS_USER_MOVE, 2, 0));
   EXPECT_TRUE(TerminalHas(K("### bobN(bob)님 퇴실")));
-  form->TopBtnClick(1);
+  ASSERT_TRUE(form->sbRoom->isEnabled());
+  form->sbRoom->click();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(testsrv::View(sent.back()).Code(), GS_ROOM_JOIN);
   EXPECT_EQ(testsrv::View(sent.back()).U16(6), 0);
