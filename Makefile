@@ -4,11 +4,12 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev qt6-multimedia-dev qtkeychain-qt6-dev \
+PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libfontconfig-dev qt6-multimedia-dev qtkeychain-qt6-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum fonts-nanum-coding fonts-liberation \
   fonts-dejavu-core poppler-utils xvfb xauth dbus gnome-keyring xdg-utils shared-mime-info \
   desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin libgif-dev unifont xfonts-baekmuk imagemagick ccache \
-  cups-daemon cups-client cups-ipp-utils cups-filters-core-drivers openbox x11-utils lld
+  cups-daemon cups-client cups-ipp-utils cups-filters-core-drivers openbox x11-utils \
+  qt6-translations-l10n fonts-noto-cjk fonts-noto-core
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

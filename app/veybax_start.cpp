@@ -10,31 +10,14 @@
 #include "platform/application.h"
 #include "platform/caretrest.h"
 #include "platform/codec.h"
-#include "platform/startup.h"
+#include "platform/qttexts.h"
 
 namespace bax {
 
-namespace {
-
-// Before Qt has taken its own options out: a word that is no option names a
-// record (a wrong guess costs only the heap mapped ahead).
-bool OpensRecord(int argc, char** argv, const TClientEdges& edges) {
-  if (edges.Params) return !edges.Params->empty();
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '-') return true;
-  return false;
-}
-
-}  // namespace
-
 int RunClient(int argc, char** argv, const TClientEdges& edges) {
   InitBaxGlobal();
-  // A record's window, with the lobby behind its tab, is some 5 MB made
-  // before its first frame: 2 MB of objects, the window's backing store and
-  // the board's picture. The waiting room is made bit by bit and holds its
-  // memory long, so it grows its heap as it goes.
-  if (OpensRecord(argc, argv, edges)) platform::MapHeapAhead(6 << 20);
   platform::Application app(argc, argv);
+  platform::QtKoreanTexts qtTexts;
   platform::CaretRest caretRest;
   app.setQuitOnLastWindowClosed(true);
   if (edges.BeforeSettings) edges.BeforeSettings();

@@ -50,7 +50,7 @@ struct Run {
 
 // Runs the program to its report; its environment is ours with the home moved.
 // BAX_STARTUP_WRAP: a command (its first word a full path) to run it under, a
-// profiler, say (tools/hot-functions.sh).
+// profiler, say ("/usr/bin/valgrind --tool=callgrind").
 Run Start(const std::string& program, const std::string& home, const std::vector<std::string>& args) {
   std::vector<std::string> env = ClientEnv(home);
   std::vector<std::string> wrap;

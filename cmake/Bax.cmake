@@ -55,10 +55,10 @@ function(bax_tests folder)
   endif()
   # The tests against the desktop's real secret service and a real CUPS scheduler
   # run only under keychain_session.sh and cups_session.sh; in a plain run they
-  # could only be skipped.
+  # could only be skipped. The system-font checks run in a test of their own.
   gtest_discover_tests(test_${folder}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TEST_FILTER "-KeychainIntegration.*:CupsPrint.*"
+    TEST_FILTER "-KeychainIntegration.*:CupsPrint.*:SystemFonts.*"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -83,18 +83,4 @@ function(bax_link_included target source)
   endforeach()
   list(REMOVE_DUPLICATES _libs)
   target_link_libraries(${target} PRIVATE ${_libs})
-endfunction()
-
-# The client's code that runs in the waiting room and on opening a record is
-# laid out first and together (app/hot-functions.txt, made by
-# tools/hot-functions.sh): the rest of the program is then mapped only when it
-# is used, not dragged in page block by page block with its neighbours.
-find_program(BAX_LLD ld.lld)
-function(bax_hot_functions target)
-  if(BAX_LLD AND NOT SANITIZE AND NOT BAX_LIBFUZZER)
-    set(_order ${CMAKE_SOURCE_DIR}/app/hot-functions.txt)
-    target_link_options(${target} PRIVATE -fuse-ld=lld "LINKER:--symbol-ordering-file=${_order}"
-      "LINKER:--no-warn-symbol-ordering")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_order})
-  endif()
 endfunction()

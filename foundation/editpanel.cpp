@@ -1,6 +1,7 @@
 #include "foundation/editpanel.h"
 
 #include <QContextMenuEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -15,12 +16,38 @@ namespace {
 constexpr const char* kGulimChe = "\xB1\xBC\xB8\xB2\xC3\xBC";  // "굴림체"
 }  // namespace
 
+bool HoldsControlBytes(const std::string& line) {
+  for (unsigned char c : line)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+void KeepControlCharactersOut(QLineEdit& edit) {
+  QObject::connect(&edit, &QLineEdit::textEdited, &edit, [&edit](const QString& text) {
+    QString clean;
+    clean.reserve(text.size());
+    int caret = edit.cursorPosition();
+    for (int i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (c.category() == QChar::Other_Control) {
+        if (i < edit.cursorPosition()) --caret;
+        continue;
+      }
+      clean.append(c);
+    }
+    if (clean.size() == text.size()) return;
+    edit.setText(clean);
+    edit.setCursorPosition(std::max(0, caret));
+  });
+}
+
 // ---- TBaxEdit
 
 TBaxEdit::TBaxEdit(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
   // Right-button events stay with the edit: no menu, not even through the parent.
   setContextMenuPolicy(Qt::PreventContextMenu);
+  KeepControlCharactersOut(*this);
 }
 
 int TBaxEdit::CharCode(const QKeyEvent& e) {

@@ -41,6 +41,13 @@ class TBaxEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* e) override;
 };
 
+// Control characters are no text: a line holding one (Ctrl+A..Ctrl+Z come to
+// the owner as such one-character lines) is never sent as chat.
+bool HoldsControlBytes(const std::string& line);
+// Keeps control characters out of `edit`: a paste, a drop or an input method's
+// commit loses them as it arrives.
+void KeepControlCharactersOut(QLineEdit& edit);
+
 // The history ring. Every index is taken mod 50.
 class TBuffer {
  public:

@@ -25,6 +25,7 @@ TBaxStatusBar::TBaxStatusBar(QWidget* parent, int lastWidth) : QWidget(parent), 
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  NoteLeastWidth();
   Redraw();
 }
 
@@ -33,6 +34,18 @@ QSize TBaxStatusBar::sizeHint() const {
   int w = 0;
   for (const TStatusPanel& p : panels_) w += p.Width;
   return {w, kBarHeight};
+}
+
+QSize TBaxStatusBar::minimumSizeHint() const { return {least_width_, kBarHeight}; }
+
+void TBaxStatusBar::NoteLeastWidth() const {
+  int least = 0;
+  for (int i = 0; i < PanelCount(); ++i)
+    if (i != kFillerPanel) least += panels_[i].Width;
+  if (least == least_width_) return;
+  least_width_ = least;
+  // Only the layout's request is posted; the widths themselves stay as they are.
+  const_cast<TBaxStatusBar*>(this)->updateGeometry();
 }
 
 void TBaxStatusBar::SetText(int panel, const std::string& text) {
@@ -65,6 +78,7 @@ void TBaxStatusBar::SetPanelWidth(int panel, int width) {
   width = std::max(width, 0);
   if (p.Width == width) return;
   p.Width = width;
+  if (panel != kFillerPanel) NoteLeastWidth();
   Redraw();
 }
 
@@ -96,6 +110,7 @@ void TBaxStatusBar::Measure() const {
     int w = (p.Fit == TPanelFit::Chars ? CharWidthSum(p.Text) : TextWidth(p.Text)) + p.Spare;
     p.Width = std::max(w, 0);
   }
+  NoteLeastWidth();
   if (!filler_fitted_) {
     filler_fitted_ = true;
     int others = 0;

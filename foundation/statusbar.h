@@ -93,6 +93,10 @@ class TBaxStatusBar : public QWidget {
   std::function<void()> OnResize;
 
   QSize sizeHint() const override;
+  // As wide as every panel but the filler, as far as their widths are known: a
+  // window laid out at its least width shows the last panels whole. Fitted
+  // widths are known once measured, and the layout hears when they change.
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -106,8 +110,11 @@ class TBaxStatusBar : public QWidget {
   void Draw() const;
   // Measures the fitted widths that wait, then the filler if it waits.
   void Measure() const;
+  // The least width changed: the layout is told.
+  void NoteLeastWidth() const;
   mutable std::vector<TStatusPanel> panels_;
   mutable bool measured_ = true, filler_fitted_ = true;
+  mutable int least_width_ = 0;
   std::string hint_;
   mutable QImage view_;
   mutable bool dirty_ = true;

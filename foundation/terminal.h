@@ -100,6 +100,10 @@ class TTerminal : public QWidget {
   void RemoveCaret();
 
   void RecolorScreen(uint8_t f, uint8_t b);
+  // Pixels of the panel's background left of the text (0 unless set; the
+  // columns are what fits beside it).
+  int LeftMargin() const { return left_margin_; }
+  void SetLeftMargin(int px);
   void SetFontName(const std::string& face);
   void UpdateMetrics();
 
@@ -235,6 +239,7 @@ class TTerminal : public QWidget {
   bool sbar_by_program_ = false;
 
   int cols_ = 0, rows_ = 5, cell_w_ = 8, cell_h_ = 16;
+  int left_margin_ = 0;
   int csr_x_ = 1, csr_y_ = 1, prev_x_ = 1, saved_x_ = 1, saved_y_ = 1;
   uint8_t fg_color_ = 15, bg_color_ = 10;
   uint8_t imbtn_fc_ = 2, imbtn_bc_ = 6;

@@ -456,6 +456,14 @@ void TTerminal::ShowNewColours() {
   PaintBoxPaint();
 }
 
+void TTerminal::SetLeftMargin(int px) {
+  px = std::clamp(px, 0, 16);
+  if (px == left_margin_) return;
+  left_margin_ = px;
+  UpdateMetrics();
+  PaintBoxPaint();
+}
+
 void TTerminal::SetFontName(const std::string& face) {
   view_.Canvas().Font.Name = face;
   QFont font = paint_box_->font();
@@ -466,8 +474,8 @@ void TTerminal::SetFontName(const std::string& face) {
 void TTerminal::UpdateMetrics() {
   RemoveHighlight();
   sbar_->setGeometry(width() - kScrollBarW, 0, kScrollBarW, height());
-  paint_box_->setGeometry(0, 0, std::max(0, width() - kScrollBarW), height());
-  int box_h = PaintBoxHeight();
+  const int box_w = std::max(0, width() - kScrollBarW - left_margin_);
+  int box_h = height();
   int size = 12, cw = 8, ch = 16;
   if (box_h < 80) {
     platform::TFont f = image_.Canvas().Font;
@@ -495,8 +503,11 @@ void TTerminal::UpdateMetrics() {
   view_.Canvas().Font.Size = size;
   highlight_bitmap_.Canvas().Font.Size = size;
 
-  cols_ = std::min(kMaxCols, std::max(0, width() - kScrollBarW) / cell_w_);
+  cols_ = std::min(kMaxCols, box_w / cell_w_);
   rows_ = std::clamp(height() / cell_h_, 5, MaxRowsForCell());
+  // The box shows whole rows only; what is left below is the panel's own
+  // background, never a part of a row.
+  paint_box_->setGeometry(left_margin_, 0, box_w, std::min(box_h, rows_ * cell_h_));
   if (region_follows_) region_bottom_asked_ = rows_;
   // A region asked for a taller screen ends at this one's last row.
   region_bottom_ = std::min(region_bottom_asked_, rows_);

@@ -11,7 +11,7 @@
 //   bbs2bax_terminal.cpp  the lobby terminal's lines and text
 //   bbs2bax_setup.cpp     requests, the window's opening and closing, suspended games
 //   bbs2bax_play.cpp      moves, clicks, commands, resignation, time, restore
-//   bbs2bax_requests.cpp  take-back and suspension, the clocks held while a request waits
+//   bbs2bax_requests.cpp  take-back and suspension, the clocks held while a request waits, a silent player out of time
 //   bbs2bax_scoring.cpp   ending by agreement, dead stones, the result and its record
 //   bbs2bax_record.cpp    the record string
 //   bbs2bax_transfer.cpp  record strings in parts, a late watcher's or resumed game, the record view
@@ -48,6 +48,9 @@ constexpr int kResendGrowLimit = 100'000;
 constexpr int kClickLockTime = 300;
 // How long a request for a review record binds this client to the leader asked.
 constexpr int kReviewAskTime = 30'000;
+// How long a player whose time has run out may stay silent before the game
+// can be ended as a suspended one.
+constexpr int kSilentGrace = 60'000;
 
 struct TNowInfo {
   uint8_t Filled = 0;
@@ -76,6 +79,7 @@ struct TNowPacket {
   std::string Cmd;     // 7-9
   std::string Payload; // 10 on, sequence letter included
   int From = -1;       // the user index the server stamped on its line
+  int64_t At = 0;      // when it arrived
 };
 
 struct TMultiPlay {
@@ -116,6 +120,7 @@ struct TGPInfo {
 struct TRingEntry {
   std::string P;
   int From = -1;
+  int64_t At = 0;  // when it arrived (a packet may wait in the ring)
 };
 
 class TBBS2Bax {
@@ -251,6 +256,8 @@ class TBBS2Bax {
 
   // ---- Receiving (bbs2bax_receive.cpp) ----
   void PacketArrived(int Sender, const std::string& P);
+  // A packet of the game in hand from one of its players (by the stamped sender).
+  void NoteHeard(int Sender, const std::string& P);
   void ProcessNextPacket();
   void ParseGamePacket(const TRingEntry& E);
   void ParseReviewPacket(const TRingEntry& E);
@@ -325,6 +332,9 @@ class TBBS2Bax {
   // Input on for the local player when the opened game starts on its move (no host).
   void OnTheMoveAtStart();
   void ResetBoardForGame();
+  // A game's start: the panel as new, and the side to move of the set-up board.
+  void FreshPanel();
+  void ShowSideToMove();
   void SetUpClocks();
   // A new game's id: three capitals, never one the review packets use.
   std::string DrawGameId();
@@ -368,6 +378,19 @@ class TBBS2Bax {
   // The local player's clock as ten letters; empty for a host.
   std::string OwnClockCode();
   bool ClocksHeld = false;
+  // A player whose time has run out and whose client has sent nothing since
+  // (frozen, or asleep with its connection up) would hold the game for ever:
+  // the others are told, and the opponent may end the game as a suspended one.
+  // Only what this client saw counts: the clock here and the packets that came
+  // from that player; nothing anyone sends can make a player silent.
+  int64_t HeardAt[3] = {0, 0, 0};     // by side (1 Black, 2 White): the last packet from that player
+  int64_t OutOfTimeAt[3] = {-1, -1, -1};  // when the side's time ran out here; -1 not
+  bool SilenceTold = false;
+  // The side on the move (1 Black, 2 White) when it has been silent past the grace; 0 otherwise.
+  int SilentSide() const;
+  void CheckSilence();
+  // The local player ends the game of a silent opponent: saved as when a player leaves.
+  void EndSilentGame();
   void Resign(bool Sending);
   void TimeLossSend();
 

@@ -73,13 +73,24 @@ void TBBS2Bax::MoveArrived() {
     }
   }
   if (played) {
+    // A move that waited in the ring past its pace (a commentary or study was on
+    // view) began the turn when it arrived: the side now to move is charged from
+    // then, as on the mover's client.
+    auto turnFromArrival = [this] {
+      if (!IsMultiHost() && NowPacket.At > 0 && !ClocksHeld &&
+          platform::TickSpan(NowPacket.At, platform::NowTick()) > 1000)
+        GoForm->SetClockStamp(NowPacket.At);
+    };
     if (IsPlaying()) {
       SetInputState(true, false);
+      turnFromArrival();
       if (!IsMultiHost()) {
         TStone own = NowInfo.BlackId == MyId ? TStone::Black : TStone::White;
         int last = GoForm->LastPeriodSeconds(own);
         if (last > 0) ShowNotify(LobbyText::Format(Kr("마지막 %s 초 입니다."), {std::to_string(last)}), 1000);
       }
+    } else {
+      turnFromArrival();
     }
     RefreshBoardInput();
     return;
@@ -143,6 +154,12 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
       if (CanAct()) EndRequestSend();
       break;
     case 12:
+      // A silent opponent whose time is up cannot answer a request: the game
+      // ends here as a suspended one.
+      if (MultiHostId.empty() && IsPlaying() && !IsMultiHost() && SilentSide() != 0) {
+        EndSilentGame();
+        break;
+      }
       if (MultiHostId.empty() && CanAct()) {
         std::string letter = NextSeqLetter();
         // With the requester's clock, so that both players keep the same suspended game.
@@ -203,6 +220,10 @@ void TBBS2Bax::NavigateCommand(int Code) {
 
 void TBBS2Bax::ClockEvent(const TClockReport& E) {
   TStone own = NowInfo.BlackId == MyId ? TStone::Black : TStone::White;
+  if (E.LTime == -1 && GameWindowOpen && GameMode == 0) {
+    const int side = E.Stone == TStone::Black ? 1 : 2;
+    if (OutOfTimeAt[side] < 0) OutOfTimeAt[side] = platform::NowTick();
+  }
   if (E.LTime < 0 && IsPlaying() && !IsMultiHost() && E.Stone == own) {
     int left = -E.LTime - 1;
     if (left == 0)

@@ -22,6 +22,7 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
   // Game id, client id and command at least; the game id three capitals.
   if (P.size() < 9 || !IsGameIdText(std::string_view(P).substr(0, 3))) return;
   if (DropOnArrival(Sender, P)) return;
+  NoteHeard(Sender, P);
   auto answerRepeat = [&] {
     if (IsPlaying()) PostPacket("XA" + P.substr(0, 3) + ClientId + "GPT" + NextSeqLetter());
   };
@@ -43,7 +44,7 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
   if (RingHead == RingTail) {
     if (PacketTimer) PacketTimer->OnTimer = [this] { ProcessNextPacket(); };
     RingTail = (RingTail + 1) % kRingSize;
-    Ring[RingTail] = TRingEntry{P, Sender};
+    Ring[RingTail] = TRingEntry{P, Sender, platform::NowTick()};
     hostNotice();
     if (PacketTimer) {
       PacketTimer->SetInterval(200);
@@ -69,7 +70,7 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
   int tail = (RingTail + 1) % kRingSize;
   if (tail == RingHead) return;  // full: the sender resends what it holds
   RingTail = tail;
-  Ring[RingTail] = TRingEntry{P, Sender};
+  Ring[RingTail] = TRingEntry{P, Sender, platform::NowTick()};
   hostNotice();
 }
 
@@ -89,7 +90,10 @@ void TBBS2Bax::ProcessNextPacket() {
     return;
   }
   if (Processing) return;
-  if (IsPlaying() && InputEnabled) return;  // the local player is on the move
+  // The local player is on the move: nothing is taken but the end of the game
+  // its opponent made while this client was silent with its time run out (a
+  // client that goes on again hears of it at once).
+  if (IsPlaying() && InputEnabled && Ring[(RingHead + 1) % kRingSize].P.compare(6, 3, "GCA") != 0) return;
   if (GoForm->Mode() != 0 && GameMode != 6) return;
   Processing = true;
   if (PacketTimer) PacketTimer->SetInterval(150);
@@ -105,6 +109,7 @@ static void SplitPacket(const TRingEntry& E, TNowPacket& N) {
   N.Cmd = E.P.substr(6, 3);
   N.Payload = E.P.size() > 9 ? E.P.substr(9) : std::string();
   N.From = E.From;
+  N.At = E.At;
 }
 
 void TBBS2Bax::ParseGamePacket(const TRingEntry& E) {

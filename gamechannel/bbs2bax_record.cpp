@@ -34,6 +34,7 @@ void TBBS2Bax::LoadRecordString(const std::string& Text) {
   if (code.empty()) return;
   NowInfo.Handicap = code.substr(0, 1);
   NowInfo.RuleText = HandicapName(LetterToInt(NowInfo.Handicap));
+  FreshPanel();
   GoForm->SetPlayers(NowInfo.BlackId, NowInfo.WhiteId);
   GoForm->SetMethod(NowInfo.RuleText);
   GoForm->SetMoveNumber("0");
@@ -75,9 +76,9 @@ void TBBS2Bax::LoadRecordString(const std::string& Text) {
   NowInfo.RuleText = BuildRuleText();
   UpdateInfoPanel();
   GoForm->SetLastPut(std::to_string(y) + " " + std::string(1, char(x + 64)));
+  ShowSideToMove();
   if (m > 0) {
     bool blackNext = Board->IsTurn(TStone::Black);
-    GoForm->SetTurnText(blackNext ? Kr("흑") : Kr("백"));
     // After a pass there is no stone to mark.
     if (x > 0 && y > 0) GoForm->PutStone(x, y, LastMoveMark, blackNext ? TStone::White : TStone::Black);
   }

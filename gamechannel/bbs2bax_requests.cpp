@@ -1,9 +1,13 @@
 // Requests a player makes on its own turn and their answers: take-back and
-// suspension, and the clocks that stand still on every client meanwhile.
+// suspension, and the clocks that stand still on every client meanwhile; and a
+// player whose time ran out and who stays silent.
+#include <algorithm>
+
 #include "engine/codes.h"
 #include "foundation/baxglobal.h"
 #include "foundation/notify.h"
 #include "gamechannel/bbs2bax.h"
+#include "waitroom/cmanager.h"
 #include "waitroom/lobbytext.h"
 
 namespace bax {
@@ -113,7 +117,66 @@ void TBBS2Bax::SuspendRequested() {
 
 void TBBS2Bax::SuspendAccepted() {
   Ran("SuspendAccepted");
-  if (PacketAllowed(1)) SuspendGame();
+  if (!PacketAllowed(1)) return;
+  // A watcher who saw the other player fall silent after its time ran out:
+  // the game was ended for that silence, and is kept as when a player leaves.
+  const int sender = SenderId(NowPacket.From) == NowInfo.BlackId ? 1 : 2;
+  if (!IsPlaying() && SilentSide() == 3 - sender) {
+    WriteSuspendedFile(false);
+    GameAbortedNotice();
+    return;
+  }
+  SuspendGame();
+}
+
+// ---- A player silent after its time ran out ----
+
+void TBBS2Bax::NoteHeard(int Sender, const std::string& P) {
+  if (!GameWindowOpen || GameMode != 0 || NowInfo.GameId.empty() || P.compare(0, 3, NowInfo.GameId) != 0) return;
+  const std::string id = SenderId(Sender);
+  if (id.empty() || (LobbyManager && Sender == LobbyManager->OwnIndex)) return;
+  if (id == NowInfo.BlackId) HeardAt[1] = platform::NowTick();
+  if (id == NowInfo.WhiteId) HeardAt[2] = platform::NowTick();
+}
+
+int TBBS2Bax::SilentSide() const {
+  if (!GameWindowOpen || GameMode != 0 || ScoringPhase != 0 || IsMultiHost() || !MultiHostId.empty() ||
+      NowInfo.GameId.empty())
+    return 0;
+  const TStone to_move = Board->GetTurn() == TStone::White ? TStone::White : TStone::Black;
+  const int side = to_move == TStone::Black ? 1 : 2;
+  // The local player's own silence is not the question.
+  const std::string& id = side == 1 ? NowInfo.BlackId : NowInfo.WhiteId;
+  if (!MyId.empty() && id == MyId) return 0;
+  if (OutOfTimeAt[side] < 0 || !GoForm->OutOfTime(to_move)) return 0;
+  const int64_t now = platform::NowTick();
+  const int64_t since = std::max<int64_t>(0, std::min(platform::TickSpan(OutOfTimeAt[side], now),
+                                                      platform::TickSpan(HeardAt[side], now)));
+  return since >= kSilentGrace ? side : 0;
+}
+
+void TBBS2Bax::CheckSilence() {
+  if (SilentSide() == 0) {
+    SilenceTold = false;  // heard again: a new silence is told anew
+    return;
+  }
+  if (SilenceTold) return;
+  SilenceTold = true;
+  // In the window's chat view: it takes no key and asks nothing.
+  GoForm->WriteChat("     ");
+  if (IsPlaying())
+    GoForm->WriteChat(Kr("   ### 상대방이 시간을 다 쓰고 응답이 없습니다. '중단 요청'을 누르면 대국을 중단하고 기보를 저장합니다."));
+  else
+    GoForm->WriteChat(Kr("   ### 대국자가 시간을 다 쓰고 응답이 없습니다."));
+}
+
+void TBBS2Bax::EndSilentGame() {
+  // Watchers end the game with it; the silent client does too once it wakes.
+  std::string letter = NextSeqLetter();
+  SendGame(false, 3, "GCA" + IntToCode2(std::max(0, Board->GetMoveCount() - 2)) + OwnClockCode() + letter);
+  WriteSuspendedFile(true);
+  GameAbortedNotice();
+  if (SendGameEnd) SendGameEnd();
 }
 
 void TBBS2Bax::SuspendDeclined() {

@@ -8,6 +8,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
+#include "gamechannel/recorddialog.h"
 #include "gamechannel/senderrules.h"
 #include "waitroom/cmanager.h"
 #include "waitroom/lobbytext.h"
@@ -55,15 +56,13 @@ void TBBS2Bax::SendTextCommand(int Kind, const std::string& Text) {
 
 void TBBS2Bax::LeadReview() {
   if (GameWindowOpen) return;
-  QString folder = platform::Cp949ToUnicode(CriticalInfo.gibodir);
-  QString chosen = platform::CurrentUi().OpenFileName(platform::Cp949ToUnicode(Kr("기보 복기")), folder,
-                                                        platform::Cp949ToUnicode(Kr("Bax 기보 파일 (*.bax)")));
-  if (chosen.isEmpty()) return;
+  const std::string chosen = ChooseRecordFile(Kr("기보 복기"));
+  if (chosen.empty()) return;
   OpenGameWindow(5);
   ReviewLeader = true;
   ReviewFrom = -1;
   ReviewAsked.clear();
-  RecordFileName = platform::UnicodeToCp949(chosen);  // the window reads it; peers get the bare name
+  RecordFileName = chosen;  // the window reads it; peers get the bare name
   GoForm->EnterMode(5, TBoardState{});
   if (!LoadWindowRecord(SelfText(), false)) return;
   PostPacket(kReviewHead + "GBR" + GoForm->RecordName() + "\\#");

@@ -75,6 +75,7 @@ void TBBS2Bax::MainTimerTick() {
   int64_t now = platform::NowTick();
   if (ResendArmed && platform::TickSpan(ResendStart, now) >= ResendInterval) ResendPending();
   if (ClickLocked && platform::TickSpan(ClickTime, now) >= ClickLockTime) ClickLocked = false;
+  CheckSilence();
 }
 
 }  // namespace bax

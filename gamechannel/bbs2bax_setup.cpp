@@ -208,8 +208,10 @@ void TBBS2Bax::GameRequestArrived() {
   int answer = GameRequestPrompt ? GameRequestPrompt(NowInfo.BlackText, NowInfo.WhiteText, NowInfo.RuleText, time)
                                  : platform::kMrCancel;
   if (answer == platform::kMrOk) {
+    FreshPanel();
     UpdateInfoPanel();
     ResetBoardForGame();
+    ShowSideToMove();
     if (IsMultiHost()) TakeSlot();
     OpenGameWindow(0);
     GoForm->SetPlayMode(true);
@@ -246,9 +248,11 @@ bool TBBS2Bax::CrossingRequest(const TNowInfo& In, const std::string& Requester)
 void TBBS2Bax::GameAccepted() {
   Ran("GameAccepted");
   if (!InRoom() || !PacketAllowed(2)) return;
+  FreshPanel();
   GoForm->SetPlayMode(true);
   GoForm->EnableTimer(true);
   ResetBoardForGame();
+  ShowSideToMove();
   GoForm->SetNowStone(Board->GetTurn());
   NowInfo.PeerClient = NowPacket.Sender;
   std::string p = NowPacket.Payload, f;
@@ -296,6 +300,10 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
   ChatBlocked = false;
   InputEnabled = false;
   Waiting = false;
+  // Each player is heard from the game's start on.
+  HeardAt[1] = HeardAt[2] = platform::NowTick();
+  OutOfTimeAt[1] = OutOfTimeAt[2] = -1;
+  SilenceTold = false;
   GameWindowOpen = true;
   GameMode = uint8_t(Mode);
   Replaying = false;
@@ -338,6 +346,14 @@ void TBBS2Bax::CloseGame() {
   AwaitingGameAnswer = false;
   if (ShowTab) ShowTab(4);
 }
+
+void TBBS2Bax::FreshPanel() {
+  // Nothing of the last game stays: its rows, and its clock faces, which the
+  // clocks switched on again draw anew.
+  GoForm->ResetRows(5);
+}
+
+void TBBS2Bax::ShowSideToMove() { GoForm->SetTurnText(Board->IsTurn(TStone::Black) ? Kr("흑") : Kr("백")); }
 
 void TBBS2Bax::ResetBoardForGame() {
   GoForm->ClearStones();

@@ -12,6 +12,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
+#include "gamechannel/recorddialog.h"
 #include "gamechannel/senderrules.h"
 #include "waitroom/cmanager.h"
 #include "waitroom/lobbytext.h"
@@ -57,17 +58,6 @@ bool ParsePart(const std::string& Text, TPart& P) {
   P.Chunk = rest;
   if (P.N < 1 || P.N > kMaxParts || P.I < 1 || P.I > P.N || P.Chunk.size() > kPartSize) return false;
   return P.Name == "GSI" || IsCapitals3(P.Name);
-}
-
-QString RecordFilter() { return platform::Cp949ToUnicode(Kr("Bax 기보 파일 (*.bax)")); }
-
-// A file chosen in the record folder's dialog, or empty.
-std::string ChooseRecord(const char* caption) {
-  QString start = QDir(platform::Cp949ToUnicode(CriticalInfo.gibodir))
-                      .filePath(QFileInfo(platform::Cp949ToUnicode(RecordFileName)).fileName());
-  QString f = platform::CurrentUi().OpenFileName(platform::Cp949ToUnicode(Kr(caption)), start, RecordFilter());
-  if (f.isEmpty()) return {};
-  return platform::UnicodeToCp949(QFileInfo(f).absoluteFilePath());
 }
 
 }  // namespace
@@ -224,7 +214,7 @@ void TBBS2Bax::OpenRecordFile(const std::string& FileName) {
 
 void TBBS2Bax::ViewRecord() {
   if (GameWindowOpen) return;
-  std::string chosen = ChooseRecord("기보 보기");
+  std::string chosen = ChooseRecordFile(Kr("기보 보기"));
   if (chosen.empty()) return;
   OpenRecordFile(chosen);
 }

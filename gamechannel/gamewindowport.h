@@ -76,6 +76,11 @@ class TGameWindowPort {
   // Period seconds and periods (two letters each) for both sides.
   virtual void SetPeriodFromCode(const std::string& code) = 0;
   virtual int LastPeriodSeconds(TStone side) = 0;
+  // The side's clock stands at zero: its last period has run out.
+  virtual bool OutOfTime(TStone side) const = 0;
+  // The running side's time counts from this tick (a move that waited in the
+  // ring started the turn when it arrived).
+  virtual void SetClockStamp(int64_t tick) = 0;
   virtual void SetResult(const std::string& text) = 0;
   virtual std::string Result() const = 0;
   virtual void ResetRows(int rows) = 0;
@@ -150,6 +155,8 @@ class TNullGameWindow : public TGameWindowPort {
   void LoadClocks(const std::string&) override {}
   void SetPeriodFromCode(const std::string&) override {}
   int LastPeriodSeconds(TStone) override { return 0; }
+  bool OutOfTime(TStone) const override { return false; }
+  void SetClockStamp(int64_t) override {}
   void SetResult(const std::string& text) override { result_ = text; }
   std::string Result() const override { return result_; }
   void ResetRows(int) override {}

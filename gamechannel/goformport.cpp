@@ -127,6 +127,8 @@ void TGoFormPort::SetPeriodFromCode(const std::string& code) { Form()->GameInfo-
 int TGoFormPort::LastPeriodSeconds(TStone side) {
   return Form()->GameInfo->LastPeriodSeconds(side == TStone::Black ? 1 : 2);
 }
+bool TGoFormPort::OutOfTime(TStone side) const { return Form()->GameInfo->Clocks().OutOfTime(side); }
+void TGoFormPort::SetClockStamp(int64_t tick) { Form()->GameInfo->Clocks().SetStamp(tick); }
 void TGoFormPort::SetResult(const std::string& text) { Form()->GameInfo->SetPResult(text); }
 std::string TGoFormPort::Result() const { return Form()->GameInfo->PResult(); }
 void TGoFormPort::ResetRows(int rows) { Form()->GameInfo->ResetRows(rows); }

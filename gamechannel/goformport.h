@@ -67,6 +67,8 @@ class TGoFormPort : public TGameWindowPort {
   void LoadClocks(const std::string& code) override;
   void SetPeriodFromCode(const std::string& code) override;
   int LastPeriodSeconds(TStone side) override;
+  bool OutOfTime(TStone side) const override;
+  void SetClockStamp(int64_t tick) override;
   void SetResult(const std::string& text) override;
   std::string Result() const override;
   void ResetRows(int rows) override;

@@ -22,6 +22,7 @@
 #include "gamewindow/zibgoinfo.h"
 #include "platform/codec.h"
 #include "platform/fonts.h"
+#include "platform/inputmethod.h"
 #include "platform/startup.h"
 #include "platform/weblink.h"
 #include "platform/windowplace.h"
@@ -48,6 +49,8 @@ TBaxGoMainForm::TBaxGoMainForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TBaxGoMainForm::~TBaxGoMainForm() {
+  // The program ends with the window still floating on the screen.
+  if (isVisible()) StoreFloatingPlace();
   if (aTimer) aTimer->OnTimer = nullptr;
   Board.OnPointChange = nullptr;
   Board.OnMoved = nullptr;
@@ -214,7 +217,18 @@ void TBaxGoMainForm::showEvent(QShowEvent* e) {
 void TBaxGoMainForm::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   if (isHidden()) hide_pending_ = true;
+  // Hidden by the game channel at the end of a game, view or review (the
+  // window is not closed then): the place it floated at is the next run's.
+  StoreFloatingPlace();
   FormHide();
+}
+
+void TBaxGoMainForm::StoreFloatingPlace() {
+  // Docked, the window keeps the place it floats back to; never shown, it has none.
+  if (!isWindow() || first_show_) return;
+  platform::StoreWindowPlace(*this, GoMainFormInfo.fpleft, GoMainFormInfo.fptop, GoMainFormInfo.fpwidth,
+                             GoMainFormInfo.fpheight);
+  if (BaxStatus) BaxStatus->ReadWriteSection(kGoMainFormInfo, kWriteSection, false);
 }
 
 void TBaxGoMainForm::closeEvent(QCloseEvent* e) {
@@ -282,7 +296,11 @@ void TBaxGoMainForm::FormHide() { ADVImage->SetAnimate(false); }
 
 void TBaxGoMainForm::FormActivate() { FocusChat(); }
 
-void TBaxGoMainForm::FormDeactivate() { ChatBox->CancelComposition(); }
+void TBaxGoMainForm::FormDeactivate() {
+  ChatBox->CancelComposition();
+  // A commentary being written loses its unfinished syllable the same way.
+  platform::CancelComposition(GoEdit);
+}
 
 bool TBaxGoMainForm::FormClose() {
   if (GameWindowOpen && OnNavigate) {

@@ -239,6 +239,8 @@ class TBaxGoMainForm : public QWidget {
   // shown: the mode, layout and editor as before, the board untouched.
   void AbandonCommentaryView();
   void FocusChat();
+  // The floating window's place into the settings, written at once.
+  void StoreFloatingPlace();
 
   // The record's move lines that the board took (a refused move was never
   // played, so stepping back over it takes nothing back).

@@ -1,6 +1,7 @@
 // The game window's chat line and its status bar (macro keys, the place panel).
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "foundation/editpanel.h"
 #include "foundation/statusbar.h"
 #include "gamewindow/baxgomainform.h"
 
@@ -12,7 +13,8 @@ bool MaySend(const std::string& text) { return !text.empty() && text.size() <= 1
 }  // namespace
 
 void TBaxGoMainForm::ChatBoxLine(QObject* Sender, const std::string& Line) {
-  if (!OnSendText || !MaySend(Line)) return;
+  // Ctrl+C, Ctrl+V ... come as one-character lines; no command is bound to them.
+  if (!OnSendText || !MaySend(Line) || HoldsControlBytes(Line)) return;
   LastSendTick = NowTick;
   OnSendText(Sender, 0, Line);
   if (FloodCheck) FloodCheck(Line);

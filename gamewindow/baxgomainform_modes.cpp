@@ -143,7 +143,6 @@ void TBaxGoMainForm::RestoreSnapshot(const TBoardState& State) {
     GameInfo->SetNowPut(std::to_string(last.Y) + " " + std::string(1, static_cast<char>(last.X + 64)));
     GameInfo->SetnBSDied(std::to_string(State.WhiteCaptures));
     GameInfo->SetnWSDied(std::to_string(State.BlackCaptures));
-    GameInfo->SetNowStone(State.SideToMove);
   }
   GoEdit->setReadOnly(false);
   ShowEditor(false);

@@ -305,7 +305,8 @@ void TBaxGoMainForm::BoardMoved(TGoBoard*, TMoveInfo& Info, bool) {
   GameInfo->SetNowTurn(GwText(Info.SideToMove == TStone::Black ? "흑" : "백"));
   GameInfo->SetnBSDied(std::to_string(Info.WhiteCaptures));
   GameInfo->SetnWSDied(std::to_string(Info.BlackCaptures));
-  if (Mode != 1) GameInfo->SetNowStone(Info.SideToMove);
+  // The clocks are the live game's: only its own moves switch them, never a
+  // record, commentary or study stepped on this board.
 }
 
 void TBaxGoMainForm::AnalyseTerritory() {

@@ -58,6 +58,7 @@ void TGameClocks::SetClock(TStone Stone, int MainTime, int Period, int Periods) 
   c.Period = static_cast<uint16_t>(Period);
   c.Periods = static_cast<uint16_t>(Periods);
   c.InByoYomi = false;
+  ZeroReported(Stone == TStone::Black ? TStone::Black : TStone::White) = false;
 }
 
 void TGameClocks::SetTmEnabled(bool On) {
@@ -90,6 +91,7 @@ void TGameClocks::SetNowStone(TStone Stone) {
     starts.TurnStart = 0;
     starts.Limit = starts.Period;
   }
+  ZeroReported(Stone == TStone::White ? TStone::White : TStone::Black) = false;
   StartTimer(true);
   stamp_ = platform::NowTick();
 }
@@ -127,6 +129,7 @@ bool TGameClocks::LoadClocks(std::string_view Code) {
   white_ = w;
   black_.TurnStart = black_.Used;
   white_.TurnStart = white_.Used;
+  zero_reported_black_ = zero_reported_white_ = false;
   return true;
 }
 
@@ -140,6 +143,11 @@ bool TGameClocks::SetPeriodFromCode(std::string_view Code) {
   black_.Period = white_.Period = static_cast<uint16_t>(period);
   black_.Periods = white_.Periods = static_cast<uint16_t>(periods);
   return true;
+}
+
+bool TGameClocks::OutOfTime(TStone Stone) const {
+  const TSideClock& c = Side(Stone == TStone::Black ? TStone::Black : TStone::White);
+  return c.InByoYomi && c.Periods == 0;
 }
 
 int TGameClocks::LastPeriodSeconds(int Side) const {
@@ -158,6 +166,18 @@ void TGameClocks::ClockTick() {
   const int64_t elapsed = static_cast<int64_t>(std::nearbyint(span));  // halves to even
   const TStone side = now_stone_ == TStone::Black ? TStone::Black : TStone::White;
   TSideClock& s = Side(side);
+  if (OutOfTime(side)) {
+    // Nothing is left to count: the clock stands at zero however long the side
+    // stays silent. A side that gets the move at zero (a resumed game) hears once
+    // that its time is up.
+    s.Used = s.Period;
+    if (!ZeroReported(side)) {
+      ZeroReported(side) = true;
+      Fire(side, -1, s.Period);
+    }
+    if (OnTicked) OnTicked(side);
+    return;
+  }
   s.Used = static_cast<uint16_t>(s.TurnStart + (elapsed & 0xFFFF));
   if (!s.InByoYomi && s.Limit > 0 && s.Used >= s.Limit) {
     s.TurnStart = 0;
@@ -169,15 +189,17 @@ void TGameClocks::ClockTick() {
     if (s.Used >= s.Period) ++s.Periods;
   }
   if (s.InByoYomi) {
-    if (s.Used >= s.Period) {
+    if (s.Used >= s.Period || s.Periods == 0) {
       s.TurnStart = 0;
       s.Limit = s.Period;
       stamp_ = now;
-      if (s.Periods > 0) {
-        --s.Periods;
-        Fire(side, -static_cast<int>(s.Periods) - 1, s.Period);
-        if (s.Periods > 0) Fire(side, s.Period, s.Period);
+      if (s.Periods > 0) --s.Periods;
+      if (s.Periods == 0) {
+        s.Used = s.Period;  // the last period is gone: zero left
+        ZeroReported(side) = true;
       }
+      Fire(side, -static_cast<int>(s.Periods) - 1, s.Period);
+      if (s.Periods > 0) Fire(side, s.Period, s.Period);
     } else {
       const int left = s.Period - s.Used;
       if (left < 10 || left % 10 == 0) Fire(side, left, s.Period);

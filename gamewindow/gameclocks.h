@@ -68,6 +68,8 @@ class TGameClocks {
   std::string MainTimeCode() const;
   bool SetPeriodFromCode(std::string_view Code);  // false: ignored
   int LastPeriodSeconds(int Side) const;
+  // The side's last period has run out (or a code says so): its clock stands at zero.
+  bool OutOfTime(TStone Stone) const;
 
   // One tick now (the timer calls it every 500 ms).
   void ClockTick();
@@ -87,6 +89,7 @@ class TGameClocks {
 
  private:
   void Fire(TStone Stone, int LTime, int TUnit);
+  bool& ZeroReported(TStone Side) { return Side == TStone::Black ? zero_reported_black_ : zero_reported_white_; }
   void StartTimer(bool On);
 
   TSideClock black_, white_;
@@ -94,6 +97,8 @@ class TGameClocks {
   TStone now_stone_ = TStone::Black;
   TInfoMode info_mode_ = TInfoMode::Play;
   bool enabled_ = false;
+  // The side's running out of time was reported since its turn began.
+  bool zero_reported_black_ = false, zero_reported_white_ = false;
   std::unique_ptr<platform::Timer> timer_;
 };
 

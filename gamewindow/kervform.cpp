@@ -15,6 +15,7 @@
 
 #include "foundation/baxstatus.h"
 #include "platform/fonts.h"
+#include "platform/inputmethod.h"
 #include "platform/printer.h"
 
 namespace bax {
@@ -62,6 +63,7 @@ void Bound(QLineEdit* e, bool mm, double low, double high, const QString& fallba
 
 QLineEdit* Edit(QWidget* parent, bool enabled = true) {
   auto* e = new QLineEdit(parent);
+  platform::KeepInputMethodAway(e);  // sizes in millimetres: numbers only
   e->setEnabled(enabled);
   e->setFixedWidth(70);
   return e;

@@ -3,14 +3,13 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QWidget>
-#include <QWindow>
 #include <exception>
 #include <malloc.h>
 
 #include "platform/codec.h"
+#include "platform/fontfallbacks.h"
 #include "platform/inputmethod.h"
 #include "platform/paintstyle.h"
-#include "platform/startup.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -22,6 +21,7 @@ void UseWholeScaleFactors() {
 namespace {
 int& BeforeApplication(int& argc) {
   UseWholeScaleFactors();
+  PreferOwnFontFallbacks();
   return argc;
 }
 }  // namespace
@@ -30,7 +30,8 @@ Application::Application(int& argc, char** argv) : QApplication(BeforeApplicatio
   // Pictures that come and go (a list's image between its changes, a dialog's)
   // are given back whole when freed: left to itself the allocator raises its
   // threshold to the largest block freed and keeps the next ones in its heap.
-  mallopt(M_MMAP_THRESHOLD, kMappedApartFrom);
+  // (Setting the threshold turns that off; mallopt(3).)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Qt fills long runs of spans (a tool bar's lines) in the global pool, which
   // would start a thread a core for the first paint; nothing here needs more
   // than one, and the scroll bars, the tall ones of this program's windows,
@@ -41,10 +42,6 @@ Application::Application(int& argc, char** argv) : QApplication(BeforeApplicatio
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-  if (event->type() == QEvent::Expose) {
-    auto* window = qobject_cast<QWindow*>(receiver);
-    if (window && window->isExposed()) MapBackingStore(*window);
-  }
   // The error box belongs over the window whose event failed.
   return DeliverGuarded([&] { return QApplication::notify(receiver, event); }, receiver);
 }

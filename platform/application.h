@@ -1,8 +1,6 @@
-// The client's application object. A window's store is made and mapped as the
-// window is first exposed (platform/startup.h). An exception that leaves an
-// event handler is caught where Qt delivers the event and shown in the error
-// box (through the UI interface); the program goes on. Nothing throws through
-// Qt's event loop.
+// The client's application object. An exception that leaves an event handler
+// is caught where Qt delivers the event and shown in the error box (through the
+// UI interface); the program goes on. Nothing throws through Qt's event loop.
 #pragma once
 
 #include <QApplication>

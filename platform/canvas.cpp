@@ -9,7 +9,6 @@
 
 #include "platform/codec.h"
 #include "platform/fonts.h"
-#include "platform/startup.h"
 
 namespace platform {
 namespace {
@@ -423,14 +422,8 @@ void TBitmap::SetSize(int width, int height) { image_ = MakeImage(width, height)
 
 void TBitmap::SetSize(int width, int height, TColor fill) { image_ = MakeImage(width, height, fill); }
 
-void PrefaultPixels(QImage& image) {
-  // A picture about to be written whole.
-  if (image.sizeInBytes() >= 256 * 1024) MapPagesForWriting(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
-}
-
 QImage MakeImage(int width, int height, TColor fill) {
   QImage img(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
-  PrefaultPixels(img);
   img.fill(ToArgb(fill));
   return img;
 }

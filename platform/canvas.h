@@ -214,7 +214,5 @@ void BitBlt(const TSurface& dst, int x, int y, int w, int h, const TSurface* src
 
 // A new Format_RGB32 image filled with one colour.
 QImage MakeImage(int width, int height, TColor fill = kClWhite);
-// Maps the pages of a large picture that is about to be written whole.
-void PrefaultPixels(QImage& image);
 
 }  // namespace platform

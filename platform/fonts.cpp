@@ -2,9 +2,7 @@
 
 #include <QFontDatabase>
 #include <QStringList>
-#include <QtGui/private/qfontdatabase_p.h>
 #include <cmath>
-#include <fontconfig/fontconfig.h>
 #include <map>
 #include <vector>
 
@@ -37,38 +35,6 @@ const Substitute* Find(const QString& face) {
   return nullptr;
 }
 
-// Whether every face of the family has every printable ASCII character.
-bool DrawsAscii(const QString& family) {
-  const QByteArray name = family.toUtf8();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-  FcObjectSet* objects = FcObjectSetBuild(FC_CHARSET, nullptr);
-  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-  bool all = fonts && fonts->nfont > 0;
-  for (int i = 0; all && i < fonts->nfont; ++i) {
-    FcCharSet* chars = nullptr;
-    all = FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch;
-    for (FcChar32 c = 0x20; all && c < 0x7F; ++c) all = FcCharSetHasChar(chars, c);
-  }
-  if (fonts) FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  return all;
-}
-
-// Qt lets the text of every script share a face's font engine only when it
-// lists the face as writing Latin, which it takes from fontconfig's languages.
-// The Nanum faces are listed without English (they lack accented letters), so
-// each script of their text (a tab's "Bax 바둑") made an engine of its own for
-// the very same face, size and weight, each with its own font configuration
-// match. Their ASCII is complete: they are listed as writing Latin.
-void ListAsLatin(const QString& family) {
-  QFontDatabasePrivate* db = QFontDatabasePrivate::ensureFontDatabase();
-  QtFontFamily* entry = db ? db->family(family) : nullptr;
-  if (!entry || (entry->writingSystems[QFontDatabase::Latin] & QtFontFamily::Supported)) return;
-  if (DrawsAscii(family)) entry->writingSystems[QFontDatabase::Latin] = QtFontFamily::Supported;
-}
-
 }  // namespace
 
 QString SubstituteFace(const QString& face) {
@@ -86,7 +52,6 @@ QString SubstituteFace(const QString& face) {
       break;
     }
   chosen.emplace(s, pick);
-  ListAsLatin(pick);
   return pick;
 }
 

@@ -14,11 +14,46 @@ namespace {
 
 // Read-only views (the memo history, a finished commentary) and fields that
 // keep input methods away take no text from one either.
-bool TakesNoText(const QWidget* w) {
+bool TakesNoText(QWidget* w) {
   const QVariant read_only = w->property("readOnly");
   if (read_only.isValid() && read_only.toBool()) return true;
-  return !w->testAttribute(Qt::WA_InputMethodEnabled);
+  if (!w->testAttribute(Qt::WA_InputMethodEnabled)) return true;
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QCoreApplication::sendEvent(w, &query);
+  return !query.value(Qt::ImEnabled).toBool();
 }
+
+// Answers "no" for the fields it watches when asked whether they take
+// input-method text; every other question goes to the field itself.
+class InputMethodAway : public QObject {
+ public:
+  static InputMethodAway& Get() {
+    static InputMethodAway* away = new InputMethodAway(QCoreApplication::instance());
+    return *away;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::InputMethodQuery) return false;
+    auto* query = static_cast<QInputMethodQueryEvent*>(event);
+    if (!(query->queries() & Qt::ImEnabled)) return false;
+    const Qt::InputMethodQueries rest = query->queries() & ~Qt::InputMethodQueries(Qt::ImEnabled);
+    if (rest) {
+      QInputMethodQueryEvent others(rest);
+      QCoreApplication::sendEvent(watched, &others);
+      for (int bit = 0; bit < 32; ++bit) {
+        const auto q = Qt::InputMethodQuery(1u << bit);
+        if (rest & q) query->setValue(q, others.value(q));
+      }
+    }
+    query->setValue(Qt::ImEnabled, false);
+    query->accept();
+    return true;
+  }
+
+ private:
+  using QObject::QObject;
+};
 
 class InputGuard : public QObject {
  public:
@@ -158,6 +193,13 @@ class InputGuard : public QObject {
 
 void InstallInputGuard() {
   if (QCoreApplication::instance()) InputGuard::Get();
+}
+
+void KeepInputMethodAway(QWidget* w) {
+  if (!w || !QCoreApplication::instance()) return;
+  w->setAttribute(Qt::WA_InputMethodEnabled, false);
+  w->setInputMethodHints(w->inputMethodHints() | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+  w->installEventFilter(&InputMethodAway::Get());
 }
 
 void CancelComposition(QWidget* w) {

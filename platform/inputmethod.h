@@ -22,4 +22,11 @@ void InstallInputGuard();
 // it commits the syllable afterwards, the commit is dropped.
 void CancelComposition(QWidget* w);
 
+// For a field that holds only ASCII (an ID, a password, a number): no input
+// method composes in it, whatever mode the desktop's is in (Hangul mode would
+// turn "h2user" into jamo), and the hints say Latin only. A line edit tells
+// the input method it takes text whatever its attributes say, so the field's
+// answer to that question is changed here.
+void KeepInputMethodAway(QWidget* w);
+
 }  // namespace platform

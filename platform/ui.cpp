@@ -80,7 +80,8 @@ int ScriptedUi::Exec(QDialog& dialog, const std::string& name) {
   return result;
 }
 
-QString ScriptedUi::OpenFileName(const QString&, const QString&, const QString&) {
+QString ScriptedUi::OpenFileName(const QString&, const QString& folder, const QString&) {
+  open_starts.push_back(folder);
   if (open_files.empty()) return {};
   QString f = open_files.front();
   open_files.pop_front();

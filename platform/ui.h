@@ -79,6 +79,7 @@ class ScriptedUi : public Ui {
   std::vector<QPointer<QWidget>> error_owners;    // and of each error box
   std::deque<QString> open_files;  // answers of OpenFileName, then empty
   std::deque<QString> save_files;  // answers of SaveFileName, then empty
+  std::vector<QString> open_starts;  // where each OpenFileName was to start
   int default_result = kMrCancel;
 
   // How many actions are still queued (for all names).

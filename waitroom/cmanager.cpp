@@ -226,8 +226,8 @@ void TCManager::UpdateRoomInfo(int room) {
 }
 
 void TCManager::PlayerIdle(int player) {
-  if (!IsUser(player) || Users[player].PlayState != 190) return;
-  Users[player].PlayState = 10;
+  if (!IsUser(player) || Users[player].PlayState != kPlayGame) return;
+  Users[player].PlayState = kPlayIdle;
   Raise(OnMemberChange, 3, player);
   Raise(OnUserChange, 3, player);
 }
@@ -281,10 +281,10 @@ void TCManager::MoveUser(int user, int from, int to) {
   }
   TSlotNode& t = Rooms[to];
   if (to == 0) {
-    u.PlayState = 10;
+    u.PlayState = kPlayIdle;
     if (!IsUser(Links[Head(0)].Next)) ResetRoom(0);
   } else if (t.State == kRoomMulti && t.Owner == user) {
-    u.PlayState = 200;
+    u.PlayState = kPlayMultiHost;
   }
   LinkAtTail(user, to);
   u.Room = to;
@@ -444,8 +444,8 @@ void TCManager::GameStarted(int userA, int userB) {
     UpdateRoomInfo(r);
   }
   for (int p : {userA, userB}) {
-    if (Users[p].PlayState <= 140) {
-      Users[p].PlayState = 190;
+    if (Users[p].PlayState <= kPlayFreeMax) {
+      Users[p].PlayState = kPlayGame;
       Raise(OnMemberChange, 3, p);
       Raise(OnUserChange, 3, p);
     }
@@ -479,7 +479,7 @@ void TCManager::ReviewStarted(int user) {
   Touch(r);
   Rooms[r].State = kRoomReview;
   Rooms[r].Player1 = user;
-  Users[user].PlayState = 180;
+  Users[user].PlayState = kPlayReview;
   UpdateRoomInfo(r);
   Raise(OnMemberChange, 3, user);
   Raise(OnUserChange, 3, user);
@@ -491,7 +491,7 @@ void TCManager::ReviewEnded(int user) {
   if (!IsRoom(r)) return;
   Touch(r);
   Rooms[r].State = kRoomPlain;
-  Users[user].PlayState = 10;
+  Users[user].PlayState = kPlayIdle;
   UpdateRoomInfo(r);
   Raise(OnMemberChange, 3, user);
   Raise(OnUserChange, 3, user);

@@ -31,10 +31,10 @@ struct TUserNode {
   std::string UserId;    // at most 8 bytes
   std::string NickName;  // at most 10 bytes
   uint16_t ConnNo = 0;
-  uint8_t InviteFlag = 0;  // 10 refuses invitations
+  uint8_t InviteFlag = 0;  // kInviteRefused, or accepts invitations
   uint8_t Level = 0;
-  uint8_t RecordFlag = 0;  // 30 statistics not public
-  uint8_t PlayState = 0;   // 10 idle, 180 review, 190 game, 200 simultaneous host
+  uint8_t RecordFlag = 0;  // kRecordClosed, or statistics public
+  uint8_t PlayState = 0;   // kPlayIdle, kPlayReview, kPlayGame or kPlayMultiHost
   std::string LevelText;   // padded
   int32_t Room = -1;       // -1: not present
 };
@@ -65,15 +65,28 @@ enum : int32_t {
   kRoomMulti = 190,
 };
 
+// A user's play state; a value above kPlayFreeMax counts as busy.
+enum : uint8_t {
+  kPlayIdle = 10,
+  kPlayFreeMax = 140,
+  kPlayReview = 180,     // leads a review
+  kPlayGame = 190,       // plays a game
+  kPlayMultiHost = 200,  // hosts simultaneous games
+};
+
+// A user's invitation and statistics flags (any other value counts as the second).
+constexpr uint8_t kInviteRefused = 10, kInviteAccepted = 20;
+constexpr uint8_t kRecordClosed = 30, kRecordOpen = 10;
+
 // What a user record (user-in packet) or a room member entry carries, already
 // taken out of its wire fields.
 struct TUserData {
   int Index = 0;
   uint16_t ConnNo = 0;
-  uint8_t InviteFlag = 20;
-  uint8_t RecordFlag = 10;
+  uint8_t InviteFlag = kInviteAccepted;
+  uint8_t RecordFlag = kRecordOpen;
   uint8_t Level = 0;
-  uint8_t PlayState = 10;
+  uint8_t PlayState = kPlayIdle;
   std::string UserId;
   std::string NickName;
 };
@@ -81,7 +94,7 @@ struct TUserData {
 // What a room record carries.
 struct TRoomData {
   int Room = 0;
-  int State = 10;
+  int State = kRoomPlain;
   int Player1 = -1;
   int Player2 = -1;
   int Owner = -1;

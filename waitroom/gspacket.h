@@ -158,6 +158,9 @@ struct TGSUserInfo {
   uint16_t ConnNo = 0;
   std::string UserId;    // 8-byte field
   std::string NickName;  // 10-byte field
+  // Of the local user's nickname a login sends no more than this (other users'
+  // arrive with up to 10 bytes); the dialogs that take it take no more either.
+  static constexpr size_t kLoginNickBytes = 8;
   static bool Decode(const uint8_t* p, size_t n, TGSUserInfo& out);
   std::string Encode() const;
 };

@@ -10,7 +10,7 @@ std::vector<TFoundUser> PickerRows(const TCManager& model, int mode, const std::
   for (int u : model.RoomMembers(model.OwnRoom)) {
     if (rows.size() >= limit) break;
     const TUserNode& user = model.Users[u];
-    if (mode == pmWatch && (user.PlayState <= 140 || user.UserId == hostId)) continue;
+    if (mode == pmWatch && (user.PlayState <= kPlayFreeMax || user.UserId == hostId)) continue;
     rows.push_back({u, user.UserId});
   }
   return rows;

@@ -77,7 +77,7 @@ std::string SearchStatusWord(const TCManager& model, int user) {
   static const std::string talk = platform::Utf8ToCp949("대화"), wait = platform::Utf8ToCp949("대기"),
                            review = platform::Utf8ToCp949("복기"), game = platform::Utf8ToCp949("대국"),
                            watch = platform::Utf8ToCp949("관전"), teach = platform::Utf8ToCp949("지도");
-  const std::string& playing = u.PlayState > 140 ? game : watch;
+  const std::string& playing = u.PlayState > kPlayFreeMax ? game : watch;
   switch (r.State) {
     case kRoomPlain: return talk;
     case kRoomLobby: return wait;
@@ -98,8 +98,8 @@ TSearchCells SearchCells(const TCManager& model, int user) {
   c.Level = u.LevelText;
   c.LevelCode = u.Level;
   c.Status = SearchStatusWord(model, user);
-  c.InviteRefused = u.InviteFlag == 10;
-  c.RecordClosed = u.RecordFlag == 30;
+  c.InviteRefused = u.InviteFlag == kInviteRefused;
+  c.RecordClosed = u.RecordFlag == kRecordClosed;
   return c;
 }
 

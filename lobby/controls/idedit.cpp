@@ -3,7 +3,10 @@
 #include <QKeyEvent>
 
 #include "foundation/notify.h"
+#include "lobby/controls/byteedit.h"
 #include "lobby/controls/idfilter.h"
+#include "platform/inputmethod.h"
+#include "waitroom/gspacket.h"
 
 namespace bax {
 
@@ -11,7 +14,8 @@ TFilteredEdit::TFilteredEdit(Kind kind, QWidget* parent) : QLineEdit(parent), ki
   // Whatever reaches the text by other roads than a key (paste, drop, the input
   // method's commit) is filtered here.
   connect(this, &QLineEdit::textEdited, this, &TFilteredEdit::Edited);
-  if (kind_ == IdField) setAttribute(Qt::WA_InputMethodEnabled, false);
+  // IDs and passwords are ASCII: Hangul mode must not compose in them.
+  if (kind_ == IdField) platform::KeepInputMethodAway(this);
 }
 
 void TFilteredEdit::Refused(QChar c) {
@@ -45,10 +49,16 @@ void TFilteredEdit::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
+void TFilteredEdit::SetStoredText(const QString& text) {
+  setText(kind_ == NickField ? CutToBytes(text, int(TGSUserInfo::kLoginNickBytes)) : text);
+}
+
 void TFilteredEdit::Edited(const QString& text) {
   if (fixing_) return;
   QChar refused;
   QString clean = kind_ == IdField ? FilterIdText(text, &refused) : FilterNickText(text, &refused);
+  // The nickname holds what a login sends of it, so the user sees the one others will.
+  if (kind_ == NickField) clean = CutToBytes(clean, int(TGSUserInfo::kLoginNickBytes));
   if (clean != text) {
     fixing_ = true;
     int pos = cursorPosition() - (text.size() - clean.size());

@@ -1,5 +1,6 @@
 // Line edits for the ID (and password) and the nickname: they apply the field's
 // character rules to typed keys, and to pasted, dropped and input-method text.
+// The nickname field holds no more than a login sends of it.
 #pragma once
 
 #include <QLineEdit>
@@ -11,6 +12,9 @@ class TFilteredEdit : public QLineEdit {
   enum Kind { IdField, NickField };
   TFilteredEdit(Kind kind, QWidget* parent = nullptr);
   Kind FieldKind() const { return kind_; }
+  // Puts a stored text in as the field's rules let it stand (a nickname stored
+  // longer shows as the login will send it).
+  void SetStoredText(const QString& text);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include "engine/cp949.h"
 #include "foundation/notify.h"
+#include "waitroom/gspacket.h"
 #include "waitroom/lobbytext.h"
 #include "platform/codec.h"
 
@@ -73,7 +74,7 @@ bool TakeIdAndNick(const QString& idText, const QString& nickText, std::string& 
   }
   nick = platform::UnicodeToCp949(nickText);
   if (nick.empty()) nick = id;
-  nick = std::string(CutCp949(nick, 10));
+  nick = std::string(CutCp949(nick, TGSUserInfo::kLoginNickBytes));
   return true;
 }
 

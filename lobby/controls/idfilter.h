@@ -23,7 +23,8 @@ QString FilterNickText(const QString& text, QChar* refused = nullptr);
 
 // The ID and nickname as the two dialogs take them on OK: the ID must be 4 to 8
 // bytes (otherwise the notice is shown and the result is false); an empty nickname
-// becomes the ID; the nickname is cut to 10 bytes without splitting a character.
+// becomes the ID; the nickname is cut to what a login sends of it (8 bytes)
+// without splitting a character.
 bool TakeIdAndNick(const QString& idText, const QString& nickText, std::string& id, std::string& nick);
 
 // The notices for a refused character, as CP949 bytes.

@@ -67,13 +67,17 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : platform::ModalForm(parent) {
 
   tsMacro = new QWidget(pcEnvSet);
   auto* macros = new QGridLayout(tsMacro);
-  macros->addWidget(new QLabel(Q("단축키"), tsMacro), 0, 0);
-  macros->addWidget(new QLabel(Q("내 용"), tsMacro), 0, 1);
+  // Each heading stands over its column: the keys, and the texts that take the width.
+  lbMacroKey = new QLabel(Q("단축키"), tsMacro);
+  lbMacroText = new QLabel(Q("내 용"), tsMacro);
+  macros->addWidget(lbMacroKey, 0, 0, Qt::AlignHCenter);
+  macros->addWidget(lbMacroText, 0, 1, Qt::AlignHCenter);
+  macros->setColumnStretch(1, 1);
   for (int n = 1; n <= 9; ++n) {
     edMacro[n] = new TByteLimitEdit(kMacroBytes, tsMacro);
     edMacro[n]->setObjectName(QStringLiteral("edMacro%1").arg(n));
     edMacro[n]->installEventFilter(this);
-    macros->addWidget(new QLabel(QStringLiteral("Alt+%1").arg(n), tsMacro), n, 0);
+    macros->addWidget(new QLabel(QStringLiteral("Alt+%1").arg(n), tsMacro), n, 0, Qt::AlignHCenter);
     macros->addWidget(edMacro[n], n, 1);
   }
 

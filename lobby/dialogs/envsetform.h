@@ -53,6 +53,8 @@ class TEnvSetForm : public platform::ModalForm {
   QWidget* tsBoard;
   std::array<TBevelPanel*, 6> Color{};   // [1..5]
   std::array<TByteLimitEdit*, 10> edMacro{};  // [1..9]
+  QLabel* lbMacroKey;   // "단축키", over the keys
+  QLabel* lbMacroText;  // "내 용", over the texts
   QSpinBox* seTime;
   QCheckBox* cbSVar;
   QCheckBox* cbRVar;

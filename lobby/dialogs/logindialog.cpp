@@ -72,7 +72,7 @@ void TLoginForm::showEvent(QShowEvent* e) {
 }
 
 void TLoginForm::FormShow() {
-  eAlias->setText(Cp949ToUnicode(LoginInfo.nickname));
+  eAlias->SetStoredText(Cp949ToUnicode(LoginInfo.nickname));
   eUser->setText(Cp949ToUnicode(LoginInfo.userid));
   if (eAlias->text().isEmpty())
     eAlias->setFocus();

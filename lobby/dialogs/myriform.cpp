@@ -88,7 +88,7 @@ void TMyRIForm::WaitListDrawItem(platform::TCanvas& c, const platform::TRect& re
   c.FillRect(rect);
   const TUserNode& u = LobbyManager->Users[user];
   c.Brush.Style = platform::TBrushStyle::Clear;
-  c.Font.Color = u.InviteFlag == 10 ? kGrey : kWhite;
+  c.Font.Color = u.InviteFlag == kInviteRefused ? kGrey : kWhite;
   c.TextRect(rect, rect.Left + 3 + WIHeader->sectionPosition(0), rect.Top + 3, PickerName(*LobbyManager, user));
   c.Font.Color = LevelColor(u.Level);
   c.TextRect(rect, rect.Left + 3 + WIHeader->sectionPosition(1), rect.Top + 3, u.LevelText);

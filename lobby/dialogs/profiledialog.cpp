@@ -180,11 +180,17 @@ void TMyInfoForm::ShowStatistics() {
 }
 
 void TMyInfoForm::FormShow() {
+  // White on the background colour, the selection as the lobby's lists draw it.
   QPalette pal = WaitList->palette();
   pal.setColor(QPalette::Base, platform::ToQColor(Palette[std::clamp(EnvSetInfo.basecolor, 0, 18)]));
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::Text, Qt::white);
+    pal.setColor(g, QPalette::Highlight, QColor(0, 0, 0x80));
+    pal.setColor(g, QPalette::HighlightedText, Qt::white);
+  }
   WaitList->setPalette(pal);
   eUser->setText(Cp949ToUnicode(LoginInfo.userid));
-  eAlias->setText(Cp949ToUnicode(LoginInfo.nickname));
+  eAlias->SetStoredText(Cp949ToUnicode(LoginInfo.nickname));
   if (BaxStatus) BaxStatus->LoadPassword();
   ePass->setText(LoginInfo.savepass ? Cp949ToUnicode(LoginInfo.password) : QString());
   cbSavePass->setChecked(LoginInfo.savepass);

@@ -164,12 +164,20 @@ void TSearchForm::rgSCondClick() {
 void TSearchForm::FillList() {
   SListBox->Clear();
   for (size_t i = 0; i < Results.size(); ++i) SListBox->AddItem();
+  FitColumns();
   SListBox->Repaint();
+}
+
+void TSearchForm::FitColumns() {
+  // The name takes what the others leave of the rows' width: with the scroll
+  // bar shown, the last column stays clear of it.
+  SHeader->resizeSection(1, std::max(1, SListBox->ClientWidth() - 192));
 }
 
 void TSearchForm::SearchBtnClick() {
   Results.clear();
   SListBox->Clear();
+  FitColumns();
   const int mode = Mode();
   const std::string text = platform::UnicodeToCp949(NameEdit->text());
   if ((mode == smId || mode == smNick) && text.empty()) {
@@ -245,8 +253,8 @@ void TSearchForm::SListBoxMouseDown(Qt::MouseButton button, int x, int y) {
   if (user < 0) return;
   const TUserNode& u = LobbyManager->Users[user];
   PMiGSet->setText(QString::number(u.Room) + Q(" 번방 입실"));
-  PMiInvite->setEnabled(u.Room != LobbyManager->OwnRoom && u.InviteFlag != 10);
-  PMiProfile->setEnabled(u.RecordFlag != 30);
+  PMiInvite->setEnabled(u.Room != LobbyManager->OwnRoom && u.InviteFlag != kInviteRefused);
+  PMiProfile->setEnabled(u.RecordFlag != kRecordClosed);
   if (PopupMenu)
     PopupMenu(PMenu, x, y);
   else

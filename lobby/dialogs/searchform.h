@@ -85,6 +85,7 @@ class TSearchForm : public platform::ModalForm {
 
  private:
   void FillList();
+  void FitColumns();
   bool shown_ = false;
 };
 

@@ -17,6 +17,7 @@ TOwnerListBox::TOwnerListBox(QWidget* parent, int itemHeight)
     : QWidget(parent), item_height_(std::max(1, itemHeight)), image_(platform::MakeImage(1, 1)), canvas_(&image_) {
   sbar_ = new QScrollBar(Qt::Vertical, this);
   sbar_->setRange(0, 0);
+  sbar_->hide();  // until the rows overflow
   connect(sbar_, &QScrollBar::valueChanged, this, [this](int v) {
     if (!sbar_by_program_) SetTopIndex(v);
   });
@@ -24,9 +25,13 @@ TOwnerListBox::TOwnerListBox(QWidget* parent, int itemHeight)
   setMinimumSize(20, item_height_);
 }
 
-int TOwnerListBox::ClientWidth() const { return std::max(1, width() - kScrollBarW); }
+int TOwnerListBox::ClientWidth() const { return std::max(1, width() - (bar_shown_ ? kScrollBarW : 0)); }
 
 int TOwnerListBox::VisibleRows() const { return std::max(1, (height() + item_height_ - 1) / item_height_); }
+
+int TOwnerListBox::WholeRows() const { return std::max(1, height() / item_height_); }
+
+int TOwnerListBox::MaxTopIndex() const { return std::max(0, count_ - WholeRows()); }
 
 void TOwnerListBox::AddItem() {
   ++count_;
@@ -40,7 +45,7 @@ void TOwnerListBox::DeleteItem(int index) {
     item_index_ = -1;
   else if (item_index_ > index)
     --item_index_;
-  if (top_index_ >= count_) top_index_ = std::max(0, count_ - 1);
+  top_index_ = std::min(top_index_, MaxTopIndex());
   UpdateScrollBar();
 }
 
@@ -63,7 +68,8 @@ void TOwnerListBox::SetItemIndex(int index) {
 }
 
 void TOwnerListBox::SetTopIndex(int index) {
-  index = std::clamp(index, 0, std::max(0, count_ - 1));
+  // No further than where the last row fills the bottom.
+  index = std::clamp(index, 0, MaxTopIndex());
   if (index == top_index_) return;
   top_index_ = index;
   UpdateScrollBar();
@@ -132,10 +138,17 @@ void TOwnerListBox::Flush() { update(); }
 
 void TOwnerListBox::UpdateScrollBar() {
   sbar_by_program_ = true;
-  sbar_->setRange(0, std::max(0, count_ - height() / item_height_));
-  sbar_->setPageStep(std::max(1, height() / item_height_));
+  sbar_->setRange(0, MaxTopIndex());
+  sbar_->setPageStep(WholeRows());
   sbar_->setValue(top_index_);
   sbar_by_program_ = false;
+  // The bar shows only while the rows overflow; the rows take its width otherwise.
+  const bool overflow = count_ > WholeRows();
+  if (overflow == bar_shown_) return;
+  bar_shown_ = overflow;
+  sbar_->setVisible(overflow);
+  image_stale_ = true;
+  Flush();
 }
 
 void TOwnerListBox::paintEvent(QPaintEvent*) {
@@ -150,6 +163,8 @@ void TOwnerListBox::paintEvent(QPaintEvent*) {
 void TOwnerListBox::resizeEvent(QResizeEvent*) {
   sbar_->setGeometry(width() - kScrollBarW, 0, kScrollBarW, height());
   image_stale_ = true;
+  // A list grown taller shows rows above the top instead of space below the last.
+  top_index_ = std::min(top_index_, MaxTopIndex());
   UpdateScrollBar();
   Flush();
 }

@@ -36,6 +36,11 @@ class TOwnerListBox : public QWidget {
   void SetTopIndex(int index);
   // Rows that fit wholly or partly in the visible area.
   int VisibleRows() const;
+  // Rows that fit wholly; the top row goes no further than where the last row
+  // fills the bottom, and the scroll bar shows only when the rows overflow.
+  int WholeRows() const;
+  int MaxTopIndex() const;
+  bool ScrollBarShown() const { return bar_shown_; }
   // The item under a point of the list, -1 when none.
   int ItemAtPos(int x, int y) const;
   // The row's rectangle in the list's coordinates (it may lie outside the view).
@@ -60,6 +65,7 @@ class TOwnerListBox : public QWidget {
   std::function<void(Qt::MouseButton button, int x, int y)> OnMouseDown;
   std::function<void(Qt::MouseButton button, int x, int y)> OnMouseUp;
 
+  // The width the rows take: the list's, less the scroll bar while it shows.
   int ClientWidth() const;
 
  protected:
@@ -89,6 +95,7 @@ class TOwnerListBox : public QWidget {
   mutable bool image_stale_ = false;
   QScrollBar* sbar_;
   bool sbar_by_program_ = false;
+  bool bar_shown_ = false;
 };
 
 }  // namespace bax

@@ -148,12 +148,12 @@ void TSlotView::DrawRow(const platform::TRect& Rect, int Row, int Kind) {
   const char* state = nullptr;
   platform::TColor stateColor = kWhite;
   switch (s.State) {
-    case 10: state = "대기중"; break;
-    case 110: state = "대기실"; break;
-    case 120: state = "복기중"; stateColor = platform::RGBColor(0xFF, 0xFF, 0); break;
-    case 140: state = "대기중"; break;
-    case 150: state = "대국중"; stateColor = platform::RGBColor(0, 0xFF, 0); break;
-    case 190: state = "다면기"; stateColor = platform::RGBColor(0xFF, 0x80, 0xFF); break;
+    case kRoomPlain: state = "대기중"; break;
+    case kRoomLobby: state = "대기실"; break;
+    case kRoomReview: state = "복기중"; stateColor = platform::RGBColor(0xFF, 0xFF, 0); break;
+    case kRoomWaiting: state = "대기중"; break;
+    case kRoomGame: state = "대국중"; stateColor = platform::RGBColor(0, 0xFF, 0); break;
+    case kRoomMulti: state = "다면기"; stateColor = platform::RGBColor(0xFF, 0x80, 0xFF); break;
     default: break;
   }
   if (state) put(1, Kr(state), stateColor);

@@ -31,15 +31,20 @@ constexpr platform::TColor kPale = platform::RGBColor(0xD2, 0xFF, 0xD2);
 std::array<platform::TColor, 7> g_list_colors = DefaultListColors();
 TUserView* g_menu_view = nullptr;
 
+// The list of all users free to play is filled with those whose play state is
+// below the first, and an update drops those at the second or above (between
+// the two lies no state a server sends).
+constexpr int kFreeListTakesBelow = 150, kFreeListDropsFrom = 160;
+
 const char* const kCaptions[9] = {"대국 신청", "초대 하기", "-", "전적 요청", "-", "메모 설정", "친구 등록", "-", "선택 취소"};
 
 int StatusClass(const TCManager& m, int user) {
   int room = m.Users[user].Room;
   int state = m.IsRoom(room) ? m.Rooms[room].State : 0;
   switch (state) {
-    case 120: return 0;
-    case 10: return 2;
-    case 110: return 3;
+    case kRoomReview: return 0;
+    case kRoomPlain: return 2;
+    case kRoomLobby: return 3;
     default: return 1;
   }
 }
@@ -132,18 +137,18 @@ std::string TUserView::StatusText(int User) const {
   if (model_->IsRoom(u.Room)) {
     const TSlotNode& s = model_->Rooms[u.Room];
     switch (s.State) {
-      case 10: word = "대화"; break;
-      case 110:
-      case 140: word = "대기"; break;
-      case 120: word = "복기"; break;
-      case 150: word = u.PlayState > 140 ? "대국" : "관전"; break;
-      case 190: word = s.Owner == User ? "지도" : u.PlayState > 140 ? "대국" : "관전"; break;
+      case kRoomPlain: word = "대화"; break;
+      case kRoomLobby:
+      case kRoomWaiting: word = "대기"; break;
+      case kRoomReview: word = "복기"; break;
+      case kRoomGame: word = u.PlayState > kPlayFreeMax ? "대국" : "관전"; break;
+      case kRoomMulti: word = s.Owner == User ? "지도" : u.PlayState > kPlayFreeMax ? "대국" : "관전"; break;
       default: break;
     }
   }
   std::string t = word ? Kr(word) : std::string();
-  t += u.InviteFlag == 10 ? "-" : "+";
-  t += u.RecordFlag == 30 ? "-" : "+";
+  t += u.InviteFlag == kInviteRefused ? "-" : "+";
+  t += u.RecordFlag == kRecordClosed ? "-" : "+";
   return t;
 }
 
@@ -168,7 +173,7 @@ void TUserView::DrawRow(const platform::TRect& Rect, int Row, int Kind) {
       c.Font.Color = color;
       c.TextRect(Rect, Rect.Left + 2 + header_->sectionPosition(col), Rect.Top + 3, text);
     };
-    put(0, u.NickName + "(" + u.UserId + ")", u.InviteFlag == 10 ? kGrey : kWhite);
+    put(0, u.NickName + "(" + u.UserId + ")", u.InviteFlag == kInviteRefused ? kGrey : kWhite);
     put(1, u.LevelText, LevelColor(u.Level));
     put(2, StatusText(user), kPale);
     c.Brush.Style = platform::TBrushStyle::Solid;
@@ -236,7 +241,7 @@ void TUserView::ShowMembers(int Room) {
       if (std::as_const(*model_).Rooms[r].Members <= 0) continue;
       for (int u : model_->RoomMembers(r)) {
         const TUserNode& n = std::as_const(*model_).Users[u];
-        if (n.InviteFlag != 10 && n.PlayState < 150) take(u);
+        if (n.InviteFlag != kInviteRefused && n.PlayState < kFreeListTakesBelow) take(u);
       }
     }
   } else if (model_->IsRoom(Room)) {
@@ -267,7 +272,7 @@ void TUserView::MemberChanged(int Kind, int User) {
 bool TUserView::Shown(int Kind, int User) const {
   const TUserNode& u = model_->Users[User];
   if (u.Room < 0 && Kind != 1) return false;
-  return u.InviteFlag != 10 && u.PlayState < 160 && Kind != 2;
+  return u.InviteFlag != kInviteRefused && u.PlayState < kFreeListDropsFrom && Kind != 2;
 }
 
 void TUserView::WaitingUserChanged(int Kind, int User) {
@@ -346,28 +351,28 @@ void PrepareUserMenu(TUserView& View, TCManager& m) {
   const TUserNode& n = m.Users[u];
   int R = n.Room, own = m.OwnRoom;
   int S = m.IsRoom(R) ? m.Rooms[R].State : 0;
-  bool accepts = n.InviteFlag != 10;
+  bool accepts = n.InviteFlag != kInviteRefused;
   auto set = [&](int tag, bool on) { View.MenuItem(tag)->setEnabled(on); };
   View.MenuItem(6)->setText(QString::fromUtf8(IsFriend(n.UserId) ? "친구 해제" : "친구 등록"));
-  set(3, n.RecordFlag != 30);
-  set(1, accepts && n.PlayState <= 140 && own != 0 && own != R);
+  set(3, n.RecordFlag != kRecordClosed);
+  set(1, accepts && n.PlayState <= kPlayFreeMax && own != 0 && own != R);
   View.MenuItem(0)->setText(QString::fromUtf8("대국 신청"));
   bool game;
   if (GameWindowOpen) {
     game = false;
-  } else if (S == 190) {
+  } else if (S == kRoomMulti) {
     if (m.Rooms[R].Owner == u) {
       game = true;
-    } else if (n.PlayState == 190) {
+    } else if (n.PlayState == kPlayGame) {
       View.MenuItem(0)->setText(QString::fromUtf8("관전 하기"));
       game = true;
     } else {
       game = false;
     }
   } else if (R == own) {
-    game = R == 0 ? accepts : S == 10;
+    game = R == 0 ? accepts : S == kRoomPlain;
   } else {
-    game = accepts && n.PlayState <= 140;
+    game = accepts && n.PlayState <= kPlayFreeMax;
   }
   set(0, game);
   set(5, true);

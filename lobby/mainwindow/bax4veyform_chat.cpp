@@ -6,6 +6,7 @@
 #include "engine/codes.h"
 #include "engine/cp949.h"
 #include "foundation/baxglobal.h"
+#include "foundation/editpanel.h"
 #include "foundation/notify.h"
 #include "foundation/terminal.h"
 #include "lobby/mainwindow/bax4veyform.h"
@@ -149,6 +150,8 @@ void TBax4VeyForm::FindUsers(const std::string& text) {
 // ---- The typed line ----
 
 void TBax4VeyForm::ChatBoxLine(const std::string& line) {
+  // Ctrl+C, Ctrl+V ... come as one-character lines; no command is bound to them.
+  if (HoldsControlBytes(line)) return;
   if (!LobbyComplete) {
     ShowNotify(Kr("정보를 받는 중에는 대화가 안됩니다."), 1500);
     return;

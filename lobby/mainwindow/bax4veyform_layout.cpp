@@ -25,6 +25,8 @@ namespace bax {
 
 namespace {
 
+constexpr int kTerminalMargin = 3;
+
 QWidget* ListPanel(QWidget* parent, const char* name, QHeaderView*& header, TOwnerListBox*& list, int itemHeight) {
   auto* panel = new QWidget(parent);
   panel->setObjectName(name);
@@ -104,6 +106,8 @@ QWidget* TBax4VeyForm::CreateLobbyWidgets(QWidget* parent) {
   Terminal->setObjectName("Terminal");
   Terminal->SetFGColor(10);
   Terminal->SetIMBtnBC(6);
+  // The text keeps clear of the panel's left edge.
+  Terminal->SetLeftMargin(kTerminalMargin);
   // Made at the stored size the first show gives it, for the reason below.
   ChatBox = new TEditPanel(ChatPanel, MainFormInfo.fontsize);
   ChatBox->setObjectName("ChatBox");

@@ -270,9 +270,9 @@ void TBax4VeyForm::UpdateButtons() {
   if (Connected && m && m->IsRoom(m->OwnRoom)) {
     int state = m->Rooms[m->OwnRoom].State;
     bool notHost = MultiHostId != MyId;
-    Enable(sbVGibo, notHost && state <= 110);
-    Enable(sbStudy, notHost && state == 10);
-    Enable(sbVGame, notHost && state > 110 && !GameWindowOpen);
+    Enable(sbVGibo, notHost && state <= kRoomLobby);
+    Enable(sbStudy, notHost && state == kRoomPlain);
+    Enable(sbVGame, notHost && state > kRoomLobby && !GameWindowOpen);
   }
 }
 
@@ -327,8 +327,8 @@ void TBax4VeyForm::ProfileDialog() {
   TGSProfile p;
   p.UserIndex = LobbyManager->OwnIndex;
   p.ConnNo = LobbyManager->OwnConnNo;
-  p.InviteFlag = LoginInfo.inviteon ? 20 : 10;
-  p.RecordFlag = LoginInfo.profile ? 10 : 30;
+  p.InviteFlag = LoginInfo.inviteon ? kInviteAccepted : kInviteRefused;
+  p.RecordFlag = LoginInfo.profile ? kRecordOpen : kRecordClosed;
   p.Level = static_cast<uint8_t>(LoginInfo.golevel);
   LobbyManager->OwnLevelText = GradeText(false, LoginInfo.golevel);
   SendRecord(p);

@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -166,8 +167,14 @@ void TBax4VeyForm::FormShow() {
   LobbyComplete = true;
   SetUpTerminal();
   CreateMemoForms();
-  // The window's place was put as it began to show (setVisible).
-  if (NoSavedUser) ProfileDialog();
+  // The window's place was put as it began to show (setVisible). With no user
+  // stored, the profile is asked for over the window once it is up (this runs
+  // before it is on the screen), and the connection waits for the answer.
+  if (NoSavedUser)
+    QTimer::singleShot(0, this, [this, connect = Params.empty()] {
+      ProfileDialog();
+      if (connect && ConnState == stIdle) ConnState = stStart;
+    });
   if (!Params.empty()) {
     FirstShow = false;
     if (LoadAdvImages) LoadAdvImages(true);
@@ -176,7 +183,7 @@ void TBax4VeyForm::FormShow() {
     // The record is opened by its absolute path; the process's folder stays.
     std::string abs = QDir(QDir::currentPath()).absoluteFilePath(QString::fromLocal8Bit(path.c_str())).toLocal8Bit().toStdString();
     if (OpenRecordFile) OpenRecordFile(abs);
-  } else {
+  } else if (!NoSavedUser) {
     ConnState = stStart;
   }
   UpdateButtons();

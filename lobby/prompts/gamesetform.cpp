@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/codec.h"
+#include "platform/inputmethod.h"
 
 namespace bax {
 
@@ -37,6 +38,7 @@ QSpinBox* MakeSpinEdit(QWidget* parent, int min, int max, int step, bool typing)
   auto* s = new QSpinBox(parent);
   s->setRange(min, max);
   s->setSingleStep(step);
+  platform::KeepInputMethodAway(s);  // numbers only
   if (!typing) {
     if (auto* edit = s->findChild<QLineEdit*>()) edit->setReadOnly(true);
   }

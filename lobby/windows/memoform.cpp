@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "foundation/editpanel.h"
 #include "waitroom/lobbytext.h"
 #include "platform/codec.h"
 #include "platform/color.h"
@@ -37,6 +38,7 @@ const TMemoForm& TMemoForm::Built() const {
   memo_->setPalette(pal);
   edit_ = new QLineEdit(self);
   edit_->setObjectName("Edit");
+  KeepControlCharactersOut(*edit_);
   box->addWidget(moff_);
   box->addWidget(memo_, 1);
   box->addWidget(edit_);

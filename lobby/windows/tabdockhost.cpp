@@ -1,6 +1,7 @@
 #include "lobby/windows/tabdockhost.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -93,14 +94,17 @@ void TTabDockHost::UndockAll() {
       int i = e.page ? PageControl->indexOf(e.page) : -1;
       if (i >= 0) PageControl->removeTab(i);
       e.w->setParent(nullptr, e.flags);
-      // Back where it was before docking: both floating at the host's spot
-      // would hide one under the other.
-      platform::RestoreWindowPlace(*e.w, QRect(e.place.topLeft(), e.size));
+      // The tab dragged out goes where it was dropped; the other window back
+      // where it was before docking (both at the host's spot would hide one
+      // under the other).
+      const QPoint at = e.w == dropped_ ? drop_at_ : e.place.topLeft();
+      platform::RestoreWindowPlace(*e.w, QRect(at, e.size));
       if (focus) focus->setFocus();
       if (shown) e.w->show();
     }
     delete e.page;
   }
+  dropped_ = nullptr;
 }
 
 void TTabDockHost::ActivateTab(int which) {
@@ -116,11 +120,27 @@ void TTabDockHost::ActivateTab(int which) {
   }
 }
 
-void TTabDockHost::PageControlUnDock(int tab, QPoint) {
+void TTabDockHost::PageControlUnDock(int tab, QPoint screen) {
   if (tab < 0 || tab >= PageControl->count()) return;
+  for (const Entry& e : docked_)
+    if (e.page && PageControl->indexOf(e.page) == tab) dropped_ = e.w;
+  drop_at_ = screen;
   if (OnUndockStart) OnUndockStart();
   // Two windows docked and one goes: the other would be alone in the host.
   if (PageControl->count() >= 2) QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TTabDockHost::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  // Only a top-level window hears that it lost the activation: the docked
+  // ones are told here, so that they drop an unfinished syllable as they do
+  // floating. Their activation is the host's own (it puts back its focus).
+  if (e->type() != QEvent::ActivationChange || isActiveWindow()) return;
+  for (const Entry& d : docked_) {
+    if (!d.w) continue;
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(d.w, &change);
+  }
 }
 
 void TTabDockHost::closeEvent(QCloseEvent* e) {

@@ -29,7 +29,7 @@ class TTabDockHost : public QWidget {
   // window's tab is the one ActivateTab(1) brings up.
   void Dock(QWidget* w, bool isGame = false);
   // Floats every docked window out where it was before it docked, at its
-  // undocked size.
+  // undocked size; a tab dragged out goes where it was dropped instead.
   void UndockAll();
   int DockedCount() const { return int(docked_.size()); }
   QWidget* Docked(int i) const { return docked_.at(i).w; }
@@ -40,7 +40,8 @@ class TTabDockHost : public QWidget {
   // 1: the game tab, then the focus to the game window; 0: the other one.
   void ActivateTab(int which);
   // A tab dragged out of the bar and dropped at a screen point outside the
-  // page control (a drop back onto it changes nothing).
+  // page control (a drop back onto it changes nothing): its window's frame
+  // corner goes to that point when the host lets its windows go.
   void PageControlUnDock(int tab, QPoint screen);
 
   // Whether the program is exiting, or a window is being dragged out: the host
@@ -52,6 +53,7 @@ class TTabDockHost : public QWidget {
   std::function<void()> FocusGame;     // the game window's chat input takes the focus
 
  protected:
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -67,6 +69,8 @@ class TTabDockHost : public QWidget {
   };
   std::vector<Entry> docked_;
   const Entry* EntryOf(const QObject* w) const;
+  QPointer<QWidget> dropped_;  // the window of the tab dragged out, and where
+  QPoint drop_at_;
   int drag_tab_ = -1;       // the tab pressed in the tab bar
   bool dragged_out_ = false;  // and dragged out of the bar since
 };

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "foundation/notify.h"
 #include "foundation/statusbar.h"
 #include "gamewindow/baxgomainform.h"
+#include "gamewindow/commentaryforms.h"
 #include "gamewindow/gopaintbox.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "waitroom/cmanager.h"
@@ -129,6 +131,36 @@ TEST_F(RealDesktop, TheGameWindowStaysWhereItWasOverFiveRuns) {
   }
 }
 
+// The user moves the floating game window; then the game channel hides it at
+// the end of a record view ("보기 마침" ends the window's use that way), or the
+// program ends ("종료") with the window still on the screen. Either way the
+// next run shows it where the user left it.
+TEST_F(RealDesktop, TheGameWindowKeepsThePlaceItWasMovedTo) {
+  const QPoint moved(260, 170);
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hidden" : "program end");
+    GoMainFormInfo.fpleft = 40;
+    GoMainFormInfo.fptop = 30;
+    GoMainFormInfo.fpwidth = 700;
+    GoMainFormInfo.fpheight = 560;
+    auto w = std::make_unique<TBaxGoMainForm>();
+    w->show();
+    ASSERT_TRUE(FramedAt(*w, QPoint(40, 30)));
+    w->move(moved);
+    ASSERT_TRUE(FramedAt(*w, moved));
+    if (hidden) {
+      w->hide();
+      EXPECT_EQ(QPoint(GoMainFormInfo.fpleft, GoMainFormInfo.fptop), moved);
+    }
+    w.reset();
+    EXPECT_EQ(QRect(GoMainFormInfo.fpleft, GoMainFormInfo.fptop, GoMainFormInfo.fpwidth, GoMainFormInfo.fpheight),
+              QRect(moved, QSize(700, 560)));
+    auto next = std::make_unique<TBaxGoMainForm>();
+    next->show();
+    EXPECT_TRUE(FramedAt(*next, moved)) << next->frameGeometry().x() << "," << next->frameGeometry().y();
+  }
+}
+
 TEST_F(RealDesktop, TheMainWindowStaysWhereItWasOverFiveRuns) {
   platform::ScopedScriptedUi ui;
   for (const Place& p : kPlaces) {
@@ -221,6 +253,62 @@ TEST_F(RealDesktop, AGameWindowsNoticeStacksAboveTheGameWindow) {
   ASSERT_TRUE(seen.seen);
   EXPECT_GT(seen.boxAt, seen.ownerAt);
   EXPECT_EQ(seen.transientFor, go.winId());
+}
+
+// A commentary arrives in a live game: while its notice is up, the screen
+// already shows the commentary's board (the commented move taken back, its
+// variation played), not the game's.
+TEST_F(RealDesktop, AReceivedCommentarysBoardShowsWithItsNotice) {
+  if (qgetenv("BAX_DESKTOP_SCALE") == "1.5") GTEST_SKIP() << "read in window pixels at a scale of 1";
+  EnvSetInfo.recvvhelp = true;
+  GoMainFormInfo.fpleft = 0;
+  GoMainFormInfo.fptop = 0;
+  GoMainFormInfo.fpwidth = 700;
+  GoMainFormInfo.fpheight = 560;
+  TBaxGoMainForm go;
+  go.show();
+  ASSERT_TRUE(FramedAt(go, QPoint(0, 0)));
+  TGoBoard game;
+  for (auto [x, y] : {std::pair{4, 4}, {16, 16}, {16, 4}}) game.MakeMove(x, y);
+  TBoardState state;
+  game.SaveState(state);
+  go.Board.LoadState(state);
+  go.GoPaintBox->SetStones(state.Points);
+  ASSERT_TRUE(AwaitWm([&] { return go.windowHandle() && go.windowHandle()->isExposed(); }));
+  // A point as the screen shows it, read back from the X server: four spots
+  // inside a stone's round, clear of the number or sign at its centre.
+  QImage shown;
+  auto Dark = [&](int x, int y) {
+    const int c = go.GoPaintBox->Cell(), d = c * 3 / 10;
+    const QPoint centre = go.GoPaintBox->mapTo(&go, QPoint((x - 1) * c + c / 2, (y - 1) * c + c / 2));
+    int sum = 0;
+    for (QPoint o : {QPoint(-d, -d), QPoint(d, -d), QPoint(-d, d), QPoint(d, d)}) sum += qGray(shown.pixel(centre + o));
+    return sum / 4 < 80;
+  };
+  QTimer poll;
+  int rounds = 0;
+  bool seen = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* notice = qobject_cast<TNConfirmForm*>(top);
+      if (!notice || !notice->isVisible()) continue;
+      // Off the board, so that the screen shows the board beside it.
+      const QRect screen = go.screen()->availableGeometry();
+      notice->move(screen.right() - notice->frameGeometry().width(), screen.bottom() - notice->frameGeometry().height());
+      if (++rounds < 30) return;
+      shown = go.screen()->grabWindow(go.winId()).toImage();
+      seen = true;
+      notice->done(platform::kMrOk);
+      poll.stop();
+    }
+  });
+  poll.start(20);
+  go.EnterMode(2, state);
+  ASSERT_TRUE(go.ShowCommentary("AD" "AC" "QEEQ\\#AA\\#here"));
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(Dark(4, 4));     // a stone of the game before the commented move
+  EXPECT_FALSE(Dark(16, 4));   // the commented move, taken back
+  EXPECT_TRUE(Dark(4, 16));    // the variation's stone
 }
 
 // The least size comes once the first frame is out; the window manager

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 namespace drv {
 
@@ -79,7 +80,20 @@ int DriverProcess::Quit() {
   return proc_.exitStatus() == QProcess::NormalExit ? proc_.exitCode() : -1;
 }
 
+void DriverProcess::Freeze() {
+  if (!Running() || frozen_) return;
+  ::kill(pid_t(proc_.processId()), SIGSTOP);
+  frozen_ = true;
+}
+
+void DriverProcess::Thaw() {
+  if (!frozen_) return;
+  ::kill(pid_t(proc_.processId()), SIGCONT);
+  frozen_ = false;
+}
+
 void DriverProcess::Kill() {
+  Thaw();
   if (!Running()) return;
   proc_.kill();
   proc_.waitForFinished(kAnswerBound);
@@ -140,7 +154,7 @@ void DriverSet::AdvanceAll(int ms, int slice) {
   for (int done = 0; done < ms;) {
     int step = std::min(slice, ms - done);
     for (auto& d : drivers)
-      if (d->Running()) Send(*d, QString("advance %1").arg(step));
+      if (d->Running() && !d->Frozen()) Send(*d, QString("advance %1").arg(step));
     server_clock.Advance(step);
     Quiesce();
     done += step;

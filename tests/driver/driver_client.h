@@ -45,6 +45,11 @@ class DriverProcess {
   // kept), as a user who quits and starts the client again.
   bool Restart();
   bool Running() const { return proc_.state() != QProcess::NotRunning; }
+  // Stops the process where it stands, its connection up (a client that hangs,
+  // or a machine asleep), and lets it go on. A frozen driver's clock stays put.
+  void Freeze();
+  void Thaw();
+  bool Frozen() const { return frozen_; }
   QString Home() const { return home_.path(); }
 
   const QString name;
@@ -55,6 +60,7 @@ class DriverProcess {
   QProcess proc_;
   QTemporaryDir home_;
   QByteArray out_;
+  bool frozen_ = false;
 };
 
 class DriverSet {

@@ -97,6 +97,33 @@ TEST_F(DriverReviewShare, ACommentaryAndTheParticipationCheckReachTheOthers) {
   for (DriverProcess* d : {a, b}) EXPECT_EQ(Count(set.State(*d).value("terminal"), U8("참여: ")), 0);
 }
 
+// Alice ends her review: Bobby, who followed it, sees her leave and keeps the
+// record on view on his own, stepping it himself, until he ends it too.
+TEST_F(DriverReviewShare, TheLeadersEndLeavesAFollowerHisOwnView) {
+  Join(*b);
+  Do(*a, "command 15");  // the leader to the last move: Bobby follows
+  set.AdvanceAll(2000, 200);
+  const int last = Window(set.State(*b)).value("record_moves").toInt();
+  ASSERT_GT(last, 0);
+  Press(*a, "복기 마침");
+  set.AdvanceAll(2000, 200);
+  EXPECT_FALSE(Window(set.State(*a)).value("open").toBool());
+  QJsonObject w = Window(set.State(*b));
+  EXPECT_TRUE(w.value("open").toBool()) << Dump(w);
+  EXPECT_EQ(w.value("mode").toInt(), 5);
+  EXPECT_EQ(Count(w.value("chat"), U8("마침: Alice(alice)")), 1) << Dump(w);
+  EXPECT_EQ(w.value("record_moves").toInt(), last) << "the position stays";
+  Do(*b, "command 10");  // to the first move, on his own
+  EXPECT_EQ(Window(set.State(*b)).value("record_moves").toInt(), 1);
+  Do(*b, "command 13");
+  EXPECT_EQ(Window(set.State(*b)).value("record_moves").toInt(), 2);
+  Press(*b, "복기 마침");
+  set.AdvanceAll(1000, 200);
+  w = Window(set.State(*b));
+  EXPECT_FALSE(w.value("open").toBool()) << Dump(w);
+  EXPECT_EQ(w.value("mode").toInt(), 0);
+}
+
 // Long commentaries with line breaks, of 560 and of 2,000 characters, travel
 // in pieces and arrive byte for byte: every receiver holds the body Bobby
 // wrote, and shows his text as he typed it, signed with his nickname.

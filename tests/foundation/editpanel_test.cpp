@@ -1,6 +1,7 @@
 #include "foundation/editpanel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -87,6 +88,29 @@ TEST_F(EditPanelTest, CtrlLettersArriveAsOneCharacterLines) {
   // The letter still reaches the edit: Ctrl+A selects the text.
   Key(Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(panel_.InputEdit->selectedText(), "abc");
+}
+
+// Control characters are no text: the key of Ctrl+C carries its byte as its
+// text, and pasted or committed text may hold tabs, line ends and the like;
+// none of it reaches the input, and the caret stays after what was put in.
+TEST_F(EditPanelTest, ControlCharactersNeverBecomeText) {
+  Type("ab");
+  Key(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  Key(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\x1b"));
+  EXPECT_EQ(Input(), "ab");
+  panel_.InputEdit->setCursorPosition(1);
+  QApplication::clipboard()->setText(QString::fromLatin1("\tx\r\ny\x7F"));
+  Key(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  EXPECT_EQ(Input(), "axyb");
+  EXPECT_EQ(panel_.InputEdit->cursorPosition(), 3);
+  Commit(QString::fromLatin1("\x01z"));
+  EXPECT_EQ(Input(), "axyzb");
+  lines_.clear();
+  Key(Qt::Key_Return);
+  EXPECT_EQ(lines_, std::vector<std::string>{"axyzb"});
+  EXPECT_TRUE(HoldsControlBytes("\x03"));
+  EXPECT_TRUE(HoldsControlBytes("a\x7F"));
+  EXPECT_FALSE(HoldsControlBytes("\xC7\xD1 x"));  // Korean: every byte from 0x41 up
 }
 
 TEST_F(EditPanelTest, UpAndDownWalkTheHistory) {

@@ -530,5 +530,47 @@ TEST(TerminalRecolor, AWideBoxShowsTheBackgroundRightOfThePicture) {
   for (int x : {650, 700, 899}) EXPECT_EQ(after.pixelColor(x, 5), fresh) << x;
 }
 
+
+// A margin keeps the text clear of the panel's left edge (the columns are what
+// fits beside it), and the paint box holds whole rows only: the panel's own
+// background shows left of the text and under the last row, never a part of a row.
+TEST(TerminalMargin, TextKeepsClearOfTheEdgeAndOnlyWholeRowsShow) {
+  InitBaxGlobal();
+  const struct {
+    int width, height, margin;
+    int cols, rows;
+  } cases[] = {
+      {TTerminal::kScrollBarW + 640, 20 * 16 + 7, 3, 79, 20},
+      {TTerminal::kScrollBarW + 643, 20 * 16, 3, 80, 20},
+      {TTerminal::kScrollBarW + 640, 10 * 16 + 15, 0, 80, 10},
+      {TTerminal::kScrollBarW + 300, 168, 3, 37, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " margin " << c.margin);
+    TTerminal term;
+    term.SetLeftMargin(c.margin);
+    term.resize(c.width, c.height);
+    term.show();
+    EXPECT_EQ(term.LeftMargin(), c.margin);
+    EXPECT_EQ(term.Cols(), c.cols);
+    EXPECT_EQ(term.Rows(), c.rows);
+    EXPECT_EQ(term.PaintBoxWidth(), c.width - TTerminal::kScrollBarW - c.margin);
+    EXPECT_EQ(term.PaintBoxHeight(), c.rows * 16);
+    uint8_t lead = 0;
+    // Full rows of reverse video, scrolled well past the screen.
+    std::string text;
+    for (int i = 0; i < 3 * c.rows; ++i) text += "\x1b[7m" + std::string(size_t(c.cols - 1), '#') + "\x1b[0m\r\n";
+    WriteTerminalText(term, text + "\x1b[7m" + std::string(size_t(c.cols - 1), '#'), lead);
+    const QImage shot = term.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb back = platform::ToQColor(Palette[10]).rgb() & 0xFFFFFF;
+    auto at = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFF; };
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.margin; ++x) ASSERT_EQ(at(x, y), back) << x << "," << y;
+    for (int y = c.rows * 16; y < c.height; ++y) ASSERT_EQ(at(c.margin + 4, y), back) << "under the rows, " << y;
+    // The last row's reverse video starts at the margin.
+    EXPECT_NE(at(c.margin, (c.rows - 1) * 16 + 8), back);
+  }
+}
+
 }  // namespace
 }  // namespace bax

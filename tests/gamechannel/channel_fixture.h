@@ -85,6 +85,10 @@ class FakeWindow : public TGameWindowPort {
   void LoadClocks(const std::string& c) override { clocks = c; }
   void SetPeriodFromCode(const std::string& c) override { calls.push_back("periods " + c); }
   int LastPeriodSeconds(TStone) override { return last_period; }
+  std::map<TStone, bool> out_of_time;
+  bool OutOfTime(TStone s) const override { return out_of_time.count(s) && out_of_time.at(s); }
+  int64_t clock_stamp = -1;
+  void SetClockStamp(int64_t t) override { clock_stamp = t; }
   void SetResult(const std::string& t) override { result = t; }
   std::string Result() const override { return result; }
   void ResetRows(int) override {}

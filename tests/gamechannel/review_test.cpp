@@ -160,5 +160,55 @@ TEST(ReviewTest, LeadingAndViewingOpenTheChosenRecord) {
   EXPECT_EQ(r.win->calls.back(), "load me view");
 }
 
+// Both record dialogs start at the record last opened where it still is, in
+// its own folder: a name is never offered in a folder that does not hold it
+// (Open would answer "file not found"). Gone, its folder with no name; its
+// folder gone too, the record folder.
+TEST(ReviewTest, TheRecordDialogsStartWhereTheLastRecordIs) {
+  Review r;
+  QTemporaryDir other;
+  const QString otherFile = QDir(other.path()).filePath("away.bax");
+  const QString homeFile = QDir(r.dir.path()).filePath("saved.bax");
+  for (const QString& f : {otherFile, homeFile}) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* what;
+    std::string last;  // RecordFileName before the dialog
+    QString start;
+  } cases[] = {
+      {"nothing opened yet", "", r.dir.path()},
+      {"a record from another folder", otherFile.toStdString(), otherFile},
+      {"a game saved in the record folder (bare name)", "saved.bax", homeFile},
+      {"a record since removed", QDir(other.path()).filePath("gone.bax").toStdString(), other.path()},
+      {"a record whose folder is gone", "/no/such/folder/x.bax", r.dir.path()},
+      {"a review's bare name not in the record folder", "peer.bax", r.dir.path()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool review : {false, true}) {
+      RecordFileName = c.last;
+      r.ui->open_starts.clear();
+      if (review)
+        r.ch->LeadReview();
+      else
+        r.ch->ViewRecord();  // cancelled: nothing opens
+      ASSERT_EQ(r.ui->open_starts.size(), 1u);
+      EXPECT_EQ(r.ui->open_starts[0], c.start) << (review ? "review" : "view");
+      EXPECT_FALSE(GameWindowOpen);
+    }
+  }
+  // Chosen, the record is kept with its whole path, where the next dialog starts.
+  r.ui->open_files.push_back(otherFile);
+  r.ch->ViewRecord();
+  EXPECT_EQ(RecordFileName, otherFile.toStdString());
+  r.ch->CloseGame();
+  r.ui->open_starts.clear();
+  r.ch->LeadReview();
+  ASSERT_EQ(r.ui->open_starts.size(), 1u);
+  EXPECT_EQ(r.ui->open_starts[0], otherFile);
+}
+
 }  // namespace
 }  // namespace bax

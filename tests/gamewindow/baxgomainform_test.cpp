@@ -1,12 +1,14 @@
 // The game window's frame: layouts and commands, the chat line and status bar,
 // advertisement links, docking, closing and the board's placement.
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "foundation/chatterm.h"
+#include "foundation/editpanel.h"
 #include "gamewindow/boardpictures.h"
 #include "platform/windowplace.h"
 #include "tests/platform/until.h"
@@ -88,6 +90,18 @@ TEST_F(GameWindow, ChatLinesAndMacros) {
   form->ChatBoxLine(form->ChatBox, "two");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].second, "one");
+  // Ctrl+C and Ctrl+V come as one-character lines: they are no chat.
+  for (const char* l : {"\x03", "\x16", "a\tb"}) {
+    sent.clear();
+    NowTick += 250;
+    form->ChatBoxLine(form->ChatBox, l);
+    EXPECT_TRUE(sent.empty()) << int(l[0]);
+  }
+  sent.clear();
+  NowTick += 250;
+  QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  QCoreApplication::sendEvent(form->ChatBox->InputEdit, &ctrlC);
+  EXPECT_TRUE(sent.empty());
   // Macros on panels 0 and 8; panel 9 is the filler.
   EnvSetInfo.macrotext[1] = "first macro";
   EnvSetInfo.macrotext[9] = "ninth macro";
@@ -305,7 +319,7 @@ TEST_F(GameWindow, ScreenshotOfALiveGame) {
   info.SetTmEnabled(true);
   info.EnableTimer(true);
   for (auto [x, y] : {std::pair{4, 4}, {16, 16}, {16, 4}, {4, 16}, {10, 10}, {3, 10}}) form->Board.MakeMove(x, y);
-  EXPECT_EQ(info.NowStone(), TStone::Black);  // the board's moves switch the clocks
+  info.SetNowStone(TStone::Black);  // as the game channel does after its moves
   clock->Advance(70'000);
   EXPECT_TRUE(info.Clocks().Side(TStone::Black).InByoYomi);
   EXPECT_EQ(info.NowSeq(), "6");

@@ -465,6 +465,42 @@ TEST_F(LiveCommentary, AReceivedOneIsShownWithTheNoticeAndStoredOnEnd) {
   EXPECT_EQ(form->Board.GetMoveCount(), 10);
 }
 
+// Viewing a received commentary and studying the game step the window's own
+// board, whose side to move changes on the way: the clocks go on with the
+// game's side (Black here), during the view and after it.
+TEST_F(LiveCommentary, ViewingOrStudyingLeavesTheGamesClockRunning) {
+  TZibGoInfo& info = *form->GameInfo;
+  info.SetClock(TStone::Black, 600, 30, 3);
+  info.SetClock(TStone::White, 600, 30, 3);
+  info.SetInfoMode(TInfoMode::Play);
+  info.SetTmEnabled(true);
+  info.EnableTimer(true);
+  info.SetNowStone(TStone::Black);
+  EnvSetInfo.recvvhelp = false;
+  form->EnterMode(2, game);
+  CommentaryPending = true;
+  ASSERT_TRUE(form->ShowCommentary("AJ" "AC" "EDKK\\#AA\\#look"));
+  EXPECT_EQ(form->Board.GetTurn(), TStone::White);  // the variation's last move was Black's
+  clock->Advance(20'000);
+  form->CommandButtonClick(kEndViewSlot);
+  ASSERT_EQ(form->Mode, 0);
+  clock->Advance(5'000);
+  EXPECT_EQ(info.NowStone(), TStone::Black);
+  EXPECT_EQ(info.Clocks().Side(TStone::Black).Used, 25);
+  EXPECT_EQ(info.Clocks().Side(TStone::White).Used, 0);
+
+  form->EnterMode(8, game);
+  form->Navigate(12);
+  form->Navigate(12);
+  form->Navigate(13);
+  EXPECT_EQ(form->Board.GetTurn(), TStone::White);
+  clock->Advance(5'000);
+  EXPECT_EQ(info.NowStone(), TStone::Black);
+  EXPECT_EQ(info.Clocks().Side(TStone::Black).Used, 30);
+  EXPECT_EQ(info.Clocks().Side(TStone::White).Used, 0);
+  info.SetTmEnabled(false);
+}
+
 TEST_F(LiveCommentary, MergedIntoTheFinishedGamesRecord) {
   StartWriting();
   ui->Push("SConfirmForm", platform::kMrOk);

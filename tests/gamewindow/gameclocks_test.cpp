@@ -92,13 +92,13 @@ TEST_F(Clocks, ByoYomiEventsFromMainTimeToTheLastPeriod) {
   } cases[] = {
       // Main time runs out: -(P) - 1 then the period, and Periods stays.
       {60, 30, 3, 60'000, {-4, 30}, 3, true},
-      // No periods at all: out of time at once (the tick at 59.5 s counts 60; the
-      // next one starts the count of a period again).
-      {60, 30, 0, 60'000, {-1, 30}, 0, true},
+      // No periods at all: out of time at once (the tick at 59.5 s counts 60),
+      // and the clock stands at zero from then on.
+      {60, 30, 0, 60'000, {-1}, 0, true},
       // The countdown of the first period, then its end with two periods left.
       {60, 30, 3, 89'500, {-4, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, -3, 30}, 2, true},
-      // The last period runs out: -1 only, and the period is timed again.
-      {60, 30, 1, 89'500, {-2, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, -1, 30}, 0, true},
+      // The last period runs out: -1 only, and nothing more is counted.
+      {60, 30, 1, 89'500, {-2, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, -1}, 0, true},
       // A main time of 0 never enters byo-yomi.
       {0, 30, 3, 300'000, {}, 3, false},
       // A main time below one period: the side enters its first period, no extra one.
@@ -122,6 +122,39 @@ TEST_F(Clocks, ByoYomiEventsFromMainTimeToTheLastPeriod) {
     EXPECT_EQ(c->Side(TStone::Black).InByoYomi, k.in_byo);
     EXPECT_EQ(c->Side(TStone::White).Used, 0);  // the side not to move is not charged
   }
+}
+
+// A side whose last period ran out (its client silent) stands at zero for as
+// long as it stays on the move: no period starts again, nothing more is fired.
+// Given the move at zero again (a resumed game), it hears once that time is up.
+TEST_F(Clocks, AClockWithNoTimeLeftStaysAtZero) {
+  Start(60, 30, 1);
+  clock->Advance(90'000);
+  ASSERT_TRUE(c->OutOfTime(TStone::Black));
+  events.clear();
+  clock->Advance(10 * 60'000);
+  const TSideClock& b = c->Side(TStone::Black);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(b.Used, 30);
+  EXPECT_EQ(b.Limit, 30);  // 0 seconds left on the face's text
+  EXPECT_EQ(b.Periods, 0);
+  EXPECT_FALSE(c->OutOfTime(TStone::White));
+
+  const std::string code = c->ClocksCode();
+  c = std::make_unique<TGameClocks>();
+  SetUp();
+  c->SetClock(TStone::Black, 60, 30, 1);
+  c->SetClock(TStone::White, 60, 30, 1);
+  c->SetTmEnabled(true);  // then the saved clocks, as a resumed game loads them
+  ASSERT_TRUE(c->LoadClocks(code));
+  c->EnableTimer(true);
+  c->SetNowStone(TStone::White);
+  clock->Advance(5'000);
+  EXPECT_TRUE(events.empty());  // White's turn: Black's zero is not counted
+  c->SetNowStone(TStone::Black);
+  clock->Advance(5'000);
+  EXPECT_EQ(events, (std::vector<Event>{{TStone::Black, -1, 30}}));
+  EXPECT_EQ(c->Side(TStone::Black).Used, 30);
 }
 
 TEST_F(Clocks, AShortMainTimeGivesNoExtraPeriod) {

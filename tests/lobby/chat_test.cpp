@@ -1,6 +1,13 @@
 // Typed lines: chat, slash commands, memos, the one-line-per-tick rule and the
 // flood rule.
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include "engine/codes.h"
+#include "foundation/editpanel.h"
+#include "foundation/notify.h"
 #include "tests/lobby/lobbyfixture.h"
 
 namespace bax {
@@ -127,6 +134,47 @@ TEST_F(ChatTest, OneLinePerTickAndNoneWhileTheListLoads) {
   NowTick += 200;
   sent.clear();
   form->ChatBoxLine("while loading");
+  EXPECT_TRUE(sent.empty());
+}
+
+// Ctrl+A, Ctrl+C and Ctrl+V in the chat line, as the desktop delivers them
+// (the key's text is the control byte), send nothing, also while the list
+// loads (no notice either); a pasted text loses its control characters.
+TEST_F(ChatTest, ControlKeysAndPastedControlCharactersSendNothing) {
+  QLineEdit* line = form->ChatBox->InputEdit;
+  auto key = [&](int k, Qt::KeyboardModifiers mods, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QCoreApplication::sendEvent(line, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QCoreApplication::sendEvent(line, &release);
+  };
+  auto ctrl = [&](char letter) { key(Qt::Key_A + (letter - 'a'), Qt::ControlModifier, QString(QChar(letter - 'a' + 1))); };
+  QApplication::clipboard()->setText(QString::fromLatin1("x\ty\r\n\x01z"));
+  for (bool loading : {false, true}) {
+    SCOPED_TRACE(loading ? "while the list loads" : "in the waiting room");
+    if (loading) Feed(testsrv::Simple(GS_ROOMS_BEGIN));
+    line->clear();
+    sent.clear();
+    NowTick += 250;
+    ctrl('a');
+    ctrl('c');
+    ctrl('v');
+    EXPECT_EQ(line->text().toStdString(), "xyz");
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(NotifyForm && NotifyForm->isVisible());
+  }
+  Feed(testsrv::Simple(GS_ROOMS_END));
+  NowTick += 250;
+  sent.clear();
+  key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(SentTexts(GS_CHAT), std::vector<std::string>{Chat("xyz")});
+  // The lines themselves, whichever way they come: none holding a control byte goes.
+  NowTick += 250;
+  sent.clear();
+  for (const char* l : {"\x03", "a\tb", "bell\x07", "del\x7F"}) {
+    NowTick += 250;
+    form->ChatBoxLine(l);
+  }
   EXPECT_TRUE(sent.empty());
 }
 

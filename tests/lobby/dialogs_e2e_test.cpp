@@ -1,7 +1,11 @@
 // The lobby dialogs end to end: the real client against the lobby test server
 // over loopback, on the fake clock, with scripted users inviting it.
+#include <QInputMethodEvent>
 #include <gtest/gtest.h>
 
+#include "lobby/dialogs/logindialog.h"
+#include "lobby/dialogs/profiledialog.h"
+#include "lobby/lists/lobbylists.h"
 #include "lobby/prompts/inviteform.h"
 #include "lobby/dialogs/makeroomform.h"
 #include "platform/codec.h"
@@ -100,6 +104,72 @@ TEST_F(DialogsEndToEnd, AGameRequestComesBackToItsRequester) {
   form->SendGameRequest(carol);
   ASSERT_TRUE(PumpUntil([&] { return !requests.empty(); }));
   EXPECT_EQ(requests[0], (std::pair<int, int>{me, carol}));
+}
+
+
+// A first run: the nickname typed into the profile dialog is held to what a
+// login sends ("칠번도우미", 10 bytes, shows as "칠번도우"); the login dialog,
+// the server, the other users and the lists all have that same nickname, and
+// so does the profile dialog opened again.
+class NicknameEndToEnd : public ClientFixture {
+ protected:
+  void SetUp() override {
+    ResetGlobals();
+    LoginInfo.userid = "";
+    NoSavedUser = true;
+    FriendsInfo = TFriendsInfo{};
+    EnvSetInfo = TEnvSetInfo{};
+    ASSERT_TRUE(server.Listen(0));
+    bob = server.AddScriptedUser("bob", "bobby", 12);
+    MakeForm(server.Port());
+  }
+  void TearDown() override {
+    ClientFixture::TearDown();
+    NoSavedUser = false;
+  }
+  testsrv::LobbyServer server;
+  int bob = -1;
+};
+
+TEST_F(NicknameEndToEnd, TheNicknameTypedIsTheOneEveryoneSees) {
+  const QString typed = QString::fromUtf8("칠번도우미"), kept = QString::fromUtf8("칠번도우");
+  QString inProfile, inLogin, later;
+  ui->Push("MyInfoForm", [&](QDialog& d) {
+    auto& f = static_cast<TMyInfoForm&>(d);
+    f.eUser->setText("chil7");
+    f.eAlias->setFocus();
+    QInputMethodEvent commit;  // typed through the input method
+    commit.setCommitString(typed);
+    QCoreApplication::sendEvent(f.eAlias, &commit);
+    inProfile = f.eAlias->text();
+    f.OkButtonClick();
+    return f.result();
+  });
+  ui->Push("LoginForm", [&](QDialog& d) {
+    auto& f = static_cast<TLoginForm&>(d);
+    inLogin = f.eAlias->text();
+    f.OkButtonClick();
+    return f.result();
+  });
+  form->show();
+  Run(300);
+  ASSERT_TRUE(PumpUntil([&] { return LoggedIn && form->UserView; }));
+  EXPECT_EQ(inProfile, kept);
+  EXPECT_EQ(inLogin, kept);
+  const std::string bytes = platform::UnicodeToCp949(kept);
+  EXPECT_EQ(LoginInfo.nickname, bytes);
+  EXPECT_EQ(MyNick, bytes);
+  ASSERT_NE(server.FindUser("chil7"), nullptr);
+  EXPECT_EQ(server.FindUser("chil7")->nick, bytes) << "what the others get";
+  const int me = LobbyManager->OwnIndex;
+  EXPECT_EQ(LobbyManager->Users[me].NickName, bytes);
+  EXPECT_GE(form->UserView->RowOf(me), 0) << "listed";
+  ui->Push("MyInfoForm", [&](QDialog& d) {
+    later = static_cast<TMyInfoForm&>(d).eAlias->text();
+    return platform::kMrCancel;
+  });
+  form->ProfileDialog();
+  EXPECT_EQ(later, kept);
 }
 
 }  // namespace

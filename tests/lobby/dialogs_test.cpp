@@ -2,6 +2,7 @@
 // input-method text), the ID and nickname limits, the confirmations and the
 // friend list.
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -95,6 +96,46 @@ TEST_F(DialogTest, PastedAndInputMethodTextIsFiltered) {
   EXPECT_EQ(Texts()[0], "'!" + Kr("' 는 대화명에 사용할 수 없습니다."));
 }
 
+// The input method asks the focused field whether it takes composed text
+// (with the hints in the same question or alone): the ID and password fields
+// of both dialogs say no and Latin only, so Hangul mode leaves "h2user" as it
+// is typed; the nickname fields take Korean.
+TEST_F(DialogTest, IdFieldsKeepTheInputMethodAway) {
+  TLoginForm login;
+  TMyInfoForm profile;
+  login.show();
+  profile.show();
+  struct Case {
+    const char* name;
+    QLineEdit* field;
+    bool takes;
+  } cases[] = {
+      {"login ID", login.eUser, false},     {"login nickname", login.eAlias, true},
+      {"profile ID", profile.eUser, false}, {"profile password", profile.ePass, false},
+      {"profile nickname", profile.eAlias, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QInputMethodQueryEvent alone(Qt::ImEnabled);
+    QCoreApplication::sendEvent(c.field, &alone);
+    EXPECT_EQ(alone.value(Qt::ImEnabled).toBool(), c.takes);
+    QInputMethodQueryEvent both(Qt::ImEnabled | Qt::ImHints);
+    QCoreApplication::sendEvent(c.field, &both);
+    EXPECT_EQ(both.value(Qt::ImEnabled).toBool(), c.takes);
+    const auto hints = Qt::InputMethodHints(both.value(Qt::ImHints).toInt());
+    EXPECT_EQ(hints.testFlag(Qt::ImhLatinOnly), !c.takes);
+    if (c.takes) continue;
+    // The keys then come as they are; a late commit from an input method is no text.
+    c.field->clear();
+    c.field->setFocus();
+    for (char ch : std::string("h2user")) Key(c.field, Qt::Key_unknown, QString(QChar(ch)));
+    QInputMethodEvent late;
+    late.setCommitString(U("ㅗ"));
+    QCoreApplication::sendEvent(c.field, &late);
+    EXPECT_EQ(c.field->text(), "h2user");
+  }
+}
+
 TEST_F(DialogTest, NicknameKeys) {
   TLoginForm f;
   f.show();
@@ -132,8 +173,8 @@ TEST_F(DialogTest, LoginLimits) {
       {"abc", "x", false, ""},
       {"abcdefghi", "x", false, ""},
       {"abcd", "", true, "abcd"},              // an empty nickname becomes the ID
-      {"abcdefgh", "abcdefghijkl", true, "abcdefghij"},  // 12 bytes stored as 10
-      {"abcd", "a가나다라마", true, "a가나다라"},  // never half a character
+      {"abcdefgh", "abcdefghijkl", true, "abcdefgh"},  // 12 bytes stored as the 8 a login sends
+      {"abcd", "a가나다라마", true, "a가나다"},  // never half a character
   };
   for (const IdCase& c : cases) {
     ui->shown.clear();
@@ -375,6 +416,34 @@ TEST_F(DialogTest, FriendNameColumnFillsTheHeader) {
   f.resize(f.width() + 60, f.height());
   QCoreApplication::processEvents();
   EXPECT_EQ(f.WIHeader->sectionSize(0), f.WIHeader->width() - 114);
+}
+
+
+// The friend list draws white on the background colour, as the lobby's lists
+// do: its rows are read on the dark blue, not black on it.
+TEST_F(DialogTest, TheFriendListDrawsWhiteOnTheBackground) {
+  FriendsInfo.nfriends = 2;
+  FriendsInfo.friends[1] = {"kimjh", "KimJH", " 5K", 3, 1};
+  FriendsInfo.friends[2] = {"leeab", "LeeAB", " 2D", 0, 4};
+  TMyInfoForm f;
+  f.show();
+  f.PageCtrl->setCurrentWidget(f.tsFriends);
+  QCoreApplication::processEvents();
+  const QColor base = platform::ToQColor(Palette[EnvSetInfo.basecolor]);
+  EXPECT_EQ(f.WaitList->palette().color(QPalette::Base), base);
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    EXPECT_EQ(f.WaitList->palette().color(g, QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(f.WaitList->palette().color(g, QPalette::HighlightedText), QColor(Qt::white));
+  }
+  // What the rows show: the background, and text far lighter than it.
+  const QImage shot = f.WaitList->viewport()->grab().toImage();
+  const QRect row = f.WaitList->visualItemRect(f.WaitList->topLevelItem(1));
+  ASSERT_FALSE(row.isEmpty());
+  int lightest = 0;
+  for (int y = row.top(); y <= row.bottom(); ++y)
+    for (int x = row.left(); x < row.right(); ++x) lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+  EXPECT_EQ(QColor(shot.pixel(row.right() - 2, row.top() + 1)), base);
+  EXPECT_GT(lightest, 200);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The dock host with a stand-in for the game window: where a drop docks, the
 // two tabs, a tab dragged out, and the close box.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <algorithm>
@@ -102,20 +104,23 @@ TEST_F(DockTest, TwoTabsThenATabDraggedOutFloatsBoth) {
   EXPECT_EQ(game->size(), gameSize);
 }
 
-// A tab dragged out puts each window back where it was before docking (both at
-// the host's spot would hide the game window under the main window), at its
-// own size, whichever tab is dragged and wherever the host went meanwhile.
-TEST_F(DockTest, ATabDraggedOutPutsEachWindowBackWhereItWas) {
+// A tab dragged out goes where it is dropped: its window's frame corner at the
+// drop point (pulled onto the screen when the point lies off it); the other
+// window goes back where it was before docking (both at the host's spot would
+// hide the game window under the main window). Each keeps its own size,
+// whichever tab is dragged and wherever the host went meanwhile.
+TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   struct Case {
     QPoint main, game;
     int tab;
-    QPoint hostMovedTo;
+    QPoint hostMovedTo, drop;
   };
   const Case cases[] = {
-      {{40, 50}, {700, 100}, 1, {40, 50}},
-      {{40, 50}, {700, 100}, 0, {300, 200}},
-      {{10, 10}, {10, 10}, 1, {120, 90}},
-      {{200, 30}, {5, 300}, 0, {0, 0}},
+      {{40, 50}, {300, 100}, 1, {40, 50}, {220, 180}},
+      {{40, 50}, {300, 100}, 0, {300, 200}, {10, 30}},
+      {{10, 10}, {10, 10}, 1, {10, 10}, {150, 120}},  // docked where they both were
+      {{200, 30}, {5, 300}, 0, {0, 0}, {5000, 5000}},   // off the screen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tab " << c.tab << " host at " << c.hostMovedTo.x() << "," << c.hostMovedTo.y());
@@ -127,11 +132,20 @@ TEST_F(DockTest, ATabDraggedOutPutsEachWindowBackWhereItWas) {
     TTabDockHost* host = form->DockHost;
     ASSERT_NE(host, nullptr);
     host->move(c.hostMovedTo);
-    host->PageControlUnDock(c.tab, QPoint(1500, 900));
+    host->PageControlUnDock(c.tab, c.drop);
     for (int i = 0; i < 5 && form->DockHost; ++i) QApplication::processEvents();
     ASSERT_EQ(form->DockHost, nullptr);
-    EXPECT_EQ(form->frameGeometry().topLeft(), mainAt);
-    EXPECT_EQ(game->frameGeometry().topLeft(), gameAt);
+    QWidget* dragged = c.tab == 1 ? static_cast<QWidget*>(game.get()) : form.get();
+    QWidget* other = c.tab == 1 ? static_cast<QWidget*>(form.get()) : game.get();
+    const QPoint otherAt = c.tab == 1 ? mainAt : gameAt;
+    const QSize draggedSize = c.tab == 1 ? gameSize : mainSize;
+    QPoint expected = c.drop;
+    if (!screen.contains(c.drop))
+      expected = {std::max(screen.left(), screen.right() + 1 - dragged->frameGeometry().width()),
+                  std::max(screen.top(), screen.bottom() + 1 - dragged->frameGeometry().height())};
+    EXPECT_EQ(dragged->frameGeometry().topLeft(), expected);
+    EXPECT_EQ(other->frameGeometry().topLeft(), otherAt);
+    EXPECT_EQ(dragged->size(), draggedSize);
     EXPECT_EQ(form->size(), mainSize);
     EXPECT_EQ(game->size(), gameSize);
     EXPECT_TRUE(form->isVisible());

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -259,6 +260,29 @@ TEST_F(EnvDialogs, AMissingBoardPictureLeavesNoStrayWindows) {
   const qsizetype before = QApplication::topLevelWidgets().size();
   EXPECT_THROW(TEnvSetForm f, std::exception);
   EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
+
+// The macro page's headings stand over their columns: "단축키" over the keys,
+// "내 용" over the text fields, which take the page's width.
+TEST_F(EnvDialogs, TheMacroHeadingsStandOverTheirColumns) {
+  TEnvSetForm f;
+  f.show();
+  f.pcEnvSet->setCurrentWidget(f.tsMacro);
+  QCoreApplication::processEvents();
+  auto centre = [&](QWidget* w) { return w->mapTo(f.tsMacro, w->rect().center()).x(); };
+  auto span = [&](QWidget* w) {
+    const QPoint left = w->mapTo(f.tsMacro, QPoint(0, 0));
+    return std::pair<int, int>{left.x(), left.x() + w->width()};
+  };
+  const auto [editLeft, editRight] = span(f.edMacro[1]);
+  EXPECT_GT(editRight - editLeft, f.tsMacro->width() / 2) << "the texts take the width";
+  EXPECT_NEAR(centre(f.lbMacroText), (editLeft + editRight) / 2, 2);
+  EXPECT_LT(span(f.lbMacroKey).second, editLeft);
+  EXPECT_GT(span(f.lbMacroText).first, span(f.lbMacroKey).second + 50) << "not side by side";
+  // The key names under the key heading.
+  for (QLabel* key : f.tsMacro->findChildren<QLabel*>())
+    if (key->text().startsWith("Alt+")) EXPECT_NEAR(centre(key), centre(f.lbMacroKey), 2) << key->text().toStdString();
 }
 
 }  // namespace

@@ -11,8 +11,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
 
 #include "foundation/editpanel.h"
+#include "gamechannel/bbs2bax.h"
+#include "gamewindow/baxgomainform.h"
+#include "lobby/windows/tabdockhost.h"
 #include "lobby/windows/memoform.h"
 #include "platform/inputmethod.h"
 #include "tests/lobby/lobbyfixture.h"
@@ -151,6 +156,73 @@ TEST_F(InputMethodTest, NoStraySyllableAndNoneAfterDeactivation) {
     EXPECT_EQ(text(c.to).toStdString(), c.to_text);
     EXPECT_EQ(history->toPlainText().toStdString(), "--> 한글");
   }
+}
+
+// Docked, both windows are pages of the dock host, and only the host, a
+// top-level window, hears that it lost the activation. The game window's chat
+// line, its commentary editor and the lobby's chat line drop their unfinished
+// syllable all the same when a memo window is clicked, in both input methods'
+// orders, and keep the dropped syllable out when the host comes back.
+TEST_F(InputMethodTest, DockedFormsDropTheSyllableWhenTheHostIsLeft) {
+  form->DockTarget = nullptr;  // the real game window
+  MainFormInfo.tabdock = true;
+  TBaxGoMainForm* go = form->GameWindow();
+  ASSERT_TRUE(go);
+  go->setAttribute(Qt::WA_DontShowOnScreen);
+  form->GameChannel->OpenGameWindow(3);
+  TTabDockHost* host = form->DockHost;
+  ASSERT_NE(host, nullptr);
+  ASSERT_FALSE(go->isWindow());
+  go->ShowEditor(true);
+  enum Field { GameChat, Commentary, LobbyChat };
+  struct Case {
+    const char* name;
+    Field field;
+    bool ibus;
+  } cases[] = {
+      {"ibus: game chat line", GameChat, true},       {"fcitx5: game chat line", GameChat, false},
+      {"ibus: commentary editor", Commentary, true},  {"fcitx5: commentary editor", Commentary, false},
+      {"ibus: lobby chat line", LobbyChat, true},     {"fcitx5: lobby chat line", LobbyChat, false},
+  };
+  auto text = [&](Field f) -> std::string {
+    if (f == GameChat) return go->ChatBox->InputEdit->text().toStdString();
+    if (f == Commentary) return go->GoEdit->toPlainText().toStdString();
+    return form->ChatBox->InputEdit->text().toStdString();
+  };
+  QLineEdit* memoLine = memo->Edit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    go->ChatBox->InputEdit->clear();
+    go->GoEdit->clear();
+    form->ChatBox->InputEdit->clear();
+    memoLine->clear();
+    host->ActivateTab(c.field == LobbyChat ? 0 : 1);
+    QWidget* from = c.field == GameChat ? static_cast<QWidget*>(go->ChatBox->InputEdit)
+                    : c.field == Commentary ? static_cast<QWidget*>(go->GoEdit)
+                                            : static_cast<QWidget*>(form->ChatBox->InputEdit);
+    QApplication::setActiveWindow(host);
+    from->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(from->hasFocus());
+    TypeHangul(from, c.ibus);
+    // ibus commits the syllable into the old field before the window loses
+    // the activation, fcitx5 after it; ibus then again, late, to the new focus.
+    if (c.ibus) Send(from, U8("글"));
+    QApplication::setActiveWindow(memo);
+    if (!c.ibus) Send(from, U8("글"));
+    memoLine->setFocus(Qt::MouseFocusReason);
+    Press(memoLine);
+    Send(memoLine, {});
+    if (c.ibus) Send(memoLine, U8("글"));
+    EXPECT_EQ(text(c.field), "한");
+    EXPECT_EQ(memoLine->text().toStdString(), "");
+    // Back in the host, Return sends what is there: no "글" comes back.
+    QApplication::setActiveWindow(host);
+    from->setFocus(Qt::MouseFocusReason);
+    Send(from, {});
+    EXPECT_EQ(text(c.field), "한");
+  }
+  form->GameChannel->CloseGame();
+  form->CloseDockHost();
 }
 
 // Typing on after a syllable was committed where it was composed goes on as usual.

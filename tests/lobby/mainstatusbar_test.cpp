@@ -1,5 +1,6 @@
 // The main window's status bar: panel widths by their texts, the filler, the
 // mirror on the game window's bar and the macro panels.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "foundation/baxglobal.h"
@@ -141,6 +142,41 @@ TEST_F(MainStatusBarTest, MacroPanelsRaiseAndShowTheirText) {
   EXPECT_EQ(bar.Hint(), "");
   form->MainSBMouseMove(-1);
   EXPECT_EQ(bar.Hint(), "");
+}
+
+
+// Shrunk as far as it goes, the window still shows every panel whole: its least
+// width grows with the panels' texts, and the filler is what may go to nothing.
+TEST_F(MainStatusBarTest, TheLeastWindowShowsEveryPanel) {
+  TBaxStatusBar& bar = *form->MainSB;
+  form->show();
+  const struct {
+    const char *rooms, *place, *friends, *mode;
+  } cases[] = {
+      {"방 0 개(0 명)", "대기실", "친구(0/0)", "일반 대화"},
+      {"방 123 개(3000 명)", "123 번 방(50 명)", "친구(12/50)", "일반 대화"},
+      {"방 7 개(200 명)", "대기실", "친구(1/3)", "귓속말 대화"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rooms);
+    form->SetStatusText(10, K(c.rooms));
+    form->SetStatusText(11, K(c.place));
+    form->SetStatusText(12, K(c.friends));
+    form->SetStatusText(13, K(c.mode));
+    form->SetStatusText(14, "08:00:15");
+    (void)bar.View();  // drawn, so measured
+    // The bar's request, then its parents' in turn.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    form->resize(1, 1);  // as small as the window goes
+    QCoreApplication::processEvents();
+    const int last = bar.PanelLeft(14) + bar.PanelWidth(14);
+    EXPECT_LE(last, bar.width()) << "the clock ends inside the bar";
+    EXPECT_GE(bar.PanelWidth(9), 0);
+    EXPECT_EQ(form->minimumWidth(), form->width());
+    EXPECT_GE(form->width(), last);
+    form->resize(680, 491);
+    QCoreApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "lobby/lists/ownerlist.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace bax {
@@ -109,6 +112,82 @@ TEST(OwnerListBox, AShownListKeepsNoImageAndDrawsWholeAgain) {
   fresh.list.resize(216, 200);
   fresh.list.SetItemIndex(4);
   EXPECT_EQ(shown.copy(0, 0, 200, 200).convertToFormat(QImage::Format_RGB32), fresh.list.View());
+}
+
+
+// Scrolled as far as it goes (by the wheel, or by the program), the list's last
+// row fills the bottom: the top row goes no further. Shown on overflow only, the
+// scroll bar leaves its width to the rows otherwise.
+TEST(OwnerListBox, TheTopRowStopsWhereTheLastRowFillsTheBottom) {
+  struct Case {
+    int count, height;
+    int lastTop;  // scrolled to the end
+    bool bar;
+  } cases[] = {
+      {30, 100, 24, true},   // 6 whole rows and a part
+      {30, 96, 24, true},    // 6 exactly
+      {30, 470, 1, true},    // 29 whole, the 30th in part
+      {30, 480, 0, false},   // all 30 fit
+      {5, 100, 0, false},
+      {1, 16, 0, false},
+      {2, 16, 1, true},
+      {0, 100, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " rows in " << c.height << " px");
+    TOwnerListBox list(nullptr, 16);
+    for (int i = 0; i < c.count; ++i) list.AddItem();
+    list.resize(216, c.height);
+    list.show();
+    EXPECT_EQ(list.ScrollBarShown(), c.bar);
+    EXPECT_EQ(list.ClientWidth(), c.bar ? 200 : 216);
+    EXPECT_EQ(list.View().width(), list.ClientWidth());
+    // The wheel, a notch at a time, past the end.
+    for (int i = 0; i < c.count + 5; ++i) {
+      QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(&list, &wheel);
+    }
+    EXPECT_EQ(list.TopIndex(), c.lastTop);
+    if (c.count > 0) EXPECT_LE(list.ItemRect(c.count - 1).Bottom, c.height) << "the last row shows whole";
+    list.SetTopIndex(c.count + 10);
+    EXPECT_EQ(list.TopIndex(), c.lastTop);
+    list.SetTopIndex(-3);
+    EXPECT_EQ(list.TopIndex(), 0);
+  }
+}
+
+// The place scrolled to is not kept when the list grows: it shows rows above
+// instead of space below the last; shrunk again, the bar comes back.
+TEST(OwnerListBox, AListThatGrowsBringsRowsDownFromAbove) {
+  PaintedList p;  // 30 rows
+  p.list.resize(216, 100);
+  p.list.SetTopIndex(30);
+  ASSERT_EQ(p.list.TopIndex(), 24);
+  struct Step {
+    int height, top;
+    bool bar;
+  } steps[] = {{100, 24, true}, {300, 12, true}, {464, 1, true}, {600, 0, false}, {160, 0, true}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.height);
+    p.list.resize(216, s.height);
+    EXPECT_EQ(p.list.TopIndex(), s.top);
+    EXPECT_EQ(p.list.ScrollBarShown(), s.bar);
+    p.drawn.clear();
+    const QImage& view = p.list.View();
+    EXPECT_EQ(view.width(), s.bar ? 200 : 216);
+    // From the top row to the last one in sight, only the list's colour under the last.
+    ASSERT_FALSE(p.drawn.empty());
+    EXPECT_EQ(p.drawn.front(), s.top);
+    EXPECT_EQ(p.drawn.back(), std::min(29, s.top + (s.height + 15) / 16 - 1));
+    const int below = (30 - s.top) * 16;
+    if (below < s.height) EXPECT_EQ(QColor(view.pixel(2, below)), QColor(0, 0, 0x40));
+  }
+  // Rows deleted at the end pull the top up as well.
+  p.list.resize(216, 100);
+  p.list.SetTopIndex(30);
+  for (int i = 0; i < 3; ++i) p.list.DeleteItem(p.list.Count() - 1);
+  EXPECT_EQ(p.list.TopIndex(), 21);
 }
 
 }  // namespace

@@ -221,5 +221,53 @@ TEST_F(SearchDialog, RowsOfUsersWhoLeftStayBlankAndDoNothing) {
   }
 }
 
+
+// The scroll bar shows only while the results overflow the list; either way
+// every column lies in the width the rows take, the last one ("전적") drawn
+// whole beside the bar.
+TEST_F(SearchDialog, EveryColumnShowsWithAndWithoutTheScrollBar) {
+  model = std::make_unique<TCManager>(60);
+  LobbyManager = model.get();
+  model->OwnIndex = 999;
+  for (int i = 10; i < 40; ++i) {
+    TUserData d;
+    d.Index = i;
+    d.UserId = "ab" + std::to_string(i);
+    d.NickName = "N" + std::to_string(i);
+    d.Level = uint8_t(i % 30);
+    model->AddUser(d);
+  }
+  FriendsInfo.findmode = 0;
+  TSearchForm f;
+  f.show();
+  const struct {
+    const char* prefix;
+    int rows;
+    bool bar;
+  } cases[] = {{"ab1", 10, false}, {"ab", 30, true}, {"ab2", 10, false}, {"zz", 0, false}, {"ab", 30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    f.NameEdit->setText(c.prefix);
+    f.SearchBtnClick();
+    ASSERT_EQ(f.SListBox->Count(), c.rows);
+    EXPECT_EQ(f.SListBox->ScrollBarShown(), c.bar);
+    const int width = f.SListBox->ClientWidth();
+    EXPECT_EQ(width, c.bar ? 330 - 16 : 330);
+    EXPECT_EQ(f.SHeader->sectionPosition(5) + f.SHeader->sectionSize(5), width);
+    for (int s = 2; s <= 5; ++s) EXPECT_EQ(f.SHeader->sectionSize(s), 36) << s;
+    if (c.rows == 0) continue;
+    // "허용" of the first row lies inside its column and inside the rows.
+    const QImage& img = f.SListBox->View();
+    ASSERT_EQ(img.width(), width);
+    const QRgb back = platform::ToArgb(f.SListBox->Color);
+    int right = -1;
+    for (int y = 0; y < 16; ++y)
+      for (int x = f.SHeader->sectionPosition(5); x < width; ++x)
+        if (img.pixel(x, y) != back) right = std::max(right, x);
+    EXPECT_GT(right, f.SHeader->sectionPosition(5)) << "the column's text is drawn";
+    EXPECT_LT(right, width - 1);
+  }
+}
+
 }  // namespace
 }  // namespace bax

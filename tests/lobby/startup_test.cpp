@@ -109,13 +109,26 @@ TEST_F(StartupTest, ParametersNameARecordFileAndNoConnectionStarts) {
   EXPECT_TRUE(ui->shown.empty());
 }
 
-TEST_F(StartupTest, NoStoredUserOpensTheProfileDialog) {
+// The first run asks for the profile once the window is up (as a later run's
+// login dialog comes over it), and connects only after the answer.
+TEST_F(StartupTest, NoStoredUserOpensTheProfileDialogOverTheWindow) {
   NoSavedUser = true;
   LoginInfo.userid = "";
-  ui->Push("MyInfoForm", platform::kMrCancel);
+  bool windowUp = false;
+  ui->Push("MyInfoForm", [&](QDialog& d) {
+    windowUp = form->isVisible() && d.parentWidget() == form.get();
+    EXPECT_EQ(form->ConnState, stIdle) << "no connection while the profile is asked for";
+    clock->Advance(1000);  // the main timer runs under the dialog
+    EXPECT_EQ(ui->shown.size(), 1u) << "and opens no login dialog over it";
+    return platform::kMrCancel;
+  });
   form->show();
+  EXPECT_TRUE(ui->shown.empty()) << "not while the window is still to show";
+  EXPECT_EQ(form->ConnState, stIdle);
+  QCoreApplication::processEvents();
   ASSERT_EQ(ui->shown.size(), 1u);
   EXPECT_EQ(ui->shown[0].name, "MyInfoForm");
+  EXPECT_TRUE(windowUp);
   EXPECT_EQ(form->ConnState, stStart);
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/codec.h"
-#include "tests/platform/pages.h"
 
 namespace platform {
 namespace {
@@ -287,20 +286,11 @@ TEST(CanvasBitmap, StartsWhiteAndDrawsImages) {
   EXPECT_EQ(b.Canvas().Pixel(3, 3), RGBColor(255, 0, 0));
 }
 
-// A large picture made to be written whole has its pages mapped before the
-// fill reaches them (one call, not a fault a page); the pixels are the fill.
-TEST(CanvasBitmap, LargePicturesAreMappedBeforeTheyAreFilled) {
-  auto resident = [](const QImage& img) { return ResidentShare(img.constBits(), std::size_t(img.sizeInBytes())); };
-  if (!KernelMapsOnAdvice()) GTEST_SKIP() << "this kernel maps pages only as they are touched";
-  QImage fresh(1024, 1024, QImage::Format_RGB32);  // a block of its own, not yet touched
-  if (resident(fresh) > 0.5) GTEST_SKIP() << "the allocator handed out touched memory";
-  PrefaultPixels(fresh);
-  EXPECT_EQ(resident(fresh), 1.0);
+// A picture, large or small, is made filled whole with its colour.
+TEST(CanvasBitmap, PicturesAreMadeFilled) {
   const QImage made = MakeImage(700, 600, RGBColor(10, 20, 30));
-  EXPECT_EQ(resident(made), 1.0);
   for (int y : {0, 299, 599})
     for (int x : {0, 350, 699}) EXPECT_EQ(Rgb(made, x, y), 0x0A141Eu) << x << "," << y;
-  // Small pictures are left to the fill.
   const QImage small = MakeImage(3, 3, RGBColor(1, 2, 3));
   EXPECT_EQ(Rgb(small, 2, 2), 0x010203u);
 }

@@ -10,12 +10,15 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/clientsocket.h"
 #include "platform/codec.h"
 #include "platform/modules.h"
+#include "platform/netsocket.h"
 #include "platform/printer.h"
 #include "platform/secretstore.h"
 #include "tests/platform/until.h"
@@ -143,6 +146,89 @@ TEST_P(MissingModules, NoPrinterIsInstalled) {
 INSTANTIATE_TEST_SUITE_P(Folders, MissingModules,
                          ::testing::Values(ModuleFolder{"Empty", false}, ModuleFolder{"ForeignFiles", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the process writes on stderr while one of these lives.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    file_ = std::tmpfile();
+    dup2(fileno(file_), 2);
+  }
+  ~StderrCapture() {
+    Restore();
+    std::fclose(file_);
+  }
+  QString Text() {
+    Restore();
+    std::rewind(file_);
+    QByteArray text;
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) text.append(buf, qsizetype(n));
+    return QString::fromLocal8Bit(text);
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+  std::FILE* file_ = nullptr;
+};
+
+struct BrokenModule {
+  const char* name;
+  const char* copy;  // a built module copied in under the network module's name, or null
+  bool foreign;      // a file of that name that is no shared object
+  const char* reason;
+};
+
+void PrintTo(const BrokenModule& b, std::ostream* os) { *os << b.name; }
+
+class ModuleMessage : public ::testing::TestWithParam<BrokenModule> {};
+
+// A module that cannot be loaded is told once on stderr, with where it was
+// looked for and why it failed; the part then goes on without it.
+TEST_P(ModuleMessage, IsToldOnceWithThePathAndTheReason) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const BrokenModule& b = GetParam();
+  const QString path = dir.filePath(kNetModule);
+  // The real module, renamed: the folder no longer holds one of the name looked for.
+  ASSERT_TRUE(QFile::copy(QString(BAX_BIN_DIR) + "/" + kNetModule, path + ".old"));
+  if (b.copy) ASSERT_TRUE(QFile::copy(QString(BAX_BIN_DIR) + "/" + b.copy, path));
+  if (b.foreign) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 10; ++i) f.write("not a shared object\n");
+  }
+  SetModuleFolders({dir.path().toStdString()});
+  StderrCapture err;
+  EXPECT_EQ(LoadModule(kNetModule, {kNetCreateSocket}), nullptr);
+  EXPECT_EQ(LoadModule(kNetModule, {kNetCreateSocket}), nullptr);
+  Peer peer;
+  peer.s.Open();
+  ASSERT_TRUE(Until([&] { return peer.ev.errors == 1; }));
+  EXPECT_EQ(peer.ev.kind, SocketErrorKind::Connect);
+  const QString text = err.Text();
+  SetModuleFolders({});
+  EXPECT_EQ(text.count(QStringLiteral("module libbaxnet.so not loaded: ")), 1) << text.toStdString();
+  EXPECT_EQ(text.count('\n'), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(b.foreign || b.copy ? path : dir.path())) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromLatin1(b.reason))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleMessage,
+    ::testing::Values(BrokenModule{"Renamed", nullptr, false, "no such file in "},
+                      BrokenModule{"NoSharedObject", nullptr, true, "invalid ELF header"},
+                      BrokenModule{"AnotherModule", "libbaxprint.so", false, "undefined symbol: baxnet_create_socket"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Modules, EachComesWithItsFirstUse) {
   SetModuleFolders({});

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <algorithm>
 #include <iterator>
 #include <QPointer>
 
@@ -67,6 +69,19 @@ int PressCancel(QDialog& dialog) {
 
 bool SetField(QDialog& dialog, const QString& name, const QString& value) {
   QObject* o = dialog.findChild<QObject*>(name);
+  // "Part/N": the N-th spin box, in their order on the screen, inside a named
+  // part (of its page on view, for a page control): spin boxes without a name.
+  if (const int slash = name.indexOf('/'); !o && slash > 0) {
+    bool ok = false;
+    const int n = name.mid(slash + 1).toInt(&ok);
+    QObject* part = dialog.findChild<QObject*>(name.left(slash));
+    if (auto* pages = qobject_cast<QTabWidget*>(part)) part = pages->currentWidget();
+    QList<QSpinBox*> boxes = part ? part->findChildren<QSpinBox*>() : QList<QSpinBox*>();
+    std::stable_sort(boxes.begin(), boxes.end(), [](QSpinBox* l, QSpinBox* r) {
+      return std::pair(l->y(), l->x()) < std::pair(r->y(), r->x());
+    });
+    if (ok && n >= 0 && n < boxes.size()) o = boxes[n];
+  }
   if (!o) return false;
   bool number = false;
   const int n = value.toInt(&number);

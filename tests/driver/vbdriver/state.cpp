@@ -127,6 +127,22 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
   o["record_code"] = U(code);
   if (w.GameInfo) o["panel_move"] = w.GameInfo->CurrentMove();
   if (w.GameInfo) {
+    const bax::TZibGoInfo& info = *w.GameInfo;
+    QJsonArray rows;  // the value texts of the rows shown, blanks at the end taken off
+    for (int r = 1; r <= info.RowCount(); ++r) rows.append(U(info.RowText(r)).trimmed());
+    o["panel_rows"] = rows;
+    // Pixels in each face's hand colour: a few for the hands, many for a byo-yomi wedge.
+    const QImage& area = info.ClockImage();
+    const int d = bax::TZibGoInfo::kFace, white_left = d + bax::TZibGoInfo::kTextWidth + 10;
+    auto count = [&](int left, QRgb hand) {
+      int n = 0;
+      for (int y = 0; y < std::min(d, area.height()); ++y)
+        for (int x = left; x < std::min(left + d, area.width()); ++x) n += (area.pixel(x, y) & 0xFFFFFF) == (hand & 0xFFFFFF);
+      return n;
+    };
+    o["face_hands"] = QJsonObject{{"black", count(0, qRgb(255, 255, 0))}, {"white", count(white_left, qRgb(0, 0, 255))}};
+  }
+  if (w.GameInfo) {
     const bax::TGameClocks& c = const_cast<bax::TZibGoInfo*>(w.GameInfo)->Clocks();
     o["clocks"] = QJsonObject{{"black", Clock(c.Side(bax::TStone::Black))}, {"white", Clock(c.Side(bax::TStone::White))},
                               {"running", c.TimerRunning()}};
