@@ -13,6 +13,7 @@ TBax4VeyForm* Bax4VeyForm = nullptr;
 
 TBax4VeyForm::TBax4VeyForm(QWidget* parent) : QMainWindow(parent) {
   Bax4VeyForm = this;
+  HookConnection();
   HookAdvClient();
 }
 

@@ -1,23 +1,24 @@
 // The main window: hub of the game-server connection, the lobby and the links to
 // the game channel. One class, its members defined in topic files:
-//   bax4veyform.cpp             the two sockets
-//   bax4veyform_startup.cpp     creation, first show, closing, the main timer
-//   bax4veyform_connection.cpp  connection states, login, keep-alive, logout
-//   bax4veyform_adv.cpp         the advertisement and host-list client
-//   bax4veyform_packets.cpp     receiving, the dispatcher, sending
-//   bax4veyform_senders.cpp     the small senders and the model's packet lines
-//   bax4veyform_router.cpp      the router of other users' texts
-//   bax4veyform_chat.cpp        the chat line, slash commands, the terminal
-//   bax4veyform_memo.cpp        the memo windows and refused senders
-//   bax4veyform_lobby.cpp       the lobby set-up, the model's packets, counts
-//   bax4veyform_lists.cpp       the lists' events and actions, room requests
-//   bax4veyform_layout.cpp      the room list, terminal, chat input, user list
-//   bax4veyform_window.cpp      buttons, keys, activation, game statistics
-//   bax4veyform_statusbar.cpp   the status bar's texts, widths and mouse
-//   bax4veyform_dialogs.cpp     the lobby dialogs: room, search, settings
-//   bax4veyform_dock.cpp        the dock host of the two windows
-//   bax4veyform_gamewindow.cpp  the game window, made when first needed
-//   bax4veyform_gamechannel.cpp the game channel's creation and links
+//   bax4veyform.cpp              construction and the two sockets
+//   bax4veyform_startup.cpp      creation, first show, closing, the main timer
+//   bax4veyform_connection.cpp   connection states, login, keep-alive, logout
+//   bax4veyform_adv.cpp          the advertisement client's hooks and pictures
+//   bax4veyform_packets.cpp      receiving, the dispatcher, sending
+//   bax4veyform_senders.cpp      the small senders and the model's packet lines
+//   bax4veyform_lobby.cpp        the lobby set-up, the model's packets, counts
+//   bax4veyform_lists.cpp        the model's events, the views' actions, friends
+//   bax4veyform_layout.cpp       the lists, the terminal and the chat input
+//   bax4veyform_chat.cpp         chat, slash commands, flood rule, terminal
+//   bax4veyform_router.cpp       the router of other users' texts
+//   bax4veyform_memo.cpp         the memo windows
+//   bax4veyform_dialogs.cpp      the lobby dialogs and invitations
+//   bax4veyform_window.cpp       buttons, keys, statistics, the tab switch
+//   bax4veyform_statusbar.cpp    the status bar's texts, widths and mouse
+//   bax4veyform_dock.cpp         docking with the game window
+//   bax4veyform_gamewindow.cpp   the game window, made when first needed
+//   bax4veyform_gamechannel.cpp  the game channel's creation and links
+// The advertisement exchange itself is TAdvClient (waitroom/advclient.h).
 //
 // The dispatcher and the senders work with sockets alone: a test makes the form
 // (never shown), gives it sockets and drives it through the event loop.
@@ -37,7 +38,9 @@
 #include "foundation/baxstatus.h"
 #include "gamechannel/senderrules.h"
 #include "lobby/mainwindow/heldtexts.h"
+#include "waitroom/advclient.h"
 #include "waitroom/advprotocol.h"
+#include "waitroom/connstates.h"
 #include "waitroom/gspacket.h"
 #include "platform/clientsocket.h"
 #include "platform/clock.h"
@@ -102,19 +105,6 @@ struct TChannelHooks {
 // True when every character is a decimal digit (also for an empty text).
 bool IsAllDigits(std::string_view text);
 
-// Connection states.
-constexpr int stIdle = 0;
-constexpr int stStart = 1;
-constexpr int stAdvConnected = 2;
-constexpr int stOnline = 3;
-constexpr int stCheck = 4;
-constexpr int stLost = 5;
-constexpr int stReconnect = 6;
-constexpr int stClosed = 7;
-constexpr int stAdvConnect = 8;
-constexpr int stExit = 10;
-constexpr int stLogout = 11;
-
 // One socket read on the game connection and on the check connection.
 constexpr int kGameReadSize = 163840;
 constexpr int kCheckReadSize = 2048;
@@ -140,58 +130,60 @@ class TBax4VeyForm : public QMainWindow {
   void CheckSocketConnect();
   void CheckSocketError(platform::SocketErrorKind kind, int& code);
 
+  // The connection states, their limits and what follows each event, without
+  // widgets (bax4veyform_connection.cpp binds them to this window).
+  TConnectionStates Conn;
+
   // ---- Advertisement and host-list client (bax4veyform_adv.cpp) ----
-  // AdvConnect starts the exchange (state 8); every ending runs through
-  // AdvExchangeEnded, which closes the socket and goes on to the login.
-  platform::ClientSocket* ADNetCon = nullptr;
+  // The exchange is TAdvClient (no widgets); the window starts it, lets it
+  // lead on to the login and shows its pictures. AdvConnect starts it (state
+  // 8); AdvExchangeEnded is the one way out, which closes its socket. It
+  // shares the game reader's guard.
+  TAdvClient Adv{AdvnHostInfo, Conn.ReadBusy};
   void AdvConnect();
-  void AdvExchangeEnded();
-  void ADNetConConnect();
-  void ADNetConDisconnect();
-  void ADNetConRead();
-  void ADNetConError(platform::SocketErrorKind kind, int& code);
-  void AdvPoll();  // the main timer's read in state 2
-  void AdvReceive(const uint8_t* data, size_t count);
-  void ParseAdvHeader();
-  void CheckAdvCache();
-  void SendAdvReply(bool sendFiles);
-  bool ParseAdvInfo();
+  void AdvExchangeEnded() { Adv.End(); }
+  void ADNetConConnect() { Adv.HandleConnect(); }
+  void ADNetConDisconnect() { Adv.HandleDisconnect(); }
+  void ADNetConRead() { Adv.Read(); }
+  void ADNetConError(platform::SocketErrorKind kind, int& code) { Adv.HandleError(kind, code); }
+  void AdvPoll() { Adv.Poll(); }  // the main timer's read in state 2
+  void AdvReceive(const uint8_t* data, size_t count) { Adv.Receive(data, count); }
+  void ParseAdvHeader() { Adv.ParseHeader(); }
+  void CheckAdvCache() { Adv.CheckCache(); }
+  void SendAdvReply(bool sendFiles) { Adv.SendReply(sendFiles); }
+  bool ParseAdvInfo() { return Adv.ParseInfo(); }
+  // The exchange's state under the window's names.
+  platform::ClientSocket*& ADNetCon = Adv.Socket;
+  std::string& AdvHeaderText = Adv.HeaderText;
+  bool& AdvDataPhase = Adv.DataPhase;
+  TAdvHeader& AdvHeader = Adv.Header;  // file count, sizes and their total
+  bool& AdvActive = Adv.Active;        // an exchange runs and has not ended
+  int& AdvEndings = Adv.Endings;       // exchanges ended (tests)
   // The cached pictures of the main window (and through the hook the game
   // window's); `animate` starts the wide one.
   void LoadAdvPictures(bool animate);
   void CreateAdvPictures(QToolBar* top, QWidget* logoPanel);
   void PlaceBaxLogo(QWidget* logoPanel);
   void GoWWWClick(TGIFImage* sender);
-  std::string AdvHeaderText;
-  bool AdvDataPhase = false;
-  TAdvHeader AdvHeader;      // file count, sizes and their total
-  TAdvDataStream AdvStream;  // bytes received, the info text, the temporary file
-  bool AdvActive = false;    // an exchange runs and has not ended
-  int AdvEndings = 0;        // exchanges ended (tests)
-  std::unique_ptr<platform::Timer> AdvSilenceTimer;
-  std::unique_ptr<platform::Timer> AdvExchangeTimer;  // the whole exchange's limit
-  bool AdvReadQueued = false;
   TGIFImage* BaxLogo = nullptr;
   TGIFImage* VeyLogo = nullptr;
   TGIFImage* AdvImage = nullptr;
   std::function<void(const QString& veyLogo, const QString& advImage)> GameWindowAdvImages;
-  bool AdvInRead = false;    // the ending waits for the read to return
-  bool AdvLoginDue = false;
-  void CreateAdvSocket();
   void HookAdvClient();      // binds the connection logic's calls to this client
 
   // ---- Connection state the protocol reads and writes ----
-  int ConnState = stIdle;
-  bool ReadBusy = false;          // re-entry guard of the game reader
-  bool SendBlocked = false;       // connection lost while logged in: no sends, no reads
-  bool Reconnecting = false;      // the hello is answered with GS_RELOGIN
-  bool RecreatingSocket = false;  // disconnect events are ignored meanwhile
-  bool DupLogin = false;
-  bool LeaveRequested = false;    // logout or kick: no reconnect
-  bool ConnDead = false;
-  bool HelloAnswered = false;     // this connection's hello got its login
-  int64_t LastDataTick = 0;
-  int CheckResult = 2;
+  // The states' fields under the window's names.
+  int& ConnState = Conn.State;
+  bool& ReadBusy = Conn.ReadBusy;                  // re-entry guard of the readers
+  bool& SendBlocked = Conn.SendBlocked;            // lost while logged in: no sends, no reads
+  bool& Reconnecting = Conn.Reconnecting;          // the hello is answered with GS_RELOGIN
+  bool& RecreatingSocket = Conn.RecreatingSocket;  // disconnect events are ignored meanwhile
+  bool& DupLogin = Conn.DupLogin;
+  bool& LeaveRequested = Conn.LeaveRequested;      // logout or kick: no reconnect
+  bool& ConnDead = Conn.ConnDead;
+  bool& HelloAnswered = Conn.HelloAnswered;        // this connection's hello got its login
+  int64_t& LastDataTick = Conn.LastDataTick;
+  int& CheckResult = Conn.CheckResult;
 
   // ---- Receiving (bax4veyform_packets.cpp) ----
   TGSAssembler GameAssembly;
@@ -382,19 +374,22 @@ class TBax4VeyForm : public QMainWindow {
   bool Closed = false;     // the window has closed for good
 
   // ---- Connection states, login, keep-alive, logout (bax4veyform_connection.cpp) ----
+  // The states and their limits are TConnectionStates (Conn); the window
+  // carries out what they ask and shows what follows.
   void ConnTBClick();
   void LoginAndConnect();
   void ConnectGameHost();  // the first game host of the host list
   void StartKeepAliveCheck();
   void ConnectionLost();
   void sbExitClick();
+  void HookConnection();   // binds the states' facts and actions to this window
   // The identity the login records carry, adjusted as the server wants it.
   void AdjustIdentity();
-  int64_t CheckTick = 0;
-  int64_t ReconnectTick = 0;
-  int64_t AdvConnectTick = 0;
-  int64_t LogoutTick = 0;
-  int64_t DisconnectTick = 0;
+  int64_t& CheckTick = Conn.CheckTick;
+  int64_t& ReconnectTick = Conn.ReconnectTick;
+  int64_t& AdvConnectTick = Conn.AdvConnectTick;
+  int64_t& LogoutTick = Conn.LogoutTick;
+  int64_t& DisconnectTick = Conn.DisconnectTick;
   bool AskAdvServer = true;
   bool FirstShow = true;
   // A hanging connect to the game host ends by this limit.

@@ -1,8 +1,9 @@
-// Connection states: login, relogin, keep-alive check, reconnect, logout and exit.
+// The window's side of the connection: the connect button, the login and
+// relogin, the socket events, the loss as the user sees it, logout and exit.
+// The states and their limits are TConnectionStates (waitroom/connstates.h).
 #include <QDir>
 #include <QFileInfo>
 #include <QToolButton>
-#include <cstdlib>
 
 #include "engine/cp949.h"
 #include "foundation/baxglobal.h"
@@ -23,7 +24,6 @@ namespace {
 void Enable(QToolButton* b, bool on) {
   if (b) b->setEnabled(on);
 }
-bool Elapsed(int64_t since, int64_t limit) { return std::llabs(NowTick - since) >= limit; }
 }  // namespace
 
 void TBax4VeyForm::ConnectGameHost() {
@@ -43,8 +43,7 @@ void TBax4VeyForm::ConnTBClick() {
     Enable(sbConn, false);
     if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
     SendBlocked = Reconnecting = false;
-    LogoutTick = NowTick;
-    ConnState = stLogout;
+    Conn.LogoutSent(NowTick);
     return;
   }
   if (ConnState == stClosed) return;
@@ -154,32 +153,45 @@ void TBax4VeyForm::ReTryBaxProcess() {
   MyGradeText = GradeText(false, LoginInfo.golevel);
 }
 
-void TBax4VeyForm::GameSocketConnect() {
-  LastDataTick = NowTick;
-  HelloAnswered = false;
-  ConnState = stOnline;
-  Connected = true;
-  LeaveRequested = false;
-  ExitRequested = false;
-  if (Reconnecting) {
-    LoggedIn = true;
-    // The new connection starts a packet of its own: bytes of one cut off by
-    // the loss must not swallow its hello.
+void TBax4VeyForm::HookConnection() {
+  auto open = [this] { return GameSocket && GameSocket->IsOpen(); };
+  Conn.GameOpen = open;
+  Conn.GameConnecting = [this] { return GameSocket && GameSocket->IsConnecting(); };
+  Conn.GameDataWaiting = [this] { return GameSocket && GameSocket->BytesAvailable() > 0; };
+  Conn.LoggedIn = [] { return LoggedIn; };
+  Conn.LobbyExists = [] { return LobbyManager != nullptr; };
+  Conn.ExitRequested = [] { return ExitRequested; };
+  Conn.StartConnection = [this] { ConnTBClick(); };
+  Conn.PollAdv = [this] {
+    if (AdvSocketTick) AdvSocketTick();
+  };
+  Conn.ReadGame = [this] { GameSocketRead(); };
+  Conn.OpenCheck = [this] {
+    CreateCheckSocket();
+    CheckAssembly.Reset();
+    CheckSocket->SetHost(AdvnHostInfo.baxhost[1]);
+    CheckSocket->SetPort(static_cast<uint16_t>(AdvnHostInfo.baxport[1]));
+    CheckSocket->SetConnectTimeLimit(kCheckConnectLimit);
+    CheckSocket->Open();
+  };
+  Conn.CloseCheck = [this] {
+    if (CheckSocket && CheckSocket->IsOpen()) CheckSocket->Close();
+  };
+  Conn.CloseGame = [this] {
+    if (GameSocket && (GameSocket->IsOpen() || GameSocket->IsConnecting())) GameSocket->Close();
+  };
+  Conn.Reconnect = [this] {
+    CreateGameSocket();
     ResetGameAssembly();
-  } else {
-    ResetGameAssembly();
-    ReadBusy = false;
-    DupLogin = false;
-    LoggedIn = false;
-    ChatMemoTarget = -1;
-  }
-}
-
-void TBax4VeyForm::GameSocketDisconnect() {
-  if (RecreatingSocket || !GameSocket) return;
-  DisconnectTick = NowTick;
-  ConnState = stIdle;
-  if (DupLogin) {
+    ConnectGameHost();
+  };
+  Conn.RenewSocket = [this] { CreateGameSocket(); };
+  Conn.AdvWaitOver = [this] {
+    Enable(sbConn, true);
+    LoginAndConnect();
+  };
+  Conn.CloseWindow = [this] { close(); };
+  Conn.DupLoginLost = [this] {
     // A model of this connection must not outlive it: the next login would
     // find a lobby it never received.
     if (LobbyManager) LobbyTearDown();
@@ -190,27 +202,28 @@ void TBax4VeyForm::GameSocketDisconnect() {
     SetStatusText(13, Kr("일반 대화"));
     SetStatusText(11, Kr("대기실"));
     UpdateButtons();
-    ConnState = stClosed;
-  } else if (ConnDead) {
-    ConnDead = false;
-    ConnectionLost();
-    ConnState = stClosed;
-  } else if (LeaveRequested || ExitRequested) {
-    ConnectionLost();
-    ConnState = LeaveRequested ? stClosed : stExit;
-    LeaveRequested = false;
-  } else if (Reconnecting) {
-    ConnectionLost();
-    ConnState = stClosed;
-  } else if (LobbyManager) {
-    SendBlocked = true;
-    ConnState = stLost;
+  };
+  Conn.ConnectionLost = [this] { ConnectionLost(); };
+}
+
+void TBax4VeyForm::GameSocketConnect() {
+  Conn.Connected(NowTick);
+  Connected = true;
+  ExitRequested = false;
+  // A reconnect's connection starts a packet of its own too: bytes of one cut
+  // off by the loss must not swallow its hello.
+  ResetGameAssembly();
+  if (Reconnecting) {
+    LoggedIn = true;
   } else {
-    // Closed before any login reply: nothing to reconnect to. The user hears of
-    // it and gets the connect button back.
-    ConnectionLost();
-    ConnState = stClosed;
+    LoggedIn = false;
+    ChatMemoTarget = -1;
   }
+}
+
+void TBax4VeyForm::GameSocketDisconnect() {
+  if (RecreatingSocket || !GameSocket) return;
+  Conn.Disconnected(NowTick);
 }
 
 void TBax4VeyForm::GameSocketError(platform::SocketErrorKind kind, int& code) {
@@ -233,32 +246,9 @@ void TBax4VeyForm::CheckSocketConnect() {
 
 void TBax4VeyForm::CheckSocketError(platform::SocketErrorKind, int& code) { code = 0; }
 
-void TBax4VeyForm::StartKeepAliveCheck() {
-  CheckTick = NowTick;
-  ConnState = stCheck;
-  CheckResult = 2;
-  CreateCheckSocket();
-  CheckAssembly.Reset();
-  CheckSocket->SetHost(AdvnHostInfo.baxhost[1]);
-  CheckSocket->SetPort(static_cast<uint16_t>(AdvnHostInfo.baxport[1]));
-  CheckSocket->SetConnectTimeLimit(8000);
-  CheckSocket->Open();
-}
+void TBax4VeyForm::StartKeepAliveCheck() { Conn.StartCheck(NowTick); }
 
-void TBax4VeyForm::KeepAliveDone() {
-  ConnState = stIdle;
-  if (CheckResult == 1) {
-    ConnDead = true;
-    if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
-  } else if (CheckResult == 2) {
-    LeaveRequested = false;
-    if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
-  } else {
-    LastDataTick = NowTick;
-    ConnState = stOnline;
-  }
-  if (CheckSocket && CheckSocket->IsOpen()) CheckSocket->Close();
-}
+void TBax4VeyForm::KeepAliveDone() { Conn.CheckDone(NowTick); }
 
 void TBax4VeyForm::ConnectionLost() {
   LoggedIn = false;
@@ -288,8 +278,7 @@ void TBax4VeyForm::sbExitClick() {
   if (GameSocket && GameSocket->IsOpen()) {
     if (ExitRequested || Playing()) return;
     ExitRequested = true;
-    LogoutTick = NowTick;
-    ConnState = stLogout;
+    Conn.LogoutSent(NowTick);
     if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
   } else {
     ExitRequested = true;
@@ -298,81 +287,9 @@ void TBax4VeyForm::sbExitClick() {
 }
 
 void TBax4VeyForm::ConnectionTick() {
-  switch (ConnState) {
-    case stStart:
-      AdvConnectTick = NowTick;
-      ConnState = stAdvConnect;
-      ConnTBClick();
-      break;
-    case stAdvConnected:
-      if (AdvSocketTick && !ReadBusy) AdvSocketTick();
-      break;
-    case stOnline:
-      if (GameSocket && GameSocket->IsOpen() && LoggedIn && Elapsed(LastDataTick, 15000)) {
-        StartKeepAliveCheck();
-      } else if (GameSocket && GameSocket->IsOpen() && !LoggedIn && Elapsed(LastDataTick, 15000)) {
-        // A server that never finishes the login (no hello, no reply, no room
-        // list) gets the same silence limit; there is nothing to check yet.
-        ConnDead = true;
-        GameSocket->Close();
-      }
-      else if (!ReadBusy && GameSocket && GameSocket->IsOpen() && GameSocket->BytesAvailable() > 0)
-        GameSocketRead();
-      break;
-    case stCheck:
-      if (LoggedIn && Elapsed(CheckTick, 8000)) KeepAliveDone();
-      break;
-    case stLost:
-      if (Elapsed(DisconnectTick, 300)) {
-        ReconnectTick = NowTick;
-        ConnState = stReconnect;
-        Reconnecting = true;
-        SendBlocked = false;
-        CreateGameSocket();
-        ResetGameAssembly();
-        ConnectGameHost();
-      }
-      break;
-    case stReconnect:
-      if (Elapsed(ReconnectTick, 8000)) {
-        ConnState = stIdle;
-        ConnDead = true;
-        Reconnecting = false;
-        if (GameSocket && GameSocket->IsOpen()) {
-          GameSocket->Close();
-        } else {
-          // A connect still hanging is given up, so it cannot complete later.
-          if (GameSocket && GameSocket->IsConnecting()) GameSocket->Close();
-          GameSocketDisconnect();
-        }
-      }
-      break;
-    case stClosed:
-      if (Elapsed(DisconnectTick, 300)) {
-        ConnState = stIdle;
-        CreateGameSocket();
-      }
-      break;
-    case stAdvConnect:
-      if (Elapsed(AdvConnectTick, 15000)) {
-        ConnState = stIdle;
-        Enable(sbConn, true);
-        LoginAndConnect();
-      }
-      break;
-    case stExit:
-      ConnState = stIdle;
-      close();
-      break;
-    case stLogout:
-      if (Elapsed(LogoutTick, 4500)) {
-        ConnState = stIdle;
-        if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
-      }
-      break;
-    default:
-      break;
-  }
+  // An exchange that has let the login go on still brings its pictures in.
+  if (ConnState != stAdvConnected && Adv.Active && Adv.LoginLetGo && AdvSocketTick && !ReadBusy) AdvSocketTick();
+  Conn.Tick(NowTick);
 }
 
 }  // namespace bax

@@ -241,9 +241,11 @@ TEST_F(AdvExchangeTest, SilentServerIsGivenUpAfterItsLimit) {
   EXPECT_TRUE(server.Received(0).empty());
 }
 
-// One byte every 10 s restarts the silence count each time; the exchange still
-// ends 60 s after the connect and the login follows.
-TEST_F(AdvExchangeTest, TrickleEndsAtTheExchangeLimit) {
+// One byte every 10 s restarts the silence count each time. The login dialog
+// does not wait for such a server longer than for one that never answers: it
+// comes 15 s after the start, while the exchange runs on to its own limit, 60 s
+// after the connect, and no second dialog follows.
+TEST_F(AdvExchangeTest, TrickleHoldsTheLoginOnlyForItsWaitAndEndsAtTheExchangeLimit) {
   QTcpServer trickle;
   ASSERT_TRUE(trickle.listen(QHostAddress::LocalHost, 0));
   AdvnHostInfo.advport = trickle.serverPort();
@@ -257,17 +259,59 @@ TEST_F(AdvExchangeTest, TrickleEndsAtTheExchangeLimit) {
     peer->write("0", 1);
     ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvHeaderText.size() == i; }));
     EXPECT_EQ(form->AdvEndings, 0) << i;
+    EXPECT_EQ(Logins(), i == 1 ? 0 : 1) << i;
   }
+  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_TRUE(form->ADNetCon->IsOpen());
   clock->Advance(kAdvExchangeLimit - 5 * (kAdvSilenceLimit - 5000) - 1);
   QCoreApplication::processEvents();
   EXPECT_EQ(form->AdvEndings, 0);
-  EXPECT_EQ(Logins(), 0);
   clock->Advance(1);
   ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvEndings == 1; }));
   EXPECT_EQ(Logins(), 1);
   EXPECT_TRUE(testsrv::WaitUntil([&] { return peer->state() != QAbstractSocket::ConnectedState || peer->atEnd(); }));
   EXPECT_FALSE(form->ADNetCon->IsOpen());
   EXPECT_NE(form->ConnState, stAdvConnected);
+}
+
+// The login dialog shows the notice of this run's info text and connects to its
+// host list, but does not wait for the pictures: they come in behind the dialog
+// and show once they are whole.
+TEST_F(AdvExchangeTest, TheLoginDialogDoesNotWaitForThePictures) {
+  server.mode = testsrv::AdServer::Mode::SlowPictures;
+  server.dripMs = 100;
+  server.files.resize(1);
+  for (int i = 0; i < 4; ++i) server.files.push_back(testsrv::MakeAdvGif(4, 2, 10, 20, uint8_t(30 + i)));
+  size_t dripped = 0;
+  for (size_t i = 1; i < server.files.size(); ++i) dripped += server.files[i].size();
+  QString loginNotice;
+  bool picturesAtLogin = true;
+  ui->Push("LoginForm", [&](QDialog& d) {
+    if (auto* memo = d.findChild<QPlainTextEdit*>("Memo")) loginNotice = memo->toPlainText();
+    picturesAtLogin = Get("ADVInfoE.gif") != "<missing>";
+    return platform::kMrCancel;
+  });
+  MakeForm();
+  form->AdvConnect();
+  ASSERT_TRUE(testsrv::WaitUntil([&] { return Logins() == 1; }));
+  EXPECT_EQ(clock->NowTick(), 10 * 3600 * 1000);
+  EXPECT_EQ(loginNotice, QString::fromUtf8("VeyBax 시험 서버입니다.\n아이디와 별명을 넣고 확인을 누르세요."));
+  EXPECT_FALSE(picturesAtLogin);
+  EXPECT_EQ(AdvnHostInfo.baxport[1], kGamePort);
+  EXPECT_EQ(form->AdvEndings, 0);
+  EXPECT_TRUE(form->sbConn->isEnabled());
+  // The pictures, a byte every 100 ms, over the main timer's ticks.
+  NowTick = clock->NowTick();
+  const int64_t info = int64_t(server.files[0].size());
+  for (size_t i = 1; i <= dripped && form->AdvEndings == 0; ++i) {
+    clock->Advance(100);
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return form->Adv.Stream.Received() >= info + int64_t(i) || form->AdvEndings; }));
+  }
+  ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvEndings == 1 && server.ClientClosed(0); }));
+  EXPECT_EQ(Get("ADVInfoE.gif"), server.files[4]);
+  EXPECT_FALSE(form->AdvImage->Empty());
+  EXPECT_EQ(server.Received(0), kAskFiles + kDone);
+  EXPECT_EQ(Logins(), 1);
 }
 
 TEST_F(AdvExchangeTest, ServerClosingInTheMiddleWritesNoFile) {

@@ -113,6 +113,9 @@ void AdServer::HandleAccept() {
     switch (mode) {
       case Mode::Silent:
         break;
+      case Mode::Trickle:
+        Drip(sp, AdvHeaderFor(files));
+        break;
       case Mode::NoFiles:
         sock->write(AdvNoFilesHeader().c_str(), 11);
         break;
@@ -149,6 +152,11 @@ void AdServer::SendFiles(Session* s) {
     s->sock->disconnectFromHost();
     return;
   }
+  if (mode == Mode::SlowPictures && !files.empty()) {
+    s->sock->write(files[0].data(), static_cast<qint64>(files[0].size()));
+    Drip(s, all.substr(files[0].size()));
+    return;
+  }
   if (mode == Mode::Surplus) all += std::string(300, 'x');
   size_t pos = 0;
   for (size_t k : chunks) {
@@ -159,6 +167,21 @@ void AdServer::SendFiles(Session* s) {
     pos += k;
   }
   if (pos < all.size()) s->sock->write(all.data() + pos, static_cast<qint64>(all.size() - pos));
+}
+
+void AdServer::Drip(Session* s, std::string bytes) {
+  s->drip = std::move(bytes);
+  s->dripTimer = platform::CurrentClock().CreateTimer();
+  s->dripTimer->SetInterval(dripMs);
+  s->dripTimer->OnTimer = [s] {
+    if (!s->sock || s->sock->state() != QAbstractSocket::ConnectedState || s->drip.empty()) {
+      s->dripTimer->SetEnabled(false);
+      return;
+    }
+    s->sock->write(s->drip.data(), 1);
+    s->drip.erase(0, 1);
+  };
+  s->dripTimer->SetEnabled(true);
 }
 
 }  // namespace testsrv

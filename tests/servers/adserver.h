@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace testsrv {
 
 // The server's side of the wire format.
@@ -51,11 +53,15 @@ class AdServer : public QObject {
     EarlyClose,  // closes after part of the files
     BadHeader,   // a header that does not read
     Surplus,     // the files, then bytes beyond the total
+    Trickle,     // the header one byte at a time, dripMs apart
+    SlowPictures,  // the header and the info text at once, the pictures dripped
   };
   struct Session {
     QPointer<QTcpSocket> sock;
     std::string in;  // every byte the client sent
     bool sentFiles = false;
+    std::string drip;  // bytes still to go out one at a time
+    std::unique_ptr<platform::Timer> dripTimer;
   };
 
   explicit AdServer(QObject* parent = nullptr);
@@ -73,6 +79,8 @@ class AdServer : public QObject {
   std::vector<size_t> chunks;
   // EarlyClose: bytes of the files sent before the close.
   size_t closeAfter = 100;
+  // Trickle and SlowPictures: milliseconds of the current clock between bytes.
+  int dripMs = 10000;
 
   const std::vector<std::unique_ptr<Session>>& Sessions() const { return sessions_; }
   int Connections() const { return static_cast<int>(sessions_.size()); }
@@ -84,6 +92,7 @@ class AdServer : public QObject {
   void HandleAccept();
   void HandleRead(Session* s);
   void SendFiles(Session* s);
+  void Drip(Session* s, std::string bytes);
 
   QTcpServer server_;
   uint16_t port_ = 0;
