@@ -505,10 +505,11 @@ TEST_F(ListsTest, TheRoomListsLastColumnEndsWhereTheRowsDo) {
   EXPECT_TRUE(list.ScrollBarShown());
   EXPECT_EQ(end(), list.ClientWidth() - 2);
   EXPECT_LT(list.ClientWidth(), panel->width());
-  // The rooms empty until they fit.
-  for (int r = 40; r >= 1 && form->SlotView->RowCount > list.WholeRows(); --r)
+  // The rooms empty until the list's lines fit (it keeps a few spare ones
+  // after the last room before it lets them go).
+  for (int r = 40; r >= 1 && list.Count() > list.WholeRows(); --r)
     Feed(testsrv::Pair(GS_USER_MOVE, 100 + r, 0));
-  ASSERT_LE(form->SlotView->RowCount, list.WholeRows());
+  ASSERT_LE(list.Count(), list.WholeRows());
   EXPECT_FALSE(list.ScrollBarShown());
   EXPECT_EQ(list.ClientWidth(), panel->width());
   EXPECT_EQ(end(), panel->width() - 2);
