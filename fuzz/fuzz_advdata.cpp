@@ -48,6 +48,8 @@ Client& TheClient() {
     CriticalInfo.advhdir = platform::UnicodeToCp949(c->folder);
     c->form = new TBax4VeyForm;
     c->form->FirstShow = false;
+    // No login dialog is wanted here: only whether the exchange lets it go.
+    c->form->Adv.LoginDue = [] {};
   }
   return *c;
 }
@@ -70,42 +72,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A folder without pictures, first-run settings, an exchange just connected.
   for (const QString& name : QDir(c.folder).entryList(QDir::Files | QDir::Hidden)) QDir(c.folder).remove(name);
   AdvnHostInfo = FirstRunAdvnHostInfo();
-  f.AdvHeaderText.clear();
-  f.AdvHeader = TAdvHeader{};
-  f.AdvDataPhase = false;
-  f.AdvStream.Abort();
-  f.AdvActive = true;
-  f.AdvLoginDue = false;
+  TAdvClient& adv = f.Adv;
+  adv.HeaderText.clear();
+  adv.Header = TAdvHeader{};
+  adv.DataPhase = false;
+  adv.Stream.Abort();
+  adv.Active = true;
+  adv.LoginLetGo = false;
   f.ConnState = stAdvConnected;
   if (size == 0) return 0;
 
   const size_t read = 1 + data[0] % 97 * (data[0] < 128 ? 1 : 37);
   const uint8_t* at = data + 1;
   size_t left = std::min<size_t>(size - 1, 1 << 20);
-  while (f.AdvActive && left > 0) {
+  while (adv.Active && left > 0) {
     const size_t n = std::min(read, left);
-    // As the socket's reader does: the login waits until the read has returned.
-    f.AdvInRead = true;
-    f.AdvReceive(at, n);
-    f.AdvInRead = false;
+    adv.Receive(at, n);
     at += n;
     left -= n;
-    if (f.AdvDataPhase && f.AdvStream.Received() > f.AdvStream.Total()) std::abort();
+    if (adv.DataPhase && adv.Stream.Received() > adv.Stream.Total()) std::abort();
     CheckSettings();
   }
-  // An ended exchange has closed its file and leaves the login to its reader.
-  if (!f.AdvActive && (f.AdvStream.TempOpen() || !f.AdvLoginDue)) std::abort();
+  // An ended exchange has closed its file and has let the login go.
+  if (!adv.Active && (adv.Stream.TempOpen() || !adv.LoginLetGo)) std::abort();
   // Pictures come only from a stream taken whole, each at its announced size.
-  const bool whole = f.AdvHeader.hasFiles && f.AdvStream.Received() == f.AdvStream.Total();
+  const bool whole = adv.Header.hasFiles && adv.Stream.Received() == adv.Stream.Total();
   for (int i = 1; i <= kAdvMaxFiles; ++i) {
     const QFileInfo file(QDir(c.folder).filePath(QString::fromStdString(AdvFileName(i))));
     if (!file.exists()) continue;
-    if (!whole || i > f.AdvHeader.fileCount || file.size() != f.AdvHeader.sizes[i]) std::abort();
+    if (!whole || i > adv.Header.fileCount || file.size() != adv.Header.sizes[i]) std::abort();
   }
-  // The silence limit ends what is still open; no login dialog is wanted here.
-  f.AdvInRead = true;
-  if (f.AdvActive) f.AdvExchangeEnded();
-  f.AdvInRead = false;
-  f.AdvLoginDue = false;
+  // The silence limit ends what is still open.
+  if (adv.Active) adv.End();
   return 0;
 }
