@@ -135,6 +135,8 @@ TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
     TTabDockHost* host = form->DockHost;
     ASSERT_NE(host, nullptr);
     host->move(c.hostMovedTo);
+    // The frame a window dragged out will have: the host's around its size.
+    const QSize frames = host->frameGeometry().size() - host->size();
     host->PageControlUnDock(c.tab, c.drop);
     for (int i = 0; i < 5 && form->DockHost; ++i) QApplication::processEvents();
     ASSERT_EQ(form->DockHost, nullptr);
@@ -142,13 +144,19 @@ TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
     QWidget* other = c.tab == 1 ? static_cast<QWidget*>(form.get()) : game.get();
     const QPoint otherAt = c.tab == 1 ? mainAt : gameAt;
     const QSize draggedSize = c.tab == 1 ? gameSize : mainSize;
+    const QSize frame = (c.tab == 1 ? gameSize : mainSize) + frames;
+    QPoint expected(std::max(screen.left(), std::min(c.drop.x(), screen.right() + 1 - frame.width())),
+                    std::max(screen.top(), std::min(c.drop.y(), screen.bottom() + 1 - frame.height())));
+    if (!screen.contains(c.drop))  // pulled on by its own frame as it is put
+      expected = {std::max(screen.left(), screen.right() + 1 - dragged->frameGeometry().width()),
+                  std::max(screen.top(), screen.bottom() + 1 - dragged->frameGeometry().height())};
+    if (screen.contains(c.drop) && QRect(c.drop, frame).intersected(screen) == QRect(c.drop, frame))
+      EXPECT_EQ(expected, c.drop) << "where it fits, exactly at the drop";
+    EXPECT_EQ(dragged->frameGeometry().topLeft(), expected);
+    // The other window back at its place, its frame pulled whole onto the
+    // screen (the headless one is 800 x 600).
     const QSize otherSize = c.tab == 1 ? mainSize : gameSize;
-    // Each frame whole on the screen (the headless one is 800 x 600): a drop
-    // or a place that leaves part of it off is pulled in.
-    const QList<QRect> screens = {screen};
-    EXPECT_EQ(dragged->frameGeometry().topLeft(),
-              platform::PullOntoScreens(QRect(c.drop, dragged->frameGeometry().size()), screens).topLeft());
-    EXPECT_EQ(other->frameGeometry().topLeft(), platform::PullOntoScreens(QRect(otherAt, otherSize), screens).topLeft());
+    EXPECT_EQ(other->frameGeometry().topLeft(), platform::PullOntoScreens(QRect(otherAt, otherSize), {screen}).topLeft());
     EXPECT_EQ(dragged->size(), draggedSize);
     EXPECT_EQ(form->size(), mainSize);
     EXPECT_EQ(game->size(), gameSize);
