@@ -19,6 +19,7 @@
 #include "platform/codec.h"
 #include "platform/ui.h"
 #include "waitroom/advprotocol.h"
+#include "fuzz/fuzzapp.h"
 
 using namespace bax;
 
@@ -35,11 +36,7 @@ struct Client {
 Client& TheClient() {
   static Client* c = nullptr;
   if (!c) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "fuzz";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    bax::MakeFuzzApplication();
     c = new Client;
     platform::SetCurrentUi(&c->ui);
     InitBaxGlobal();

@@ -14,6 +14,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/chatterm.h"
 #include "lobby/windows/memoform.h"
+#include "fuzz/fuzzapp.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ constexpr Size kSizes[] = {{658, 400}, {330, 120}, {140, 20}, {658, 1700}, {60, 
 Views& TheViews() {
   static Views* v = nullptr;
   if (!v) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "fuzz";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    bax::MakeFuzzApplication();
     bax::InitBaxGlobal();
     bax::InitFontInfo(BAX_BIN_DIR);
     try {

@@ -17,6 +17,7 @@
 #include "platform/clientsocket.h"
 #include "platform/ui.h"
 #include "waitroom/gspacket.h"
+#include "fuzz/fuzzapp.h"
 
 using namespace bax;
 
@@ -32,11 +33,7 @@ struct Client {
 Client& TheClient() {
   static Client* c = nullptr;
   if (!c) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "fuzz";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    bax::MakeFuzzApplication();
     c = new Client;
     platform::SetCurrentUi(&c->ui);
     InitBaxGlobal();

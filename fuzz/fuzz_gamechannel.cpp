@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "waitroom/cmanager.h"
+#include "fuzz/fuzzapp.h"
 
 using namespace bax;
 
@@ -54,11 +55,7 @@ struct Fixture {
 Fixture& TheFixture() {
   static Fixture* f = nullptr;
   if (!f) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "fuzz";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    bax::MakeFuzzApplication();
     f = new Fixture;
     platform::SetCurrentUi(&f->ui);
     InitBaxGlobal();

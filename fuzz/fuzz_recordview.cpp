@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
+#include "fuzz/fuzzapp.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ struct Window {
 Window& TheWindow() {
   static Window* w = nullptr;
   if (!w) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "fuzz";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    bax::MakeFuzzApplication();
     bax::InitBaxGlobal();
     bax::GoMainFormInfo = bax::FirstRunGoMainFormInfo();
     bax::EnvSetInfo = bax::FirstRunEnvSetInfo();

@@ -10,6 +10,7 @@
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/terminal.h"
+#include "fuzz/fuzzapp.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ constexpr Size kSizes[] = {{80, 20}, {80, 5}, {47, 12}, {30, 9}, {79, 25}, {80, 
 bax::TTerminal& Term() {
   static bax::TTerminal* term = nullptr;
   if (!term) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "fuzz";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    bax::MakeFuzzApplication();
     bax::InitBaxGlobal();
     bax::InitFontInfo(BAX_BIN_DIR);
     try {
