@@ -120,9 +120,15 @@ inline void DumpMemory(const QString& prefix) {
 // programs on a real desktop.
 class Probe : public QObject {
  public:
+  // Owned by the application, so that a run that ends through the event loop
+  // frees it with the rest.
   explicit Probe(int idleSeconds, int settleSeconds = 0, std::function<void()> extra = {},
                  std::function<bool(QObject*)> board = {})
-      : idle_(idleSeconds), settle_(settleSeconds), extra_(std::move(extra)), board_(std::move(board)) {}
+      : QObject(QCoreApplication::instance()),
+        idle_(idleSeconds),
+        settle_(settleSeconds),
+        extra_(std::move(extra)),
+        board_(std::move(board)) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
     if (reported_) return false;

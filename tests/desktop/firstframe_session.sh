@@ -21,6 +21,9 @@ mkdir -p "$home/run" "$home/data" "$home/config"
 chmod 700 "$home/run"
 export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
 unset WAYLAND_DISPLAY WAYLAND_SOCKET
+# Under the sanitizers, leak reports carry whole stacks: a block that the
+# desktop's graphics driver left (unloaded by then) is known by its callers only.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 # The test program itself needs no desktop: it only starts the programs.
 export QT_QPA_PLATFORM=offscreen
 
