@@ -1,9 +1,8 @@
 // Any bytes as a record file in the real game window (offscreen): loaded into its
 // record view, walked to the end and back by moves, then node by node with board
 // clicks (which show and end the commentaries on the way), and the view ended.
-// The one window stays shown from input to input (hiding and showing it again
-// would cost more than the rest of the run): each view ends as one that was
-// never shown, and the next one loads its record over it.
+// One window, made at the first input, serves them all: each input's view
+// ends before the next one loads its record into the same window.
 #include <unistd.h>
 
 #include <QApplication>
@@ -88,8 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (f.Mode != 0) std::abort();
   bax::GameWindowOpen = false;
   bax::CloseRecordView(f);
-  // The record goes with its input, not with the next one: the fuzzer's leak
-  // check runs after every input that leaves more blocks than it found.
+  // Everything the input made goes with it, not with the next one: the
+  // fuzzer's leak check scans the whole heap after every input that leaves
+  // more blocks than it found (a few runs a second). The record, and what
+  // the event loop would have done meanwhile (repaints, deferred deletions,
+  // the window system's answers to a show or hide), queued since no loop runs.
   f.RecordList.reset();
+  QCoreApplication::processEvents();
   return 0;
 }
