@@ -13,7 +13,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libfontconfig-dev qt6-
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test run fuzz sanitize clean
+.PHONY: deps configure build test run fuzz sanitize sanitize-ci clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -31,6 +31,7 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) sanitize-ci
 
 run: build
 	PROFILE=$(or $(PROFILE),1) tools/run-local.sh $(BUILD)/bin $(ARGS)
@@ -49,6 +50,22 @@ fuzz: deps
 sanitize: deps
 	@[ -f build-sanitize/build.ninja ] || cmake -S . -B build-sanitize -G Ninja -DSANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
+
+# The part of the sanitizer suite that `make test` (and so CI) runs, sized for CI's two
+# cores: the tests of the engine and of the waiting room's wire and model, and the seeds of
+# every fuzz target below the lobby's windows (the game channel's sender rules among them),
+# in the same tree as `make sanitize`, with only what they need built. From a cold compiler
+# cache about 25 CPU-minutes to build and 2 to run.
+SANITIZE_CI_FUZZ := fuzz_advheader fuzz_baxstatus fuzz_boardcode fuzz_codec fuzz_estimator \
+  fuzz_gamechannel fuzz_gif fuzz_gspacket fuzz_helplist fuzz_mimeapps fuzz_packetq fuzz_record \
+  fuzz_recordview fuzz_settings fuzz_terminal
+space := $(subst ,, )
+sanitize-ci: deps
+	@[ -f build-sanitize/build.ninja ] || cmake -S . -B build-sanitize -G Ninja -DSANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS) --target test_engine test_waitroom $(SANITIZE_CI_FUZZ)
+	cd build-sanitize && export QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp && \
+	  tests/test_engine && tests/test_waitroom && \
+	  ctest --output-on-failure -j $(JOBS) -R '^smoke\.($(subst $(space),|,$(strip $(SANITIZE_CI_FUZZ))))$$'
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-sanitize

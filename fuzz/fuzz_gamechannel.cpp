@@ -269,6 +269,11 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
     if (window.Mode() != 0) std::abort();
   }
   LobbyManager = nullptr;
+  // What the event loop would have done meanwhile (repaints, deferred
+  // deletions, the window system's answers), queued since no loop runs: done
+  // now, so that an input leaves the heap as it found it and the fuzzer's
+  // leak check does not scan it after every input.
+  QCoreApplication::processEvents();
   return out;
 }
 
