@@ -161,7 +161,7 @@ bool TBBS2Bax::CanAct() {
     ShowNotify(Kr("대국자만 가능합니다!"), 1500);
     return false;
   }
-  if (ScoringPhase != 0) return false;
+  if (ScoringPhase != 0 || TimeLossDue) return false;
   if (!IsMyTurn()) {
     ShowNotify(Kr("두실 차례에만 가능합니다!"), 1500);
     return false;

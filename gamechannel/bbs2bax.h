@@ -51,6 +51,9 @@ constexpr int kReviewAskTime = 30'000;
 // How long a player whose time has run out may stay silent before the game
 // can be ended as a suspended one.
 constexpr int kSilentGrace = 60'000;
+// How long the local player's loss on time waits for what had reached this
+// client when its clock ran out (see OwnTimeRanOut).
+constexpr int kTimeLossWait = 3'000;
 
 struct TNowInfo {
   uint8_t Filled = 0;
@@ -167,6 +170,8 @@ class TBBS2Bax {
   std::function<void(bool isBlack, const std::string& opponent, char handicap, const std::string& winner)>
       RecordGameResult;
   std::function<void()> PlayStoneSound;
+  // True while bytes that reached the game connection are not read yet.
+  std::function<bool()> ReceivedUnread;
   // The prompt for a game request to the local user: 1 accepted, 2 refused
   // (also by its own time-out). Unset, every request is refused.
   std::function<int(const std::string& black, const std::string& white, const std::string& rule,
@@ -392,6 +397,15 @@ class TBBS2Bax {
   // The local player ends the game of a silent opponent: saved as when a player leaves.
   void EndSilentGame();
   void Resign(bool Sending);
+  // The local player's clock ran out. A client that stood still past its time
+  // (stopped, or a machine asleep) wakes with its opponent's last packets not
+  // yet worked off, and the opponent may have ended the game meanwhile as a
+  // suspended one: the loss is declared only once what had come in is taken
+  // (at most kTimeLossWait later), and not at all when the game ended so.
+  void OwnTimeRanOut();
+  void DeclareDueTimeLoss();
+  bool TimeLossDue = false;
+  int64_t TimeLossDueAt = 0;
   void TimeLossSend();
 
   // ---- Scoring and the record (bbs2bax_scoring.cpp, bbs2bax_record.cpp) ----

@@ -101,6 +101,7 @@ void TBBS2Bax::ProcessNextPacket() {
   TRingEntry e = Ring[RingHead];
   ParseGamePacket(e);
   Processing = false;
+  DeclareDueTimeLoss();
 }
 
 static void SplitPacket(const TRingEntry& E, TNowPacket& N) {

@@ -304,6 +304,7 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
   HeardAt[1] = HeardAt[2] = platform::NowTick();
   OutOfTimeAt[1] = OutOfTimeAt[2] = -1;
   SilenceTold = false;
+  TimeLossDue = false;
   GameWindowOpen = true;
   GameMode = uint8_t(Mode);
   Replaying = false;
@@ -344,6 +345,7 @@ void TBBS2Bax::CloseGame() {
   GameWindowOpen = false;
   Replaying = false;
   AwaitingGameAnswer = false;
+  TimeLossDue = false;
   if (ShowTab) ShowTab(4);
 }
 
