@@ -85,6 +85,16 @@ bool HoldsOff(const QWidget* w) {
   return type != Qt::Popup && type != Qt::ToolTip;
 }
 
+// Part of a dialog on screen that is shown through the UI interface: another
+// prompt or notice, whether it came before this one or after it. The user
+// answers it by clicking it, and a notice that comes meanwhile must not take
+// that click (nor the release of a button already held down).
+bool InShowingDialog(const QWidget* w) {
+  for (const QPointer<QDialog>& d : Showing())
+    if (d && d->isVisible() && (d.data() == w || d->isAncestorOf(w))) return true;
+  return false;
+}
+
 // While an unasked dialog shows: clicks elsewhere go nowhere, as with a modal
 // dialog, and the dialog takes the focus only once the user clicked it.
 class KeyboardLeftAlone : public QObject {
@@ -111,7 +121,7 @@ class KeyboardLeftAlone : public QObject {
           if (e->type() == QEvent::MouseButtonPress) MovedTo();
           return false;
         }
-        return HoldsOff(w);
+        return !InShowingDialog(w) && HoldsOff(w);
       }
       case QEvent::WindowActivate:
         // The window system gave the dialog the focus by itself: back to where it was.

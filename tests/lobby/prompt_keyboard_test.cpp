@@ -240,6 +240,63 @@ TEST_F(PromptKeyboard, AcceptHeldDownAsTheTimeRunsOutStillAccepts) {
   }
 }
 
+// Another notice from the network comes while the request is up: the user's
+// click on 수 락 still accepts. Once the notice comes between the press and
+// the release of the button; once a timed notice has just closed when the
+// request comes in the same round of the event loop, its showing not yet over.
+TEST_F(PromptKeyboard, ANoticeThatComesMeanwhileLeavesTheClickToThePrompt) {
+  int result = -1;
+  auto arrive = [&] {
+    platform::UnaskedScope unasked;  // from a packet
+    TGameRequestForm f;
+    result = platform::CurrentUi().Exec(f, "GameRequestForm");
+  };
+  auto closeLeftOpen = [] {
+    QCoreApplication::processEvents();
+    if (TGameRequestForm* f = Showing<TGameRequestForm>()) f->done(platform::kMrCancel);
+  };
+  {
+    SCOPED_TRACE("a notice between the press and the release");
+    WhilePromptUp(arrive, [&] {
+      TGameRequestForm* f = Showing<TGameRequestForm>();
+      ASSERT_NE(f, nullptr);
+      Mouse(f->AcceptBtn, QEvent::MouseButtonPress, f->AcceptBtn->rect().center());
+      ASSERT_TRUE(f->AcceptBtn->isDown());
+      QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(NotifyForm && NotifyForm->isVisible());
+        if (Showing<TGameRequestForm>() == f)
+          Mouse(f->AcceptBtn, QEvent::MouseButtonRelease, f->AcceptBtn->rect().center());
+        clock->Advance(1500);
+      });
+      {
+        platform::UnaskedScope unasked;
+        ShowNotify("meanwhile", 1500);
+      }
+      closeLeftOpen();
+    });
+    EXPECT_EQ(result, platform::kMrOk);
+  }
+  {
+    SCOPED_TRACE("a request in the round that closed a notice");
+    result = -1;
+    QTimer::singleShot(0, [&] {
+      clock->Advance(1000);  // the notice closes ...
+      ASSERT_FALSE(NotifyForm->isVisible());
+      WhilePromptUp(arrive, [&] {  // ... and the request comes before its showing returns
+        TGameRequestForm* f = Showing<TGameRequestForm>();
+        ASSERT_NE(f, nullptr);
+        Click(f->AcceptBtn);
+        closeLeftOpen();
+      });
+    });
+    {
+      platform::UnaskedScope unasked;
+      ShowNotify("hold on", 1000);
+    }
+    EXPECT_EQ(result, platform::kMrOk);
+  }
+}
+
 // A notice the user asked for (a key or click just pressed) takes the focus as
 // before, so that Return closes it; one from a timer or a packet does not, nor
 // does a timed notice or another user's request ever.
