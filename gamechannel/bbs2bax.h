@@ -406,6 +406,8 @@ class TBBS2Bax {
   void DeclareDueTimeLoss();
   bool TimeLossDue = false;
   int64_t TimeLossDueAt = 0;
+  // Looks again while the loss waits: its notice must not hold the main timer.
+  std::unique_ptr<platform::Timer> TimeLossTimer;
   void TimeLossSend();
 
   // ---- Scoring and the record (bbs2bax_scoring.cpp, bbs2bax_record.cpp) ----

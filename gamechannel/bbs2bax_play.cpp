@@ -286,14 +286,18 @@ void TBBS2Bax::OwnTimeRanOut() {
 }
 
 void TBBS2Bax::DeclareDueTimeLoss() {
-  if (!TimeLossDue) return;
-  if (!IsPlaying() || IsMultiHost()) {
+  if (!TimeLossDue || !IsPlaying() || IsMultiHost()) {
     TimeLossDue = false;
+    TimeLossTimer->SetEnabled(false);
     return;
   }
   const bool waiting = (ReceivedUnread && ReceivedUnread()) || PacketQ->DeliveryWaiting() > 0 || RingCount() > 0;
-  if (waiting && platform::TickSpan(TimeLossDueAt, platform::NowTick()) < kTimeLossWait) return;
+  if (waiting && platform::TickSpan(TimeLossDueAt, platform::NowTick()) < kTimeLossWait) {
+    if (!TimeLossTimer->Enabled()) TimeLossTimer->SetEnabled(true);
+    return;
+  }
   TimeLossDue = false;
+  TimeLossTimer->SetEnabled(false);
   TimeLossSend();
 }
 

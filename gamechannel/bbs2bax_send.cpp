@@ -76,7 +76,6 @@ void TBBS2Bax::MainTimerTick() {
   if (ResendArmed && platform::TickSpan(ResendStart, now) >= ResendInterval) ResendPending();
   if (ClickLocked && platform::TickSpan(ClickTime, now) >= ClickLockTime) ClickLocked = false;
   CheckSilence();
-  DeclareDueTimeLoss();
 }
 
 }  // namespace bax

@@ -162,7 +162,6 @@ TEST(ChannelSilenceTest, AClientWakingPastItsTimeKeepsTheGameItsOpponentSuspende
     g.unread = true;
     g.RunOut();
     g.clock->Advance(1000);
-    g.ch->MainTimerTick();
     EXPECT_TRUE(GameWindowOpen);
     g.unread = false;
     g.Arrive(kOpp, "GAMOPPGCAAAAAAAAAAAAABBC");
@@ -176,13 +175,9 @@ TEST(ChannelSilenceTest, AClientWakingPastItsTimeKeepsTheGameItsOpponentSuspende
     g.unread = true;
     for (int i = 0; i < 40; ++i) g.ch->PacketArrived(kEve, "EVEEVEGPV" + std::to_string(i));
     g.RunOut();
-    for (int64_t t = 0; t < kTimeLossWait - 200; t += 200) {
-      g.clock->Advance(200);
-      g.ch->MainTimerTick();
-    }
+    g.clock->Advance(kTimeLossWait - 200);
     EXPECT_TRUE(GameWindowOpen);
     g.clock->Advance(400);
-    g.ch->MainTimerTick();
     EXPECT_TRUE(SentGgt(g.Sent()));
     EXPECT_EQ(g.win->result, Kr("백 시간승)"));
   }
