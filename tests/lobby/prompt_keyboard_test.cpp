@@ -297,6 +297,28 @@ TEST_F(PromptKeyboard, ANoticeThatComesMeanwhileLeavesTheClickToThePrompt) {
   }
 }
 
+// A request the user minimised refuses in its time as one left alone does:
+// shown again later, it cannot accept a request its requester gave up on.
+TEST_F(PromptKeyboard, AMinimisedRequestStillRefusesInItsTime) {
+  int result = -1;
+  WhilePromptUp(
+      [&] {
+        platform::UnaskedScope unasked;
+        TGameRequestForm f;
+        result = platform::CurrentUi().Exec(f, "GameRequestForm");
+      },
+      [&] {
+        TGameRequestForm* f = Showing<TGameRequestForm>();
+        ASSERT_NE(f, nullptr);
+        f->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        clock->Advance(10000);
+        QCoreApplication::processEvents();
+        if (f->result() == 0) f->done(platform::kMrOk);  // still waiting: it would have taken a late accept
+      });
+  EXPECT_EQ(result, platform::kMrCancel);
+}
+
 // A notice the user asked for (a key or click just pressed) takes the focus as
 // before, so that Return closes it; one from a timer or a packet does not, nor
 // does a timed notice or another user's request ever.
