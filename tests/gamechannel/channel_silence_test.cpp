@@ -182,6 +182,15 @@ TEST(ChannelSilenceTest, AClientWakingPastItsTimeKeepsTheGameItsOpponentSuspende
     EXPECT_EQ(g.win->result, Kr("백 시간승)"));
   }
   {
+    SCOPED_TRACE("an end in the opponent's name from someone else");
+    Woken g(false);
+    g.ch->PacketArrived(kEve, "GAMOPPGCAAAAAAAAAAAAABBC");
+    g.RunOut();
+    EXPECT_EQ(g.win->result, Kr("백 시간승)"));
+    EXPECT_TRUE(SentGgt(g.Sent()));
+    EXPECT_FALSE(Kept(g, "meopp.tmp"));
+  }
+  {
     SCOPED_TRACE("nothing waiting");
     Woken g(false);
     g.RunOut();
