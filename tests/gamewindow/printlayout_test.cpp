@@ -267,9 +267,17 @@ std::unique_ptr<TGiboList> ReadRecord(const char* name) {
   return list;
 }
 
+// Players, title and result far longer than a line.
+std::string LongHeader() {
+  std::string black, title;
+  for (int i = 0; i < 40; ++i) black += "\xC8\xE6\xB5\xB9\xC0\xCC";  // "흑돌이"
+  for (int i = 0; i < 20; ++i) title += "Vey Bax\xB4\xEB\xB1\xB9 ";  // "Vey Bax대국"
+  return black + "\\#" + std::string(200, 'W') + "\\#AAAG\\#2026-12-15\\#" + title + "\\#" + std::string(100, 'R') + "\\#";
+}
+
 const TRecord kRecords[] = {
     {"short", [] { return ReadRecord("record.bax"); }, "record.bax"},
-    {"middle, long file name", [] { return RecordOf(RandomGame(200, 5)); }, std::string(150, 'm') + ".bax"},
+    {"middle, long names", [] { return RecordOf(RandomGame(200, 5), LongHeader()); }, std::string(150, 'm') + ".bax"},
     {"long", [] { return ReadRecord("game450.bax"); }, "game450.bax"},
 };
 
