@@ -272,7 +272,8 @@ std::string LongHeader() {
   std::string black, title;
   for (int i = 0; i < 40; ++i) black += "\xC8\xE6\xB5\xB9\xC0\xCC";  // "흑돌이"
   for (int i = 0; i < 20; ++i) title += "Vey Bax\xB4\xEB\xB1\xB9 ";  // "Vey Bax대국"
-  return black + "\\#" + std::string(200, 'W') + "\\#AAAG\\#2026-12-15\\#" + title + "\\#" + std::string(100, 'R') + "\\#";
+  return black + "\\#" + std::string(200, 'W') + "\\#AAAG\\#2026-12-15\\#" + title + "\\#" + std::string(100, 'R') +
+         "\\#";
 }
 
 const TRecord kRecords[] = {
@@ -348,7 +349,8 @@ TEST_F(PrintLayoutTest, CommentaryPagesStayInTheirParts) {
   auto longer = RecordOf(RandomGame(60, 2));
   std::string pairs;
   for (int i = 0; i < 300; ++i) pairs += i % 3 ? "DD" : "EE";
-  longer->AddLine("VH" + IntToCode2(10) + IntToCode2(301) + "CC" + pairs + "\\#AA\\#<< \xC7\xD8 \xBC\xB3 >>  \\!ko\\!:: w");
+  longer->AddLine("VH" + IntToCode2(10) + IntToCode2(301) + "CC" + pairs +
+                  "\\#AA\\#<< \xC7\xD8 \xBC\xB3 >>  \\!ko\\!:: w");
   longer->AddLine("VH" + IntToCode2(20) + "AC" + "QQRR\\#AA\\#short");
   longer->AddLine("VH" + IntToCode2(30) + IntToCode2(301) + "CC" + pairs + "\\#AA\\#again");
   const TGiboList* records[] = {list.get(), longer.get()};

@@ -135,7 +135,8 @@ TEST_F(PrintPagesTest, ALongGamesNotesGoOnOverTheNextPage) {
     const int W = printer.PageWidth(), H = printer.PageHeight(), T = 500;
     const int notesY = c.boardY + 19 * c.cell + c.notesCell;
     // With half a cell of air above the bar.
-    ASSERT_GT(notesY + NotesRowCount(notes) * c.notesCell, H - T - c.notesCell / 2) << "the notes must not fit one page";
+    ASSERT_GT(notesY + NotesRowCount(notes) * c.notesCell, H - T - c.notesCell / 2)
+        << "the notes must not fit one page";
     ASSERT_EQ(PdfPages(pdf), 2);
     const int bar = H - T;
     for (int page = 1; page <= 2; ++page) {
