@@ -82,6 +82,7 @@ struct TFigure {
   int from, to;
   int page, slot;
   LDispGGrid board, notes;
+  bool known = true;  // the grids are this figure's, to compare its texts with
 };
 
 // Everything drawn on a print's pages, checked against the sheet: the frame
@@ -214,7 +215,7 @@ void CheckPrint(const RecordingPrinter& printer, const TSheet& s, int perPage, s
         for (const TDrawn& d : content[p][k]) {
           if (d.kind == TDrawn::Text) shown.insert(d.text.toStdString());
         }
-      if (!textBeside) {
+      if (fig.known) {
         const std::multiset<std::string> want = CellTexts(fig.board, fig.notes);
         EXPECT_EQ(shown, want) << "figure " << fig.from << "-" << fig.to << ": " << shown.size() << " texts drawn, "
                                << want.size() << " in its grids";
@@ -366,7 +367,28 @@ TEST_F(PrintLayoutTest, CommentaryPagesStayInTheirParts) {
       const TSheet sheet{printer.PageWidth(), printer.PageHeight(), m.top, m.left};
       int commentaries = 0;
       for (const TGoNode* n = rec->Head->Next; n != rec->Head; n = n->Next) commentaries += n->Kind == kCommentaryNode;
-      std::vector<TFigure> figures(rec == list.get() ? commentaries : 3);
+      std::vector<TFigure> figures(commentaries);
+      if (rec == list.get()) {
+        for (TFigure& f : figures) f.known = false;
+      } else {
+        // Each variation laid on a copy of the record's moves, numbered from 1.
+        const TPrintMoves pm = GetPrintMoves(rec);
+        const struct {
+          int v;
+          std::string moves;
+        } variations[] = {{10, "CC" + pairs}, {20, "QQRR"}, {30, "CC" + pairs}};
+        ASSERT_EQ(figures.size(), std::size(variations));
+        for (size_t i = 0; i < figures.size(); ++i) {
+          const int v = variations[i].v, k = static_cast<int>(variations[i].moves.size()) / 2;
+          TPrintMoves copy = pm;
+          for (int p = 1; p < k; ++p)
+            copy.Moves[v + p - 1] = PrintMoveFromLetters(variations[i].moves[2 * p], variations[i].moves[2 * p + 1]);
+          copy.Count = std::max(copy.Count, v + k - 2);
+          BuildFigure(25, v, v + k - 2, 1 - v, 0, copy, figures[i].board, figures[i].notes);
+          figures[i].from = v;
+        }
+        ASSERT_GT(NotesRowCount(figures[0].notes), 3);  // more than the space under the diagram
+      }
       CheckPrint(printer, sheet, 2, figures, true, "");
       if (rec == longer.get()) {
         EXPECT_GT(printer.pages, 2);  // notes carried on
