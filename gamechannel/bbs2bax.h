@@ -41,6 +41,9 @@ namespace bax {
 class TTerminal;
 
 constexpr int kRingSize = 300;
+// Of the queue one sender may hold no more than this, so a member who floods the
+// room cannot crowd out the others' packets.
+constexpr int kRingShare = 30;
 constexpr int kMaxSlots = 20;
 constexpr int kResendDefault = 30'000;
 constexpr int kResendVsHost = 60'000;
