@@ -132,6 +132,10 @@ class KeyboardLeftAlone : public QObject {
       case QEvent::Hide:
         if (watched == dialog_ && !e->spontaneous()) loop_->quit();
         return false;
+      case QEvent::ApplicationStateChange:
+        // The user went to another program (or came back) meanwhile.
+        if (watched == qApp) left_ = QGuiApplication::applicationState() != Qt::ApplicationActive;
+        return false;
       default:
         return false;
     }
@@ -139,6 +143,9 @@ class KeyboardLeftAlone : public QObject {
 
  public:
   QWidget* Before() const { return before_; }
+  // The user went to another program and is there still: it keeps the keyboard.
+  bool WentElsewhere() const { return left_; }
+  bool Clicked() const { return moved_to_; }
 
  private:
   // The dialog, what it holds, and what was opened from it.
@@ -158,6 +165,41 @@ class KeyboardLeftAlone : public QObject {
   QEventLoop* loop_;
   QPointer<QWidget> before_;
   bool moved_to_ = false;
+  bool left_ = false;
+};
+
+// After a dialog that had the keyboard closed, the window manager may hand the
+// keyboard to the window the dialog stood over (mutter does) rather than to the
+// one the user typed in. That one hand-over is undone, until the user presses
+// or clicks anything.
+class HandBack : public QObject {
+ public:
+  HandBack(QWidget* over, QWidget* typed_in) : QObject(typed_in), over_(over), typed_in_(typed_in) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::InputMethod:
+        deleteLater();
+        return false;
+      case QEvent::WindowActivate: {
+        if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow()) return false;
+        if (watched == over_ && typed_in_ && typed_in_->isVisible()) typed_in_->activateWindow();
+        deleteLater();
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPointer<QWidget> over_;
+  QPointer<QWidget> typed_in_;
 };
 
 }  // namespace
@@ -186,11 +228,17 @@ int ExecLeavingKeyboard(QDialog& dialog) {
   dialog.show();
   if (guard && dialog.isVisible()) loop.exec(QEventLoop::DialogExec);
   if (!guard) return 0;
+  QPointer<QWidget> over = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
   if (dialog.isVisible()) dialog.hide();
-  // Answered with a click: typing goes on where it was.
+  // Answered with a click: typing goes on where it was, unless the user went
+  // to another program meanwhile.
+  QWidget* before = alone.Before();
   QWidget* active = QApplication::activeWindow();
-  if (alone.Before() && alone.Before()->isVisible() && (!active || active == &dialog))
-    alone.Before()->activateWindow();
+  // Qt may learn of a focus change late: a clicked dialog had the keyboard.
+  if (before && before->isVisible() && !alone.WentElsewhere()) {
+    if (!active || active == &dialog || alone.Clicked()) before->activateWindow();
+    if (over && over != before) new HandBack(over, before);
+  }
   return dialog.result();
 }
 

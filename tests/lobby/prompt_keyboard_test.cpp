@@ -14,6 +14,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
+#include "lobby/dialogs/logindialog.h"
 #include "lobby/prompts/dmconfirmform.h"
 #include "lobby/prompts/gamerequestform.h"
 #include "lobby/prompts/invitationprompt.h"
@@ -31,7 +32,7 @@ namespace {
 void Key(char c) {
   QWindow* w = QGuiApplication::focusWindow();
   ASSERT_NE(w, nullptr);
-  const int key = c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a');
+  const int key = c == ' ' ? Qt::Key_Space : c >= '0' && c <= '9' ? Qt::Key_0 + (c - '0') : Qt::Key_A + (c - 'a');
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
   QCoreApplication::sendEvent(w, &press);
@@ -341,6 +342,32 @@ TEST_F(PromptKeyboard, OnlyWhatComesWithoutAKeyOrClickIsUnasked) {
   TGameRequestForm f;
   platform::CurrentUi().Exec(f, "GameRequestForm");
   EXPECT_EQ(unasked, (std::vector<bool>{false, true, false, true, true}));
+}
+
+// A refused character in the ID field brings up its timed notice; the keys
+// typed right after it all land in the field, while the notice is up and after.
+TEST_F(PromptKeyboard, KeysAfterARefusedCharacterInTheIdFieldAllLand) {
+  TLoginForm login(&window);
+  login.show();
+  login.activateWindow();
+  login.eUser->clear();
+  login.eUser->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), login.eUser);
+  bool up = false;
+  // The notice's own loop runs inside the refused key's handling.
+  QTimer::singleShot(0, [&] {
+    up = NotifyForm && NotifyForm->isVisible();
+    Type("h2user");
+    EXPECT_EQ(login.eUser->text(), "h2user");
+    EXPECT_EQ(QApplication::focusWidget(), login.eUser);
+    clock->Advance(1000);
+  });
+  Key(' ');
+  EXPECT_TRUE(up);
+  EXPECT_FALSE(NotifyForm->isVisible());
+  Type("9");
+  EXPECT_EQ(login.eUser->text(), "h2user9");
 }
 
 }  // namespace
