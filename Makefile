@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libfontconfig-dev qt6-
   libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum fonts-nanum-coding fonts-liberation \
   fonts-dejavu-core poppler-utils xvfb xauth dbus gnome-keyring xdg-utils shared-mime-info \
   desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin libgif-dev unifont xfonts-baekmuk imagemagick ccache \
-  libcups2-dev cups-daemon cups-client cups-ipp-utils cups-filters-core-drivers openbox x11-utils weston qt6-wayland \
+  libcups2-dev cups-daemon cups-client cups-ipp-utils cups-filters-core-drivers openbox x11-utils xdotool mutter weston qt6-wayland \
   qt6-translations-l10n fonts-noto-cjk fonts-noto-core
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -227,6 +227,7 @@ void TChatTerm::FlushRun() {
 void TChatTerm::DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text) {
   platform::TCanvas& c = Picture().Canvas();
   if (Renderer) {
+    c.Font.Color = Palette[fg % Palette.size()];  // the Hanja, which the desktop font draws
     Renderer->DrawString(c, x, y, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
   } else {
     // No renderer lent yet: the canvas's own font keeps the text readable.

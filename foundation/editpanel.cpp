@@ -22,6 +22,14 @@ bool HoldsControlBytes(const std::string& line) {
   return false;
 }
 
+QString WithoutControlCharacters(const QString& text, bool keep_tabs) {
+  QString clean;
+  clean.reserve(text.size());
+  for (QChar c : text)
+    if (c.category() != QChar::Other_Control || (keep_tabs && c == u'\t')) clean.append(c);
+  return clean;
+}
+
 void KeepControlCharactersOut(QLineEdit& edit) {
   QObject::connect(&edit, &QLineEdit::textEdited, &edit, [&edit](const QString& text) {
     QString clean;

@@ -47,6 +47,9 @@ bool HoldsControlBytes(const std::string& line);
 // Keeps control characters out of `edit`: a paste, a drop or an input method's
 // commit loses them as it arrives.
 void KeepControlCharactersOut(QLineEdit& edit);
+// The text without its control characters; a line of a text of several lines
+// keeps its tabs.
+QString WithoutControlCharacters(const QString& text, bool keep_tabs = false);
 
 // The history ring. Every index is taken mod 50.
 class TBuffer {

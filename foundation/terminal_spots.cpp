@@ -186,6 +186,7 @@ void TTerminal::DrawHighlight(int r) {
   hc.Brush.Style = platform::TBrushStyle::Solid;
   hc.FillRect({0, 0, highlight_bitmap_.Width(), highlight_bitmap_.Height()});
   if (cell_h_ >= 16 && Renderer) {
+    hc.Font.Color = Palette[std::max<int>(imbtn_fc_, 1)];
     Renderer->DrawString(hc, draw_left_, 0, 3, std::max<int>(imbtn_fc_, 1), imbtn_bc_, text);
   } else {
     hc.Font.Color = Palette[imbtn_fc_];

@@ -346,6 +346,7 @@ void TTerminal::DrawText(int x, int cell, uint8_t fg, uint8_t bg, std::string_vi
   for (int i = -1; i <= 1; ++i) slot_blank_[(slot + i + ring_) % ring_] = 0;
   platform::TCanvas& c = image_.Canvas();
   if (bitmapFonts) {
+    c.Font.Color = Palette[fg % Palette.size()];  // the Hanja, which the desktop font draws
     Renderer->DrawString(c, x, y, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
   } else {
     c.Font.Color = Palette[fg % Palette.size()];
@@ -372,6 +373,7 @@ void TTerminal::DrawAcrossRing(int x, int cell, uint8_t fg, uint8_t bg, std::str
   c.Brush = ic.Brush;
   c.Pen = ic.Pen;
   if (cell_h_ >= 16 && Renderer) {
+    c.Font.Color = Palette[fg % Palette.size()];
     Renderer->DrawString(c, x, cell_h_, RunMode(fg, bg, EmulFGC, EmulBGC), fg, bg, text);
   } else {
     c.Font.Color = Palette[fg % Palette.size()];

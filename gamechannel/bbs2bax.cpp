@@ -43,6 +43,11 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
 
   ClientId = IntToCode3(Draw(17575));
 
+  TimeLossTimer = platform::CurrentClock().CreateTimer();
+  TimeLossTimer->SetName("TimeLossTimer");
+  TimeLossTimer->SetInterval(200);
+  TimeLossTimer->OnTimer = [this] { DeclareDueTimeLoss(); };
+
   Board = std::make_unique<TGoBoard>();
   Board->OnPointChange = [this](TGoBoard*, int x, int y, int mark, TStone stone) { ForwardBoardMark(x, y, mark, stone); };
   Board->OnMoved = [this](TGoBoard*, TMoveInfo& info, bool forward) { BoardMoveMade(info, forward); };
@@ -57,6 +62,7 @@ void TBBS2Bax::AttachTerminal(TTerminal* terminal) {
 TBBS2Bax::~TBBS2Bax() {
   if (Terminal) Terminal->OnPacket = nullptr;
   if (PacketTimer) PacketTimer->OnTimer = nullptr;
+  TimeLossTimer->OnTimer = nullptr;
   DeadStones->Clear();
   Board.reset();
   PacketQ.reset();
@@ -161,7 +167,7 @@ bool TBBS2Bax::CanAct() {
     ShowNotify(Kr("대국자만 가능합니다!"), 1500);
     return false;
   }
-  if (ScoringPhase != 0) return false;
+  if (ScoringPhase != 0 || TimeLossDue) return false;
   if (!IsMyTurn()) {
     ShowNotify(Kr("두실 차례에만 가능합니다!"), 1500);
     return false;

@@ -41,6 +41,9 @@ namespace bax {
 class TTerminal;
 
 constexpr int kRingSize = 300;
+// Of the queue one sender may hold no more than this, so a member who floods the
+// room cannot crowd out the others' packets.
+constexpr int kRingShare = 30;
 constexpr int kMaxSlots = 20;
 constexpr int kResendDefault = 30'000;
 constexpr int kResendVsHost = 60'000;
@@ -51,6 +54,9 @@ constexpr int kReviewAskTime = 30'000;
 // How long a player whose time has run out may stay silent before the game
 // can be ended as a suspended one.
 constexpr int kSilentGrace = 60'000;
+// How long the local player's loss on time waits for what had reached this
+// client when its clock ran out (see OwnTimeRanOut).
+constexpr int kTimeLossWait = 3'000;
 
 struct TNowInfo {
   uint8_t Filled = 0;
@@ -167,6 +173,8 @@ class TBBS2Bax {
   std::function<void(bool isBlack, const std::string& opponent, char handicap, const std::string& winner)>
       RecordGameResult;
   std::function<void()> PlayStoneSound;
+  // True while bytes that reached the game connection are not read yet.
+  std::function<bool()> ReceivedUnread;
   // The prompt for a game request to the local user: 1 accepted, 2 refused
   // (also by its own time-out). Unset, every request is refused.
   std::function<int(const std::string& black, const std::string& white, const std::string& rule,
@@ -392,6 +400,17 @@ class TBBS2Bax {
   // The local player ends the game of a silent opponent: saved as when a player leaves.
   void EndSilentGame();
   void Resign(bool Sending);
+  // The local player's clock ran out. A client that stood still past its time
+  // (stopped, or a machine asleep) wakes with its opponent's last packets not
+  // yet worked off, and the opponent may have ended the game meanwhile as a
+  // suspended one: the loss is declared only once what had come in is taken
+  // (at most kTimeLossWait later), and not at all when the game ended so.
+  void OwnTimeRanOut();
+  void DeclareDueTimeLoss();
+  bool TimeLossDue = false;
+  int64_t TimeLossDueAt = 0;
+  // Looks again while the loss waits: its notice must not hold the main timer.
+  std::unique_ptr<platform::Timer> TimeLossTimer;
   void TimeLossSend();
 
   // ---- Scoring and the record (bbs2bax_scoring.cpp, bbs2bax_record.cpp) ----

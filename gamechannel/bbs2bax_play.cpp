@@ -227,7 +227,7 @@ void TBBS2Bax::ClockEvent(const TClockReport& E) {
   if (E.LTime < 0 && IsPlaying() && !IsMultiHost() && E.Stone == own) {
     int left = -E.LTime - 1;
     if (left == 0)
-      TimeLossSend();
+      OwnTimeRanOut();
     else if (left == 1)
       ShowNotify(LobbyText::Format(Kr("마지막 %s 초 입니다."), {std::to_string(E.TUnit)}), 1000);
     else
@@ -274,6 +274,31 @@ void TBBS2Bax::ResignArrived() {
   GoForm->SetResult(result);
   SaveFinishedGame(result);
   EndAfterNotice(loser + Kr("님이 불계패를 인정했습니다!"));
+}
+
+void TBBS2Bax::OwnTimeRanOut() {
+  if (TimeLossDue) return;
+  TimeLossDue = true;
+  TimeLossDueAt = platform::NowTick();
+  // Out of time: no move may go out any more.
+  SetInputState(false, false);
+  DeclareDueTimeLoss();
+}
+
+void TBBS2Bax::DeclareDueTimeLoss() {
+  if (!TimeLossDue || !IsPlaying() || IsMultiHost()) {
+    TimeLossDue = false;
+    TimeLossTimer->SetEnabled(false);
+    return;
+  }
+  const bool waiting = (ReceivedUnread && ReceivedUnread()) || PacketQ->DeliveryWaiting() > 0 || RingCount() > 0;
+  if (waiting && platform::TickSpan(TimeLossDueAt, platform::NowTick()) < kTimeLossWait) {
+    if (!TimeLossTimer->Enabled()) TimeLossTimer->SetEnabled(true);
+    return;
+  }
+  TimeLossDue = false;
+  TimeLossTimer->SetEnabled(false);
+  TimeLossSend();
 }
 
 void TBBS2Bax::TimeLossSend() {

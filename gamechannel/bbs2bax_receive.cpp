@@ -53,9 +53,11 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
     return;
   }
   bool leaderStep = P.find("XXXXXXGBS") != std::string::npos;
+  int held = 0;
   for (int i = RingHead; i != RingTail;) {
     i = (i + 1) % kRingSize;
     TRingEntry& e = Ring[i];
+    if (e.From == Sender) ++held;
     if (e.P == P && e.From == Sender) {
       answerRepeat();
       return;
@@ -68,7 +70,8 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
     }
   }
   int tail = (RingTail + 1) % kRingSize;
-  if (tail == RingHead) return;  // full: the sender resends what it holds
+  // Full, or the sender's share taken: a real sender resends what it holds.
+  if (tail == RingHead || held >= kRingShare) return;
   RingTail = tail;
   Ring[RingTail] = TRingEntry{P, Sender, platform::NowTick()};
   hostNotice();
@@ -101,6 +104,7 @@ void TBBS2Bax::ProcessNextPacket() {
   TRingEntry e = Ring[RingHead];
   ParseGamePacket(e);
   Processing = false;
+  DeclareDueTimeLoss();
 }
 
 static void SplitPacket(const TRingEntry& E, TNowPacket& N) {

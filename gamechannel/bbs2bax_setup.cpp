@@ -70,8 +70,10 @@ void TBBS2Bax::UpdateInfoPanel() {
 void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
   if (!InRoom()) return;
   TGameSettings g;
-  int result = GameSettingsDialog ? GameSettingsDialog(OpponentId, g) : platform::kMrCancel;
-  if (result != platform::kMrOk) {
+  // An earlier request may have been accepted before or while the settings were
+  // open: that game is the one in hand, and this request goes no further.
+  int result = GameSettingsDialog && !GameWindowOpen ? GameSettingsDialog(OpponentId, g) : platform::kMrCancel;
+  if (result != platform::kMrOk || GameWindowOpen) {
     if (SendSimple) SendSimple(32040);
     return;
   }
@@ -304,6 +306,7 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
   HeardAt[1] = HeardAt[2] = platform::NowTick();
   OutOfTimeAt[1] = OutOfTimeAt[2] = -1;
   SilenceTold = false;
+  TimeLossDue = false;
   GameWindowOpen = true;
   GameMode = uint8_t(Mode);
   Replaying = false;
@@ -344,6 +347,7 @@ void TBBS2Bax::CloseGame() {
   GameWindowOpen = false;
   Replaying = false;
   AwaitingGameAnswer = false;
+  TimeLossDue = false;
   if (ShowTab) ShowTab(4);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/codes.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "foundation/editpanel.h"
 #include "foundation/statusbar.h"
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/commentaryforms.h"
@@ -27,11 +28,12 @@ void ClosePalette() {
   MarkerForm = nullptr;
 }
 
-// The editor's paragraphs, as the body's text takes them.
+// The editor's paragraphs, as the body's text takes them: a pasted control
+// character is no text and goes to nobody.
 std::vector<std::string> EditorLines(const QTextEdit& edit) {
   std::vector<std::string> lines;
   for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next())
-    lines.push_back(platform::UnicodeToCp949(b.text()));
+    lines.push_back(platform::UnicodeToCp949(WithoutControlCharacters(b.text(), true)));
   return lines;
 }
 

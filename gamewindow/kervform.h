@@ -73,6 +73,8 @@ class TKervForm : public platform::ModalForm {
   // A whole record (From 1, To the move count) or a range, in a job of its own:
   // one page, and more when its notes do not fit above the bottom bar.
   void PrintScene(const LDispGGrid& BoardGrid, const LDispGGrid& NotesGrid, int From, int To);
+  // One, two or four figures a page, or two commentaries. Each figure keeps to
+  // its part of the page; notes that do not fit there go on over the next pages.
   void PrintSplitPage(int PerPage, int First, const TFigureSlots& Slots, int N);
   void PrintReferencePage(const TFigureSlots& Slots);
 

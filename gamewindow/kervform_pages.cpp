@@ -2,6 +2,7 @@
 // in printer pixels.
 #include <QPainter>
 #include <algorithm>
+#include <vector>
 
 #include "foundation/baxstatus.h"
 #include "gamewindow/kervform.h"
@@ -20,25 +21,133 @@ TGPOPTION Options(int cell, bool fullGrid) {
   return o;
 }
 
-// A notes grid from (x, y) down to the page's bottom bar (T above the sheet's
-// foot). Rows that would reach the bar go on over the next pages (`next` turns
-// the page and draws its frame), from one cell under the top bar: a long game's
-// notes never run over the footer or off the sheet.
-void DrawNotes(QPainter& dc, const LDispGGrid& notes, int x, int y, int cell, int T,
-               const std::function<void()>& next) {
-  const int bar = dc.device()->height() - T;
-  const int rows = NotesRowCount(notes);
-  bool fresh = false;
-  for (int first = 0;;) {
-    // Half a cell of air above the bar.
-    const int n = std::clamp((bar - cell / 2 - y) / cell, 0, rows - first);
-    if (n > 0) DrawDiagram(dc, NotesRows(notes, first, n), y, Options(cell, false), x);
-    first += n;
-    if (first >= rows || (fresh && n == 0)) return;  // done, or no page holds a row
-    next();
-    y = T + cell;
-    fresh = true;
+// A part of a page, right and bottom edge excluded.
+struct TArea {
+  int left, top, right, bottom;
+};
+
+// Where one figure goes: its board's top-left corner and cell, its caption's
+// bottom-left corner, its notes' top-left corner and cell, and the part of the
+// page it owns. Nothing of the figure is drawn outside its area, on its page or
+// on the pages that carry its notes on.
+struct TPlace {
+  int x = 0, y = 0, cell = 1;
+  int captionX = 0, captionY = 0;
+  int notesX = 0, notesY = 0, notesCell = 1;
+  TArea area{};
+};
+
+// Notes are set in `want`, or smaller where a row of `perRow` cells from `x`
+// would pass `right`.
+int NotesCell(int want, int x, int right, int perRow) { return std::max(1, std::min(want, (right - x) / perRow)); }
+
+// Notes rows from `first` on at (x, y), as many as end half a cell above
+// `bottom`; gives the first row left over.
+int DrawNotesRows(QPainter& dc, const LDispGGrid& notes, int first, int x, int y, int cell, int bottom) {
+  const int n = std::clamp((bottom - cell / 2 - y) / cell, 0, NotesRowCount(notes) - first);
+  if (n > 0) DrawDiagram(dc, NotesRows(notes, first, n), y, Options(cell, false), x);
+  return first + n;
+}
+
+struct TPageNotes {
+  const LDispGGrid* notes;
+  TPlace at;
+};
+
+// Every figure's notes under its board. Rows that do not fit in the figure's
+// area go on over the next pages (`next` turns the page and draws its frame),
+// in the same area from one notes cell under its top: a long game's notes never
+// run over another figure, the footer or off the sheet.
+void DrawNotes(QPainter& dc, const std::vector<TPageNotes>& figures, const std::function<void()>& next) {
+  std::vector<int> done;
+  bool left = false;
+  for (const TPageNotes& f : figures) {
+    done.push_back(DrawNotesRows(dc, *f.notes, 0, f.at.notesX, f.at.notesY, f.at.notesCell, f.at.area.bottom));
+    left = left || done.back() < NotesRowCount(*f.notes);
   }
+  while (left) {
+    next();
+    bool drawn = false;
+    left = false;
+    for (size_t k = 0; k < figures.size(); ++k) {
+      const TPageNotes& f = figures[k];
+      const int rows = NotesRowCount(*f.notes);
+      if (done[k] >= rows) continue;
+      const int was = done[k];
+      done[k] = DrawNotesRows(dc, *f.notes, was, f.at.notesX, f.at.area.top + f.at.notesCell, f.at.notesCell,
+                              f.at.area.bottom);
+      drawn = drawn || done[k] > was;
+      left = left || done[k] < rows;
+    }
+    if (!drawn) return;  // no page holds a row
+  }
+}
+
+// The board cell the grid setting gives, no wider than the margins allow.
+int BoardCell(int grid, int W, int L) { return std::max(1, std::min(grid, (W - 2 * L) / 19)); }
+
+// The figures of a split page: one, two or four.
+std::array<TPlace, 4> SplitPlaces(int figures, int grid, int W, int H, int T, int L) {
+  std::array<TPlace, 4> at{};
+  const int mid = T + (H - 2 * T) / 2;
+  const TArea upper{L, T, W - L, mid}, lower{L, mid, W - L, H - T};
+  if (figures == 1) {
+    TPlace& p = at[0];
+    p.cell = BoardCell(grid, W, L);
+    const int c = p.cell / 2;
+    // Half a cell right of the middle, as far as the right margin lets it.
+    p.x = std::min(L + (W - 2 * L - 19 * p.cell) / 2 + c, W - L - 19 * p.cell);
+    p.y = T + 800;
+    p.captionX = std::max(L, p.x - c);
+    p.captionY = p.y - c;
+    p.notesX = p.x + c;
+    p.notesCell = NotesCell(3 * p.cell / 4, p.notesX, W - L, 28);
+    p.notesY = p.y + 19 * p.cell + p.notesCell;
+    p.area = {L, T, W - L, H - T};
+  } else if (figures == 2) {
+    const int cell = std::min(115, (W - 2 * L) / 20), c = cell / 2;
+    const int x = L + (W - 2 * L - 19 * cell) / 2 + c;
+    const int ys[2] = {T + 300, mid + 200};
+    for (int k = 0; k < 2; ++k) {
+      TPlace& p = at[k];
+      p.cell = cell;
+      p.x = x;
+      p.y = ys[k];
+      p.captionX = x + c;
+      p.captionY = p.y - c;
+      p.notesX = x + c;
+      p.notesCell = NotesCell(86, p.notesX, W - L, 25);
+      p.notesY = p.y + 19 * cell + p.notesCell;
+      p.area = k == 0 ? upper : lower;
+    }
+  } else {
+    // Two columns of boards two cells apart, the right one's notes half a cell
+    // in: the largest cell up to 105 that keeps them between the margins.
+    auto notesCell = [](int cell) { return (3 * cell + 2) / 4; };
+    auto width = [&](int cell) { return 21 * cell + cell / 2 + 25 * notesCell(cell); };
+    int cell = 105;
+    while (cell > 1 && width(cell) > W - 2 * L) --cell;
+    const int c = cell / 2, x0 = (W - 44 * cell) / 2;
+    int xl = x0 + 2 * cell + c;
+    const int over = xl + width(cell) - (W - L);
+    if (over > 0) xl -= over;
+    const int xs[2] = {xl, xl + 21 * cell}, split = xl + 20 * cell;
+    const int ys[2] = {T + 400, mid + 300};
+    for (int k = 0; k < 4; ++k) {
+      TPlace& p = at[k];
+      p.cell = cell;
+      p.x = xs[k % 2];
+      p.y = ys[k / 2];
+      p.captionX = p.x + c;
+      p.captionY = p.y - c;
+      const TArea& row = k < 2 ? upper : lower;
+      p.area = k % 2 == 0 ? TArea{L, row.top, split, row.bottom} : TArea{split, row.top, W - L, row.bottom};
+      p.notesX = p.x + c;
+      p.notesCell = NotesCell(notesCell(cell), p.notesX, p.area.right, 25);
+      p.notesY = p.y + 19 * cell + p.notesCell;
+    }
+  }
+  return at;
 }
 
 }  // namespace
@@ -53,19 +162,24 @@ void TKervForm::PrintScene(const LDispGGrid& BoardGrid, const LDispGGrid& NotesG
   BeginPrint();
   try {
     QPainter& dc = DC();
-    const int W = dc.device()->width();
+    const int W = dc.device()->width(), H = dc.device()->height();
     const int T = PrintOptionInfo.tmargin, L = PrintOptionInfo.lmargin;
-    const int grid = std::max(PrintOptionInfo.gogrid, 1);
     const int kind = From == 1 && To == Count ? 1 : 0;
-    DrawPageFrame(dc, Header, T, L, From, To, kind, Now());
+    auto frame = [&] { DrawPageFrame(DC(), Header, T, L, From, To, kind, Now()); };
+    frame();
     const int hb = DrawGameInfo(dc, Header, T + 100, L, LFontDesc(kPrintFace, 20), LFontDesc(kPrintFace, 12));
-    const int x = L + (W - 2 * L - 19 * grid) / 2;
-    const int y = T + 100 + hb + 50;
-    DrawDiagram(dc, BoardGrid, y, Options(grid, true), x);
-    const int notes = 2 * grid / 3;
-    DrawNotes(dc, NotesGrid, x + grid / 2, y + 19 * grid + notes, notes, T, [&] {
+    TPlace at;
+    at.area = {L, T, W - L, H - T};
+    at.cell = BoardCell(PrintOptionInfo.gogrid, W, L);
+    at.x = L + (W - 2 * L - 19 * at.cell) / 2;
+    at.y = T + 100 + hb + 50;
+    at.notesX = at.x + at.cell / 2;
+    at.notesCell = NotesCell(2 * at.cell / 3, at.notesX, W - L, 28);
+    at.notesY = at.y + 19 * at.cell + at.notesCell;
+    DrawDiagram(dc, BoardGrid, at.y, Options(at.cell, true), at.x);
+    DrawNotes(dc, {{&NotesGrid, at}}, [&] {
       NextPage();
-      DrawPageFrame(DC(), Header, T, L, From, To, kind, Now());
+      frame();
     });
   } catch (...) {
     try {
@@ -81,80 +195,71 @@ void TKervForm::PrintSplitPage(int PerPage, int First, const TFigureSlots& Slots
   QPainter& dc = DC();
   const int W = dc.device()->width(), H = dc.device()->height();
   const int T = PrintOptionInfo.tmargin, L = PrintOptionInfo.lmargin;
-  DrawPageFrame(dc, Header, T, L, 0, 0, -1, Now());
+  auto frame = [&] { DrawPageFrame(DC(), Header, T, L, 0, 0, -1, Now()); };
+  frame();
   const int figures = PerPage >= 4 ? 4 : PerPage == 2 ? 2 : 1;
-  const int cell = figures == 1 ? std::max(PrintOptionInfo.gogrid, 1) : figures == 2 ? 115 : 105;
-  const int c = cell / 2;
-  struct TPlace {
-    int x, y, cx, cy, nx, ny;
-  };
-  std::array<TPlace, 4> at{};
-  int notesCell = 0;
-  if (figures == 1) {
-    notesCell = 3 * cell / 4;
-    const int x = L + (W - 2 * L - 19 * cell) / 2 + c, y = T + 800;
-    at[0] = {x, y, x - c, y - c, x + c, y + 19 * cell + notesCell};
-  } else if (figures == 2) {
-    notesCell = 86;
-    const int x = L + (W - 2 * L - 19 * cell) / 2 + c;
-    const int ys[2] = {T + 300, T + (H - 2 * T) / 2 + 200};
-    for (int k = 0; k < 2; ++k) at[k] = {x, ys[k], x + c, ys[k] - c, x + 57, ys[k] + 19 * 115 + 86};
-  } else {
-    notesCell = 79;  // three quarters of 105, rounded
-    const int x0 = (W - 44 * 105) / 2;
-    const int xs[2] = {x0 + 2 * 105 + 52, x0 + 23 * 105 + 52};
-    const int ys[2] = {T + 400, T + (H - 2 * T) / 2 + 300};
-    for (int k = 0; k < 4; ++k) {
-      const int x = xs[k % 2], y = ys[k / 2];
-      at[k] = {x, y, x + c, y - c, x + 52, y + 19 * 105 + 79};
-    }
-  }
+  const std::array<TPlace, 4> at = SplitPlaces(figures, PrintOptionInfo.gogrid, W, H, T, L);
   const int points = figures == 1 ? 14 : figures == 2 ? 11 : 10;
   dc.save();
   dc.setFont(LFontDesc(kPrintFace, points).MakeFont(*dc.device()));
   dc.setPen(Qt::black);
   for (int k = 0; k < figures; ++k) {
     const int f = First + k * N;
-    if (Slots[k].BoardGrid) DrawRangeCaption(dc, at[k].cy, at[k].cx, f, f + N - 1, Count);
+    if (Slots[k].BoardGrid) DrawRangeCaption(dc, at[k].captionY, at[k].captionX, f, f + N - 1, Count);
   }
   dc.restore();
-  for (int k = 0; k < figures; ++k)
-    if (Slots[k].BoardGrid) DrawDiagram(dc, *Slots[k].BoardGrid, at[k].y, Options(cell, true), at[k].x);
-  // A figure alone on its page continues its notes as the whole record does.
-  if (figures == 1 && Slots[0].BoardGrid && Slots[0].NotesGrid) {
-    DrawNotes(dc, *Slots[0].NotesGrid, at[0].nx, at[0].ny, notesCell, T, [&] {
-      NextPage();
-      DrawPageFrame(DC(), Header, T, L, 0, 0, -1, Now());
-    });
-    return;
+  std::vector<TPageNotes> notes;
+  for (int k = 0; k < figures; ++k) {
+    if (!Slots[k].BoardGrid) continue;
+    DrawDiagram(dc, *Slots[k].BoardGrid, at[k].y, Options(at[k].cell, true), at[k].x);
+    if (Slots[k].NotesGrid) notes.push_back({Slots[k].NotesGrid.get(), at[k]});
   }
-  for (int k = 0; k < figures; ++k)
-    if (Slots[k].BoardGrid && Slots[k].NotesGrid)
-      DrawDiagram(dc, *Slots[k].NotesGrid, at[k].ny, Options(notesCell, false), at[k].nx);
+  DrawNotes(dc, notes, [&] {
+    NextPage();
+    frame();
+  });
 }
 
 void TKervForm::PrintReferencePage(const TFigureSlots& Slots) {
   QPainter& dc = DC();
-  const int H = dc.device()->height();
+  const int W = dc.device()->width(), H = dc.device()->height();
   const int T = PrintOptionInfo.tmargin, L = PrintOptionInfo.lmargin;
-  DrawPageFrame(dc, Header, T, L, 0, 0, -1, Now());
+  auto frame = [&] { DrawPageFrame(DC(), Header, T, L, 0, 0, -1, Now()); };
+  frame();
   constexpr int cell = 115, c = 57, x = 400, tx = 21 * 115 + 400;
-  const int ys[2] = {T + 400, T + (H - 2 * T) / 2 + 300};
+  const int mid = T + (H - 2 * T) / 2;
+  const int ys[2] = {T + 400, mid + 300};
+  std::array<TPlace, 2> at{};
+  for (int k = 0; k < 2; ++k) {
+    TPlace& p = at[k];
+    p.cell = cell;
+    p.x = x;
+    p.y = ys[k];
+    p.notesX = x + c;
+    p.notesCell = NotesCell(86, p.notesX, tx, 25);
+    p.notesY = p.y + 19 * cell + p.notesCell;
+    p.area = k == 0 ? TArea{L, T, W - L, mid} : TArea{L, mid, W - L, H - T};
+  }
   dc.save();
   dc.setFont(LFontDesc(kPrintFace, 11).MakeFont(*dc.device()));
   dc.setPen(Qt::black);
   for (int k = 0; k < 2; ++k) {
     if (!Slots[k].BoardGrid) continue;
     DrawReferenceCaption(dc, ys[k] - c, x + c, Slots[k].MoveNo);
-    const QRect box(tx, ys[k] + c, 2000, 19 * 115 - c);
+    const QRect box(tx, ys[k] + c, std::min(2000, W - L - tx), 19 * 115 - c);
     DrawTextLines(dc, box, platform::Cp949ToUnicode(WrapCommentary(Slots[k].Text, 32)));
   }
   dc.restore();
-  for (int k = 0; k < 2; ++k)
-    if (Slots[k].BoardGrid) DrawDiagram(dc, *Slots[k].BoardGrid, ys[k], Options(cell, true), x);
-  for (int k = 0; k < 2; ++k)
-    if (Slots[k].BoardGrid && Slots[k].NotesGrid)
-      DrawDiagram(dc, *Slots[k].NotesGrid, ys[k] + 19 * 115 + 86, Options(86, false), 457);
+  std::vector<TPageNotes> notes;
+  for (int k = 0; k < 2; ++k) {
+    if (!Slots[k].BoardGrid) continue;
+    DrawDiagram(dc, *Slots[k].BoardGrid, ys[k], Options(cell, true), x);
+    if (Slots[k].NotesGrid) notes.push_back({Slots[k].NotesGrid.get(), at[k]});
+  }
+  DrawNotes(dc, notes, [&] {
+    NextPage();
+    frame();
+  });
 }
 
 }  // namespace bax

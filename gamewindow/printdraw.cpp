@@ -252,14 +252,21 @@ void DrawPageFrame(QPainter& DC, const std::string& Header, int Top, int Left, i
     range = QStringLiteral("총보 : %1 ~ %2").arg(From).arg(To);
   else if (Kind == 0)
     range = QStringLiteral("부분보 : %1 ~ %2").arg(From).arg(To);
-  if (!range.isEmpty()) DrawTextAt(DC, x0, Top - g, range, THAlign::Left, TVAlign::Bottom);
+  int start = x0;  // where the date line may begin
+  if (!range.isEmpty()) {
+    DrawTextAt(DC, x0, Top - g, range, THAlign::Left, TVAlign::Bottom);
+    start += QFontMetrics(DC.font(), &dev).horizontalAdvance(range) + h;
+  }
   std::string rest = Header, file;
   SplitField(rest, file);
   const QLocale loc = QLocale::system();
   const QString stamp = loc.toString(Now.date(), QLocale::ShortFormat) + "   " +
                         loc.toString(Now.time(), QLocale::LongFormat);
-  DrawTextAt(DC, x1, Top - g, QStringLiteral("%1   %2").arg(stamp, U(BareFileName(file))), THAlign::Right,
-             TVAlign::Bottom);
+  // A long file name is cut with a mark rather than run over the range or off the bar.
+  QFont face = DC.font();
+  const QString line = FitLine(dev, face, QStringLiteral("%1   %2").arg(stamp, U(BareFileName(file))), x1 - start,
+                               face.pixelSize());
+  DrawTextAt(DC, x1, Top - g, line, THAlign::Right, TVAlign::Bottom);
   DrawTextAt(DC, x1, H - Top + g, QStringLiteral("Printed by VeyBax"), THAlign::Right, TVAlign::Top);
   DC.restore();
 }

@@ -154,8 +154,9 @@ void LayNote(LDispGGrid& grid, int row, int col, const TNote& e) {
 
 // Whole groups go into rows of at most `perRow` cells, so the empty cell of each
 // group end separates it from the next. A group longer than a row starts a row of
-// its own and runs on over the next rows. Groups that no longer fit in the grid's
-// rows are left out whole.
+// its own and runs on over the next rows; its end is left out where it would
+// open a row, since a row that starts empty ends the notes. Groups that no
+// longer fit in the grid's rows are left out whole.
 void LayNotes(const std::vector<TNote>& notes, int perRow, LDispGGrid& grid) {
   perRow = std::clamp(perRow, 1, LDispGGrid::kCols - 1);
   int row = 0, col = 0;
@@ -169,9 +170,11 @@ void LayNotes(const std::vector<TNote>& notes, int perRow, LDispGGrid& grid) {
       ++r;
       c = 0;
     }
-    const int rowsNeeded = (c + size + perRow - 1) / perRow;
+    int cells = size;
+    if (cells > 1 && notes[start + cells - 1].Value == kGroupEnd && (c + cells - 1) % perRow == 0) --cells;
+    const int rowsNeeded = (c + cells + perRow - 1) / perRow;
     if (r + rowsNeeded <= LDispGGrid::kRows) {
-      for (int k = 0; k < size; ++k) {
+      for (int k = 0; k < cells; ++k) {
         if (c == perRow) {
           ++r;
           c = 0;

@@ -205,6 +205,15 @@ int64_t ClientSocket::BytesAvailable() const {
   return sock_ && state_ == State::Connected ? sock_->BytesAvailable() : 0;
 }
 
+bool ClientSocket::HasUnread() const {
+  if (!sock_ || state_ != State::Connected) return false;
+  if (sock_->BytesAvailable() > 0) return true;
+  const intptr_t fd = sock_->Descriptor();
+  if (fd < 0) return false;
+  pollfd p{static_cast<int>(fd), POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
 int ClientSocket::ReceiveBuf(void* buf, int max) {
   if (!sock_ || state_ != State::Connected) return -1;
   if (max <= 0) return 0;

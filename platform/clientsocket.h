@@ -58,6 +58,9 @@ class ClientSocket : public QObject {
 
   // Bytes waiting to be read.
   int64_t BytesAvailable() const;
+  // Bytes waiting to be read, also those the system holds that the event loop
+  // has not taken in yet.
+  bool HasUnread() const;
   // Reads up to max bytes; 0 when nothing waits, -1 when the socket is not open.
   int ReceiveBuf(void* buf, int max);
   // Queues all len bytes; returns len, or 0 when the socket is not open.

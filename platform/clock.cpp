@@ -118,6 +118,22 @@ void FakeClock::Advance(int64_t ms) {
   elapsed_ = std::max(elapsed_, target);
 }
 
+void FakeClock::Jump(int64_t ms) {
+  const int64_t target = elapsed_ + std::max<int64_t>(ms, 0);
+  std::vector<FakeTimer*> due;
+  for (FakeTimer* t : timers_)
+    if (t->Active() && t->due_ <= target) due.push_back(t);
+  std::stable_sort(due.begin(), due.end(), [](const FakeTimer* a, const FakeTimer* b) { return a->due_ < b->due_; });
+  elapsed_ = target;
+  for (FakeTimer* t : due) {
+    // A handler may have deleted, stopped or restarted a later one.
+    if (std::find(timers_.begin(), timers_.end(), t) == timers_.end() || !t->Active() || t->due_ > target) continue;
+    t->due_ = elapsed_ + t->Interval();
+    UnaskedScope unasked;
+    t->Fire();
+  }
+}
+
 int64_t FakeClock::NextDue() const {
   int64_t due = -1;
   for (const FakeTimer* t : timers_)

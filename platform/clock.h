@@ -73,6 +73,10 @@ class FakeClock : public Clock {
 
   void Set(int64_t tick);  // jumps without firing timers
   void Advance(int64_t ms);
+  // Moves on at once, as the real clock does across a stop or a machine's
+  // sleep: each timer that fell due meanwhile fires once, at the new time, in
+  // the order they fell due.
+  void Jump(int64_t ms);
   // Milliseconds since the clock was made (never wraps).
   int64_t Elapsed() const { return elapsed_; }
   // When the next enabled timer is due (on the Elapsed scale); -1 when none is.

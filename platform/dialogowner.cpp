@@ -85,6 +85,16 @@ bool HoldsOff(const QWidget* w) {
   return type != Qt::Popup && type != Qt::ToolTip;
 }
 
+// Part of a dialog on screen that is shown through the UI interface: another
+// prompt or notice, whether it came before this one or after it. The user
+// answers it by clicking it, and a notice that comes meanwhile must not take
+// that click (nor the release of a button already held down).
+bool InShowingDialog(const QWidget* w) {
+  for (const QPointer<QDialog>& d : Showing())
+    if (d && d->isVisible() && (d.data() == w || d->isAncestorOf(w))) return true;
+  return false;
+}
+
 // While an unasked dialog shows: clicks elsewhere go nowhere, as with a modal
 // dialog, and the dialog takes the focus only once the user clicked it.
 class KeyboardLeftAlone : public QObject {
@@ -111,7 +121,7 @@ class KeyboardLeftAlone : public QObject {
           if (e->type() == QEvent::MouseButtonPress) MovedTo();
           return false;
         }
-        return HoldsOff(w);
+        return !InShowingDialog(w) && HoldsOff(w);
       }
       case QEvent::WindowActivate:
         // The window system gave the dialog the focus by itself: back to where it was.
@@ -122,6 +132,10 @@ class KeyboardLeftAlone : public QObject {
       case QEvent::Hide:
         if (watched == dialog_ && !e->spontaneous()) loop_->quit();
         return false;
+      case QEvent::ApplicationStateChange:
+        // The user went to another program (or came back) meanwhile.
+        if (watched == qApp) left_ = QGuiApplication::applicationState() != Qt::ApplicationActive;
+        return false;
       default:
         return false;
     }
@@ -129,6 +143,9 @@ class KeyboardLeftAlone : public QObject {
 
  public:
   QWidget* Before() const { return before_; }
+  // The user went to another program and is there still: it keeps the keyboard.
+  bool WentElsewhere() const { return left_; }
+  bool Clicked() const { return moved_to_; }
 
  private:
   // The dialog, what it holds, and what was opened from it.
@@ -148,6 +165,41 @@ class KeyboardLeftAlone : public QObject {
   QEventLoop* loop_;
   QPointer<QWidget> before_;
   bool moved_to_ = false;
+  bool left_ = false;
+};
+
+// After a dialog that had the keyboard closed, the window manager may hand the
+// keyboard to the window the dialog stood over (mutter does) rather than to the
+// one the user typed in. That one hand-over is undone, until the user presses
+// or clicks anything.
+class HandBack : public QObject {
+ public:
+  HandBack(QWidget* over, QWidget* typed_in) : QObject(typed_in), over_(over), typed_in_(typed_in) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::InputMethod:
+        deleteLater();
+        return false;
+      case QEvent::WindowActivate: {
+        if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow()) return false;
+        if (watched == over_ && typed_in_ && typed_in_->isVisible()) typed_in_->activateWindow();
+        deleteLater();
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPointer<QWidget> over_;
+  QPointer<QWidget> typed_in_;
 };
 
 }  // namespace
@@ -176,11 +228,17 @@ int ExecLeavingKeyboard(QDialog& dialog) {
   dialog.show();
   if (guard && dialog.isVisible()) loop.exec(QEventLoop::DialogExec);
   if (!guard) return 0;
+  QPointer<QWidget> over = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
   if (dialog.isVisible()) dialog.hide();
-  // Answered with a click: typing goes on where it was.
+  // Answered with a click: typing goes on where it was, unless the user went
+  // to another program meanwhile.
+  QWidget* before = alone.Before();
   QWidget* active = QApplication::activeWindow();
-  if (alone.Before() && alone.Before()->isVisible() && (!active || active == &dialog))
-    alone.Before()->activateWindow();
+  // Qt may learn of a focus change late: a clicked dialog had the keyboard.
+  if (before && before->isVisible() && !alone.WentElsewhere()) {
+    if (!active || active == &dialog || alone.Clicked()) before->activateWindow();
+    if (over && over != before) new HandBack(over, before);
+  }
   return dialog.result();
 }
 

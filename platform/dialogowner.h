@@ -61,7 +61,9 @@ class OwnedShowing {
 
 // Runs an unasked dialog's showing in a nested loop, as exec() would, but
 // without making it modal for the keyboard: keys go on to the field that has
-// them. Clicks on other windows are held off as by a modal dialog. A click on
+// them. Clicks on other windows are held off as by a modal dialog; another
+// dialog on screen through the UI interface (a prompt up before it, a notice
+// come after it) keeps its own clicks. A click on
 // the dialog lets it take the focus (from then on keys answer it); the window
 // system giving it the focus by itself is undone. Gives the dialog's result.
 int ExecLeavingKeyboard(QDialog& dialog);

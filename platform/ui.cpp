@@ -1,6 +1,7 @@
 #include "platform/ui.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -18,12 +19,33 @@ int QtUi::Exec(QDialog& dialog, const std::string&) {
   return unasked ? ExecLeavingKeyboard(dialog) : dialog.exec();
 }
 
+namespace {
+
+// The file dialog's name field completes what is typed in a popup list; while
+// that list shows it takes the keys, and the input method loses them (its
+// Hangul key, and with some input methods letters too): a path typed in Korean
+// came out as other text, which the dialog then did not find. The name field
+// completes nothing; the list of the folder shows what is there.
+QString RunFileDialog(QFileDialog& dialog) {
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setCompleter(nullptr);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
 QString QtUi::OpenFileName(const QString& caption, const QString& folder, const QString& filter) {
-  return QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter);
+  QFileDialog dialog(DialogOwner(), caption, folder, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return RunFileDialog(dialog);
 }
 
 QString QtUi::SaveFileName(const QString& caption, const QString& folder, const QString& filter) {
-  return QFileDialog::getSaveFileName(DialogOwner(), caption, folder, filter);
+  QFileDialog dialog(DialogOwner(), caption, folder, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  return RunFileDialog(dialog);
 }
 
 namespace {

@@ -108,6 +108,12 @@ void TAdvClient::End() {
   LetLoginGo();
 }
 
+void TAdvClient::Shut() {
+  LoginLetGo = true;
+  if (login_timer_) login_timer_->SetEnabled(false);
+  End();
+}
+
 void TAdvClient::HandleConnect() {
   const bool wanted = !ConnectWanted || ConnectWanted();
   if (!Active || Online || !wanted) {

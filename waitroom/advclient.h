@@ -60,6 +60,9 @@ class TAdvClient : public QObject {
   // The one way out once started: the socket is closed, the login let go if it
   // was not yet.
   void End();
+  // At program end: the socket closed and the timers stopped, but no login
+  // started for an exchange that had not yet let it go.
+  void Shut();
   // The socket's events.
   void HandleConnect();
   void HandleDisconnect();

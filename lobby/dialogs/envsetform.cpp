@@ -8,6 +8,7 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "foundation/editpanel.h"
 #include "gamewindow/boardpictures.h"
 #include "platform/codec.h"
 
@@ -77,6 +78,7 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : platform::ModalForm(parent) {
     edMacro[n] = new TByteLimitEdit(kMacroBytes, tsMacro);
     edMacro[n]->setObjectName(QStringLiteral("edMacro%1").arg(n));
     edMacro[n]->installEventFilter(this);
+    KeepControlCharactersOut(*edMacro[n]);
     macros->addWidget(new QLabel(QStringLiteral("Alt+%1").arg(n), tsMacro), n, 0, Qt::AlignHCenter);
     macros->addWidget(edMacro[n], n, 1);
   }
@@ -94,8 +96,10 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : platform::ModalForm(parent) {
   edTitle = new QLineEdit(tsEtc);
   edTitle->setObjectName("edTitle");
   edTitle->installEventFilter(this);
+  KeepControlCharactersOut(*edTitle);
   edInRej = new QLineEdit(tsEtc);
   edInRej->setObjectName("edInRej");
+  KeepControlCharactersOut(*edInRej);
   etc->addWidget(seTime, 0, 0);
   etc->addWidget(new QLabel(Q("초 (기보 자동 재생 간격)"), tsEtc), 0, 1);
   etc->addWidget(cbSVar, 1, 0, 1, 2);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/baxstatus.h"
+#include "foundation/editpanel.h"
 #include "waitroom/cmanager.h"
 #include "platform/codec.h"
 
@@ -22,6 +23,7 @@ TMakeRoomForm::TMakeRoomForm(QWidget* parent) : platform::ModalForm(parent) {
   edTitle = new QLineEdit(this);
   edTitle->setObjectName("edTitle");
   edTitle->installEventFilter(this);
+  KeepControlCharactersOut(*edTitle);
   cbMulti = new QCheckBox(Q("다면기 방"), this);
   cbMulti->setObjectName("cbMulti");
   OButton = new QPushButton(Q("확 인"), this);

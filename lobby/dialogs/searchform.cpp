@@ -7,6 +7,7 @@
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "foundation/editpanel.h"
 #include "foundation/notify.h"
 #include "waitroom/cmanager.h"
 #include "lobby/lists/lobbylists.h"
@@ -63,6 +64,7 @@ TSearchForm::TSearchForm(QWidget* parent) : platform::ModalForm(parent) {
   NameEdit = new QLineEdit(this);
   NameEdit->setObjectName("NameEdit");
   NameEdit->installEventFilter(this);
+  KeepControlCharactersOut(*NameEdit);
   cbBegin = new QComboBox(this);
   cbBegin->setObjectName("cbBegin");
   cbEnd = new QComboBox(this);

@@ -76,6 +76,14 @@ void TOwnerListBox::SetTopIndex(int index) {
   Repaint();
 }
 
+void TOwnerListBox::ScrollToItem(int index) {
+  if (index < 0) return;
+  if (index < top_index_)
+    SetTopIndex(index);
+  else if (index >= top_index_ + WholeRows())
+    SetTopIndex(index - std::max(1, WholeRows()) + 1);
+}
+
 int TOwnerListBox::ItemAtPos(int x, int y) const {
   if (x < 0 || y < 0 || x >= ClientWidth() || y >= height()) return -1;
   int i = top_index_ + y / item_height_;
@@ -206,9 +214,11 @@ void TOwnerListBox::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Up:
       if (item_index_ > 0) SetItemIndex(item_index_ - 1);
+      ScrollToItem(item_index_);
       break;
     case Qt::Key_Down:
       if (item_index_ + 1 < count_) SetItemIndex(item_index_ + 1);
+      ScrollToItem(item_index_);
       break;
     default:
       QWidget::keyPressEvent(e);

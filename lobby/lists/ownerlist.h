@@ -34,6 +34,9 @@ class TOwnerListBox : public QWidget {
   void SetItemIndex(int index);  // -1 for none; out of range is none too
   int TopIndex() const { return top_index_; }
   void SetTopIndex(int index);
+  // Scrolls no further than needed for the row to show whole (keys move the
+  // selection out of sight otherwise).
+  void ScrollToItem(int index);
   // Rows that fit wholly or partly in the visible area.
   int VisibleRows() const;
   // Rows that fit wholly; the top row goes no further than where the last row

@@ -101,17 +101,17 @@ void TBax4VeyForm::LoginAndConnect() {
 void TBax4VeyForm::AdjustIdentity() {
   std::string& id = LoginInfo.userid;
   if (id.size() < 4) id += "AAAA";
-  if (id.size() > 8) id = std::string(CutCp949(id, 8));
+  if (id.size() > 8) id = std::string(CutCp949(id, 8));  // the record's 8-byte ID field
   std::string& nick = LoginInfo.nickname;
   if (nick.empty()) nick.push_back('A');
-  if (nick.size() > 8) nick = std::string(CutCp949(nick, 8));
+  if (nick.size() > TGSUserInfo::kLoginNickBytes) nick = std::string(CutCp949(nick, TGSUserInfo::kLoginNickBytes));
 }
 
 TGSUserInfo TBax4VeyForm::LoginRecord(uint16_t code) {
   TGSUserInfo r;
   r.Code = code;
-  r.InviteFlag = LoginInfo.inviteon ? 20 : 10;
-  r.RecordFlag = LoginInfo.profile ? 10 : 30;
+  r.InviteFlag = LoginInfo.inviteon ? kInviteAccepted : kInviteRefused;
+  r.RecordFlag = LoginInfo.profile ? kRecordOpen : kRecordClosed;
   r.Level = static_cast<uint8_t>(LoginInfo.golevel);
   r.UserIndex = 0;
   r.ConnNo = 0;

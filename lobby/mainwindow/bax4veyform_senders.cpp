@@ -40,7 +40,9 @@ void TBax4VeyForm::SendReviewEnd() {
 }
 
 void TBax4VeyForm::SendGameRequest(int index) {
-  if (GameWindowOpen || !LobbyManager) return;
+  // Nor while the own request waits for its answer: a second one would take its
+  // place, and a yes to the first would open the game on the other side only.
+  if (GameWindowOpen || AwaitingGameAnswer || !LobbyManager) return;
   SendRecord(TGSPair{GS_GAME_REQUEST, LobbyManager->OwnIndex, uint16_t(index)});
 }
 

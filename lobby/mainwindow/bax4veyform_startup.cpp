@@ -16,6 +16,7 @@
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/controls/lobbyglyphs.h"
 #include "waitroom/lobbytext.h"
+#include "lobby/windows/memoform.h"
 #include "lobby/windows/tabdockhost.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
@@ -202,6 +203,11 @@ bool TBax4VeyForm::FormClose() {
     ShowNotify(Kr("'종료' 버튼을 사용하세요!"), 1500);
     return false;
   }
+  for (TMemoForm* memo : MemoForms)
+    if (memo) {
+      memo->hide();
+      memo->close();
+    }
   for (platform::ClientSocket** s : {&GameSocket, &CheckSocket}) {
     if (!*s) continue;
     (*s)->DetachEvents();
@@ -209,6 +215,7 @@ bool TBax4VeyForm::FormClose() {
     (*s)->deleteLater();
     *s = nullptr;
   }
+  Adv.Shut();
   MainFormInfo.tabdock = DockHost != nullptr;
   // The host took the window's place when they docked, and it is where the
   // user sees the window: its place is kept (the page inside it lies lower by

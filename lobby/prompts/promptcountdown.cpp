@@ -97,7 +97,9 @@ void TTimedPrompt::showEvent(QShowEvent* e) {
 }
 
 void TTimedPrompt::hideEvent(QHideEvent* e) {
-  Countdown.Stop();
+  // Minimised, it still refuses in its time: the request behind it must not
+  // wait for ever, nor be accepted once its requester has given up on it.
+  if (!e->spontaneous()) Countdown.Stop();
   platform::ModalForm::hideEvent(e);
 }
 

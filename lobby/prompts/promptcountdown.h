@@ -36,9 +36,9 @@ class TPromptCountdown {
 QProgressBar* MakePromptGauge(QWidget* parent);
 
 // A timed prompt's gauge and buttons (accept: result 1, refuse: 2); its
-// countdown starts on the first show and stops whenever it is hidden. The
-// limit reached while the user holds the accept button down refuses only if
-// the button is let go without a click.
+// countdown starts on the first show and stops when it closes (not when it is
+// minimised). The limit reached while the user holds the accept button down
+// refuses only if the button is let go without a click.
 class TTimedPrompt : public platform::ModalForm {
  public:
   TTimedPrompt(QWidget* parent, const QString& acceptCaption, const QString& refuseCaption);

@@ -17,3 +17,8 @@ add_dependencies(test_desktop startup_lobby startup_record startup_setup gameser
 add_test(NAME desktop.firstframe
          COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/firstframe_session.sh $<TARGET_FILE:test_desktop>)
 set_tests_properties(desktop.firstframe PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+# The prompt tests again under mutter, which hands the keyboard on otherwise
+# when a window closes (openbox runs them with the RealDesktop tests above).
+add_test(NAME desktop.mutter
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/prompts_session.sh $<TARGET_FILE:test_desktop>)
+set_tests_properties(desktop.mutter PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

@@ -184,6 +184,43 @@ TEST_F(DriverSilent, APlayerSilentAfterItsTimeRanOutCanBeSuspendedAndResumed) {
   EXPECT_TRUE(won) << "Black won on time: " << Dump(set.Send(*a, "files"));
 }
 
+// As above, but Bobby's client hangs in his last period and wakes on the real
+// clock: its clock has run on by all the time it stood still and runs out
+// before Alice's end of the game is worked off. That end counts: Bobby keeps
+// the suspended game as Alice and Carol do, and nobody's record says the game
+// was lost on time.
+TEST_F(DriverSilent, AClientWakingOnTheRealClockKeepsTheSuspendedGame) {
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 3, 3);
+  set.AdvanceAll(65000, 1000);
+  const QJsonObject own = Side(set.State(*b), "white");
+  ASSERT_TRUE(own.value("byoyomi").toBool()) << Dump(own);
+  ASSERT_EQ(own.value("periods").toInt(), 1) << Dump(own);
+  b->Freeze();
+  const int stood = 150000;
+  set.AdvanceAll(stood, 1000);
+  ASSERT_TRUE(Says(set.State(*a), "window", "상대방이 시간을 다 쓰고 응답이 없습니다")) << Dump(Window(set.State(*a)));
+  Press(*a, "중단 요청");
+  set.AdvanceAll(2000, 200);
+  ASSERT_FALSE(Window(set.State(*a)).value("open").toBool());
+
+  b->Thaw();
+  // Straight on waking, without a step of the clock before.
+  ASSERT_FALSE(drv::IsError(set.Send(*b, QString("jump %1").arg(stood + 2400))));
+  set.AdvanceAll(5000, 200);
+  const QJsonObject sb = set.State(*b);
+  EXPECT_FALSE(Window(sb).value("open").toBool()) << Dump(Window(sb));
+  EXPECT_TRUE(Says(sb, "terminal", "대국자의 합의로 대국이 중단되고 기보가 저장되었습니다")) << Dump(sb);
+  EXPECT_FALSE(Bytes(*b, "alicebobby.tmp").isEmpty());
+  for (DriverProcess* d : {a, b, c}) {
+    SCOPED_TRACE(d->name.toStdString());
+    for (const QJsonValue& f : set.Send(*d, "files").value("files").toArray())
+      EXPECT_FALSE(f.toObject().value("name").toString().endsWith(".bax")) << "a finished game: " << Dump(f.toObject());
+  }
+  EXPECT_FALSE(Bytes(*a, "alicebobby.tmp").isEmpty());
+}
+
 }  // namespace
 
 namespace {

@@ -1,8 +1,8 @@
 // Pixel for pixel, what the terminal shows and what the renderer draws, for
 // seeded random streams of lobby text. The values were taken from a reference
 // run; a change of the drawing code must leave every one of them as it is.
-// (Only the bitmap fonts are used: no Hanja and no small cells, which would
-// bring in the desktop's fonts.) BAX_PRINT_PIXEL_HASHES=1 prints the values.
+// (Small cells, which would bring in the desktop's fonts, are not used; the
+// odd Hanja that stray bytes pair into come from the tests' own fonts.) BAX_PRINT_PIXEL_HASHES=1 prints the values.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,6 +15,7 @@
 
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
+#include "foundation/chatterm.h"
 #include "foundation/terminal.h"
 #include "platform/codec.h"
 
@@ -147,14 +148,14 @@ TEST_F(PixelsTest, TheTerminalShowsExactlyTheReferencePixels) {
     Geometry g;
     uint64_t hash;
   } cases[] = {
-      {1, {80, 20}, 0xAE025A1C69E15089ull},
+      {1, {80, 20}, 0x84FA89310339A509ull},
       {2, {80, 20}, 0xA9C77BCC73E6EE15ull},
-      {3, {80, 25}, 0x644DD0153622DB9Eull},
+      {3, {80, 25}, 0x3C744BCFCFB3C616ull},
       {4, {80, 7}, 0x7AD00835997C827Dull},
       {5, {47, 12}, 0x0D2FA8DD1A1270E6ull},
       {6, {80, 53}, 0x8F0BF6E0195620EEull},
       {7, {80, 5}, 0x3AE191005FB0A34Dull},
-      {8, {30, 9}, 0xCB2B6CA35486AF40ull},
+      {8, {30, 9}, 0x8F4C2F5F46C53DC5ull},
   };
   TBackDraw renderer;
   for (const Case& c : cases) {
@@ -186,6 +187,42 @@ TEST_F(PixelsTest, HanjaShowTheSameWhereverTheRowsAreKept) {
     if (lines == 0) first = h;
     EXPECT_EQ(h, first) << lines << " lines before";
   }
+}
+
+// The desktop font draws the Hanja in the run's own text colour, not in
+// whatever colour the canvas last held (black on the lobby's blue).
+TEST_F(PixelsTest, HanjaTakeTheirRunsTextColour) {
+  TBackDraw renderer;
+  const std::string hanja = platform::Utf8ToCp949("漢字");
+  // Closest distance, over the two cells, of any pixel to the wanted colour.
+  auto nearest = [](const QImage& view, int row, QColor want) {
+    int best = 3 * 255;
+    for (int y = row * 16; y < row * 16 + 16; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const QColor p = view.pixelColor(x, y);
+        best = std::min(best, std::abs(p.red() - want.red()) + std::abs(p.green() - want.green()) +
+                                  std::abs(p.blue() - want.blue()));
+      }
+    return best;
+  };
+  for (const char* colour : {"", "\x1b[1;33m", "\x1b[7m"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(colour)));
+    TTerminal term;
+    term.Renderer = &renderer;
+    term.resize(TTerminal::kScrollBarW + 640, 10 * 16);
+    term.show();
+    uint8_t lead = 0;
+    WriteTerminalText(term, std::string(colour) + hanja + "\x1b[0m\r\n", lead);
+    const TTermCell& cell = term.ScreenRow(1)[0];
+    EXPECT_LT(nearest(term.View(), 0, platform::ToQColor(Palette[cell.Fg])), 60);
+  }
+  // The game window's chat view, which takes no colour escapes.
+  TChatTerm chat;
+  chat.Renderer = &renderer;
+  chat.resize(660, 160);
+  chat.show();
+  chat.WriteText(hanja, true);
+  EXPECT_LT(nearest(chat.View(), 0, platform::ToQColor(Palette[chat.ScreenRow(1)[0].Fg])), 60);
 }
 
 TEST_F(PixelsTest, TheRendererDrawsExactlyTheReferencePixels) {

@@ -123,13 +123,41 @@ TEST(ChannelCoreTest, QueuedPacketsWaitWhileTheLocalPlayerIsOnTheMove) {
 TEST(ChannelCoreTest, AFullRingDropsTheNewPacket) {
   World w;
   w.Watch();
+  // Enough members in the room that their shares fill the ring.
+  const int members = kRingSize / kRingShare + 1;
+  for (int u = 0; u < members; ++u) {
+    TUserData d;
+    d.Index = 20 + u;
+    d.UserId = "m" + std::to_string(u);
+    d.NickName = d.UserId + "nick";
+    w.model->AddUser(d);
+    w.model->MoveUserTo(d.Index, kOwnRoom);
+  }
   w.ch->Processing = true;  // a handler still runs: nothing is taken off
-  for (int i = 0; i < 320; ++i) w.ch->PacketArrived(kOpp, "GAMQQQGPV" + std::to_string(i));
+  for (int i = 0; i < 320; ++i) w.ch->PacketArrived(20 + i % members, "GAMQQQGPV" + std::to_string(i));
   EXPECT_EQ(w.ch->RingCount(), kRingSize - 1);
   EXPECT_EQ(w.ch->Ring[w.ch->RingTail].P, "GAMQQQGPV298");
   w.ch->Processing = false;
   w.clock->Advance(150 * 300);
-  ASSERT_EQ(w.handlers.size(), 299u);
+  EXPECT_EQ(w.ch->RingCount(), 0);  // every one was taken off in turn
+}
+
+// A member who floods the room fills no more than its share of the queue: the
+// game request of another member behind the flood is still taken.
+TEST(ChannelCoreTest, OneSenderCannotCrowdOutTheOthers) {
+  World w;
+  w.ch->Processing = true;
+  for (int i = 0; i < 500; ++i) w.ch->PacketArrived(kEve, "GAMEEEGPV" + std::to_string(i));
+  EXPECT_EQ(w.ch->RingCount(), kRingShare);
+  w.ch->PacketArrived(kOpp, "GAMQQQGPVhello");
+  EXPECT_EQ(w.ch->RingCount(), kRingShare + 1);
+  EXPECT_EQ(w.ch->Ring[w.ch->RingTail].From, kOpp);
+  // Once its packets are taken off, the flooder gets in again.
+  w.ch->Processing = false;
+  w.clock->Advance(150 * (kRingShare + 2));
+  EXPECT_EQ(w.ch->RingCount(), 0);
+  w.ch->PacketArrived(kEve, "GAMEEEGPVagain");
+  EXPECT_EQ(w.ch->RingCount(), 1);
 }
 
 TEST(ChannelCoreTest, AReviewLeaderStepReplacesOnlyItsOwnQueuedStep) {

@@ -65,6 +65,11 @@ TEST(ChannelRulesTest, CommandSenderReceiver) {
       {kRequester, kEve, "GAMQQQGSAeve\\#AA\\#C", nullptr},
       {kRequester, kEve, "GAMQQQGSAopp\\#AA\\#C", nullptr},
       {kRequester, kOpp, "GAMQQQGSAme\\#AA\\#C", nullptr},
+      // A refusal counts only from the one asked, for the request in hand.
+      {kRequester, kEve, "GAMQQQGSCeveC", nullptr},
+      {kRequester, kEve, "GAMQQQGSCoppC", nullptr},
+      {kRequester, kOpp, "GAMQQQGSCmeC", nullptr},
+      {kRequester, kOpp, "OLDQQQGSCoppC", nullptr},
       // Malformed packets go nowhere.
       {kPlayer, kOpp, "GAMQQQGP", nullptr},
       {kPlayer, kOpp, "gAMQQQGPMABBDDDDAAAAAAAAAAC", nullptr},

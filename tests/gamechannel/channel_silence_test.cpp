@@ -1,5 +1,6 @@
 // A player whose time has run out and who stays silent: what the opponent and
 // a watcher are told, how the game ends, and what other senders cannot do.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,90 @@ TEST(ChannelSilenceTest, AWatcherKeepsTheGameThePlayerEnded) {
   w.Arrive(kOpp, "GAMOPPGCAAAAAAAAAAAAABBC");
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_TRUE(Kept(w, "oppkim.tmp"));
+}
+
+// "me" (Black) is on the move and its client stood still past its time; opp
+// ended the game meanwhile as a suspended one. On waking, the clock here runs
+// out before that end is worked off: the end that had come in counts, and the
+// game is kept as suspended here too, as on opp's client. Nothing that arrives
+// can hold the loss off for longer than the wait, and a loss with nothing
+// waiting goes out at once.
+struct Woken : World {
+  explicit Woken(bool endWaits) {
+    PlayAsBlack();
+    ch->InputEnabled = true;
+    ch->ReceivedUnread = [this] { return unread; };
+    if (endWaits) ch->PacketArrived(kOpp, "GAMOPPGCAAAAAAAAAAAAABBC");
+  }
+  void RunOut() {
+    win->out_of_time[TStone::Black] = true;
+    ch->ClockEvent(TClockReport{TStone::Black, -1, 30});
+  }
+  bool unread = false;
+};
+
+bool SentGgt(const std::vector<std::string>& sent) {
+  for (const std::string& p : sent)
+    if (p.find("GGTme") != std::string::npos) return true;
+  return false;
+}
+
+TEST(ChannelSilenceTest, AClientWakingPastItsTimeKeepsTheGameItsOpponentSuspended) {
+  {
+    SCOPED_TRACE("the end queued already");
+    Woken g(true);
+    g.RunOut();
+    EXPECT_TRUE(GameWindowOpen) << "declared before the queued end was taken";
+    g.ch->BoardClick(true, 4, 4);
+    const std::vector<std::string> sent = g.Sent();
+    EXPECT_FALSE(SentGgt(sent));
+    EXPECT_TRUE(sent.empty()) << "no move out of time: " << sent.front();
+    EXPECT_FALSE(GameWindowOpen);
+    EXPECT_TRUE(Kept(g, "meopp.tmp"));
+    EXPECT_TRUE(g.win->result.empty()) << "a result was written: " << g.win->result;
+    EXPECT_EQ(QDir(g.records.path()).entryList({"*.bax"}, QDir::Files).size(), 0);
+  }
+  {
+    SCOPED_TRACE("the end still unread on the connection");
+    Woken g(false);
+    g.unread = true;
+    g.RunOut();
+    g.clock->Advance(1000);
+    EXPECT_TRUE(GameWindowOpen);
+    g.unread = false;
+    g.Arrive(kOpp, "GAMOPPGCAAAAAAAAAAAAABBC");
+    EXPECT_FALSE(SentGgt(g.Sent()));
+    EXPECT_FALSE(GameWindowOpen);
+    EXPECT_TRUE(Kept(g, "meopp.tmp"));
+  }
+  {
+    SCOPED_TRACE("bytes that keep coming, and another game's packets");
+    Woken g(false);
+    g.unread = true;
+    for (int i = 0; i < 40; ++i) g.ch->PacketArrived(kEve, "EVEEVEGPV" + std::to_string(i));
+    g.RunOut();
+    g.clock->Advance(kTimeLossWait - 200);
+    EXPECT_TRUE(GameWindowOpen);
+    g.clock->Advance(400);
+    EXPECT_TRUE(SentGgt(g.Sent()));
+    EXPECT_EQ(g.win->result, Kr("백 시간승)"));
+  }
+  {
+    SCOPED_TRACE("an end in the opponent's name from someone else");
+    Woken g(false);
+    g.ch->PacketArrived(kEve, "GAMOPPGCAAAAAAAAAAAAABBC");
+    g.RunOut();
+    EXPECT_EQ(g.win->result, Kr("백 시간승)"));
+    EXPECT_TRUE(SentGgt(g.Sent()));
+    EXPECT_FALSE(Kept(g, "meopp.tmp"));
+  }
+  {
+    SCOPED_TRACE("nothing waiting");
+    Woken g(false);
+    g.RunOut();
+    EXPECT_EQ(g.win->result, Kr("백 시간승)"));
+    EXPECT_TRUE(SentGgt(g.Sent()));
+  }
 }
 
 }  // namespace

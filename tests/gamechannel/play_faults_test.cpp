@@ -344,5 +344,51 @@ TEST(PlayFaultsTest, TheSoundEffectIsFreedWithTheApplication) {
   EXPECT_EQ(platform::LiveSoundEffects(), 0);
 }
 
+// A second request's settings are open when the opponent accepts the first: the
+// game that opened stays the game in hand, whatever the settings answer.
+TEST(PlayFaultsTest, AnAnswerDuringASecondRequestsSettingsKeepsItsGame) {
+  for (int answer : {platform::kMrOk, platform::kMrCancel}) {
+    SCOPED_TRACE(answer);
+    World a;
+    std::vector<int> simple;
+    a.ch->SendSimple = [&](int code) { simple.push_back(code); };
+    a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+      g.BlackId = "me";
+      g.WhiteId = opp;
+      return platform::kMrOk;
+    };
+    a.ch->SetUpGameRequest("opp");
+    auto sent = a.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string first = sent[0].substr(0, 3);
+    a.ch->GameSettingsDialog = [&](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+      a.Arrive(kOpp, first + "QQQGSAopp\\#AA\\#C");
+      g.BlackId = "me";
+      g.WhiteId = opp;
+      return answer;
+    };
+    a.ch->SetUpGameRequest("opp");
+    EXPECT_TRUE(a.ch->IsPlaying());
+    EXPECT_EQ(a.ch->NowInfo.GameId, first);
+    EXPECT_TRUE(a.Sent().empty());
+    EXPECT_EQ(simple, std::vector<int>{32040});
+    // The user's first move goes out in that game.
+    a.ch->Board->MakeMove(4, 4);
+    sent = a.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 3), first);
+    // A request the server returns only now shows no settings over the game.
+    bool shown = false;
+    a.ch->GameSettingsDialog = [&](const std::string&, TBBS2Bax::TGameSettings&) {
+      shown = true;
+      return platform::kMrOk;
+    };
+    a.ch->SetUpGameRequest("opp");
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(a.Sent().empty());
+    EXPECT_EQ(a.ch->NowInfo.GameId, first);
+  }
+}
+
 }  // namespace
 }  // namespace bax

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <random>
 #include <QRadioButton>
@@ -419,6 +420,21 @@ TEST_F(LiveCommentary, SentAndKeptAfterTheQuestion) {
   EXPECT_EQ(HelpListInstance->Count, 1);
   EXPECT_EQ(HelpListInstance->Lines[1], "VH" + sent[0].second);
   EXPECT_EQ(HelpListInstance->Key, "ABC");
+}
+
+// Pasted or committed control characters are no text: the commentary sent
+// and kept has none; a tab the user put in a line stays.
+TEST_F(LiveCommentary, ControlCharactersAreNotSent) {
+  StartWriting();
+  form->GoEdit->moveCursor(QTextCursor::End);
+  form->GoEdit->insertPlainText(QString::fromLatin1("a\x01" "b\tc\x1b\x7F") + QChar(0x85) + "d");
+  ui->Push("SConfirmForm", platform::kMrOk);
+  form->CommandButtonClick(kDoneSlot);
+  ASSERT_EQ(sent.size(), 1u);
+  const std::string& body = sent[0].second;
+  EXPECT_NE(body.find("ab\tcd\\!"), std::string::npos) << body;
+  for (unsigned char c : body) EXPECT_TRUE((c >= 0x20 && c != 0x7F) || c == '\t') << int(c);
+  EXPECT_EQ(HelpListInstance->Lines[1], "VH" + body);
 }
 
 TEST_F(LiveCommentary, CancelDropsItButKeepsTheCheckBox) {

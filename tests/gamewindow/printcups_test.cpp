@@ -293,25 +293,46 @@ TEST_F(CupsPrint, PrintsOnTheDefaultPrinterOfTheMoment) {
   EXPECT_EQ(JobCount("second"), 0);
 }
 
-// A game of 450 moves through the default queue: its notes go on over a
-// second page, and nothing lies past either page's bottom bar but the footer.
+// A game of 450 moves through the default queue, as one figure and split over
+// two and four figures a page: the notes go on over the next pages, and
+// nothing lies past any page's bottom bar but the footer.
 TEST_F(CupsPrint, ALongGameStaysWithinItsBars) {
   const std::string path = dir.filePath("game450.bax").toStdString();
   ASSERT_TRUE(QFile::copy(BAX_TEST_DATA "/gibo/game450.bax", QString::fromStdString(path)));
   OpenRecordView(*form, path);
-  Print(Whole);
-  ASSERT_TRUE(ui->errors.empty()) << ui->errors.front().toStdString();
-  const QString pdf = Keep("game450");
-  ASSERT_TRUE(Printed("first", pdf));
-  ASSERT_EQ(PdfPages(pdf), 2);
-  for (int page = 1; page <= 2; ++page) {
-    SCOPED_TRACE(page);
-    const TPastTheBar past = PastTheBar(pdf, page, 4958, 7017, 500, 123, "cups_game450");
-    EXPECT_EQ(past.above, 0);
-    EXPECT_EQ(past.below, 0);
-    EXPECT_EQ(Squeezed(past.text), "PrintedbyVeyBax");
+  auto split = [](int perPage, const char* moves) {
+    return [=](TKervForm& f) {
+      f.rbSplit->click();
+      f.edDNum->setText(moves);
+      f.cbNDiv->setCurrentIndex(perPage == 4 ? 2 : 1);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(TKervForm&)> choose;
+    int notesCell;
+  } cases[] = {
+      {"whole", Whole, 123},
+      {"two a page", split(2, "225"), 86},
+      {"four a page", split(4, "113"), 77},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Print(c.choose);
+    ASSERT_TRUE(ui->errors.empty()) << ui->errors.front().toStdString();
+    const QString pdf = Keep(std::string("game450_") + (c.notesCell == 123 ? "whole" : c.notesCell == 86 ? "2" : "4"));
+    ASSERT_TRUE(Printed("first", pdf));
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page) {
+      SCOPED_TRACE(page);
+      const TPastTheBar past = PastTheBar(pdf, page, 4958, 7017, 500, c.notesCell, "cups_game450");
+      EXPECT_EQ(past.above, 0);
+      EXPECT_EQ(past.below, 0);
+      EXPECT_EQ(Squeezed(past.text), "PrintedbyVeyBax");
+    }
+    EXPECT_EQ(form->MainSB->Text(0), "1");
   }
-  EXPECT_EQ(form->MainSB->Text(0), "1");
 }
 
 // A job the spooler does not take ends in the error box, and no queue holds it:

@@ -185,6 +185,25 @@ TEST(BuildFigureTest, ThreeHundredRetakesWrapOverRows) {
   EXPECT_EQ(notes.GetLetter(0, 1), '-');
 }
 
+// A group that fills a row to the last cell: its end would open the next row
+// empty, and the notes after it would be lost to the drawing.
+TEST(BuildFigureTest, AGroupFillingItsRowsLeavesNoRowEmpty) {
+  for (int perRow : {25, 28}) {
+    SCOPED_TRACE(perRow);
+    const TPrintMoves m = Groups({perRow - 2, 1});  // base, dash, perRow - 2 stones, end; then 4 more
+    LDispGGrid board, notes;
+    BuildFigure(perRow, 1, m.Count, 0, 0, m, board, notes);
+    ASSERT_EQ(NotesRowCount(notes), 2);
+    std::map<int, int> seen;
+    for (int r = 0; r < NotesRowCount(notes); ++r)
+      for (int c = 0; c < perRow; ++c)
+        if (notes.GetColor(r, c) != 2) ++seen[notes.GetNumber(r, c)];
+    EXPECT_EQ(static_cast<int>(seen.size()), m.Count);
+    for (int n = 1; n <= m.Count; ++n) EXPECT_EQ(seen[n], 1) << n;
+    EXPECT_EQ(notes.GetLetter(1, 1), '-');  // the second group starts its row
+  }
+}
+
 TEST(BuildFigureTest, GroupsBeyondTheRowsAreLeftOutWhole) {
   // 600 retakes need 22 rows of 28: that group is left out, the next still fits.
   const TPrintMoves m = Groups({600, 2});

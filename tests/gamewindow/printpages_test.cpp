@@ -123,7 +123,7 @@ TEST_F(PrintPagesTest, ALongGamesNotesGoOnOverTheNextPage) {
          f.rbSplit->click();
          f.edDNum->setText("450");
          f.cbNDiv->setCurrentIndex(0);
-       }, 500 + 800, 185, 138},
+       }, 500 + 800, 185, 130},  // three quarters of the grid, 138, would pass the right margin
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,7 +134,9 @@ TEST_F(PrintPagesTest, ALongGamesNotesGoOnOverTheNextPage) {
     BuildFigure(28, 1, 450, 0, 0, pm, board, notes);
     const int W = printer.PageWidth(), H = printer.PageHeight(), T = 500;
     const int notesY = c.boardY + 19 * c.cell + c.notesCell;
-    ASSERT_GT(notesY + NotesRowCount(notes) * c.notesCell, H - T) << "the notes must not fit one page";
+    // With half a cell of air above the bar.
+    ASSERT_GT(notesY + NotesRowCount(notes) * c.notesCell, H - T - c.notesCell / 2)
+        << "the notes must not fit one page";
     ASSERT_EQ(PdfPages(pdf), 2);
     const int bar = H - T;
     for (int page = 1; page <= 2; ++page) {
@@ -251,6 +253,8 @@ TEST_F(PrintPagesTest, SplitPrintsOneFigurePerPage) {
 }
 
 TEST_F(PrintPagesTest, FourFiguresAPageLeaveTheLastQuarterEmpty) {
+  // Margins narrow enough for four figures of 105 pixels a point.
+  PrintOptionInfo.lmargin = 200;
   const QString pdf = PdfPath("split4");
   platform::Printer printer(pdf, 600);
   auto list = RecordOf(RandomGame(70, 5));  // figures of 10: four, then three
@@ -259,6 +263,7 @@ TEST_F(PrintPagesTest, FourFiguresAPageLeaveTheLastQuarterEmpty) {
     f.edDNum->setText("10");
     f.cbNDiv->setCurrentIndex(2);
   });
+  ASSERT_EQ(PrintOptionInfo.lmargin, 200);
   ASSERT_EQ(PdfPages(pdf), 2);
   const QString text = PdfText(pdf, 2);
   for (const char* want : {"[부분보 : 41 수 ~ 50 수]", "[부분보 : 51 수 ~ 60 수]", "[부분보 : 61 수 ~ 70 수]"})

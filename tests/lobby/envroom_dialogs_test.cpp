@@ -1,6 +1,7 @@
 // The environment and make-room dialogs.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,6 +11,9 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "lobby/dialogs/envsetform.h"
+#include "lobby/dialogs/logindialog.h"
+#include "lobby/dialogs/profiledialog.h"
+#include "lobby/dialogs/searchform.h"
 #include "lobby/dialogs/makeroomform.h"
 #include "platform/codec.h"
 #include "platform/secretstore.h"
@@ -181,6 +185,45 @@ TEST_F(EnvDialogs, MacrosAreCutTo149BytesBetweenCharacters) {
   EXPECT_EQ(EnvSetInfo.macrotext[3], platform::Utf8ToCp949("안녕하세요"));
   EXPECT_EQ(Stored().macrotext[1], EnvSetInfo.macrotext[1]);
   EXPECT_EQ(Stored().roomtitle, platform::Utf8ToCp949("한판 두실 분"));
+}
+
+// Control characters are no text, in any field whose text is sent or kept:
+// a paste, an input method's commit and a control key's character leave none,
+// and what the dialog stores or sends has none either.
+TEST_F(EnvDialogs, NoFieldTakesControlCharacters) {
+  platform::ScopedScriptedUi ui;  // the ID fields' notices for a refused DEL
+  TEnvSetForm env;
+  TMakeRoomForm room;
+  TSearchForm search;
+  TLoginForm login;
+  TMyInfoForm profile;
+  const struct {
+    const char* name;
+    QLineEdit* field;
+  } fields[] = {
+      {"macro", env.edMacro[1]},          {"default room title", env.edTitle}, {"refusal answer", env.edInRej},
+      {"room title", room.edTitle},       {"search name", search.NameEdit},    {"login ID", login.eUser},
+      {"login nickname", login.eAlias},   {"profile ID", profile.eUser},       {"profile nickname", profile.eAlias},
+      {"profile password", profile.ePass},
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.name);
+    f.field->clear();
+    f.field->setFocus();
+    QGuiApplication::clipboard()->setText(QString::fromLatin1("ab\tc\x01\r\nd\x7F") + QChar(0x85));
+    f.field->paste();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromLatin1("\x1b" "e"));
+    QCoreApplication::sendEvent(f.field, &commit);
+    QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QCoreApplication::sendEvent(f.field, &ctrlC);
+    EXPECT_EQ(f.field->text(), "abcde");
+  }
+  env.OkBtn->click();
+  EXPECT_EQ(EnvSetInfo.macrotext[1], "abcde");
+  EXPECT_EQ(Stored().roomtitle, "abcde");
+  EXPECT_EQ(Stored().rejectmsg, "abcde");
+  EXPECT_EQ(room.Title(), "abcde");
 }
 
 // Return in the last macro field presses 확 인, as in the other dialogs, and

@@ -275,6 +275,9 @@ TEST_F(GSRoundTrip, SendersNeedTheirConditions) {
   GameWindowOpen = true;
   form.SendGameRequest(4);  // not while the game window is open
   GameWindowOpen = false;
+  AwaitingGameAnswer = true;
+  form.SendGameRequest(4);  // nor while the own request waits for its answer
+  AwaitingGameAnswer = false;
   form.ChangeRoomTitle("in the waiting room");  // not in room 0
   LobbyManager->MoveUserTo(2, 6);
   LobbyManager->Rooms[6].Owner = 4;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ class LobbyFixture : public ::testing::Test {
     EnvSetInfo = TEnvSetInfo{};
     MainFormInfo = TMainFormInfo{};
     NoSavedUser = false;
+    // Records a test's game leaves go here, not into the folder the tests run in.
+    CriticalInfo.gibodir = platform::UnicodeToCp949(records_.path());
     delete LobbyManager;
     LobbyManager = nullptr;
     form = std::make_unique<TBax4VeyForm>();
@@ -71,6 +74,8 @@ class LobbyFixture : public ::testing::Test {
     Connected = false;
     LoggedIn = false;
   }
+
+  QTemporaryDir records_;
 
   void Feed(const std::string& bytes) {
     form->FeedGameBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,46 @@ TEST(OwnerListBox, TheTopRowStopsWhereTheLastRowFillsTheBottom) {
     list.SetTopIndex(-3);
     EXPECT_EQ(list.TopIndex(), 0);
   }
+}
+
+// Up and Down move the selection and the list follows it, a row at a time,
+// so the selected row always shows whole.
+TEST(OwnerListBox, TheArrowKeysKeepTheSelectionInSight) {
+  TOwnerListBox list(nullptr, 16);
+  for (int i = 0; i < 30; ++i) list.AddItem();
+  list.resize(216, 100);  // 6 whole rows and a part
+  list.show();
+  list.SetItemIndex(0);
+  auto press = [&](Qt::Key key, int times) {
+    for (int i = 0; i < times; ++i) {
+      QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(&list, &e);
+    }
+  };
+  struct Step {
+    Qt::Key key;
+    int times, selected, top;
+  } steps[] = {
+      {Qt::Key_Down, 5, 5, 0},   // still in sight
+      {Qt::Key_Down, 1, 6, 1},   // the part row: one down
+      {Qt::Key_Down, 30, 29, 24},
+      {Qt::Key_Up, 5, 24, 24},
+      {Qt::Key_Up, 1, 23, 23},
+      {Qt::Key_Up, 30, 0, 0},
+  };
+  for (const Step& s : steps) {
+    press(s.key, s.times);
+    EXPECT_EQ(list.ItemIndex(), s.selected);
+    EXPECT_EQ(list.TopIndex(), s.top) << "selected " << s.selected;
+    const platform::TRect r = list.ItemRect(list.ItemIndex());
+    EXPECT_GE(r.Top, 0);
+    EXPECT_LE(r.Bottom, 100);
+  }
+  // Scrolled away with the wheel, the next key brings the selection back.
+  list.SetTopIndex(10);
+  press(Qt::Key_Down, 1);
+  EXPECT_EQ(list.ItemIndex(), 1);
+  EXPECT_EQ(list.TopIndex(), 1);
 }
 
 // The place scrolled to is not kept when the list grows: it shows rows above

@@ -14,6 +14,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
+#include "lobby/dialogs/logindialog.h"
 #include "lobby/prompts/dmconfirmform.h"
 #include "lobby/prompts/gamerequestform.h"
 #include "lobby/prompts/invitationprompt.h"
@@ -31,7 +32,7 @@ namespace {
 void Key(char c) {
   QWindow* w = QGuiApplication::focusWindow();
   ASSERT_NE(w, nullptr);
-  const int key = c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a');
+  const int key = c == ' ' ? Qt::Key_Space : c >= '0' && c <= '9' ? Qt::Key_0 + (c - '0') : Qt::Key_A + (c - 'a');
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
   QCoreApplication::sendEvent(w, &press);
@@ -240,6 +241,85 @@ TEST_F(PromptKeyboard, AcceptHeldDownAsTheTimeRunsOutStillAccepts) {
   }
 }
 
+// Another notice from the network comes while the request is up: the user's
+// click on 수 락 still accepts. Once the notice comes between the press and
+// the release of the button; once a timed notice has just closed when the
+// request comes in the same round of the event loop, its showing not yet over.
+TEST_F(PromptKeyboard, ANoticeThatComesMeanwhileLeavesTheClickToThePrompt) {
+  int result = -1;
+  auto arrive = [&] {
+    platform::UnaskedScope unasked;  // from a packet
+    TGameRequestForm f;
+    result = platform::CurrentUi().Exec(f, "GameRequestForm");
+  };
+  auto closeLeftOpen = [] {
+    QCoreApplication::processEvents();
+    if (TGameRequestForm* f = Showing<TGameRequestForm>()) f->done(platform::kMrCancel);
+  };
+  {
+    SCOPED_TRACE("a notice between the press and the release");
+    WhilePromptUp(arrive, [&] {
+      TGameRequestForm* f = Showing<TGameRequestForm>();
+      ASSERT_NE(f, nullptr);
+      Mouse(f->AcceptBtn, QEvent::MouseButtonPress, f->AcceptBtn->rect().center());
+      ASSERT_TRUE(f->AcceptBtn->isDown());
+      QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(NotifyForm && NotifyForm->isVisible());
+        if (Showing<TGameRequestForm>() == f)
+          Mouse(f->AcceptBtn, QEvent::MouseButtonRelease, f->AcceptBtn->rect().center());
+        clock->Advance(1500);
+      });
+      {
+        platform::UnaskedScope unasked;
+        ShowNotify("meanwhile", 1500);
+      }
+      closeLeftOpen();
+    });
+    EXPECT_EQ(result, platform::kMrOk);
+  }
+  {
+    SCOPED_TRACE("a request in the round that closed a notice");
+    result = -1;
+    QTimer::singleShot(0, [&] {
+      clock->Advance(1000);  // the notice closes ...
+      ASSERT_FALSE(NotifyForm->isVisible());
+      WhilePromptUp(arrive, [&] {  // ... and the request comes before its showing returns
+        TGameRequestForm* f = Showing<TGameRequestForm>();
+        ASSERT_NE(f, nullptr);
+        Click(f->AcceptBtn);
+        closeLeftOpen();
+      });
+    });
+    {
+      platform::UnaskedScope unasked;
+      ShowNotify("hold on", 1000);
+    }
+    EXPECT_EQ(result, platform::kMrOk);
+  }
+}
+
+// A request the user minimised refuses in its time as one left alone does:
+// shown again later, it cannot accept a request its requester gave up on.
+TEST_F(PromptKeyboard, AMinimisedRequestStillRefusesInItsTime) {
+  int result = -1;
+  WhilePromptUp(
+      [&] {
+        platform::UnaskedScope unasked;
+        TGameRequestForm f;
+        result = platform::CurrentUi().Exec(f, "GameRequestForm");
+      },
+      [&] {
+        TGameRequestForm* f = Showing<TGameRequestForm>();
+        ASSERT_NE(f, nullptr);
+        f->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        clock->Advance(10000);
+        QCoreApplication::processEvents();
+        if (f->result() == 0) f->done(platform::kMrOk);  // still waiting: it would have taken a late accept
+      });
+  EXPECT_EQ(result, platform::kMrCancel);
+}
+
 // A notice the user asked for (a key or click just pressed) takes the focus as
 // before, so that Return closes it; one from a timer or a packet does not, nor
 // does a timed notice or another user's request ever.
@@ -262,6 +342,32 @@ TEST_F(PromptKeyboard, OnlyWhatComesWithoutAKeyOrClickIsUnasked) {
   TGameRequestForm f;
   platform::CurrentUi().Exec(f, "GameRequestForm");
   EXPECT_EQ(unasked, (std::vector<bool>{false, true, false, true, true}));
+}
+
+// A refused character in the ID field brings up its timed notice; the keys
+// typed right after it all land in the field, while the notice is up and after.
+TEST_F(PromptKeyboard, KeysAfterARefusedCharacterInTheIdFieldAllLand) {
+  TLoginForm login(&window);
+  login.show();
+  login.activateWindow();
+  login.eUser->clear();
+  login.eUser->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), login.eUser);
+  bool up = false;
+  // The notice's own loop runs inside the refused key's handling.
+  QTimer::singleShot(0, [&] {
+    up = NotifyForm && NotifyForm->isVisible();
+    Type("h2user");
+    EXPECT_EQ(login.eUser->text(), "h2user");
+    EXPECT_EQ(QApplication::focusWidget(), login.eUser);
+    clock->Advance(1000);
+  });
+  Key(' ');
+  EXPECT_TRUE(up);
+  EXPECT_FALSE(NotifyForm->isVisible());
+  Type("9");
+  EXPECT_EQ(login.eUser->text(), "h2user9");
 }
 
 }  // namespace

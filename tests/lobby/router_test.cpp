@@ -142,6 +142,18 @@ TEST_F(RouterTest, UserMessagesForAnotherLoginAreDropped) {
   EXPECT_EQ(form->MemoForms[0]->MemoText(), "<-- hi");
 }
 
+// The program's end leaves no memo window open behind the closed main window.
+TEST_F(RouterTest, AnOpenMemoWindowClosesWithTheProgram) {
+  Feed(testsrv::UserMsg(1, 101, 3, 1, K("   ### [메모] ") + "carolN(carol) [5K] hi"));
+  ASSERT_NE(form->MemoForms[0], nullptr);
+  form->MemoForms[0]->setAttribute(Qt::WA_DontShowOnScreen);
+  form->MemoForms[0]->show();
+  ExitRequested = true;
+  EXPECT_TRUE(form->close());
+  ExitRequested = false;
+  EXPECT_FALSE(form->MemoForms[0]->isVisible());
+}
+
 TEST_F(RouterTest, AnswersGoOnlyToTheAskerAndAtMostOnceInFiveSeconds) {
   for (int i = 0; i < 20; ++i) {
     Feed(testsrv::Text(GS_CHAT, 3, Prefix("carolN") + ">A<GRR>B<" + std::to_string(i)));

@@ -34,6 +34,32 @@ TEST(FakeTimer, FiresAtItsIntervalInTimeOrder) {
   EXPECT_EQ(c.NowTick(), 650);
 }
 
+// Across a stop each timer that fell due fires once, at the new time, in the
+// order they fell due; one a handler stops meanwhile does not; afterwards they
+// keep their intervals from there.
+TEST(FakeTimer, AJumpFiresEachDueTimerOnceAtTheNewTime) {
+  FakeClock c(0);
+  auto a = c.CreateTimer(), b = c.CreateTimer(), d = c.CreateTimer(), late = c.CreateTimer();
+  std::vector<std::pair<char, int64_t>> fired;
+  a->OnTimer = [&] { fired.push_back({'a', c.NowTick()}); };
+  b->OnTimer = [&] {
+    fired.push_back({'b', c.NowTick()});
+    d->SetEnabled(false);
+  };
+  d->OnTimer = [&] { fired.push_back({'d', c.NowTick()}); };
+  late->OnTimer = [&] { fired.push_back({'l', c.NowTick()}); };
+  a->SetInterval(500);
+  b->SetInterval(200);
+  d->SetInterval(700);
+  late->SetInterval(20000);
+  for (auto* t : {a.get(), b.get(), d.get(), late.get()}) t->SetEnabled(true);
+  c.Jump(10000);
+  EXPECT_EQ(fired, (std::vector<std::pair<char, int64_t>>{{'b', 10000}, {'a', 10000}}));
+  fired.clear();
+  c.Advance(500);
+  EXPECT_EQ(fired, (std::vector<std::pair<char, int64_t>>{{'b', 10200}, {'b', 10400}, {'a', 10500}}));
+}
+
 TEST(FakeTimer, IntervalZeroAndDisabledNeverFire) {
   FakeClock c;
   auto t = c.CreateTimer();

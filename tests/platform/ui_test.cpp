@@ -1,6 +1,14 @@
 #include "platform/ui.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -55,6 +63,49 @@ TEST(ScriptedUi, FileDialogsTakeQueuedAnswersThenCancel) {
   EXPECT_EQ(platform::CurrentUi().OpenFileName("open", "/tmp", "*.bax"), "/tmp/a.bax");
   EXPECT_TRUE(platform::CurrentUi().OpenFileName("open", "/tmp", "*.bax").isEmpty());
   EXPECT_TRUE(platform::CurrentUi().SaveFileName("save", "/tmp", "*.bax").isEmpty());
+}
+
+// The record dialogs: a full path typed into the name field opens that file,
+// from another folder, in a Korean folder, without the extension the filter
+// shows; the field pops no completion list up, which would take the input
+// method's keys while the user types.
+TEST(QtUiFileDialog, ATypedPathOpensAndNothingPopsUp) {
+  QTemporaryDir dir;
+  const QString start = dir.filePath("start");
+  QDir().mkpath(start);
+  QDir().mkpath(dir.filePath(QString::fromUtf8("기보 폴더")));
+  const QString files[] = {dir.filePath(QString::fromUtf8("기보 폴더/한판.bax")),
+                           dir.filePath(QString::fromUtf8("기보 폴더/대국")), start + "/same.bax"};
+  for (const QString& f : files) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  platform::QtUi ui;
+  for (const QString& wanted : files) {
+    SCOPED_TRACE(wanted.toStdString());
+    bool typed = false, popup = true;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      if (!edit) edit = dialog->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr);
+      for (QChar c : wanted) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &key);
+        QCoreApplication::processEvents();
+      }
+      popup = QApplication::activePopupWidget() != nullptr || edit->completer() != nullptr;
+      typed = edit->text() == wanted;
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      QCoreApplication::sendEvent(edit, &enter);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    EXPECT_EQ(ui.OpenFileName(QString::fromUtf8("기보 보기"), start, QString::fromUtf8("Bax 기보 파일 (*.bax)")),
+              wanted);
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(popup);
+  }
 }
 
 TEST(ErrorBox, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {

@@ -166,6 +166,22 @@ TEST_F(AdvClientTest, TheLoginDoesNotWaitForThePictures) {
   EXPECT_EQ(server.Received(0), kAskFiles + kDone);
 }
 
+// The program ends while the server still holds the info back: the socket
+// is closed and no login starts.
+TEST_F(AdvClientTest, ShutAtProgramEndClosesTheSocketAndStartsNoLogin) {
+  server.mode = Mode::Silent;
+  Start();
+  ASSERT_TRUE(Wait([&] { return client.Online; }));
+  client.Shut();
+  EXPECT_FALSE(client.Active);
+  EXPECT_TRUE(Wait([&] { return server.ClientClosed(0); }));
+  Run(kAdvExchangeLimit + 1000);
+  EXPECT_EQ(logins, 0);
+  EXPECT_EQ(ended, 1);
+  client.Shut();  // twice is harmless
+  EXPECT_EQ(ended, 1);
+}
+
 // A server that trickles its header, or says nothing at all, holds the login
 // back no longer than the login's own wait; the exchange keeps its limits.
 TEST_F(AdvClientTest, ASlowOrSilentServerHoldsTheLoginOnlyForItsWait) {

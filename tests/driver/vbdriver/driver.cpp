@@ -265,6 +265,19 @@ void Driver::AddCommands() {
     o["tick"] = double(platform::NowTick());
     return o;
   };
+  commands_["jump"] = [this](const Args& a, const std::string&) {
+    // The clock of a client that stood still (stopped, or a machine asleep):
+    // what came in meanwhile is read first, as the event loop does on waking.
+    int64_t ms = 0;
+    if (a.size() != 1 || !ParseInt(a[0], ms) || ms < 0 || ms > 24LL * 3600 * 1000)
+      return Error("jump takes milliseconds, 0 to one day");
+    Settle();
+    clock_.Jump(ms);
+    Settle();
+    QJsonObject o = Ok();
+    o["tick"] = double(platform::NowTick());
+    return o;
+  };
   commands_["release"] = [this](const Args&, const std::string&) {
     // Only a held dialog that has gone by itself is left to acknowledge here.
     if (pending_releases_ == 0) return Error("no dialog is held");

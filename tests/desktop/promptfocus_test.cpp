@@ -1,0 +1,307 @@
+// Prompts that arrive while the user types, under real window managers (run by
+// openbox_session.sh and prompts_session.sh): the keys the X server hands out
+// (XTEST, as a keyboard gives them) land in the chat line before, while and
+// after a prompt is up, whether the prompt closes by a click on it, by its
+// time or from the network; and a window of another program the user went to
+// meanwhile keeps the keyboard when the prompt closes. The timed notice of a
+// refused character in the ID field leaves the keys to the field too.
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "foundation/baxglobal.h"
+#include "foundation/baxstatus.h"
+#include "foundation/notify.h"
+#include "lobby/dialogs/logindialog.h"
+#include "lobby/prompts/gamerequestform.h"
+#include "lobby/prompts/invitationprompt.h"
+#include "lobby/prompts/inviteform.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+#include "platform/unasked.h"
+#include "waitroom/cmanager.h"
+
+namespace bax {
+namespace {
+
+bool UnderAWindowManager() { return QGuiApplication::platformName() == "xcb" && qEnvironmentVariableIsSet("DISPLAY"); }
+
+bool AwaitWm(const std::function<bool()>& cond, int rounds = 400) {
+  QTimer wake;
+  wake.start(10);
+  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return cond();
+}
+
+bool Xdotool(const QStringList& args) {
+  QProcess p;
+  p.start("xdotool", args);
+  return p.waitForFinished(5000) && p.exitCode() == 0;
+}
+
+// Typed on the keyboard: to whatever window the X server gives keys to now.
+void TypeKeys(const QString& text) { ASSERT_TRUE(Xdotool({"type", "--delay", "5", text})); }
+
+// A click of the left button on the middle of the widget, through the X server.
+void ClickOn(QWidget* w) {
+  const QPoint at = w->mapToGlobal(w->rect().center());
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+}
+
+qulonglong ActiveWindow() {
+  QProcess p;
+  p.start("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+  p.waitForFinished(5000);
+  const QRegularExpressionMatch m =
+      QRegularExpression("0x[0-9a-fA-F]+").match(QString::fromLatin1(p.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured().mid(2).toULongLong(nullptr, 16) : 0;
+}
+
+QList<qulonglong> ClientList() {
+  QProcess p;
+  p.start("xprop", {"-root", "_NET_CLIENT_LIST"});
+  p.waitForFinished(5000);
+  QList<qulonglong> ids;
+  const QString out = QString::fromLatin1(p.readAllStandardOutput());
+  for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-fA-F]+").globalMatch(out))
+    ids.push_back(m.captured().mid(2).toULongLong(nullptr, 16));
+  return ids;
+}
+
+template <typename T>
+T* Showing() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) return t;
+  return nullptr;
+}
+
+// Runs `then` from the event loop once `cond` holds (with true), or once the
+// window manager took too long (with false).
+void Eventually(std::function<bool()> cond, std::function<void(bool)> then) {
+  auto* poll = new QTimer;
+  poll->start(10);
+  auto rounds = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, rounds, cond, then] {
+    const bool holds = cond();
+    if (!holds && ++*rounds < 400) return;
+    poll->stop();
+    poll->deleteLater();
+    then(holds);
+  });
+}
+
+// Runs `during` from the event loop once the dialog `shown` gives is on the screen.
+void WhenShown(std::function<QDialog*()> shown, std::function<void(QDialog*)> during) {
+  auto* poll = new QTimer;
+  poll->start(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, shown, during] {
+    QDialog* d = shown();
+    if (!d || !d->windowHandle() || !d->windowHandle()->isExposed()) return;
+    poll->stop();
+    poll->deleteLater();
+    during(d);
+  });
+}
+
+class RealDesktopPrompts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!UnderAWindowManager()) GTEST_SKIP() << "runs under a window manager's session script";
+    if (!Xdotool({"version"})) GTEST_SKIP() << "xdotool is not installed";
+    InitBaxGlobal();
+    platform::SetCurrentUi(nullptr);  // the real one
+    window.setWindowTitle("chat");
+    window.setGeometry(100, 100, 400, 300);
+    chat = new QLineEdit(&window);
+    chat->setGeometry(10, 250, 380, 24);
+    window.show();
+    window.activateWindow();
+    chat->setFocus();
+    ASSERT_TRUE(AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); }));
+  }
+  void TearDown() override {
+    FreeNoticeDialogs();
+    LobbyManager = nullptr;
+  }
+
+  // The chat line holds `text` once the X server's keys got there.
+  bool ChatHolds(const QString& text) { return AwaitWm([&] { return chat->text() == text; }); }
+
+  QWidget window;
+  QLineEdit* chat = nullptr;
+  platform::ScopedFakeClock clock;
+};
+
+// Keys typed before, while and after each kind of prompt all land in the chat line.
+TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackWhenAPromptCloses) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrive;  // shows the prompt; returns when it closed
+    std::function<QDialog*()> prompt;
+    std::function<void(QDialog*)> close;
+  };
+  TGameRequestForm request;
+  auto showRequest = [&] {
+    platform::UnaskedScope unasked;  // from a packet
+    platform::CurrentUi().Exec(request, "GameRequestForm");
+  };
+  const Case cases[] = {
+      {"a game request accepted with a click", showRequest, [&] { return Showing<TGameRequestForm>(); },
+       [&](QDialog*) { ClickOn(request.AcceptBtn); }},
+      {"a game request the requester took back", showRequest, [&] { return Showing<TGameRequestForm>(); },
+       [&](QDialog* d) { d->done(platform::kMrCancel); }},
+      {"a timed notice",
+       [] {
+         platform::UnaskedScope unasked;
+         ShowNotify("hold on", 1500);
+       },
+       [] { return Showing<TNotifyForm>(); }, [&](QDialog*) { clock->Advance(1500); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chat->clear();
+    TypeKeys("ab");
+    ASSERT_TRUE(ChatHolds("ab"));
+    bool closed = false;
+    WhenShown(c.prompt, [&](QDialog* d) {
+      TypeKeys("cd");
+      EXPECT_TRUE(ChatHolds("abcd"));
+      c.close(d);
+      closed = AwaitWm([&] { return !c.prompt(); });
+      if (!closed && c.prompt()) c.prompt()->done(platform::kMrCancel);
+    });
+    c.arrive();
+    ASSERT_TRUE(closed);
+    TypeKeys("ef");
+    EXPECT_TRUE(ChatHolds("abcdef")) << "the chat line holds \"" << chat->text().toStdString() << "\"";
+    EXPECT_EQ(ActiveWindow(), window.winId());
+  }
+}
+
+// The invitation (from the event loop after its packet), refused with a click.
+TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
+  auto model = std::make_unique<TCManager>(30);
+  for (int i : {2, 3}) {
+    TUserData d;
+    d.Index = i;
+    d.UserId = "u" + std::to_string(i);
+    d.NickName = "n" + std::to_string(i);
+    d.Level = 13;
+    model->AddUser(d);
+  }
+  model->OwnIndex = 3;
+  model->OwnConnNo = 77;
+  LobbyManager = model.get();
+  // The main window owns the invitation; the user types in another window.
+  QWidget main;
+  main.setWindowTitle("main");
+  main.setGeometry(600, 300, 400, 300);
+  main.show();
+  ASSERT_TRUE(AwaitWm([&] { return ClientList().contains(main.winId()); }));
+  ClickOn(chat);  // as the user would: a window manager may keep a program from taking it
+  ASSERT_TRUE(AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); }));
+  TInvitationPrompter p;
+  p.Owner = &main;
+  p.SendPacket = [](const std::string&) {};
+  TGSInvite inv;
+  inv.Code = GS_INVITE_ROOM;
+  inv.InviterIndex = 2;
+  inv.InviterConnNo = 102;
+  inv.InviteeIndex = 3;
+  inv.InviteeConnNo = 77;
+  inv.InviterRoom = 12;
+  TypeKeys("hello ");
+  ASSERT_TRUE(ChatHolds("hello "));
+  bool seen = false;
+  WhenShown([] { return Showing<TInviteForm>(); },
+            [&](QDialog* f) {
+              seen = true;
+              TypeKeys("wor");
+              EXPECT_TRUE(ChatHolds("hello wor"));
+              ClickOn(static_cast<TInviteForm*>(f)->RefuseBtn);
+            });
+  p.Received(inv);
+  ASSERT_TRUE(AwaitWm([&] { return !p.Busy(); }, 1000));
+  EXPECT_TRUE(seen);
+  TypeKeys("ld");
+  EXPECT_TRUE(ChatHolds("hello world")) << "the chat line holds \"" << chat->text().toStdString() << "\"";
+}
+
+// A character the ID field refuses brings up its timed notice; the keys typed
+// right after it land in the field, while the notice is up and after it went.
+// The notice runs its own event loop inside the key's handling, so the steps
+// run from timers, inside whichever loop runs.
+TEST_F(RealDesktopPrompts, KeysAfterARefusedCharacterInTheIdFieldLand) {
+  TLoginForm login(&window);
+  std::vector<std::string> seen;
+  auto idHolds = [&](const char* text) { return [&login, text] { return login.eUser->text() == text; }; };
+  auto end = [&](bool) { login.done(platform::kMrCancel); };
+  Eventually([&] { return login.isActiveWindow() && ActiveWindow() == login.winId(); }, [&](bool active) {
+    if (!active) return end(false);
+    login.eUser->clear();
+    login.eUser->setFocus();
+    TypeKeys(" h2user");
+    Eventually(idHolds("h2user"), [&](bool landed) {
+      seen.push_back(login.eUser->text().toStdString());
+      seen.push_back(Showing<TNotifyForm>() ? "notice up" : "no notice");
+      if (!landed) return end(false);
+      clock->Advance(1000);
+      Eventually([] { return !Showing<TNotifyForm>(); }, [&](bool) {
+        TypeKeys("9");
+        Eventually(idHolds("h2user9"), [&](bool) {
+          seen.push_back(login.eUser->text().toStdString());
+          end(true);
+        });
+      });
+    });
+  });
+  login.exec();
+  EXPECT_EQ(seen, (std::vector<std::string>{"h2user", "notice up", "h2user9"}));
+}
+
+// The user went to another program's window while the prompt was up: it keeps
+// the keyboard when the prompt closes.
+TEST_F(RealDesktopPrompts, AnotherProgramTheUserWentToKeepsTheKeyboard) {
+  QProcess other;
+  other.start("xev", {"-geometry", "300x200+700+100"});
+  ASSERT_TRUE(other.waitForStarted(5000));
+  qulonglong otherId = 0;
+  ASSERT_TRUE(AwaitWm([&] {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "Event Tester"});
+    search.waitForFinished(5000);
+    otherId = search.readAllStandardOutput().trimmed().split('\n').value(0).toULongLong();
+    return otherId != 0;
+  }));
+  ClickOn(chat);
+  ASSERT_TRUE(AwaitWm([&] { return ActiveWindow() == window.winId(); }));
+  TGameRequestForm request;
+  bool went = false;
+  WhenShown([&] { return request.isVisible() ? &request : nullptr; }, [&](QDialog*) {
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "850", "200", "click", "1"}));
+    went = AwaitWm([&] { return ActiveWindow() == otherId; });
+    request.done(platform::kMrCancel);
+  });
+  {
+    platform::UnaskedScope unasked;
+    platform::CurrentUi().Exec(request, "GameRequestForm");
+  }
+  EXPECT_TRUE(went);
+  // Once the window manager let the prompt go, the other program still has the keyboard.
+  const qulonglong prompt = request.winId();
+  EXPECT_TRUE(AwaitWm([&] { return !ClientList().contains(prompt); }));
+  EXPECT_EQ(ActiveWindow(), otherId);
+  EXPECT_TRUE(AwaitWm([&] { return !window.isActiveWindow(); }));
+  other.kill();
+  other.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace bax
