@@ -324,8 +324,11 @@ TEST_F(EnvDialogs, TheMacroHeadingsStandOverTheirColumns) {
   EXPECT_LT(span(f.lbMacroKey).second, editLeft);
   EXPECT_GT(span(f.lbMacroText).first, span(f.lbMacroKey).second + 50) << "not side by side";
   // The key names under the key heading.
-  for (QLabel* key : f.tsMacro->findChildren<QLabel*>())
-    if (key->text().startsWith("Alt+")) EXPECT_NEAR(centre(key), centre(f.lbMacroKey), 2) << key->text().toStdString();
+  for (QLabel* key : f.tsMacro->findChildren<QLabel*>()) {
+    if (key->text().startsWith("Alt+")) {
+      EXPECT_NEAR(centre(key), centre(f.lbMacroKey), 2) << key->text().toStdString();
+    }
+  }
 }
 
 }  // namespace
