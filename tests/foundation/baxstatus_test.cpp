@@ -513,7 +513,9 @@ TEST_F(BaxStatusTest, AStoreThatRefusesOrIsSilentIsAskedOnceInARun) {
     EXPECT_FALSE(RawFile().contains("typed"));
     status.reset();
     EXPECT_EQ(secrets_.calls, 1) << "the end of the run asks no more";
-    if (c.silent) EXPECT_EQ(secrets_.waited_ms, platform::MemorySecretStore::kNoAnswerMs);
+    if (c.silent) {
+      EXPECT_EQ(secrets_.waited_ms, platform::MemorySecretStore::kNoAnswerMs);
+    }
   }
 
   // A silent store first asked when the run ends (the old password never

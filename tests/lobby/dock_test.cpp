@@ -150,8 +150,9 @@ TEST_F(DockTest, ATabDraggedOutGoesWhereItIsDropped) {
     if (!screen.contains(c.drop))  // pulled on by its own frame as it is put
       expected = {std::max(screen.left(), screen.right() + 1 - dragged->frameGeometry().width()),
                   std::max(screen.top(), screen.bottom() + 1 - dragged->frameGeometry().height())};
-    if (screen.contains(c.drop) && QRect(c.drop, frame).intersected(screen) == QRect(c.drop, frame))
+    if (screen.contains(c.drop) && QRect(c.drop, frame).intersected(screen) == QRect(c.drop, frame)) {
       EXPECT_EQ(expected, c.drop) << "where it fits, exactly at the drop";
+    }
     EXPECT_EQ(dragged->frameGeometry().topLeft(), expected);
     // The other window back at its place, its frame pulled whole onto the
     // screen (the headless one is 800 x 600).

@@ -150,7 +150,9 @@ TEST(OwnerListBox, TheTopRowStopsWhereTheLastRowFillsTheBottom) {
       QApplication::sendEvent(&list, &wheel);
     }
     EXPECT_EQ(list.TopIndex(), c.lastTop);
-    if (c.count > 0) EXPECT_LE(list.ItemRect(c.count - 1).Bottom, c.height) << "the last row shows whole";
+    if (c.count > 0) {
+      EXPECT_LE(list.ItemRect(c.count - 1).Bottom, c.height) << "the last row shows whole";
+    }
     list.SetTopIndex(c.count + 10);
     EXPECT_EQ(list.TopIndex(), c.lastTop);
     list.SetTopIndex(-3);
@@ -222,7 +224,9 @@ TEST(OwnerListBox, AListThatGrowsBringsRowsDownFromAbove) {
     EXPECT_EQ(p.drawn.front(), s.top);
     EXPECT_EQ(p.drawn.back(), std::min(29, s.top + (s.height + 15) / 16 - 1));
     const int below = (30 - s.top) * 16;
-    if (below < s.height) EXPECT_EQ(QColor(view.pixel(2, below)), QColor(0, 0, 0x40));
+    if (below < s.height) {
+      EXPECT_EQ(QColor(view.pixel(2, below)), QColor(0, 0, 0x40));
+    }
   }
   // Rows deleted at the end pull the top up as well.
   p.list.resize(216, 100);

@@ -201,7 +201,9 @@ TEST_P(ModuleMessage, IsToldOnceWithThePathAndTheReason) {
   const QString path = dir.filePath(kNetModule);
   // The real module, renamed: the folder no longer holds one of the name looked for.
   ASSERT_TRUE(QFile::copy(QString(BAX_BIN_DIR) + "/" + kNetModule, path + ".old"));
-  if (b.copy) ASSERT_TRUE(QFile::copy(QString(BAX_BIN_DIR) + "/" + b.copy, path));
+  if (b.copy) {
+    ASSERT_TRUE(QFile::copy(QString(BAX_BIN_DIR) + "/" + b.copy, path));
+  }
   if (b.foreign) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
