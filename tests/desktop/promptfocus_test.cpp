@@ -52,7 +52,8 @@ void TypeKeys(const QString& text) { ASSERT_TRUE(Xdotool({"type", "--delay", "5"
 // A click of the left button on the middle of the widget, through the X server.
 void ClickOn(QWidget* w) {
   const QPoint at = w->mapToGlobal(w->rect().center());
-  ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+  // No --sync: it waits for ever where the pointer already stands there.
+  ASSERT_TRUE(Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
 }
 
 qulonglong ActiveWindow() {
@@ -205,8 +206,15 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
   main.setGeometry(600, 300, 400, 300);
   main.show();
   ASSERT_TRUE(AwaitWm([&] { return ClientList().contains(main.winId()); }));
+  // The window manager places a new window where it likes: away from the chat line.
+  main.move(800, 600);
+  ASSERT_TRUE(AwaitWm([&] { return !main.frameGeometry().intersects(window.frameGeometry()); }));
   ClickOn(chat);  // as the user would: a window manager may keep a program from taking it
-  ASSERT_TRUE(AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); }));
+  // mutter may keep the keyboard on the window it has just mapped: then ask it as a pager would.
+  if (!AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); }, 100))
+    Xdotool({"windowactivate", "--sync", QString::number(window.winId())});
+  ASSERT_TRUE(AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); }))
+      << "active: " << ActiveWindow() << ", chat " << window.winId() << ", main " << main.winId();
   TInvitationPrompter p;
   p.Owner = &main;
   p.SendPacket = [](const std::string&) {};
@@ -280,12 +288,14 @@ TEST_F(RealDesktopPrompts, AnotherProgramTheUserWentToKeepsTheKeyboard) {
     otherId = search.readAllStandardOutput().trimmed().split('\n').value(0).toULongLong();
     return otherId != 0;
   }));
+  // Away from the chat line, wherever the window manager put it.
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", QString::number(otherId), "700", "100"}));
   ClickOn(chat);
   ASSERT_TRUE(AwaitWm([&] { return ActiveWindow() == window.winId(); }));
   TGameRequestForm request;
   bool went = false;
   WhenShown([&] { return request.isVisible() ? &request : nullptr; }, [&](QDialog*) {
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "850", "200", "click", "1"}));
+    ASSERT_TRUE(Xdotool({"mousemove", "850", "200", "click", "1"}));
     went = AwaitWm([&] { return ActiveWindow() == otherId; });
     request.done(platform::kMrCancel);
   });
