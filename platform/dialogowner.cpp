@@ -7,10 +7,12 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QWheelEvent>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -169,26 +171,45 @@ class KeyboardLeftAlone : public QObject {
 };
 
 // After a dialog that had the keyboard closed, the window manager may hand the
-// keyboard to the window the dialog stood over (mutter does) rather than to the
-// one the user typed in. That one hand-over is undone, until the user presses
-// or clicks anything.
+// keyboard to the window the dialog stood over (mutter does) before it answers
+// the request to give it back to the window the user typed in; how long that
+// takes is the window manager's affair. Meanwhile every key that reaches the
+// window the dialog stood over goes on to the window the user typed in, as
+// typed, and the one hand-over is undone. It ends once the window the user typed
+// in has the keyboard again, at a click (the user chose a window), when the user
+// went to another program, or when the window manager never answered.
 class HandBack : public QObject {
  public:
   HandBack(QWidget* over, QWidget* typed_in) : QObject(typed_in), over_(over), typed_in_(typed_in) {
     qApp->installEventFilter(this);
+    // A window manager that has not answered in this time never will.
+    QTimer::singleShot(kGiveUpMs, this, [this] { deleteLater(); });
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     switch (e->type()) {
       case QEvent::KeyPress:
-      case QEvent::MouseButtonPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
       case QEvent::InputMethod:
+        return Forward(watched, e);
+      case QEvent::MouseButtonPress:
         deleteLater();
+        return false;
+      case QEvent::ApplicationStateChange:
+        if (watched == qApp && QGuiApplication::applicationState() != Qt::ApplicationActive && over_seen_)
+          deleteLater();
         return false;
       case QEvent::WindowActivate: {
         if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow()) return false;
-        if (watched == over_ && typed_in_ && typed_in_->isVisible()) typed_in_->activateWindow();
+        if (watched == over_ && typed_in_ && typed_in_->isVisible()) {
+          // The window manager's own choice: asked back once, keys held for it meanwhile.
+          if (!over_seen_) typed_in_->activateWindow();
+          over_seen_ = true;
+          return false;
+        }
+        // The window the user typed in (or another the user went to) has it now.
         deleteLater();
         return false;
       }
@@ -198,8 +219,21 @@ class HandBack : public QObject {
   }
 
  private:
+  static constexpr int kGiveUpMs = 10000;
+  // A key for the window the dialog stood over goes to the focus of the window
+  // the user typed in.
+  bool Forward(QObject* watched, QEvent* e) {
+    if (!watched->isWidgetType() || !over_ || !typed_in_ || !typed_in_->isVisible()) return false;
+    if (static_cast<QWidget*>(watched)->window() != over_) return false;
+    QWidget* target = typed_in_->focusWidget() ? typed_in_->focusWidget() : typed_in_.data();
+    std::unique_ptr<QEvent> copy(e->clone());
+    QCoreApplication::sendEvent(target, copy.get());
+    e->setAccepted(copy->isAccepted());
+    return true;
+  }
   QPointer<QWidget> over_;
   QPointer<QWidget> typed_in_;
+  bool over_seen_ = false;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // meanwhile keeps the keyboard when the prompt closes. The timed notice of a
 // refused character in the ID field leaves the keys to the field too.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -33,10 +34,16 @@ namespace {
 
 bool UnderAWindowManager() { return QGuiApplication::platformName() == "xcb" && qEnvironmentVariableIsSet("DISPLAY"); }
 
-bool AwaitWm(const std::function<bool()>& cond, int rounds = 400) {
+// Waits until `cond` holds: for the window manager's answer (the active
+// window it names, the focus it gives) or for the keys the X server hands out,
+// however long a loaded machine takes, up to a bound far above that; false
+// when the answer never came.
+bool AwaitWm(const std::function<bool()>& cond, int ms = 30000) {
+  QElapsedTimer since;
+  since.start();
   QTimer wake;
-  wake.start(10);
-  for (int i = 0; i < rounds && !cond(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  wake.start(20);
+  while (!cond() && since.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return cond();
 }
 
@@ -56,13 +63,59 @@ void ClickOn(QWidget* w) {
   ASSERT_TRUE(Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
 }
 
-qulonglong ActiveWindow() {
+qulonglong ParseWindowId(const QString& line) {
+  const QRegularExpressionMatch m = QRegularExpression("0x[0-9a-fA-F]+").match(line);
+  return m.hasMatch() ? m.captured().mid(2).toULongLong(nullptr, 16) : 0;
+}
+
+// The window manager's answer as it gives it: every change of the root
+// window's _NET_ACTIVE_WINDOW, as `xprop -spy` reports it.
+class ActiveWindowSpy {
+ public:
+  ActiveWindowSpy() {
+    QObject::connect(&spy_, &QProcess::readyReadStandardOutput, [this] {
+      while (spy_.canReadLine()) {
+        const QString line = QString::fromLatin1(spy_.readLine());
+        if (line.contains("_NET_ACTIVE_WINDOW")) {
+          active_ = ParseWindowId(line);
+          ++changes_;
+        }
+      }
+    });
+    spy_.start("xprop", {"-spy", "-root", "_NET_ACTIVE_WINDOW"});
+    spy_.waitForStarted(5000);
+  }
+  ~ActiveWindowSpy() {
+    spy_.kill();
+    spy_.waitForFinished(5000);
+  }
+  qulonglong Active() const { return active_; }
+  int Changes() const { return changes_; }
+
+ private:
+  QProcess spy_;
+  qulonglong active_ = 0;
+  int changes_ = 0;
+};
+
+ActiveWindowSpy* g_spy = nullptr;
+
+// The active window as the window manager last announced it.
+qulonglong ActiveWindowNow();
+qulonglong ActiveWindow() { return g_spy ? g_spy->Active() : ActiveWindowNow(); }
+
+// The active window read from the X server now.
+qulonglong ActiveWindowNow() {
   QProcess p;
   p.start("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
   p.waitForFinished(5000);
-  const QRegularExpressionMatch m =
-      QRegularExpression("0x[0-9a-fA-F]+").match(QString::fromLatin1(p.readAllStandardOutput()));
-  return m.hasMatch() ? m.captured().mid(2).toULongLong(nullptr, 16) : 0;
+  return ParseWindowId(QString::fromLatin1(p.readAllStandardOutput()));
+}
+
+// The user goes to that window as a pager asks for it; true once the window
+// manager made it the active window.
+bool GoTo(qulonglong id) {
+  return Xdotool({"windowactivate", "--sync", QString::number(id)}) && AwaitWm([&] { return ActiveWindow() == id; });
 }
 
 QList<qulonglong> ClientList() {
@@ -85,13 +138,14 @@ T* Showing() {
 
 // Runs `then` from the event loop once `cond` holds (with true), or once the
 // window manager took too long (with false).
-void Eventually(std::function<bool()> cond, std::function<void(bool)> then) {
+void Eventually(std::function<bool()> cond, std::function<void(bool)> then, int ms = 30000) {
   auto* poll = new QTimer;
-  poll->start(10);
-  auto rounds = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, rounds, cond, then] {
+  poll->start(20);
+  auto since = std::make_shared<QElapsedTimer>();
+  since->start();
+  QObject::connect(poll, &QTimer::timeout, [poll, since, cond, then, ms] {
     const bool holds = cond();
-    if (!holds && ++*rounds < 400) return;
+    if (!holds && since->elapsed() < ms) return;
     poll->stop();
     poll->deleteLater();
     then(holds);
@@ -118,6 +172,8 @@ class RealDesktopPrompts : public ::testing::Test {
     if (!Xdotool({"version"})) GTEST_SKIP() << "xdotool is not installed";
     InitBaxGlobal();
     platform::SetCurrentUi(nullptr);  // the real one
+    spy = std::make_unique<ActiveWindowSpy>();
+    g_spy = spy.get();
     window.setWindowTitle("chat");
     window.setGeometry(100, 100, 400, 300);
     chat = new QLineEdit(&window);
@@ -125,9 +181,11 @@ class RealDesktopPrompts : public ::testing::Test {
     window.show();
     window.activateWindow();
     chat->setFocus();
-    ASSERT_TRUE(AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); }));
+    ASSERT_TRUE(ChatActive());
   }
   void TearDown() override {
+    g_spy = nullptr;
+    spy.reset();
     FreeNoticeDialogs();
     LobbyManager = nullptr;
   }
@@ -135,6 +193,12 @@ class RealDesktopPrompts : public ::testing::Test {
   // The chat line holds `text` once the X server's keys got there.
   bool ChatHolds(const QString& text) { return AwaitWm([&] { return chat->text() == text; }); }
 
+  // The chat window has the keyboard: the window manager says so, and Qt knows.
+  bool ChatActive() {
+    return AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); });
+  }
+
+  std::unique_ptr<ActiveWindowSpy> spy;
   QWidget window;
   QLineEdit* chat = nullptr;
   platform::ScopedFakeClock clock;
@@ -167,6 +231,7 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackWhenAPromptCloses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ChatActive());
     chat->clear();
     TypeKeys("ab");
     ASSERT_TRUE(ChatHolds("ab"));
@@ -182,7 +247,7 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackWhenAPromptCloses) {
     ASSERT_TRUE(closed);
     TypeKeys("ef");
     EXPECT_TRUE(ChatHolds("abcdef")) << "the chat line holds \"" << chat->text().toStdString() << "\"";
-    EXPECT_EQ(ActiveWindow(), window.winId());
+    EXPECT_TRUE(ChatActive()) << "active: " << ActiveWindow() << ", chat " << window.winId();
   }
 }
 
@@ -209,12 +274,10 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
   // The window manager places a new window where it likes: away from the chat line.
   main.move(800, 600);
   ASSERT_TRUE(AwaitWm([&] { return !main.frameGeometry().intersects(window.frameGeometry()); }));
-  ClickOn(chat);  // as the user would: a window manager may keep a program from taking it
-  // mutter may keep the keyboard on the window it has just mapped: then ask it as a pager would.
-  if (!AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); }, 100))
-    Xdotool({"windowactivate", "--sync", QString::number(window.winId())});
-  ASSERT_TRUE(AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); }))
-      << "active: " << ActiveWindow() << ", chat " << window.winId() << ", main " << main.winId();
+  // The user goes to the chat window, as a pager asks the window manager (a
+  // click may leave the keyboard on the window mutter has just mapped).
+  ASSERT_TRUE(GoTo(window.winId()));
+  ASSERT_TRUE(ChatActive()) << "active: " << ActiveWindow() << ", chat " << window.winId() << ", main " << main.winId();
   TInvitationPrompter p;
   p.Owner = &main;
   p.SendPacket = [](const std::string&) {};
@@ -236,7 +299,7 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
               ClickOn(static_cast<TInviteForm*>(f)->RefuseBtn);
             });
   p.Received(inv);
-  ASSERT_TRUE(AwaitWm([&] { return !p.Busy(); }, 1000));
+  ASSERT_TRUE(AwaitWm([&] { return !p.Busy(); }));
   EXPECT_TRUE(seen);
   TypeKeys("ld");
   EXPECT_TRUE(ChatHolds("hello world")) << "the chat line holds \"" << chat->text().toStdString() << "\"";
@@ -290,8 +353,8 @@ TEST_F(RealDesktopPrompts, AnotherProgramTheUserWentToKeepsTheKeyboard) {
   }));
   // Away from the chat line, wherever the window manager put it.
   ASSERT_TRUE(Xdotool({"windowmove", "--sync", QString::number(otherId), "700", "100"}));
-  ClickOn(chat);
-  ASSERT_TRUE(AwaitWm([&] { return ActiveWindow() == window.winId(); }));
+  ASSERT_TRUE(GoTo(window.winId()));
+  ASSERT_TRUE(ChatActive());
   TGameRequestForm request;
   bool went = false;
   WhenShown([&] { return request.isVisible() ? &request : nullptr; }, [&](QDialog*) {
@@ -307,7 +370,7 @@ TEST_F(RealDesktopPrompts, AnotherProgramTheUserWentToKeepsTheKeyboard) {
   // Once the window manager let the prompt go, the other program still has the keyboard.
   const qulonglong prompt = request.winId();
   EXPECT_TRUE(AwaitWm([&] { return !ClientList().contains(prompt); }));
-  EXPECT_EQ(ActiveWindow(), otherId);
+  EXPECT_EQ(ActiveWindowNow(), otherId);
   EXPECT_TRUE(AwaitWm([&] { return !window.isActiveWindow(); }));
   other.kill();
   other.waitForFinished(5000);
