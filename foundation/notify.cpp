@@ -70,7 +70,7 @@ void TNoticeForm::ShowInside(QWidget* window, QPoint at) { platform::ShowInsideN
 TNotifyForm::TNotifyForm() : timer_(platform::CurrentClock().CreateTimer()) {
   SetUpForm(this, QString::fromUtf8("Bax 알림 창"), 272, 28, true);
   // It closes by itself and has nothing to answer: it never takes the keyboard.
-  platform::MarkUnasked(*this);
+  platform::SetKeyboard(*this, platform::Keyboard::Leave);
   timer_->SetName("NotifyTimer");
   timer_->SetEnabled(false);
   timer_->OnTimer = [this] { TimerTimer(); };
@@ -235,20 +235,31 @@ void FreeNoticeDialogs() {
 void ShowNotify(const std::string& text, int milliseconds) {
   EnsureDialogs();
   NotifyForm->SetText(text, milliseconds);
-  if (!NotifyForm->isVisible()) platform::CurrentUi().Exec(*NotifyForm, "NotifyForm");
+  if (!NotifyForm->isVisible()) platform::CurrentUi().Show(*NotifyForm, "NotifyForm");
 }
 
-void ShowCNotify(const std::string& text) {
+void ShowCNotify(const std::string& text, platform::Keyboard keyboard) { ShowCNotify(text, keyboard, nullptr); }
+
+void ShowCNotify(const std::string& text, platform::Keyboard keyboard, std::function<void()> closed) {
   EnsureDialogs();
   CNotifyForm->SetText(text);
-  if (!CNotifyForm->isVisible()) platform::CurrentUi().Exec(*CNotifyForm, "CNotifyForm");
+  if (CNotifyForm->isVisible()) {
+    if (closed) closed();
+    return;
+  }
+  platform::SetKeyboard(*CNotifyForm, keyboard);
+  std::function<void(int)> done;
+  if (closed) done = [closed = std::move(closed)](int) { closed(); };
+  platform::CurrentUi().Show(*CNotifyForm, "CNotifyForm", std::move(done));
 }
 
-bool AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption) {
+bool AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption,
+                platform::Keyboard keyboard) {
   EnsureDialogs();
   // The question already on screen keeps its own text and answer.
   if (ConfirmForm->isVisible()) return false;
   ConfirmForm->SetTexts(question, ok_caption, cancel_caption);
+  platform::SetKeyboard(*ConfirmForm, keyboard);
   return platform::CurrentUi().Exec(*ConfirmForm, "ConfirmForm") == platform::kMrOk;
 }
 

@@ -1,9 +1,13 @@
 // The three notices that exist once for the whole run: a timed notice that
 // closes itself, a notice with an OK button and a two-button question. All are
 // modal (through the UI interface), stay on top and open centred over the
-// window they belong to (its transient child for that showing). One that comes
-// unasked (from the network or a timer), and the timed notice always, opens
-// without taking the keyboard.
+// window they belong to (its transient child for that showing). The caller
+// says whether a notice or question takes the keyboard: one that follows the
+// user's own key or click does, one the network brings does not (it opens
+// without the focus and typing goes on where it was); the timed notice never
+// does. The two notices run no event loop of their own: they show, and the
+// caller goes on (a timer, a socket or a window's deletion is never held up by
+// one); the question waits for its answer.
 // A notice about a spot of a window (the chat view's corner) is drawn inside
 // that window instead, so it never covers what lies beside the spot.
 // Each makes its panel and buttons when first given a text or shown: a notice
@@ -13,10 +17,12 @@
 #pragma once
 
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/ui.h"
+#include "platform/unasked.h"
 
 class QLabel;
 class QPushButton;
@@ -123,12 +129,16 @@ void CreateNoticeDialogs();
 void FreeNoticeDialogs();
 
 // A notice that closes itself after the given milliseconds (0: stays until the
-// user closes it).
+// user closes it). It returns at once; it never takes the keyboard.
 void ShowNotify(const std::string& text, int milliseconds);
-// A notice with an OK button.
-void ShowCNotify(const std::string& text);
+// A notice with an OK button. It returns at once; `keyboard` for this showing.
+void ShowCNotify(const std::string& text, platform::Keyboard keyboard);
+// The same; `closed` runs once the notice closed (at once when it was up already).
+void ShowCNotify(const std::string& text, platform::Keyboard keyboard, std::function<void()> closed);
 // A question with two buttons: true exactly when the first was pressed. Asked
-// again while the question is showing, it gives false at once.
-bool AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption);
+// again while the question is showing, it gives false at once. It waits for
+// the answer: a timer's or a socket's handler asks only through AfterHandler.
+bool AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption,
+                platform::Keyboard keyboard);
 
 }  // namespace bax

@@ -196,7 +196,7 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
           break;
         }
       }
-      ShowCNotify(Kr("대국이 종료되지 않았습니다."));
+      ShowCNotify(Kr("대국이 종료되지 않았습니다."), platform::Keyboard::Leave);
       GoForm->WriteChat("     ");
       GoForm->WriteChat(Kr("   ### 게임을 중단 하시려면 '/x' 하세요."));
       break;
@@ -245,7 +245,7 @@ void TBBS2Bax::ClockEvent(const TClockReport& E) {
 
 void TBBS2Bax::Resign(bool Sending) {
   if (!Sending) return;
-  if (!AskConfirm(Kr("불계패를 선언하시겠습니까?"), Kr("확 인"), Kr("취 소"))) return;
+  if (!AskConfirm(Kr("불계패를 선언하시겠습니까?"), Kr("확 인"), Kr("취 소"), platform::Keyboard::Take)) return;
   SetInputState(false, false);
   std::string result = NowInfo.BlackId != MyId ? Kr("흑 불계승") : Kr("백 불계승");
   GoForm->SetResult(result);
@@ -337,7 +337,7 @@ void TBBS2Bax::RequestRestore() {
     GoForm->SetStones(*Board);
     UpdateInfoPanel();
   }
-  ShowCNotify(Kr("수순에 문제가 생겨서 복구요청을 합니다"));
+  ShowCNotify(Kr("수순에 문제가 생겨서 복구요청을 합니다"), platform::Keyboard::Leave);
   std::string letter = NextSeqLetter();
   SendGame(false, 2, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
 }

@@ -62,7 +62,7 @@ void TBBS2Bax::UndoRequested() {
   HoldClocksForRequest("");
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;
-  if (AskConfirm(Kr("물림요청입니다!"), Kr("수 락"), Kr("거 부"))) {
+  if (AskConfirm(Kr("물림요청입니다!"), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave)) {
     // The clocks run again before the moves go, as on the requester's side,
     // where the answer has started them: each take-back switches the side.
     ReleaseHeldClocks();
@@ -93,7 +93,7 @@ void TBBS2Bax::UndoDeclined() {
     return;
   }
   AnswerReceived();
-  ShowCNotify(Kr("상대방이 응하지 않았습니다."));
+  ShowCNotify(Kr("상대방이 응하지 않았습니다."), platform::Keyboard::Leave);
 }
 
 // ---- Suspension ----
@@ -106,7 +106,7 @@ void TBBS2Bax::SuspendRequested() {
   if (!PacketAllowed(3)) return;
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;
-  if (AskConfirm(Kr("대국 중단 요청입니다."), Kr("수 락"), Kr("거 부"))) {
+  if (AskConfirm(Kr("대국 중단 요청입니다."), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave)) {
     SendGame(true, 0, "GCA" + payload + letter);
     SuspendGame();
   } else {
@@ -186,7 +186,7 @@ void TBBS2Bax::SuspendDeclined() {
     return;
   }
   AnswerReceived();
-  ShowCNotify(Kr("상대방이 응하지 않았습니다."));
+  ShowCNotify(Kr("상대방이 응하지 않았습니다."), platform::Keyboard::Leave);
 }
 
 }  // namespace bax

@@ -29,7 +29,7 @@ void TBBS2Bax::EndRequest() {
   if (!PacketAllowed(3)) return;
   std::string letter = NextSeqLetter();
   std::string answer;
-  if (AskConfirm(Kr("대국 종료 요청입니다."), Kr("수 락"), Kr("거 부"))) {
+  if (AskConfirm(Kr("대국 종료 요청입니다."), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave)) {
     EnterScoring(false);
     ScoringNotice(0);
     if (!IsMultiHost()) GoForm->EnableTimer(false);
@@ -65,7 +65,7 @@ void TBBS2Bax::EndDeclined() {
     return;
   }
   SetInputState(true, false);
-  ShowCNotify(Kr("상대방이 응하지 않았습니다."));
+  ShowCNotify(Kr("상대방이 응하지 않았습니다."), platform::Keyboard::Leave);
   GoForm->SetHoverMode(true);
   GoForm->WriteChat(Kr("게임을 계속 진행하세요."));
 }
@@ -107,7 +107,7 @@ void TBBS2Bax::DeadStonesProposed() {
     ConfirmForm->ShowInside(window, at);
   else if (int x = 0, y = 0; GoForm->ChatOrigin(x, y))
     ConfirmForm->PlaceAt(x, y);
-  if (AskConfirm(Kr("사석지정에 동의 하십니까?"), Kr("확 인"), Kr("거 부"))) {
+  if (AskConfirm(Kr("사석지정에 동의 하십니까?"), Kr("확 인"), Kr("거 부"), platform::Keyboard::Leave)) {
     Board->MarkDeadFromCode(code, true);
     ++ScoringPhase;
     Marker = MyId;

@@ -369,8 +369,10 @@ void TBBS2Bax::ResetBoardForGame() {
 void TBBS2Bax::EndAfterNotice(const std::string& Text) {
   const uint64_t opened = WindowOpenings;
   const bool open = GameWindowOpen;
-  ShowCNotify(Text);
-  if (WindowOpenings == opened && GameWindowOpen == open) AfterGameEnd();
+  // The game ends once the user has seen how (the notice closed).
+  ShowCNotify(Text, platform::Keyboard::Leave, [this, opened, open] {
+    if (WindowOpenings == opened && GameWindowOpen == open) AfterGameEnd();
+  });
 }
 
 void TBBS2Bax::AfterGameEnd() {
@@ -454,7 +456,7 @@ bool TBBS2Bax::ResumeSuspended(const std::string& FileName) {
   OpenGameWindow(0);
   NowInfo.GameId = gid;
   LoadRecordString(rest);
-  if (AskConfirm(Kr("중단대국을 이어두기 하시겠습니까?"), Kr("확 인"), Kr("취 소"))) {
+  if (AskConfirm(Kr("중단대국을 이어두기 하시겠습니까?"), Kr("확 인"), Kr("취 소"), platform::Keyboard::Leave)) {
     GoForm->SetLayout(1);
     return true;
   }

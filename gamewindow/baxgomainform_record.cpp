@@ -336,7 +336,7 @@ void TBaxGoMainForm::AnalyseTerritory() {
   // never over it.
   if (!CNotifyForm) CreateNoticeDialogs();
   CNotifyForm->ShowInside(this, ChatCorner());
-  ShowCNotify(text);
+  ShowCNotify(text, platform::Keyboard::Take);
   GoPaintBox->HideCount();
 }
 

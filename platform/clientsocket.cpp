@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/modules.h"
 #include "platform/netsocket.h"
+#include "platform/unasked.h"
 
 namespace platform {
 
@@ -36,6 +37,8 @@ void Retire(NetSocket* s) {
 // Runs one socket event; the retired sockets go once the outermost one is done.
 template <typename F>
 void Guarded(F&& f) {
+  // A dialog the socket's handler must wait on runs after it (AfterHandler).
+  HandlerScope handler;
   ++g_event_depth;
   struct Leave {
     ~Leave() {

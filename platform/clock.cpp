@@ -31,9 +31,9 @@ class RealTimer : public Timer {
  public:
   RealTimer() {
     qt_.setTimerType(Qt::PreciseTimer);
-    // Nothing the user pressed: what a timer shows comes unasked.
+    // A dialog the handler must wait on runs after it (AfterHandler).
     QObject::connect(&qt_, &QTimer::timeout, [this] {
-      UnaskedScope unasked;
+      HandlerScope handler;
       Fire();
     });
   }
@@ -111,7 +111,7 @@ void FakeClock::Advance(int64_t ms) {
     if (!next) break;
     elapsed_ = std::max(elapsed_, next->due_);
     next->due_ = elapsed_ + next->Interval();
-    UnaskedScope unasked;
+    HandlerScope handler;
     next->Fire();
   }
   // A handler that ran the clock on in a nested loop (a dialog left open) keeps its time.
@@ -129,7 +129,7 @@ void FakeClock::Jump(int64_t ms) {
     // A handler may have deleted, stopped or restarted a later one.
     if (std::find(timers_.begin(), timers_.end(), t) == timers_.end() || !t->Active() || t->due_ > target) continue;
     t->due_ = elapsed_ + t->Interval();
-    UnaskedScope unasked;
+    HandlerScope handler;
     t->Fire();
   }
 }

@@ -101,15 +101,16 @@ bool InShowingDialog(const QWidget* w) {
 // dialog, and the dialog takes the focus only once the user clicked it.
 class KeyboardLeftAlone : public QObject {
  public:
-  KeyboardLeftAlone(QDialog& dialog, QEventLoop& loop)
-      : dialog_(&dialog), loop_(&loop), before_(QApplication::activeWindow()) {
+  // `ended` runs when the dialog hides or goes.
+  KeyboardLeftAlone(QDialog& dialog, std::function<void()> ended)
+      : dialog_(&dialog), ended_(std::move(ended)), before_(QApplication::activeWindow()) {
     qApp->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (!dialog_) {
-      loop_->quit();
+      End();
       return false;
     }
     switch (e->type()) {
@@ -132,7 +133,7 @@ class KeyboardLeftAlone : public QObject {
           before_->activateWindow();
         return false;
       case QEvent::Hide:
-        if (watched == dialog_ && !e->spontaneous()) loop_->quit();
+        if (watched == dialog_ && !e->spontaneous()) End();
         return false;
       case QEvent::ApplicationStateChange:
         // The user went to another program (or came back) meanwhile.
@@ -148,6 +149,7 @@ class KeyboardLeftAlone : public QObject {
   // The user went to another program and is there still: it keeps the keyboard.
   bool WentElsewhere() const { return left_; }
   bool Clicked() const { return moved_to_; }
+  void SetEnded(std::function<void()> ended) { ended_ = std::move(ended); }
 
  private:
   // The dialog, what it holds, and what was opened from it.
@@ -155,6 +157,9 @@ class KeyboardLeftAlone : public QObject {
     for (const QWidget* p = w; p; p = p->parentWidget())
       if (p == dialog_) return true;
     return false;
+  }
+  void End() {
+    if (ended_) ended_();
   }
   void MovedTo() {
     if (moved_to_) return;
@@ -164,7 +169,7 @@ class KeyboardLeftAlone : public QObject {
     dialog_->activateWindow();
   }
   QPointer<QDialog> dialog_;
-  QEventLoop* loop_;
+  std::function<void()> ended_;
   QPointer<QWidget> before_;
   bool moved_to_ = false;
   bool left_ = false;
@@ -252,20 +257,13 @@ void CentreOverOwner(QWidget& w) {
   w.move(at);
 }
 
-int ExecLeavingKeyboard(QDialog& dialog) {
-  QPointer<QDialog> guard(&dialog);
-  QEventLoop loop;
-  KeyboardLeftAlone alone(dialog, loop);
-  QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
-  dialog.setResult(0);
-  dialog.show();
-  if (guard && dialog.isVisible()) loop.exec(QEventLoop::DialogExec);
-  if (!guard) return 0;
+namespace {
+
+// The unasked dialog is closing: typing goes on where it was, unless the user
+// went to another program meanwhile.
+void HandKeyboardBack(QDialog& dialog, const KeyboardLeftAlone& alone) {
   QPointer<QWidget> over = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
   if (dialog.isVisible()) dialog.hide();
-  // Answered with a click: typing goes on where it was, unless the user went
-  // to another program meanwhile.
   QWidget* before = alone.Before();
   QWidget* active = QApplication::activeWindow();
   // Qt may learn of a focus change late: a clicked dialog had the keyboard.
@@ -273,7 +271,42 @@ int ExecLeavingKeyboard(QDialog& dialog) {
     if (!active || active == &dialog || alone.Clicked()) before->activateWindow();
     if (over && over != before) new HandBack(over, before);
   }
+}
+
+}  // namespace
+
+int ExecLeavingKeyboard(QDialog& dialog) {
+  QPointer<QDialog> guard(&dialog);
+  QEventLoop loop;
+  KeyboardLeftAlone alone(dialog, [&loop] { loop.quit(); });
+  QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+  dialog.setResult(0);
+  dialog.show();
+  if (guard && dialog.isVisible()) loop.exec(QEventLoop::DialogExec);
+  if (!guard) return 0;
+  HandKeyboardBack(dialog, alone);
   return dialog.result();
+}
+
+void ShowLeavingKeyboard(QDialog& dialog, std::function<void()> closed) {
+  QPointer<QDialog> guard(&dialog);
+  auto ended = std::make_shared<bool>(false);
+  auto* alone = new KeyboardLeftAlone(dialog, nullptr);
+  auto finish = [alone, guard, ended, closed = std::move(closed)] {
+    if (*ended) return;
+    *ended = true;
+    alone->SetEnded(nullptr);
+    if (guard) HandKeyboardBack(*guard, *alone);
+    alone->deleteLater();
+    if (closed) closed();
+  };
+  // Hidden without an answer: the rest once the hiding is over.
+  alone->SetEnded([alone, finish] { QMetaObject::invokeMethod(alone, finish, Qt::QueuedConnection); });
+  QObject::connect(&dialog, &QDialog::finished, alone, finish);
+  QObject::connect(&dialog, &QObject::destroyed, alone, finish);
+  dialog.setResult(0);
+  dialog.show();
 }
 
 void SetMainWindowHook(std::function<QWidget*()> hook) { MainWindowHook() = std::move(hook); }

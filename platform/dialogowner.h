@@ -67,5 +67,8 @@ class OwnedShowing {
 // the dialog lets it take the focus (from then on keys answer it); the window
 // system giving it the focus by itself is undone. Gives the dialog's result.
 int ExecLeavingKeyboard(QDialog& dialog);
+// The same showing without an event loop: it returns at once, and `closed`
+// runs once the dialog was answered, hidden or deleted (the keyboard handed back).
+void ShowLeavingKeyboard(QDialog& dialog, std::function<void()> closed);
 
 }  // namespace platform

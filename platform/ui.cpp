@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,9 +15,62 @@ namespace platform {
 
 int QtUi::Exec(QDialog& dialog, const std::string&) {
   // One that came unasked must not take a key meant for another field.
-  const bool unasked = ComesUnasked(dialog);
+  const bool unasked = LeavesKeyboard(dialog);
   OwnedShowing owned(dialog, nullptr, unasked);
   return unasked ? ExecLeavingKeyboard(dialog) : dialog.exec();
+}
+
+void QtUi::Show(QDialog& dialog, const std::string&, std::function<void(int)> done) {
+  const bool unasked = LeavesKeyboard(dialog);
+  // Over its owner for this showing only, as with Exec; it ends when the dialog does.
+  auto owned = std::make_shared<std::unique_ptr<OwnedShowing>>(std::make_unique<OwnedShowing>(dialog, nullptr, unasked));
+  if (unasked) {
+    QPointer<QDialog> guard(&dialog);
+    ShowLeavingKeyboard(dialog, [owned, guard, done] {
+      owned->reset();
+      if (done) done(guard ? guard->result() : 0);
+    });
+    return;
+  }
+  // Modal for the keyboard and the clicks as exec() makes it, without its loop.
+  QPointer<QDialog> guard(&dialog);
+  const bool was_modal = dialog.windowModality() != Qt::NonModal;
+  if (!was_modal) dialog.setWindowModality(Qt::ApplicationModal);
+  auto ended = std::make_shared<bool>(false);
+  auto finish = [guard, owned, ended, was_modal, done] {
+    if (*ended) return;
+    *ended = true;
+    if (guard && !was_modal) guard->setWindowModality(Qt::NonModal);
+    owned->reset();
+    if (done) done(guard ? guard->result() : 0);
+  };
+  auto* watch = new QObject(&dialog);
+  QObject::connect(&dialog, &QDialog::finished, watch, [watch, finish] {
+    finish();
+    watch->deleteLater();
+  });
+  // Hidden without an answer, or deleted: the rest once that is over.
+  QObject::connect(&dialog, &QObject::destroyed, [finish] { finish(); });
+  struct HideWatch : QObject {
+    std::function<void()> hidden;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide && !e->spontaneous() && hidden) {
+        auto h = std::move(hidden);
+        hidden = nullptr;
+        QMetaObject::invokeMethod(this, [this, h] {
+          h();
+          deleteLater();
+        }, Qt::QueuedConnection);
+      }
+      return false;
+    }
+  };
+  auto* hide = new HideWatch;
+  hide->hidden = finish;
+  QObject::connect(&dialog, &QObject::destroyed, hide, &QObject::deleteLater);
+  dialog.installEventFilter(hide);
+  dialog.setResult(0);
+  dialog.show();
 }
 
 namespace {
@@ -78,9 +132,16 @@ size_t ScriptedUi::Pending() const {
   return n;
 }
 
-int ScriptedUi::Exec(QDialog& dialog, const std::string& name) {
+int ScriptedUi::Exec(QDialog& dialog, const std::string& name) { return Run(dialog, name, true); }
+
+void ScriptedUi::Show(QDialog& dialog, const std::string& name, std::function<void(int)> done) {
+  Run(dialog, name, false, std::move(done));
+}
+
+int ScriptedUi::Run(QDialog& dialog, const std::string& name, bool wait, std::function<void(int)> done) {
   const size_t index = shown.size();
-  shown.push_back({name, dialog.windowTitle(), dialog.property("text").toString(), 0, nullptr, false});
+  shown.push_back({name, dialog.windowTitle(), dialog.property("text").toString(), 0, nullptr, false,
+                   !LeavesKeyboard(dialog), wait});
   QPointer<QDialog> guard(&dialog);
   // Over (or inside) its window for this showing only, as the real one is.
   auto owned = std::make_unique<OwnedShowing>(dialog);
@@ -95,6 +156,28 @@ int ScriptedUi::Exec(QDialog& dialog, const std::string& name) {
     it->second.pop_front();
     result = action(dialog);
   }
+  if (!wait && result == kLeaveOpen && guard && dialog.isVisible()) {
+    // Up until the test closes it; its showing ends with it.
+    auto* kept = owned.release();
+    auto once = std::make_shared<std::function<void()>>([kept] { delete kept; });
+    auto run = [once] {
+      if (*once) {
+        auto f = std::move(*once);
+        *once = nullptr;
+        f();
+      }
+    };
+    auto* watch = new QObject(&dialog);
+    QObject::connect(&dialog, &QDialog::finished, watch, [this, index, guard, run, done, watch] {
+      const int r = guard ? guard->result() : 0;
+      if (index < shown.size()) shown[index].result = r;
+      run();
+      watch->deleteLater();
+      if (done) done(r);
+    });
+    QObject::connect(&dialog, &QObject::destroyed, run);
+    return kLeaveOpen;
+  }
   if (guard && dialog.isVisible()) {
     dialog.done(result);
   } else if (guard) {
@@ -102,6 +185,7 @@ int ScriptedUi::Exec(QDialog& dialog, const std::string& name) {
   }
   owned.reset();
   shown[index].result = result;
+  if (done) done(result);
   return result;
 }
 

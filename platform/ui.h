@@ -1,6 +1,8 @@
 // Every modal interaction goes through one small interface, so that tests can
-// answer dialogs by script. The real one runs QDialog::exec(): a nested event
-// loop in which timers and sockets go on firing.
+// answer dialogs by script. The real one's Exec runs QDialog::exec(): a nested
+// event loop in which timers and sockets go on firing; Show runs none (a
+// notice shows and the caller goes on). Whether a dialog takes the keyboard is
+// its own property (platform/unasked.h).
 #pragma once
 
 #include <QDialog>
@@ -32,6 +34,11 @@ class Ui {
   // Shows the dialog modally and gives its result. `name` names the form
   // ("NotifyForm", "LoginForm" ...) so that a script can tell dialogs apart.
   virtual int Exec(QDialog& dialog, const std::string& name) = 0;
+  // Shows the dialog as Exec does (over its owner, modal for clicks), but
+  // returns at once: it stays up until answered or closed, and holds up no
+  // timer, socket or deletion meanwhile. For what has nothing to answer;
+  // `done` (if any) gets the result once it closed.
+  virtual void Show(QDialog& dialog, const std::string& name, std::function<void(int)> done = nullptr) = 0;
   // File dialogs; an empty result means the user cancelled.
   virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
   virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
@@ -45,6 +52,7 @@ class Ui {
 class QtUi : public Ui {
  public:
   int Exec(QDialog& dialog, const std::string& name) override;
+  void Show(QDialog& dialog, const std::string& name, std::function<void(int)> done = nullptr) override;
   QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
   void ShowMessage(const QString& text, QWidget* owner = nullptr) override;
@@ -56,10 +64,13 @@ class QtUi : public Ui {
 // action may look at the dialog, click its buttons, advance a fake clock or call
 // other code as a handler in the nested loop would. When the dialog is still
 // showing after the action, it is closed with the action's result. Without an
-// action the dialog is closed with `default_result`.
+// action the dialog is closed with `default_result`. Show does the same, and
+// returns once the action ran; an action of a Show may give kLeaveOpen, and
+// the dialog then stays up (the test closes it) as a real one would.
 class ScriptedUi : public Ui {
  public:
   using Action = std::function<int(QDialog&)>;
+  static constexpr int kLeaveOpen = -1;
 
   void Push(const std::string& name, Action action);
   void Push(const std::string& name, int result);
@@ -71,6 +82,8 @@ class ScriptedUi : public Ui {
     int result;
     QPointer<QWidget> owner;  // the window it was shown over or inside
     bool inside = false;      // drawn inside that window
+    bool keyboard = true;     // it took the keyboard (its property, platform/unasked.h)
+    bool waited = true;       // shown by Exec (false: by Show, without waiting)
   };
   std::vector<Shown> shown;     // every Exec, in order (result filled on return)
   std::vector<QString> messages;  // ShowMessage texts
@@ -86,12 +99,14 @@ class ScriptedUi : public Ui {
   size_t Pending() const;
 
   int Exec(QDialog& dialog, const std::string& name) override;
+  void Show(QDialog& dialog, const std::string& name, std::function<void(int)> done = nullptr) override;
   QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
   void ShowMessage(const QString& text, QWidget* owner = nullptr) override;
   void ShowError(const QString& text, QWidget* owner = nullptr) override;
 
  private:
+  int Run(QDialog& dialog, const std::string& name, bool wait, std::function<void(int)> done = nullptr);
   std::map<std::string, std::deque<Action>> actions_;
 };
 

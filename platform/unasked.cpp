@@ -1,65 +1,60 @@
 #include "platform/unasked.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QEvent>
+#include <QVariant>
+#include <deque>
 
 namespace platform {
 
 namespace {
 
-// Counts the user's key presses and clicks, wherever they go.
-class InputCounter : public QObject {
- public:
-  static InputCounter& Get() {
-    static InputCounter counter;
-    // Watches the application from when there is one.
-    if (!counter.watching_ && QCoreApplication::instance()) {
-      QCoreApplication::instance()->installEventFilter(&counter);
-      counter.watching_ = true;
-    }
-    return counter;
-  }
-  unsigned count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::KeyPress:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::InputMethod:
-        ++count;
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  bool watching_ = false;
-};
+constexpr char kKeyboardProperty[] = "bax_keyboard_left";
 
 int g_depth = 0;
-unsigned g_input_at_entry = 0;  // of the innermost scope
+
+std::deque<std::function<void()>>& PutOff() {
+  static std::deque<std::function<void()>> queue;
+  return queue;
+}
 
 }  // namespace
 
-UnaskedScope::UnaskedScope() : input_at_entry_(InputCounter::Get().count), outer_input_(g_input_at_entry) {
-  ++g_depth;
-  g_input_at_entry = input_at_entry_;
+void SetKeyboard(QDialog& dialog, Keyboard keyboard) {
+  dialog.setProperty(kKeyboardProperty, keyboard == Keyboard::Leave);
 }
 
-UnaskedScope::~UnaskedScope() {
+Keyboard KeyboardOf(const QDialog& dialog) {
+  return dialog.property(kKeyboardProperty).toBool() ? Keyboard::Leave : Keyboard::Take;
+}
+
+HandlerScope::HandlerScope() { ++g_depth; }
+
+HandlerScope::~HandlerScope() {
+  if (g_depth > 1) {
+    --g_depth;
+    return;
+  }
+  // The handler has returned: what was put off runs now, outside it (what it
+  // opens runs at once).
+  auto& queue = PutOff();
+  while (!queue.empty()) {
+    std::function<void()> fn = std::move(queue.front());
+    queue.pop_front();
+    --g_depth;
+    fn();
+    ++g_depth;
+  }
   --g_depth;
-  g_input_at_entry = outer_input_;
 }
 
-bool ShowingUnasked() { return g_depth > 0 && InputCounter::Get().count == g_input_at_entry; }
+bool InHandler() { return g_depth > 0; }
 
-void MarkUnasked(QDialog& dialog) { dialog.setProperty("bax_unasked", true); }
-
-bool ComesUnasked(const QDialog& dialog) { return dialog.property("bax_unasked").toBool() || ShowingUnasked(); }
+void AfterHandler(std::function<void()> fn) {
+  if (g_depth == 0) {
+    fn();
+    return;
+  }
+  PutOff().push_back(std::move(fn));
+}
 
 }  // namespace platform

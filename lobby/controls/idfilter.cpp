@@ -69,7 +69,7 @@ std::string NickRefusedNotice(QChar c) {
 bool TakeIdAndNick(const QString& idText, const QString& nickText, std::string& id, std::string& nick) {
   id = platform::UnicodeToCp949(idText);
   if (id.size() < 4 || id.size() > 8) {
-    ShowCNotify(Kr("아이디를 4 byte ~ 8 byte 로 입력하세요"));
+    ShowCNotify(Kr("아이디를 4 byte ~ 8 byte 로 입력하세요"), platform::Keyboard::Take);
     return false;
   }
   nick = platform::UnicodeToCp949(nickText);

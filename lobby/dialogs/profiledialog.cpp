@@ -255,7 +255,7 @@ void TMyInfoForm::OkButtonClick() {
   std::string id, nick;
   if (!TakeIdAndNick(eUser->text(), eAlias->text(), id, nick)) return;
   if (!LoginInfo.userid.empty() && id != LoginInfo.userid && LoginInfo.totalt > 0) {
-    if (!AskConfirm(Kr("아이디가 변경되면 성적이 지워집니다."), Kr("확 인"), Kr("취 소"))) {
+    if (!AskConfirm(Kr("아이디가 변경되면 성적이 지워집니다."), Kr("확 인"), Kr("취 소"), platform::Keyboard::Take)) {
       eUser->setText(Cp949ToUnicode(LoginInfo.userid));
       return;
     }
@@ -263,7 +263,7 @@ void TMyInfoForm::OkButtonClick() {
   }
   int level = SelectedLevel();
   if (level != LoginInfo.golevel && LoginInfo.totalt > 0) {
-    if (!AskConfirm(Kr("기력이 변경되면 성적이 지워집니다."), Kr("확 인"), Kr("취 소"))) {
+    if (!AskConfirm(Kr("기력이 변경되면 성적이 지워집니다."), Kr("확 인"), Kr("취 소"), platform::Keyboard::Take)) {
       ShowLevel(LoginInfo.golevel);
       return;
     }

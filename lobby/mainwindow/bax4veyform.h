@@ -42,6 +42,7 @@
 #include "waitroom/advprotocol.h"
 #include "waitroom/connstates.h"
 #include "waitroom/gspacket.h"
+#include "platform/unasked.h"
 #include "platform/clientsocket.h"
 #include "platform/clock.h"
 
@@ -180,6 +181,7 @@ class TBax4VeyForm : public QMainWindow {
   bool& RecreatingSocket = Conn.RecreatingSocket;  // disconnect events are ignored meanwhile
   bool& DupLogin = Conn.DupLogin;
   bool& LeaveRequested = Conn.LeaveRequested;      // logout or kick: no reconnect
+  bool LogoutAsked = false;  // the user's own 접속끊기: the loss's notice takes the keyboard
   bool& ConnDead = Conn.ConnDead;
   bool& HelloAnswered = Conn.HelloAnswered;        // this connection's hello got its login
   int64_t& LastDataTick = Conn.LastDataTick;
@@ -319,7 +321,8 @@ class TBax4VeyForm : public QMainWindow {
   // A memo from user: true when a window took it (or its sender is refused).
   bool MemoReceived(int user, const std::string& text);
   void OpenMemoWindow(int user);
-  int ShowMemoWindow(int user);  // the slot set up, or -1
+  // The slot set up, or -1. A memo the network brings leaves the keyboard alone.
+  int ShowMemoWindow(int user, platform::Keyboard keyboard = platform::Keyboard::Take);
   void CloseMemoWindow(int user);
   void HideMemoWindows();
   void MuteUser(int user);

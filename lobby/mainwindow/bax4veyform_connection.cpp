@@ -3,6 +3,7 @@
 // The states and their limits are TConnectionStates (waitroom/connstates.h).
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QToolButton>
 
 #include "engine/cp949.h"
@@ -15,6 +16,7 @@
 #include "waitroom/lobbytext.h"
 #include "lobby/dialogs/logindialog.h"
 #include "platform/codec.h"
+#include "platform/unasked.h"
 
 namespace bax {
 
@@ -40,6 +42,7 @@ void TBax4VeyForm::ConnTBClick() {
   if (GameSocket->IsOpen()) {
     if (Playing()) return;
     LeaveRequested = true;
+    LogoutAsked = true;
     Enable(sbConn, false);
     if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
     SendBlocked = Reconnecting = false;
@@ -91,11 +94,17 @@ void TBax4VeyForm::LoginAndConnect() {
     }
     if (LoadAdvImages) LoadAdvImages(false);
   }
-  if (RunLoginDialog(this)) {
-    ConnectGameHost();
-  } else {
-    Enable(sbConn, true);
-  }
+  // The dialog waits for the user: never inside the main timer's tick or a
+  // socket's handler (the clock, the keep-alive and the sockets go on).
+  QPointer<TBax4VeyForm> self(this);
+  platform::AfterHandler([self] {
+    if (!self || self->Closed) return;
+    if (RunLoginDialog(self)) {
+      if (self) self->ConnectGameHost();
+    } else if (self) {
+      Enable(self->sbConn, true);
+    }
+  });
 }
 
 void TBax4VeyForm::AdjustIdentity() {
@@ -195,7 +204,7 @@ void TBax4VeyForm::HookConnection() {
     // A model of this connection must not outlive it: the next login would
     // find a lobby it never received.
     if (LobbyManager) LobbyTearDown();
-    ShowCNotify(Kr("같은 아이디가 이미 접속해 있습니다!"));
+    ShowCNotify(Kr("같은 아이디가 이미 접속해 있습니다!"), platform::Keyboard::Leave);
     SetGlyph(sbConn, TGlyph::Conn, QString::fromUtf8("접속"));
     Connected = false;
     UpdateCounts(2);
@@ -265,11 +274,16 @@ void TBax4VeyForm::ConnectionLost() {
   SetStatusText(13, Kr("일반 대화"));
   SetStatusText(11, Kr("대기실"));
   UpdateButtons();
+  // After the user's own 접속끊기 or exit the notice takes the keyboard (Enter
+  // closes it); a loss the network brings leaves it where the user types.
+  const platform::Keyboard keyboard =
+      LogoutAsked || ExitRequested ? platform::Keyboard::Take : platform::Keyboard::Leave;
+  LogoutAsked = false;
   if (LobbyManager) {
     LobbyTearDown();
-    ShowCNotify(Kr("접속이 끊겼습니다."));
+    ShowCNotify(Kr("접속이 끊겼습니다."), keyboard);
   } else {
-    ShowCNotify(Kr("연결이 되지 않았습니다. 잠시후에..."));
+    ShowCNotify(Kr("연결이 되지 않았습니다. 잠시후에..."), keyboard);
   }
 }
 

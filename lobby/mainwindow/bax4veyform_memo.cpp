@@ -43,7 +43,7 @@ bool TBax4VeyForm::MemoReceived(int user, const std::string& text) {
       f->AddReceived(text);
       return true;
     }
-  int slot = ShowMemoWindow(user);
+  int slot = ShowMemoWindow(user, platform::Keyboard::Leave);
   if (slot < 0) return false;
   MemoForms[slot]->AddReceived(text);
   return true;
@@ -53,7 +53,7 @@ void TBax4VeyForm::OpenMemoWindow(int user) {
   if (user >= 0) ShowMemoWindow(user);
 }
 
-int TBax4VeyForm::ShowMemoWindow(int user) {
+int TBax4VeyForm::ShowMemoWindow(int user, platform::Keyboard keyboard) {
   if (!Present(LobbyManager, user)) return -1;
   for (TMemoForm* f : MemoForms)
     if (f && f->isVisible() && f->UserIndex == user) {
@@ -67,7 +67,7 @@ int TBax4VeyForm::ShowMemoWindow(int user) {
     if (!f || f->isVisible()) continue;
     f->StartMemo(user, LobbyManager->Users[user].NickName);
     // A memo that arrives while the user types elsewhere opens without the keyboard.
-    f->setAttribute(Qt::WA_ShowWithoutActivating, platform::ShowingUnasked());
+    f->setAttribute(Qt::WA_ShowWithoutActivating, keyboard == platform::Keyboard::Leave);
     f->show();
     return slot;
   }

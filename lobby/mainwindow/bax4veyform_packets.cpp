@@ -180,8 +180,8 @@ void TBax4VeyForm::DispatchPacket(const uint8_t* p, size_t n) {
   TGSHeader h = TGSHeader::Read(p);
   if (h.Length != n || !CheckPacketHeader(h)) return;
   if (PacketTap) PacketTap(p, n);
-  // What a packet shows (a request, a notice) was not asked for by the user.
-  platform::UnaskedScope unasked;
+  // A dialog the packet's handling must wait on runs after it (AfterHandler).
+  platform::HandlerScope handler;
   // Called alone (not from a read), the window is redrawn right after.
   BeginFeed();
   struct Depth {

@@ -17,7 +17,7 @@ TDMConfirmForm::TDMConfirmForm(QWidget* parent) : platform::ModalForm(parent) {
   setWindowTitle(Q("사석지정 알림창"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
   // It opens when the game reaches its scoring, whatever the user is typing.
-  platform::MarkUnasked(*this);
+  platform::SetKeyboard(*this, platform::Keyboard::Leave);
   OkButton = new QPushButton(Q("확 인"), this);
   OkButton->setObjectName("OkButton");
   OkButton->setAutoDefault(false);

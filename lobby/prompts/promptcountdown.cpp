@@ -54,7 +54,7 @@ TTimedPrompt::TTimedPrompt(QWidget* parent, const QString& acceptCaption, const 
   setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
   // Another user's request arrives while the user may be typing: it opens
   // without the focus, and no button waits for Return or Space.
-  platform::MarkUnasked(*this);
+  platform::SetKeyboard(*this, platform::Keyboard::Leave);
   AcceptBtn->setObjectName("AcceptBtn");
   RefuseBtn->setObjectName("RefuseBtn");
   for (QPushButton* b : {AcceptBtn, RefuseBtn}) {

@@ -26,7 +26,6 @@
 #include "lobby/prompts/inviteform.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
-#include "platform/unasked.h"
 #include "waitroom/cmanager.h"
 
 namespace bax {
@@ -208,25 +207,20 @@ class RealDesktopPrompts : public ::testing::Test {
 TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackWhenAPromptCloses) {
   struct Case {
     const char* name;
-    std::function<void()> arrive;  // shows the prompt; returns when it closed
+    std::function<void()> arrive;  // shows the prompt; returns when it closed (a notice: at once)
     std::function<QDialog*()> prompt;
     std::function<void(QDialog*)> close;
   };
   TGameRequestForm request;
   auto showRequest = [&] {
-    platform::UnaskedScope unasked;  // from a packet
-    platform::CurrentUi().Exec(request, "GameRequestForm");
+    platform::CurrentUi().Exec(request, "GameRequestForm");  // from a packet: it leaves the keyboard
   };
   const Case cases[] = {
       {"a game request accepted with a click", showRequest, [&] { return Showing<TGameRequestForm>(); },
        [&](QDialog*) { ClickOn(request.AcceptBtn); }},
       {"a game request the requester took back", showRequest, [&] { return Showing<TGameRequestForm>(); },
        [&](QDialog* d) { d->done(platform::kMrCancel); }},
-      {"a timed notice",
-       [] {
-         platform::UnaskedScope unasked;
-         ShowNotify("hold on", 1500);
-       },
+      {"a timed notice", [] { ShowNotify("hold on", 1500); },
        [] { return Showing<TNotifyForm>(); }, [&](QDialog*) { clock->Advance(1500); }},
   };
   for (const Case& c : cases) {
@@ -235,15 +229,17 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackWhenAPromptCloses) {
     chat->clear();
     TypeKeys("ab");
     ASSERT_TRUE(ChatHolds("ab"));
-    bool closed = false;
+    bool closed = false, over = false;
     WhenShown(c.prompt, [&](QDialog* d) {
       TypeKeys("cd");
       EXPECT_TRUE(ChatHolds("abcd"));
       c.close(d);
       closed = AwaitWm([&] { return !c.prompt(); });
       if (!closed && c.prompt()) c.prompt()->done(platform::kMrCancel);
+      over = true;
     });
     c.arrive();
+    ASSERT_TRUE(AwaitWm([&] { return over; }));
     ASSERT_TRUE(closed);
     TypeKeys("ef");
     EXPECT_TRUE(ChatHolds("abcdef")) << "the chat line holds \"" << chat->text().toStdString() << "\"";
@@ -307,8 +303,7 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
 
 // A character the ID field refuses brings up its timed notice; the keys typed
 // right after it land in the field, while the notice is up and after it went.
-// The notice runs its own event loop inside the key's handling, so the steps
-// run from timers, inside whichever loop runs.
+// The steps run from timers, inside the login dialog's loop.
 TEST_F(RealDesktopPrompts, KeysAfterARefusedCharacterInTheIdFieldLand) {
   TLoginForm login(&window);
   std::vector<std::string> seen;
@@ -337,6 +332,43 @@ TEST_F(RealDesktopPrompts, KeysAfterARefusedCharacterInTheIdFieldLand) {
   EXPECT_EQ(seen, (std::vector<std::string>{"h2user", "notice up", "h2user9"}));
 }
 
+// The login dialog that follows a silent or unreachable advertisement server
+// comes from the main timer's tick (after the 15-s wait): put off until the
+// tick returned, it takes the keyboard as one the user asked for, and Return
+// typed on the keyboard logs in.
+TEST_F(RealDesktopPrompts, TheLoginDialogAfterASilentAdvertisementServerTakesTheKeyboard) {
+  LoginInfo.userid = "alice";
+  LoginInfo.nickname = "ali";
+  auto tick = clock->CreateTimer();
+  int result = -1;
+  bool asked = false;
+  tick->OnTimer = [&] {
+    tick->SetEnabled(false);
+    // As LoginAndConnect does when the advertisement wait is over.
+    platform::AfterHandler([&] {
+      asked = true;
+      result = RunLoginDialog(&window) ? platform::kMrOk : platform::kMrCancel;
+    });
+  };
+  tick->SetInterval(15000);
+  tick->SetEnabled(true);
+  bool returned = false;
+  WhenShown([] { return Showing<TLoginForm>(); }, [&](QDialog* d) {
+    const qulonglong id = d->winId();
+    // The window manager's own answer: the dialog is the active window.
+    if (!AwaitWm([&] { return ActiveWindow() == id && d->isActiveWindow(); })) {
+      d->done(platform::kMrCancel);
+      return;
+    }
+    returned = Xdotool({"key", "Return"});
+  });
+  QTimer::singleShot(0, [&] { clock->Advance(15000); });
+  ASSERT_TRUE(AwaitWm([&] { return result != -1; }));
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(result, platform::kMrOk) << "Return did not log in";
+}
+
 // The user went to another program's window while the prompt was up: it keeps
 // the keyboard when the prompt closes.
 TEST_F(RealDesktopPrompts, AnotherProgramTheUserWentToKeepsTheKeyboard) {
@@ -362,10 +394,7 @@ TEST_F(RealDesktopPrompts, AnotherProgramTheUserWentToKeepsTheKeyboard) {
     went = AwaitWm([&] { return ActiveWindow() == otherId; });
     request.done(platform::kMrCancel);
   });
-  {
-    platform::UnaskedScope unasked;
-    platform::CurrentUi().Exec(request, "GameRequestForm");
-  }
+  platform::CurrentUi().Exec(request, "GameRequestForm");
   EXPECT_TRUE(went);
   // Once the window manager let the prompt go, the other program still has the keyboard.
   const qulonglong prompt = request.winId();

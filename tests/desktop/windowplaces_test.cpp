@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/ui.h"
+#include "platform/unasked.h"
 #include "setup/setupform.h"
 
 namespace bax {
@@ -335,7 +336,10 @@ TEST_F(RealDesktop, AGameWindowsNoticeStacksAboveTheGameWindow) {
   CreateNoticeDialogs();
   BoxSeen seen;
   WatchForBox(go, seen, [] { return static_cast<QDialog*>(CNotifyForm); });
-  ShowCNotify(platform::Utf8ToCp949("알림"));
+  ShowCNotify(platform::Utf8ToCp949("알림"), platform::Keyboard::Take);
+  // The notice runs no loop of its own: it is up once the call returns.
+  EXPECT_TRUE(CNotifyForm->isVisible());
+  AwaitWm([&] { return !CNotifyForm->isVisible(); });
   ASSERT_TRUE(seen.seen);
   EXPECT_GT(seen.boxAt, seen.ownerAt);
   EXPECT_EQ(seen.transientFor, go.winId());

@@ -6,8 +6,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/ui.h"
+#include "platform/unasked.h"
 
 namespace bax {
 namespace {
@@ -111,12 +115,12 @@ TEST_F(NoticeTest, AnIntervalOfZeroWaitsForTheUser) {
 
 TEST_F(NoticeTest, TheOkNoticeClosesWithItsButtonAndTakesANewTextWhileShowing) {
   ui_->Push("CNotifyForm", [&](QDialog&) {
-    ShowCNotify("\xC1\xA2\xBC\xD3 \xB2\xF7\xB1\xE8");  // 접속 끊김
+    ShowCNotify("\xC1\xA2\xBC\xD3 \xB2\xF7\xB1\xE8", platform::Keyboard::Take);  // 접속 끊김
     EXPECT_EQ(CNotifyForm->Text(), QString::fromUtf8("접속 끊김"));
     CNotifyForm->OkButton()->click();
     return platform::kMrCancel;
   });
-  ShowCNotify("one");
+  ShowCNotify("one", platform::Keyboard::Take);
   ASSERT_EQ(ui_->shown.size(), 1u);
   EXPECT_EQ(ui_->shown[0].text, "one");
   EXPECT_EQ(ui_->shown[0].result, platform::kMrOk);
@@ -138,21 +142,21 @@ TEST_F(NoticeTest, TheQuestionIsTrueExactlyForItsFirstButton) {
     return 0;
   });
   const std::string yes = "\xBF\xB9", no = "\xBE\xC6\xB4\xCF\xBF\xC0";  // 예, 아니오
-  EXPECT_TRUE(AskConfirm("q1", yes, no));
-  EXPECT_FALSE(AskConfirm("q2", yes, no));
-  EXPECT_FALSE(AskConfirm("q3", yes, no));
+  EXPECT_TRUE(AskConfirm("q1", yes, no, platform::Keyboard::Take));
+  EXPECT_FALSE(AskConfirm("q2", yes, no, platform::Keyboard::Take));
+  EXPECT_FALSE(AskConfirm("q3", yes, no, platform::Keyboard::Take));
   EXPECT_EQ(ui_->shown[2].result, platform::kMrCancel);
 }
 
 TEST_F(NoticeTest, AQuestionAskedWhileOneIsShowingIsRefusedAndLeavesItAlone) {
   bool inner = true;
   ui_->Push("ConfirmForm", [&](QDialog&) {
-    inner = AskConfirm("inner", "a", "b");
+    inner = AskConfirm("inner", "a", "b", platform::Keyboard::Take);
     EXPECT_EQ(ConfirmForm->Text(), "outer");
     ConfirmForm->OkButton()->click();
     return 0;
   });
-  EXPECT_TRUE(AskConfirm("outer", "ok", "cancel"));
+  EXPECT_TRUE(AskConfirm("outer", "ok", "cancel", platform::Keyboard::Take));
   EXPECT_FALSE(inner);
   EXPECT_EQ(ui_->shown.size(), 1u);
 }
@@ -170,8 +174,8 @@ TEST_F(NoticeTest, APlacedQuestionShowsAtItsPointOnceThenCentred) {
     return platform::kMrOk;
   });
   ConfirmForm->PlaceAt(30, 40);
-  AskConfirm("placed", "a", "b");
-  AskConfirm("centred", "a", "b");
+  AskConfirm("placed", "a", "b", platform::Keyboard::Take);
+  AskConfirm("centred", "a", "b", platform::Keyboard::Take);
   EXPECT_EQ(first, QPoint(30, 40));
   const QWidget* owner = ui_->shown.back().owner;
   const QPoint over =
@@ -181,34 +185,88 @@ TEST_F(NoticeTest, APlacedQuestionShowsAtItsPointOnceThenCentred) {
 
 TEST_F(NoticeTest, NoticesAreMadeOnFirstUseWhenTheMainWindowHasNotMadeThem) {
   FreeNoticeDialogs();
-  ShowCNotify("early");
+  ShowCNotify("early", platform::Keyboard::Take);
   ASSERT_NE(CNotifyForm, nullptr);
   EXPECT_EQ(ui_->shown[0].name, "CNotifyForm");
 }
 
-// The real dialog runs a nested event loop: events are delivered and timers
-// fire while the notice is up.
-TEST(NoticeNestedLoop, TimersKeepFiringWhileANoticeIsUp) {
+// The real notices run no event loop of their own: the call returns with the
+// notice up, and the timers go on (the main timer's tick that showed it
+// returns, so it keeps ticking) until the notice closes itself or is answered.
+TEST(NoticeWithoutALoop, TheCallReturnsAndTimersGoOnWhileANoticeIsUp) {
   platform::ScopedFakeClock clock;
-  platform::SetCurrentUi(nullptr);  // the real QDialog::exec()
+  platform::SetCurrentUi(nullptr);  // the real one
   CreateNoticeDialogs();
   auto main_timer = clock->CreateTimer();
   int main_ticks = 0;
-  main_timer->OnTimer = [&] { ++main_ticks; };
+  bool shown = false;
+  main_timer->OnTimer = [&] {
+    ++main_ticks;
+    // The tick switches its timer off while it runs, as the main window's does.
+    main_timer->SetEnabled(false);
+    if (!shown) {
+      shown = true;
+      ShowNotify("timed", 1500);
+      ShowCNotify("ok notice", platform::Keyboard::Take);
+    }
+    main_timer->SetEnabled(true);
+  };
   main_timer->SetInterval(200);
   main_timer->SetEnabled(true);
-  int loop_passes = 0;
-  QTimer poll;  // a zero timer: runs on every pass of the nested loop
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (++loop_passes == 3) clock->Advance(1500);  // time passes while the notice shows
-  });
-  poll.start(0);
-  ShowNotify("nested", 1500);
-  poll.stop();
-  EXPECT_GE(loop_passes, 3);
-  EXPECT_EQ(main_ticks, 7);  // 200, 400, ... 1400 ms
-  EXPECT_FALSE(NotifyForm->isVisible());
+  clock->Advance(200);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(NotifyForm->isVisible());
+  EXPECT_TRUE(CNotifyForm->isVisible());
+  clock->Advance(1300);
+  EXPECT_EQ(main_ticks, 7);  // 200, 400, ... 1400 ms, the notices up all along
+  EXPECT_TRUE(NotifyForm->isVisible());
+  clock->Advance(200);
+  EXPECT_FALSE(NotifyForm->isVisible());  // its 1.5 s are over
+  EXPECT_TRUE(CNotifyForm->isVisible());  // it waits for its button
+  CNotifyForm->OkButton()->click();
+  EXPECT_FALSE(CNotifyForm->isVisible());
+  EXPECT_EQ(CNotifyForm->result(), platform::kMrOk);
+  EXPECT_EQ(main_ticks, 8);
   FreeNoticeDialogs();
+}
+
+// What closes a notice that a caller waits on runs once it closed; the OK
+// notice asked again while it shows only changes its text, and the caller's
+// rest runs at once.
+TEST(NoticeWithoutALoop, WhatWaitsOnTheOkNoticeRunsWhenItCloses) {
+  platform::ScopedFakeClock clock;
+  platform::SetCurrentUi(nullptr);
+  CreateNoticeDialogs();
+  int after = 0, after_second = 0;
+  ShowCNotify("game over", platform::Keyboard::Leave, [&] { ++after; });
+  EXPECT_EQ(after, 0);
+  ShowCNotify("again", platform::Keyboard::Leave, [&] { ++after_second; });
+  EXPECT_EQ(after_second, 1);
+  EXPECT_EQ(CNotifyForm->Text(), "again");
+  CNotifyForm->OkButton()->click();
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(CNotifyForm->isVisible());
+  FreeNoticeDialogs();
+}
+
+// A dialog that a timer's handler must wait on runs after the handler.
+TEST(NoticeWithoutALoop, ADialogPutOffByAHandlerRunsOnceItReturned) {
+  platform::ScopedFakeClock clock;
+  auto timer = clock->CreateTimer();
+  std::vector<std::string> order;
+  timer->OnTimer = [&] {
+    timer->SetEnabled(false);
+    order.push_back("tick");
+    platform::AfterHandler([&] {
+      order.push_back(platform::InHandler() ? "inside" : "after");
+      platform::AfterHandler([&] { order.push_back("at once"); });
+    });
+    order.push_back("tick ends");
+  };
+  timer->SetInterval(100);
+  timer->SetEnabled(true);
+  clock->Advance(100);
+  EXPECT_EQ(order, (std::vector<std::string>{"tick", "tick ends", "after", "at once"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window's connection states on the fake clock: the transitions as a
 // table, then whole runs over loopback against the lobby test server.
+#include <QPushButton>
 #include <QTcpSocket>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -433,6 +434,39 @@ TEST_F(ConnectionTest, ConnectButtonLogsOutAndStaysReady) {
   EXPECT_EQ(form->ConnState, stIdle);
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->sbConn->isEnabled());
+}
+
+// The notice of the user's own 접속끊기 takes the keyboard (Enter closes it)
+// and holds nothing up while it waits: the status-bar clock and the main
+// timer run on (the states go on to idle), and the connect button connects
+// again with the notice still up. The loss a server brings (a kick) leaves
+// the keyboard alone.
+TEST_F(ConnectionTest, ANoticeUpHoldsNeitherTheClockNorTheConnection) {
+  LogIn();
+  ui->Push("CNotifyForm", [](QDialog&) { return platform::ScriptedUi::kLeaveOpen; });
+  form->ConnTBClick();
+  Run(4600);
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stClosed; }));
+  ASSERT_TRUE(CNotifyForm->isVisible());
+  ASSERT_FALSE(ui->shown.empty());
+  EXPECT_EQ(platform::UnicodeToCp949(ui->shown.back().text), Kr("접속이 끊겼습니다."));
+  EXPECT_TRUE(ui->shown.back().keyboard);
+  EXPECT_FALSE(ui->shown.back().waited);
+  const std::string clock = form->StatusText(14);
+  Run(2000);
+  EXPECT_NE(form->StatusText(14), clock);
+  EXPECT_TRUE(form->MainTimer->Enabled());
+  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_TRUE(CNotifyForm->isVisible());
+  ui->Push("LoginForm", platform::kMrOk);
+  form->ConnTBClick();
+  ASSERT_TRUE(PumpUntil([&] { return LoggedIn; }));
+  CNotifyForm->OkButton()->click();
+  EXPECT_FALSE(CNotifyForm->isVisible());
+  server.SendTo(1, testsrv::Simple(GS_KICK));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stClosed; }));
+  EXPECT_EQ(platform::UnicodeToCp949(ui->shown.back().text), Kr("접속이 끊겼습니다."));
+  EXPECT_FALSE(ui->shown.back().keyboard);
 }
 
 TEST_F(ConnectionTest, ChatReachesTheSendersRoom) {

@@ -41,8 +41,8 @@ TEST_F(DialogOwnersTest, EachDialogAndNoticeIsShownOverItsWindow) {
   QWidget* main = form.get();
   const std::vector<Case> cases = {
       {"timed notice from the lobby", "NotifyForm", [] { ShowNotify(K("알림"), 1500); }, main, false},
-      {"OK notice from the lobby", "CNotifyForm", [] { ShowCNotify(K("알림")); }, main, false},
-      {"question from the lobby", "ConfirmForm", [] { AskConfirm(K("질문"), K("확 인"), K("취 소")); }, main, false},
+      {"OK notice from the lobby", "CNotifyForm", [] { ShowCNotify(K("알림"), platform::Keyboard::Take); }, main, false},
+      {"question from the lobby", "ConfirmForm", [] { AskConfirm(K("질문"), K("확 인"), K("취 소"), platform::Keyboard::Take); }, main, false},
       {"profile dialog", "MyInfoForm", [this] { form->ProfileDialog(); }, main, false},
       {"login dialog", "LoginForm", [this] { RunLoginDialog(form.get()); }, main, false},
       {"environment dialog", "EnvSetForm", [this] { form->sbEnvSClick(); }, main, false},
@@ -51,13 +51,13 @@ TEST_F(DialogOwnersTest, EachDialogAndNoticeIsShownOverItsWindow) {
       {"territory count, inside the game window", "CNotifyForm",
        [go] {
          CNotifyForm->ShowInside(go, go->ChatCorner());
-         ShowCNotify(K("흑(1:0)   백(0:0)"));
+         ShowCNotify(K("흑(1:0)   백(0:0)"), platform::Keyboard::Take);
        },
        go, true},
       {"dead-stone question, inside the game window", "ConfirmForm",
        [go] {
          ConfirmForm->ShowInside(go, go->ChatCorner());
-         AskConfirm(K("사석지정에 동의 하십니까?"), K("확 인"), K("거 부"));
+         AskConfirm(K("사석지정에 동의 하십니까?"), K("확 인"), K("거 부"), platform::Keyboard::Take);
        },
        go, true},
   };
@@ -91,7 +91,7 @@ TEST_F(DialogOwnersTest, ANoticeAskedInsideADialogGoesOverThatDialog) {
   QDialog* profile = nullptr;
   ui->Push("MyInfoForm", [&](QDialog& d) {
     profile = &d;
-    ShowCNotify(K("알림"));
+    ShowCNotify(K("알림"), platform::Keyboard::Take);
     owner = ui->shown.back().owner;
     return platform::kMrCancel;
   });

@@ -1,6 +1,8 @@
 // The dock host with a stand-in for the game window: where a drop docks, the
 // two tabs, a tab dragged out, and the close box.
+#include <QPushButton>
 #include <QApplication>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFontInfo>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 
 #include "foundation/editpanel.h"
+#include "foundation/notify.h"
 #include "foundation/statusbar.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamewindow/baxgomainform.h"
@@ -410,6 +413,38 @@ TEST_F(DockTest, AConnectionLostDuringAGameLeavesTheLobbyWhole) {
     form->ConnState = stOnline;
     Connected = true;
   }
+}
+
+// The connection drops during a docked game, in the main timer's tick, with
+// the real notices: the host goes while "접속이 끊겼습니다." is still up (the
+// notice runs no loop that would hold its deletion back), and the notice
+// leaves the keyboard where the user typed, the loss being the network's.
+TEST_F(DockTest, TheDockHostGoesWhileTheLostConnectionsNoticeIsUp) {
+  form->DockTarget = nullptr;  // the real game window
+  MainFormInfo.tabdock = true;
+  QWidget& go = *form->GameWindow();
+  go.setAttribute(Qt::WA_DontShowOnScreen);
+  LogIn({U(2, "opp")});
+  TBBS2Bax& ch = *form->GameChannel;
+  ch.NowInfo.BlackId = "me";
+  ch.NowInfo.WhiteId = "opp";
+  ch.NowInfo.GameId = "GAM";
+  ch.NowInfo.FileBase = "meopp";
+  ch.OpenGameWindow(0);
+  ASSERT_NE(form->DockHost, nullptr);
+  QPointer<QWidget> host = form->DockHost;
+  platform::SetCurrentUi(nullptr);  // the real one
+  {
+    platform::HandlerScope tick;
+    form->ConnectionLost();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(CNotifyForm && CNotifyForm->isVisible());
+  EXPECT_TRUE(host.isNull());
+  EXPECT_TRUE(platform::LeavesKeyboard(*CNotifyForm));
+  CNotifyForm->OkButton()->click();
+  EXPECT_FALSE(CNotifyForm->isVisible());
+  platform::SetCurrentUi(&*ui);
 }
 
 // Every show of a top-level window, by the window shown.

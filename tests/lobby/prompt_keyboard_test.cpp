@@ -90,8 +90,9 @@ class PromptKeyboard : public ::testing::Test {
     LobbyManager = nullptr;
   }
 
-  // Runs `arrive` (which shows a prompt and returns when it is answered) with
-  // `during` called once while the prompt is up.
+  // Runs `arrive` (which shows a prompt and returns when it is answered, or at
+  // once for a notice, which runs no loop of its own) with `during` called once
+  // while the prompt is up.
   void WhilePromptUp(const std::function<void()>& arrive, const std::function<void()>& during) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
@@ -99,6 +100,7 @@ class PromptKeyboard : public ::testing::Test {
       during();
     });
     arrive();
+    if (!ran) QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
   }
 
@@ -117,8 +119,7 @@ TEST_F(PromptKeyboard, TypingGoesOnIntoTheChatLineAndOnlyAClickAnswers) {
   const Case cases[] = {
       {"a game request",
        [] {
-         platform::UnaskedScope unasked;  // from a packet
-         TGameRequestForm f;
+         TGameRequestForm f;  // from a packet: it leaves the keyboard, as every request does
          f.SetBlackText("bob");
          f.SetWhiteText("alice");
          return platform::CurrentUi().Exec(f, "GameRequestForm");
@@ -127,22 +128,19 @@ TEST_F(PromptKeyboard, TypingGoesOnIntoTheChatLineAndOnlyAClickAnswers) {
        [](QDialog* d) { return static_cast<QWidget*>(static_cast<TGameRequestForm*>(d)->AcceptBtn); }},
       {"a timed notice",
        [] {
-         platform::UnaskedScope unasked;
-         ShowNotify("hold on", 1500);
+         ShowNotify("hold on", 1500);  // returns at once, the notice up
          return platform::kMrOk;
        },
        [] { return static_cast<QDialog*>(NotifyForm && NotifyForm->isVisible() ? NotifyForm : nullptr); },
        [](QDialog*) { return static_cast<QWidget*>(nullptr); }},
       {"the dead-stone question",
        [] {
-         platform::UnaskedScope unasked;
-         return AskConfirm("agree?", "ok", "no") ? platform::kMrOk : platform::kMrCancel;
+         return AskConfirm("agree?", "ok", "no", platform::Keyboard::Leave) ? platform::kMrOk : platform::kMrCancel;
        },
        [] { return static_cast<QDialog*>(ConfirmForm && ConfirmForm->isVisible() ? ConfirmForm : nullptr); },
        [](QDialog*) { return static_cast<QWidget*>(ConfirmForm->OkButton()); }},
       {"the dead-stone notice",
        [] {
-         platform::UnaskedScope unasked;
          TDMConfirmForm f;
          return platform::CurrentUi().Exec(f, "DMConfirmForm");
        },
@@ -248,8 +246,7 @@ TEST_F(PromptKeyboard, AcceptHeldDownAsTheTimeRunsOutStillAccepts) {
 TEST_F(PromptKeyboard, ANoticeThatComesMeanwhileLeavesTheClickToThePrompt) {
   int result = -1;
   auto arrive = [&] {
-    platform::UnaskedScope unasked;  // from a packet
-    TGameRequestForm f;
+    TGameRequestForm f;  // from a packet
     result = platform::CurrentUi().Exec(f, "GameRequestForm");
   };
   auto closeLeftOpen = [] {
@@ -269,10 +266,7 @@ TEST_F(PromptKeyboard, ANoticeThatComesMeanwhileLeavesTheClickToThePrompt) {
           Mouse(f->AcceptBtn, QEvent::MouseButtonRelease, f->AcceptBtn->rect().center());
         clock->Advance(1500);
       });
-      {
-        platform::UnaskedScope unasked;
-        ShowNotify("meanwhile", 1500);
-      }
+      ShowNotify("meanwhile", 1500);  // from the network, while the button is down
       closeLeftOpen();
     });
     EXPECT_EQ(result, platform::kMrOk);
@@ -290,10 +284,8 @@ TEST_F(PromptKeyboard, ANoticeThatComesMeanwhileLeavesTheClickToThePrompt) {
         closeLeftOpen();
       });
     });
-    {
-      platform::UnaskedScope unasked;
-      ShowNotify("hold on", 1000);
-    }
+    ShowNotify("hold on", 1000);
+    QCoreApplication::processEvents();  // the notice runs no loop: the round that closes it
     EXPECT_EQ(result, platform::kMrOk);
   }
 }
@@ -304,7 +296,6 @@ TEST_F(PromptKeyboard, AMinimisedRequestStillRefusesInItsTime) {
   int result = -1;
   WhilePromptUp(
       [&] {
-        platform::UnaskedScope unasked;
         TGameRequestForm f;
         result = platform::CurrentUi().Exec(f, "GameRequestForm");
       },
@@ -320,28 +311,35 @@ TEST_F(PromptKeyboard, AMinimisedRequestStillRefusesInItsTime) {
   EXPECT_EQ(result, platform::kMrCancel);
 }
 
-// A notice the user asked for (a key or click just pressed) takes the focus as
-// before, so that Return closes it; one from a timer or a packet does not, nor
-// does a timed notice or another user's request ever.
-TEST_F(PromptKeyboard, OnlyWhatComesWithoutAKeyOrClickIsUnasked) {
+// Whether a dialog takes the keyboard is its own, chosen where it is shown:
+// not what runs (a timer's or a packet's handler) nor whether a key came
+// before. The login dialog a timer opens takes it; a notice the network
+// brings does not, whatever the user pressed just before; a timed notice and
+// another user's request never do.
+TEST_F(PromptKeyboard, TheKeyboardIsTheDialogsOwnChoice) {
   platform::ScopedScriptedUi ui;
-  std::vector<bool> unasked;
-  for (const char* name : {"CNotifyForm", "CNotifyForm", "CNotifyForm", "NotifyForm", "GameRequestForm"})
-    ui->Push(name, [&](QDialog& d) {
-      unasked.push_back(platform::ComesUnasked(d));
-      return platform::kMrOk;
-    });
-  ShowCNotify("asked");
+  ShowCNotify("after the user's 접속끊기", platform::Keyboard::Take);
   {
-    platform::UnaskedScope scope;
-    ShowCNotify("unasked");
+    platform::HandlerScope handler;  // a timer's tick
+    ShowCNotify("the network lost it", platform::Keyboard::Leave);
     Key('x');
-    ShowCNotify("after a key");
+    ShowCNotify("still the network's", platform::Keyboard::Leave);
+    ShowCNotify("the user's, from a tick", platform::Keyboard::Take);
   }
   ShowNotify("timed", 1000);
   TGameRequestForm f;
   platform::CurrentUi().Exec(f, "GameRequestForm");
-  EXPECT_EQ(unasked, (std::vector<bool>{false, true, false, true, true}));
+  TLoginForm login(&window);
+  {
+    platform::HandlerScope handler;
+    platform::CurrentUi().Exec(login, "LoginForm");
+  }
+  std::vector<bool> took;
+  for (const auto& s : ui->shown) took.push_back(s.keyboard);
+  EXPECT_EQ(took, (std::vector<bool>{true, false, false, true, false, false, true}));
+  std::vector<bool> waited;
+  for (const auto& s : ui->shown) waited.push_back(s.waited);
+  EXPECT_EQ(waited, (std::vector<bool>{false, false, false, false, false, true, true}));
 }
 
 // A refused character in the ID field brings up its timed notice; the keys
@@ -354,17 +352,13 @@ TEST_F(PromptKeyboard, KeysAfterARefusedCharacterInTheIdFieldAllLand) {
   login.eUser->setFocus();
   QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), login.eUser);
-  bool up = false;
-  // The notice's own loop runs inside the refused key's handling.
-  QTimer::singleShot(0, [&] {
-    up = NotifyForm && NotifyForm->isVisible();
-    Type("h2user");
-    EXPECT_EQ(login.eUser->text(), "h2user");
-    EXPECT_EQ(QApplication::focusWidget(), login.eUser);
-    clock->Advance(1000);
-  });
+  // The notice runs no loop: the refused key's handling returns with it up.
   Key(' ');
-  EXPECT_TRUE(up);
+  EXPECT_TRUE(NotifyForm && NotifyForm->isVisible());
+  Type("h2user");
+  EXPECT_EQ(login.eUser->text(), "h2user");
+  EXPECT_EQ(QApplication::focusWidget(), login.eUser);
+  clock->Advance(1000);
   EXPECT_FALSE(NotifyForm->isVisible());
   Type("9");
   EXPECT_EQ(login.eUser->text(), "h2user9");

@@ -74,17 +74,20 @@ TEST_F(StartupTest, WithoutParametersTheFirstTickStartsTheConnection) {
   EXPECT_EQ(form->StatusText(14), "08:00:15");
 }
 
-// The login dialog opened from a tick: while it is up the main timer stands
-// still (its tick is not re-entered), however long the user takes.
-TEST_F(StartupTest, MainTimerStandsStillWhileItsDialogIsUp) {
+// The login dialog a tick asks for comes after the tick: while it is up the
+// main timer and the status-bar clock run on (keep-alive, reconnect), however
+// long the user takes.
+TEST_F(StartupTest, TheMainTimerRunsWhileTheLoginDialogOfItsTickIsUp) {
   form->ConnectAdvServer = nullptr;  // straight to the login
   form->show();
   std::string clockBefore;
   ui->Push("LoginForm", [&](QDialog&) {
+    // The dialog comes once the tick that asked for it has returned.
+    EXPECT_FALSE(platform::InHandler());
+    EXPECT_TRUE(form->MainTimer->Enabled());
     clockBefore = form->StatusText(14);
     clock->Advance(20000);
-    EXPECT_EQ(form->StatusText(14), clockBefore);
-    EXPECT_FALSE(form->MainTimer->Enabled());
+    EXPECT_NE(form->StatusText(14), clockBefore);
     return platform::kMrCancel;
   });
   EXPECT_EQ(form->ConnState, stStart);

@@ -154,6 +154,11 @@ int DriverUi::Exec(QDialog& dialog, const std::string& name) {
   return result;
 }
 
+void DriverUi::Show(QDialog& dialog, const std::string& name, std::function<void(int)> done) {
+  const int result = Exec(dialog, name);
+  if (done) done(result);
+}
+
 QString DriverUi::FileAnswer() {
   if (next_.empty()) return {};
   Answer a = std::move(next_.front());

@@ -57,6 +57,8 @@ class DriverUi : public platform::Ui {
   int Count(const std::string& name) const;
 
   int Exec(QDialog& dialog, const std::string& name) override;
+  // As Exec: the script answers a notice at once (or holds it) as it would a dialog.
+  void Show(QDialog& dialog, const std::string& name, std::function<void(int)> done = nullptr) override;
   QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
   void ShowMessage(const QString& text, QWidget* owner = nullptr) override;
