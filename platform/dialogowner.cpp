@@ -1,5 +1,7 @@
 #include "platform/dialogowner.h"
 
+#include "platform/windowplace.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -348,8 +350,21 @@ void OwnedShowing::Attach(QDialog& dialog, QWidget* owner) {
     inside = it->second;
     InsideRequests().erase(it);
   }
+  bool centre = false;
+  // A Wayland compositor gives the keyboard to every window it maps, whatever
+  // the client asks (it honours neither WA_ShowWithoutActivating nor
+  // WindowDoesNotAcceptFocus): what comes unasked is drawn inside the window
+  // it belongs to, over its middle, where no compositor hands it the keyboard.
+  if (leave_keyboard_ && !inside.window && !PlacesWindows()) {
+    QWidget* host = dialog.parentWidget() ? dialog.parentWidget()->window()
+                                          : (owner ? owner->window() : DialogOwner(&dialog));
+    if (host && host->isVisible() && host != &dialog) {
+      inside.window = host;
+      centre = true;
+    }
+  }
   // A dialog made with a parent is that parent's child already.
-  if (dialog.parentWidget()) {
+  if (dialog.parentWidget() && !(inside.window && inside.window->isVisible())) {
     owner_ = dialog.parentWidget()->window();
     if (leave_keyboard_ && dialog.isWindow()) {
       flags_ = dialog.windowFlags();
@@ -359,6 +374,7 @@ void OwnedShowing::Attach(QDialog& dialog, QWidget* owner) {
     return;
   }
   flags_ = dialog.windowFlags();
+  parent_before_ = dialog.parentWidget();
   // A window not on screen (a hidden tab) cannot show it: it goes over it instead.
   if (inside.window && inside.window->isVisible()) {
     owner_ = inside.window;
@@ -370,6 +386,7 @@ void OwnedShowing::Attach(QDialog& dialog, QWidget* owner) {
     dialog.setAutoFillBackground(true);
     if (dialog.layout()) dialog.adjustSize();
     const QSize room = inside.window->size() - dialog.size();
+    if (centre) inside.at = QPoint(room.width() / 2, room.height() / 2);
     dialog.move(std::clamp(inside.at.x(), 0, std::max(room.width(), 0)),
                 std::clamp(inside.at.y(), 0, std::max(room.height(), 0)));
     reparented_ = true;
@@ -400,7 +417,8 @@ OwnedShowing::~OwnedShowing() {
       if (focus && (focus == dialog_ || dialog_->isAncestorOf(focus))) focus->clearFocus();
       if (focus_before_ && top->isAncestorOf(focus_before_)) focus_before_->setFocus(Qt::OtherFocusReason);
     }
-    dialog_->setParent(nullptr, flags_);
+    // Back to its own parent (a dialog made with one), else a window of its own.
+    dialog_->setParent(parent_before_, flags_);
     if (!inside) dialog_->move(at);
   }
   if (flags_restored_ && dialog_) dialog_->setWindowFlags(flags_);

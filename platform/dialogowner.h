@@ -37,7 +37,8 @@ void CentreOverOwner(QWidget& window);
 // modal showing; afterwards the dialog is a parentless window again.
 // `leave_keyboard`: the showing came unasked. The dialog then opens without
 // the focus and does not accept it until the user clicks it, so that typing
-// goes on where it was.
+// goes on where it was. On Wayland, whose compositors give every new window
+// the keyboard, it is shown inside its owner window, over its middle.
 class OwnedShowing {
  public:
   explicit OwnedShowing(QDialog& dialog, QWidget* owner = nullptr, bool leave_keyboard = false);
@@ -52,6 +53,7 @@ class OwnedShowing {
   QPointer<QWidget> owner_;
   QPointer<QWidget> cover_;
   QPointer<QWidget> focus_before_;  // in the window a dialog is shown inside
+  QPointer<QWidget> parent_before_;  // the parent a dialog was made with
   Qt::WindowFlags flags_;
   bool reparented_ = false;
   bool leave_keyboard_ = false;

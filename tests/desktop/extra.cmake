@@ -22,3 +22,9 @@ set_tests_properties(desktop.firstframe PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 3
 add_test(NAME desktop.mutter
          COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/prompts_session.sh $<TARGET_FILE:test_desktop>)
 set_tests_properties(desktop.mutter PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+
+# The Wayland prompt tests under weston (inside a virtual X server): what comes
+# unasked is shown inside its window, so that weston gives it no keyboard.
+add_test(NAME desktop.weston
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/weston_session.sh $<TARGET_FILE:test_desktop>)
+set_tests_properties(desktop.weston PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +17,7 @@
 
 #include "platform/dialogowner.h"
 #include "platform/ui.h"
+#include "platform/unasked.h"
 #include "platform/windowplace.h"
 
 namespace platform {
@@ -179,6 +182,62 @@ TEST(DialogOwner, TheFocusComesBackFromADialogShownInside) {
   }
   EXPECT_TRUE(focusInDialog);
   EXPECT_EQ(w.other.focusWidget(), edit);
+}
+
+// On Wayland (whose compositors give every new window the keyboard) a dialog
+// that comes unasked is drawn inside the window it belongs to, over its
+// middle: the line the user types in keeps the focus, keys and Return go on
+// into it and answer nothing, and a dialog made with a parent goes back to it.
+// One the user asked for is a window of its own, as on X.
+TEST(DialogOwner, UnderWaylandWhatComesUnaskedIsShownInsideItsWindow) {
+  SetWindowingNameForTest("wayland");
+  QWidget main;
+  main.resize(500, 400);
+  auto* line = new QLineEdit(&main);
+  main.show();
+  main.activateWindow();
+  line->setFocus();
+  QCoreApplication::processEvents();
+  int returns = 0;
+  QObject::connect(line, &QLineEdit::returnPressed, [&] { ++returns; });
+  for (bool parented : {false, true}) {
+    SCOPED_TRACE(parented ? "made with a parent" : "without a parent");
+    QDialog dialog(parented ? &main : nullptr);
+    dialog.resize(200, 100);
+    auto* ok = new QPushButton("ok", &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    SetKeyboard(dialog, Keyboard::Leave);
+    int result = -1;
+    QtUi().Show(dialog, "Prompt", [&](int r) { result = r; });
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isWindow());
+    EXPECT_EQ(dialog.window(), &main);
+    EXPECT_EQ(dialog.mapTo(&main, QPoint(0, 0)), QPoint(150, 150));
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    // Keys as the keyboard gives them: to the focus of the active window.
+    for (const auto& [key, text] : {std::pair{int(Qt::Key_A), "a"}, {int(Qt::Key_B), "b"}, {int(Qt::Key_C), "c"},
+                                    {int(Qt::Key_Return), "\r"}}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+      QCoreApplication::sendEvent(QGuiApplication::focusWindow(), &press);
+    }
+    EXPECT_TRUE(dialog.isVisible()) << "a key answered it";
+    EXPECT_EQ(result, -1);
+    dialog.done(kMrCancel);
+    EXPECT_EQ(result, kMrCancel);
+    EXPECT_EQ(dialog.parentWidget(), parented ? &main : nullptr);
+    EXPECT_TRUE(dialog.isWindow());
+    EXPECT_EQ(QApplication::focusWidget(), line);
+  }
+  EXPECT_EQ(line->text(), "abcabc");
+  EXPECT_EQ(returns, 2);
+  QDialog asked;
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(asked.isWindow());
+    asked.done(kMrOk);
+  });
+  EXPECT_EQ(QtUi().Exec(asked, "Asked"), kMrOk);
+  SetWindowingNameForTest(QString());
 }
 
 TEST(DialogOwner, AWindowNotOnScreenHasItsDialogOverItsTopWindow) {
