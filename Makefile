@@ -12,15 +12,19 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libfontconfig-dev qt6-
   qt6-translations-l10n fonts-noto-cjk fonts-noto-core
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# A package whose triggers are still to run is installed all the same; and while
+# another install holds the package manager's lock, wait for it rather than fail.
+INSTALLED := '^install ok (installed|triggers-pending|triggers-awaited)$$'
+APT_WAIT := -o DPkg::Lock::Timeout=600
 
 .PHONY: deps configure build test run fuzz sanitize sanitize-ci clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -qE $(INSTALLED) || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	  $(SUDO) apt-get $(APT_WAIT) update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get $(APT_WAIT) install -y $$missing; \
 	fi
 
 configure: deps
@@ -39,8 +43,8 @@ run: build
 # libFuzzer binaries, built with clang in a tree of their own. Every library is built with
 # coverage too, so the fuzzer sees the code it drives and not only the target's own file.
 fuzz: deps
-	@command -v clang++ >/dev/null && dpkg-query -W -f='$${Status}\n' libclang-rt-14-dev 2>/dev/null | grep -q '^install ok installed' || \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y clang libclang-rt-14-dev
+	@command -v clang++ >/dev/null && dpkg-query -W -f='$${Status}\n' libclang-rt-14-dev 2>/dev/null | grep -qE $(INSTALLED) || \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get $(APT_WAIT) install -y clang libclang-rt-14-dev
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBAX_LIBFUZZER=ON -DSANITIZE=ON \
 	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build build-fuzz -j $(JOBS) --target datafiles $(notdir $(basename $(wildcard fuzz/fuzz_*.cpp)))

@@ -1,5 +1,6 @@
 #include "waitroom/connstates.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace bax {
@@ -12,12 +13,14 @@ bool Elapsed(int64_t now, int64_t since, int64_t limit) { return std::llabs(now 
 
 void TConnectionStates::Connected(int64_t now) {
   LastDataTick = now;
+  ConnectedTick = now;
   HelloAnswered = false;
   State = stOnline;
   LeaveRequested = false;
   if (!Reconnecting) {
     ReadBusy = false;
     DupLogin = false;
+    QuickLosses = 0;
   }
 }
 
@@ -39,8 +42,16 @@ void TConnectionStates::Disconnected(int64_t now) {
     Do(ConnectionLost);
     State = stClosed;
   } else if (Ask(LobbyExists)) {
-    SendBlocked = true;
-    State = stLost;
+    bool quick = QuickLosses > 0 && !Elapsed(now, ConnectedTick, kStableOnline);
+    QuickLosses = quick ? QuickLosses + 1 : 1;
+    if (QuickLosses > kMaxQuickLosses) {
+      QuickLosses = 0;
+      Do(ConnectionLost);
+      State = stClosed;
+    } else {
+      SendBlocked = true;
+      State = stLost;
+    }
   } else {
     // Closed before any login reply: nothing to reconnect to. The user hears of
     // it and gets the connect button back.
@@ -69,6 +80,10 @@ void TConnectionStates::CheckDone(int64_t now) {
     State = stOnline;
   }
   Do(CloseCheck);
+}
+
+int64_t TConnectionStates::ReconnectPause() const {
+  return int64_t{kReconnectPause} << std::max(QuickLosses - 1, 0);
 }
 
 void TConnectionStates::LogoutSent(int64_t now) {
@@ -104,7 +119,7 @@ void TConnectionStates::Tick(int64_t now) {
       if (Ask(LoggedIn) && Elapsed(now, CheckTick, kCheckLimit)) CheckDone(now);
       break;
     case stLost:
-      if (Elapsed(now, DisconnectTick, kReconnectPause)) {
+      if (Elapsed(now, DisconnectTick, ReconnectPause())) {
         ReconnectTick = now;
         State = stReconnect;
         Reconnecting = true;

@@ -32,6 +32,12 @@ constexpr int kReconnectLimit = 8000;    // a reconnect that does not connect
 constexpr int kAdvConnectWait = 15000;   // the advertisement server's connect
 constexpr int kLogoutPause = 4500;       // logout sent: close after this
 constexpr int kCheckConnectLimit = 8000;
+// A server that drops the connection soon after every relogin is not tried for
+// ever: each loss within kStableOnline of the last reconnect doubles the pause
+// before the next one, and after kMaxQuickLosses such losses in a row the
+// connection ends as lost.
+constexpr int kStableOnline = 10000;
+constexpr int kMaxQuickLosses = 5;
 
 class TConnectionStates {
  public:
@@ -51,6 +57,8 @@ class TConnectionStates {
   int64_t AdvConnectTick = 0;
   int64_t LogoutTick = 0;
   int64_t DisconnectTick = 0;
+  int64_t ConnectedTick = 0;
+  int QuickLosses = 0;  // losses in a row, each soon after its reconnect
 
   // ---- Facts the owner answers ----
   std::function<bool()> GameOpen;        // the game socket is connected
@@ -85,6 +93,8 @@ class TConnectionStates {
   void CheckDone(int64_t now);
   // A logout or an exit was sent: the connection closes after a pause.
   void LogoutSent(int64_t now);
+  // The pause before the pending reconnect.
+  int64_t ReconnectPause() const;
 
  private:
   static bool Ask(const std::function<bool()>& f) { return f && f(); }

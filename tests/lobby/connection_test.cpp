@@ -2,6 +2,7 @@
 // table, then whole runs over loopback against the lobby test server.
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -338,10 +339,24 @@ TEST_F(ConnectionTest, ServerLossAndReloginWithTheOldIndex) {
   // The server does not come back: the reconnect fails and the lobby ends.
   server.Stop();
   ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stLost; }));
-  Run(400);
+  Run(700);  // lost again soon after the reconnect: twice the pause
   ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stClosed; }));
   EXPECT_TRUE(Noticed(Kr("접속이 끊겼습니다.")));
   EXPECT_EQ(LobbyManager, nullptr);
+}
+
+TEST_F(ConnectionTest, AServerThatDropsEveryReloginIsNotTriedForEver) {
+  LogIn();
+  server.OnPacket = [&](uint16_t code) {
+    if (code == 20020) QTimer::singleShot(0, &server, [&] { server.DropUser(1); });
+  };
+  server.DropUser(1);
+  ASSERT_TRUE(PumpUntil([&] {
+    Run(200);
+    return LobbyManager == nullptr;
+  }));
+  EXPECT_EQ(Sent(20020), kMaxQuickLosses);
+  EXPECT_TRUE(Noticed(Kr("접속이 끊겼습니다.")));
 }
 
 TEST_F(ConnectionTest, ReconnectStartsAFreshPacketAssembly) {

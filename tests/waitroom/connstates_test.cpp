@@ -201,6 +201,39 @@ TEST_F(ConnStatesTest, AReconnectThatNeverConnectsEndsTheConnection) {
   EXPECT_EQ(Done(), Steps{"renew"});
 }
 
+// A server that takes every relogin and drops it again: each quick loss waits
+// twice as long as the one before, and after the last try the loss is shown as
+// any other. A loss after a stable minute online starts over at the short pause.
+TEST_F(ConnStatesTest, RepeatedLossesSoonAfterEachReconnectBackOffThenEnd) {
+  auto loseAndReconnect = [&](int64_t pause) {
+    open = false;
+    c.Disconnected(Now());
+    ASSERT_EQ(c.State, stLost);
+    Run(pause - 200);
+    ASSERT_EQ(c.State, stLost) << pause;
+    Run(200);
+    ASSERT_EQ(c.State, stReconnect) << pause;
+    EXPECT_EQ(Done(), Steps{"reconnect"});
+    ComeOnline();
+    c.Reconnecting = false;  // the relogin went out
+    Run(1000);
+  };
+  ComeOnline();
+  for (int64_t pause : {300, 600, 1200, 2400, 4800}) loseAndReconnect(pause);
+  open = false;
+  c.Disconnected(Now());
+  EXPECT_EQ(c.State, stClosed);
+  EXPECT_EQ(Done(), Steps{"lost"});
+  EXPECT_FALSE(c.SendBlocked);
+
+  // A fresh connection, and losses far apart, never add up.
+  ComeOnline();
+  for (int i = 0; i < kMaxQuickLosses + 2; ++i) {
+    loseAndReconnect(kReconnectPause);
+    clock->Advance(kStableOnline);
+  }
+}
+
 TEST_F(ConnStatesTest, ALoginThatNeverFinishesEndsAtTheSilenceLimit) {
   open = true;
   c.Connected(Now());
