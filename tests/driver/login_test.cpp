@@ -89,6 +89,8 @@ TEST(DriverLogin, TheWayToTheLoginDialogRunsOnTheDriversClock) {
   QJsonArray dialogs = s.value("dialogs").toArray();
   ASSERT_EQ(dialogs.size(), 2) << Dump(s);
   EXPECT_EQ(dialogs[1].toObject().value("name").toString(), "LoginForm");
+  // It comes from the main timer's tick, yet as the user's own: it takes the keyboard.
+  EXPECT_TRUE(dialogs[1].toObject().value("keyboard").toBool()) << Dump(s);
   EXPECT_EQ(s.value("conn_state").toInt(), 0);
   EXPECT_EQ(s.value("tick").toDouble(), 9 * 3600 * 1000 + 15400);
   // The connect button starts it again; this time the login is answered.

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <QPointer>
 
+#include "platform/unasked.h"
+
 #include "platform/dialogowner.h"
 
 namespace vbdriver {
@@ -121,7 +123,7 @@ bool FillEdit(QDialog& dialog, const char* edit, const QString& text) {
 }
 
 int DriverUi::Exec(QDialog& dialog, const std::string& name) {
-  Shown s{name, dialog.windowTitle(), dialog.property("text").toString(), 0};
+  Shown s{name, dialog.windowTitle(), dialog.property("text").toString(), 0, !platform::LeavesKeyboard(dialog)};
   QPointer<QDialog> guard(&dialog);
   platform::OwnedShowing owned(dialog);
   dialog.setResult(0);

@@ -47,6 +47,7 @@ class DriverUi : public platform::Ui {
     QString title;
     QString text;
     int result = 0;
+    bool keyboard = true;  // it took the keyboard (the dialog's own choice, platform/unasked.h)
   };
   // The dialogs shown, oldest first (the last 50); errors and messages alike.
   std::deque<Shown> shown;

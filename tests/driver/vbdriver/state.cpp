@@ -220,7 +220,8 @@ QJsonObject Driver::State() const {
   o["friends"] = friends;
   QJsonArray dialogs;
   for (const DriverUi::Shown& s : ui_.shown)
-    dialogs.append(QJsonObject{{"name", QString::fromStdString(s.name)}, {"title", s.title}, {"text", s.text}, {"result", s.result}});
+    dialogs.append(QJsonObject{{"name", QString::fromStdString(s.name)}, {"title", s.title}, {"text", s.text}, {"result", s.result},
+                               {"keyboard", s.keyboard}});
   o["dialogs"] = dialogs;
   o["dialogs_total"] = ui_.shown_total;
   QJsonArray held;  // the dialogs held open now
