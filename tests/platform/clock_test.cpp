@@ -1,5 +1,11 @@
 #include "platform/clock.h"
 
+#include "platform/unasked.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -121,3 +127,42 @@ TEST(CurrentClock, ScopedFakeClockIsUsedThenReleased) {
   EXPECT_GE(real, 0);
   EXPECT_LT(real, kMsPerDay);
 }
+
+namespace platform {
+namespace {
+
+// A real timer whose tick switches it off while it runs (as the main timer's
+// does) and asks for a dialog to wait on: the dialog comes after the tick, and
+// the timer keeps ticking while it is up.
+TEST(RealTimer, ADialogItsHandlerPutsOffComesAfterTheTickAndTheTimerGoesOn) {
+  RealClock real;
+  auto timer = real.CreateTimer();
+  int ticks = 0, ticksWhileUp = -1;
+  bool inside = true;
+  timer->OnTimer = [&] {
+    timer->SetEnabled(false);
+    if (++ticks == 1)
+      AfterHandler([&] {
+        inside = InHandler();
+        QDialog dialog;
+        QTimer::singleShot(300, &dialog, [&] {
+          ticksWhileUp = ticks;
+          dialog.done(0);
+        });
+        const int before = ticks;
+        dialog.exec();
+        ticksWhileUp -= before;
+      });
+    timer->SetEnabled(true);
+  };
+  timer->SetInterval(20);
+  timer->SetEnabled(true);
+  QElapsedTimer since;
+  since.start();
+  while (ticksWhileUp < 0 && since.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_FALSE(inside);
+  EXPECT_GE(ticksWhileUp, 3) << "the timer stood still while the dialog was up";
+}
+
+}  // namespace
+}  // namespace platform
