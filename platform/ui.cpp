@@ -36,39 +36,33 @@ void QtUi::Show(QDialog& dialog, const std::string&, std::function<void(int)> do
   QPointer<QDialog> guard(&dialog);
   const bool was_modal = dialog.windowModality() != Qt::NonModal;
   if (!was_modal) dialog.setWindowModality(Qt::ApplicationModal);
-  auto ended = std::make_shared<bool>(false);
-  auto finish = [guard, owned, ended, was_modal, done] {
-    if (*ended) return;
-    *ended = true;
+  auto finish = [guard, owned, was_modal, done] {
     if (guard && !was_modal) guard->setWindowModality(Qt::NonModal);
     owned->reset();
     if (done) done(guard ? guard->result() : 0);
   };
-  auto* watch = new QObject(&dialog);
-  QObject::connect(&dialog, &QDialog::finished, watch, [watch, finish] {
-    finish();
-    watch->deleteLater();
-  });
-  // Hidden without an answer, or deleted: the rest once that is over.
-  QObject::connect(&dialog, &QObject::destroyed, [finish] { finish(); });
-  struct HideWatch : QObject {
-    std::function<void()> hidden;
+  // Ends the showing once: at the answer, or (put off to the next round) when
+  // the dialog was hidden without one; also when the dialog goes.
+  struct EndWatch : QObject {
+    std::function<void()> end;
+    void End() {
+      if (!end) return;
+      auto e = std::move(end);
+      end = nullptr;
+      e();
+      deleteLater();
+    }
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide && !e->spontaneous() && hidden) {
-        auto h = std::move(hidden);
-        hidden = nullptr;
-        QMetaObject::invokeMethod(this, [this, h] {
-          h();
-          deleteLater();
-        }, Qt::QueuedConnection);
-      }
+      if (e->type() == QEvent::Hide && !e->spontaneous() && end)
+        QMetaObject::invokeMethod(this, [this] { End(); }, Qt::QueuedConnection);
       return false;
     }
   };
-  auto* hide = new HideWatch;
-  hide->hidden = finish;
-  QObject::connect(&dialog, &QObject::destroyed, hide, &QObject::deleteLater);
-  dialog.installEventFilter(hide);
+  auto* watch = new EndWatch;
+  watch->end = finish;
+  QObject::connect(&dialog, &QDialog::finished, watch, [watch] { watch->End(); });
+  QObject::connect(&dialog, &QObject::destroyed, watch, [watch] { watch->End(); });
+  dialog.installEventFilter(watch);
   dialog.setResult(0);
   dialog.show();
 }
