@@ -1,3 +1,5 @@
+#include <QPointer>
+
 #include "foundation/baxglobal.h"
 #include "foundation/terminal.h"
 #include "gamechannel/bbs2bax.h"
@@ -116,11 +118,16 @@ void TBax4VeyForm::CreateGameChannel() {
     return platform::CurrentUi().Exec(f, "GameRequestForm");
   };
   ch->DeadStoneNotice = [this] {
-    TDMConfirmForm f;
+    // A notice: it runs no loop of its own, so the packet timer that brought
+    // it goes on; it is freed once it closed.
+    auto* f = new TDMConfirmForm;
     // Inside the game window at its chat view's corner, beside the board.
     TBaxGoMainForm* go = GameWindow();
-    platform::ShowInsideNextTime(f, go, go->ChatCorner());
-    platform::CurrentUi().Exec(f, "DMConfirmForm");
+    platform::ShowInsideNextTime(*f, go, go->ChatCorner());
+    QPointer<TDMConfirmForm> form(f);
+    platform::CurrentUi().Show(*f, "DMConfirmForm", [form](int) {
+      if (form) form->deleteLater();
+    });
   };
 
   // What the router and the dispatcher hand to the channel, always with the
