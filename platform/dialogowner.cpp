@@ -1,5 +1,6 @@
 #include "platform/dialogowner.h"
 
+#include "platform/ui.h"
 #include "platform/windowplace.h"
 
 #include <QApplication>
@@ -107,6 +108,20 @@ class KeyboardLeftAlone : public QObject {
   KeyboardLeftAlone(QDialog& dialog, std::function<void()> ended)
       : dialog_(&dialog), ended_(std::move(ended)), before_(QApplication::activeWindow()) {
     qApp->installEventFilter(this);
+    // A dialog that took the keyboard (the user clicked it) gives it back while
+    // it is still on screen: the window manager then hands it straight to the
+    // window the user typed in.
+    QPointer<KeyboardLeftAlone> self(this);
+    BeforeNextHide(dialog, [self] {
+      if (!self || !self->dialog_ || !self->before_ || !self->before_->isVisible() || self->left_) return;
+      if (self->moved_to_ || QApplication::activeWindow() == self->dialog_) {
+        self->before_->activateWindow();
+        self->handed_ = true;
+      }
+    });
+  }
+  ~KeyboardLeftAlone() override {
+    if (dialog_) BeforeNextHide(*dialog_, nullptr);
   }
 
  protected:
@@ -151,6 +166,7 @@ class KeyboardLeftAlone : public QObject {
   // The user went to another program and is there still: it keeps the keyboard.
   bool WentElsewhere() const { return left_; }
   bool Clicked() const { return moved_to_; }
+  bool HandedBack() const { return handed_; }
   void SetEnded(std::function<void()> ended) { ended_ = std::move(ended); }
 
  private:
@@ -175,19 +191,23 @@ class KeyboardLeftAlone : public QObject {
   QPointer<QWidget> before_;
   bool moved_to_ = false;
   bool left_ = false;
+  bool handed_ = false;  // the keyboard was asked back before the dialog hid
 };
 
 // After a dialog that had the keyboard closed, the window manager may hand the
 // keyboard to the window the dialog stood over (mutter does) before it answers
-// the request to give it back to the window the user typed in; how long that
-// takes is the window manager's affair. Meanwhile every key that reaches the
-// window the dialog stood over goes on to the window the user typed in, as
-// typed, and the one hand-over is undone. It ends once the window the user typed
-// in has the keyboard again, at a click (the user chose a window), when the user
-// went to another program, or when the window manager never answered.
+// the request to give it back to the window the user typed in, and until the
+// window system says where the keyboard went, Qt gives keys to the closed
+// dialog; how long that takes is the window manager's affair. Meanwhile every
+// key that reaches the window the dialog stood over, or the closed dialog,
+// goes on to the window the user typed in, as typed, and the one hand-over is
+// undone. It ends once the window the user typed in has the keyboard again, at
+// a click (the user chose a window), when the user went to another program, or
+// when the window manager never answered.
 class HandBack : public QObject {
  public:
-  HandBack(QWidget* over, QWidget* typed_in) : QObject(typed_in), over_(over), typed_in_(typed_in) {
+  HandBack(QWidget* over, QWidget* typed_in, QDialog* dialog)
+      : QObject(typed_in), over_(over), typed_in_(typed_in), dialog_(dialog) {
     qApp->installEventFilter(this);
     // A window manager that has not answered in this time never will.
     QTimer::singleShot(kGiveUpMs, this, [this] { deleteLater(); });
@@ -210,6 +230,7 @@ class HandBack : public QObject {
         return false;
       case QEvent::WindowActivate: {
         if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow()) return false;
+        if (watched == dialog_) return false;  // the closed dialog's own, come late
         if (watched == over_ && typed_in_ && typed_in_->isVisible()) {
           // The window manager's own choice: asked back once, keys held for it meanwhile.
           if (!over_seen_) typed_in_->activateWindow();
@@ -230,8 +251,11 @@ class HandBack : public QObject {
   // A key for the window the dialog stood over goes to the focus of the window
   // the user typed in.
   bool Forward(QObject* watched, QEvent* e) {
-    if (!watched->isWidgetType() || !over_ || !typed_in_ || !typed_in_->isVisible()) return false;
-    if (static_cast<QWidget*>(watched)->window() != over_) return false;
+    if (!watched->isWidgetType() || !typed_in_ || !typed_in_->isVisible()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() == typed_in_) return false;  // where it belongs (and where the copies go)
+    const bool to_dialog = dialog_ && !dialog_->isVisible() && (w == dialog_ || dialog_->isAncestorOf(w));
+    if (!to_dialog && (!over_ || w->window() != over_)) return false;
     QWidget* target = typed_in_->focusWidget() ? typed_in_->focusWidget() : typed_in_.data();
     std::unique_ptr<QEvent> copy(e->clone());
     QCoreApplication::sendEvent(target, copy.get());
@@ -240,6 +264,7 @@ class HandBack : public QObject {
   }
   QPointer<QWidget> over_;
   QPointer<QWidget> typed_in_;
+  QPointer<QDialog> dialog_;
   bool over_seen_ = false;
 };
 
@@ -270,8 +295,9 @@ void HandKeyboardBack(QDialog& dialog, const KeyboardLeftAlone& alone) {
   QWidget* active = QApplication::activeWindow();
   // Qt may learn of a focus change late: a clicked dialog had the keyboard.
   if (before && before->isVisible() && !alone.WentElsewhere()) {
-    if (!active || active == &dialog || alone.Clicked()) before->activateWindow();
-    if (over && over != before) new HandBack(over, before);
+    const bool had_keyboard = !active || active == &dialog || alone.Clicked() || alone.HandedBack();
+    if (had_keyboard && !alone.HandedBack()) before->activateWindow();
+    if (had_keyboard || (over && over != before)) new HandBack(over != before ? over : nullptr, before, &dialog);
   }
 }
 

@@ -6,12 +6,40 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <map>
 #include <memory>
 
 #include "platform/dialogowner.h"
 #include "platform/unasked.h"
 
 namespace platform {
+
+namespace {
+std::map<const QDialog*, std::function<void()>>& BeforeHide() {
+  static std::map<const QDialog*, std::function<void()>> runs;
+  return runs;
+}
+}  // namespace
+
+void BeforeNextHide(QDialog& dialog, std::function<void()> run) {
+  if (run)
+    BeforeHide()[&dialog] = std::move(run);
+  else
+    BeforeHide().erase(&dialog);
+}
+
+void RunBeforeHide(QDialog& dialog) {
+  auto it = BeforeHide().find(&dialog);
+  if (it == BeforeHide().end()) return;
+  std::function<void()> run = std::move(it->second);
+  BeforeHide().erase(it);
+  if (run) run();
+}
+
+void ModalForm::setVisible(bool visible) {
+  if (!visible && isVisible()) RunBeforeHide(*this);
+  QDialog::setVisible(visible);
+}
 
 int QtUi::Exec(QDialog& dialog, const std::string&) {
   // One that came unasked must not take a key meant for another field.

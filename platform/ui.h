@@ -22,11 +22,20 @@ constexpr int kMrOk = 1;
 constexpr int kMrCancel = 2;
 
 // A dialog whose close box and Escape give the cancel result (2), not 0.
+// Before it hides, a form that has the keyboard hands it back to the window
+// the user typed in (see ExecLeavingKeyboard): asked before the window goes,
+// the window manager gives it there and not to the window the form stood over,
+// and no key typed meanwhile reaches a window that is gone.
 class ModalForm : public QDialog {
  public:
   using QDialog::QDialog;
   void reject() override { done(kMrCancel); }
+  void setVisible(bool visible) override;
 };
+
+// What runs right before the dialog next hides (once), while it is still on screen.
+void BeforeNextHide(QDialog& dialog, std::function<void()> run);
+void RunBeforeHide(QDialog& dialog);
 
 class Ui {
  public:
