@@ -180,6 +180,10 @@ class RealDesktopPrompts : public ::testing::Test {
     window.show();
     window.activateWindow();
     chat->setFocus();
+    // Once the window manager manages it, the user goes to it (as a pager asks:
+    // a window manager may keep a new window from taking the keyboard).
+    ASSERT_TRUE(AwaitWm([&] { return ClientList().contains(window.winId()); }));
+    ASSERT_TRUE(GoTo(window.winId()));
     ASSERT_TRUE(ChatActive());
   }
   void TearDown() override {
