@@ -464,6 +464,7 @@ bool TBBS2Bax::ResumeSuspended(const std::string& FileName) {
   SplitField(rest, gid);
   OpenGameWindow(0);
   NowInfo.GameId = gid;
+  if (EndedGame.GameId == gid) EndedGame = TEndedGame{};  // the game goes on: its end is past
   LoadRecordString(rest);
   if (AskConfirm(Kr("중단대국을 이어두기 하시겠습니까?"), Kr("확 인"), Kr("취 소"))) {
     GoForm->SetLayout(1);

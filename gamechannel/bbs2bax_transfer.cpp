@@ -177,6 +177,7 @@ void TBBS2Bax::GameRecordArrived() {
   LastAccepted.clear();
   OpenGameWindow(0);
   NowInfo.GameId = name;
+  if (EndedGame.GameId == name) EndedGame = TEndedGame{};  // the game goes on: its end is past
   LoadRecordString(data);
   if (IsPlaying()) {
     // A resumed game: the opponent plays on without a question. A suspended
