@@ -45,6 +45,10 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   PacketQ->Admit = [this](int sender, const std::string& p) {
     return p.size() >= 13 && p[1] == 'A' && AdmitPacket(sender, p.substr(4));
   };
+  // A review leader's newer position replaces the one still waiting.
+  PacketQ->Supersedes = [](const std::string& queued, const std::string& fresh) {
+    return queued.compare(4, 9, "XXXXXXGBS") == 0 && fresh.compare(4, 9, "XXXXXXGBS") == 0;
+  };
 
   ClientId = IntToCode3(Draw(17575));
 

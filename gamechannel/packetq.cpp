@@ -184,6 +184,10 @@ void TPacketQ::QueueDelivery(std::string packet, int sender) {
     i = (i + 1) % kDeliveryRingSize;
     if (delivery_[i].Sender != sender) continue;
     if (SamePacket(delivery_[i].Packet, packet)) return;
+    if (Supersedes && Supersedes(delivery_[i].Packet, packet)) {
+      delivery_[i].Packet = std::move(packet);
+      return;
+    }
     ++held;
   }
   if (held >= kDeliveryShare) return;

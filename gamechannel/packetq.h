@@ -97,6 +97,9 @@ class TPacketQ {
   // Asked of every complete packet before it takes a place in the delivery
   // ring (the same arguments as OnReceive): false drops it. Unset, all are taken.
   std::function<bool(int Sender, const std::string& Packet)> Admit;
+  // True when Fresh, from the sender of the waiting packet Queued, takes its
+  // place instead of queuing behind it (a newer position of the same kind).
+  std::function<bool(const std::string& Queued, const std::string& Fresh)> Supersedes;
 
   // The timers' work, also called by tests.
   void SendNext();

@@ -359,6 +359,23 @@ TEST(PacketQTest, OneSenderTakesItsShareAndRefusedPacketsNone) {
   EXPECT_EQ(g.got[0].sender, 2);
 }
 
+// A sender's newer position of a kind its owner names takes the place of the
+// one still waiting: a follower woken after many steps lands on the last.
+TEST(PacketQTest, ANewerStepTakesThePlaceOfTheWaitingOne) {
+  Fixture f;
+  f.q.Supersedes = [](const std::string& queued, const std::string& fresh) {
+    return queued.compare(4, 9, "XXXXXXGBS") == 0 && fresh.compare(4, 9, "XXXXXXGBS") == 0;
+  };
+  f.Frame(Keyed("XAXXXXXXGBPrec\\#join", "AB"), 3);
+  for (int i = 1; i <= 40; ++i) f.Frame(Keyed("XAXXXXXXGBSrec\\#" + IntToCode2(i), IntToCode2(i)), 3);
+  f.Frame(Keyed("XAXXXXXXGBSrec\\#AZ", "CC"), 4);
+  EXPECT_EQ(f.q.DeliveryWaiting(), 3);
+  f.clock->Advance(1000);
+  ASSERT_EQ(f.got.size(), 3u);
+  EXPECT_EQ(f.got[1].packet.substr(4), "XXXXXXGBSrec\\#" + IntToCode2(40));
+  EXPECT_EQ(f.got[2].sender, 4);
+}
+
 TEST(PacketQTest, DeliveryPacing) {
   {  // Two whole packets 100 ms apart: 200 and 400 ms after the second.
     Fixture f;
