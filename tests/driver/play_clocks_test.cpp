@@ -59,8 +59,11 @@ TEST_F(DriverWatch, ACommentaryOrAStudyOnViewDrivesNoClock) {
     EXPECT_EQ(k.value("side").toString(), "white") << d->name.toStdString() << Dump(k);
     EXPECT_TRUE(k.value("running").toBool()) << d->name.toStdString();
   }
-  ASSERT_EQ(Window(set.State(*b)).value("mode").toInt(), 2);
-  ASSERT_EQ(Window(set.State(*c)).value("mode").toInt(), 8);
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    ASSERT_EQ(w.value("mode").toInt(), d == b ? 2 : 8);
+    EXPECT_EQ(drv::Stone(w.value("board"), 3, 3), '.') << d->name.toStdString() << ": drawn over the view";
+  }
   set.AdvanceAll(10000, 1000);
   const int whileViewed = Used(set.State(*a), "white");
   EXPECT_GE(whileViewed - white0, 10);
@@ -74,6 +77,7 @@ TEST_F(DriverWatch, ACommentaryOrAStudyOnViewDrivesNoClock) {
     SCOPED_TRACE(d->name.toStdString());
     EXPECT_EQ(Window(s).value("mode").toInt(), 0);
     EXPECT_EQ(Game(s).value("moves").toInt(), 3);
+    EXPECT_EQ(drv::Stone(Window(s).value("board"), 3, 3), 'B') << "the board shows the move once the view ends";
     EXPECT_EQ(Side(s, "black"), blackAtMove);
   }
 
