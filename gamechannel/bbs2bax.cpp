@@ -180,7 +180,9 @@ void TBBS2Bax::SetWaiting(bool W) {
   if (GameWindowOpen && !IsMultiHost() && IsMyTurn()) {
     if (ScoringPhase == 0) {
       GoForm->EnableTimer(!W);
-      GoForm->SetHoverMode(InputEnabled);
+      // No hand cursor over a commentary or study on view: the move is made
+      // on the game's board, back in the live mode.
+      GoForm->SetHoverMode(InputEnabled && GoForm->Mode() == 0);
     }
     return;
   }
@@ -188,7 +190,7 @@ void TBBS2Bax::SetWaiting(bool W) {
 }
 
 void TBBS2Bax::RefreshBoardInput() {
-  if (ScoringPhase == 0 && IsPlaying() && !IsMultiHost()) GoForm->SetHoverMode(InputEnabled);
+  if (ScoringPhase == 0 && IsPlaying() && !IsMultiHost()) GoForm->SetHoverMode(InputEnabled && GoForm->Mode() == 0);
 }
 
 bool TBBS2Bax::CanAct() {

@@ -83,6 +83,7 @@ TEST(ChannelPlayTest, TheClocksFollowTheGameDuringAView) {
     EXPECT_EQ(g.ch->Board->GetMoveCount(), 2);
     EXPECT_EQ(g.win->now_stone, TStone::Black);
     EXPECT_TRUE(g.ch->InputEnabled);
+    EXPECT_FALSE(g.win->hover);
     EXPECT_TRUE(g.win->puts.empty()) << "drawn over the view";
     EXPECT_EQ(g.win->move_number, "view");
     g.Arrive(kOpp, "GAMQQQGPV<< note >>");
@@ -94,6 +95,7 @@ TEST(ChannelPlayTest, TheClocksFollowTheGameDuringAView) {
     EXPECT_NE(std::find(g.win->calls.begin(), g.win->calls.end(), "stones"), g.win->calls.end());
     EXPECT_EQ(g.win->move_number, "2");
     EXPECT_EQ(g.win->last_put, "5 E");
+    EXPECT_TRUE(g.win->hover);
   }
   {
     SCOPED_TRACE("a watcher studying across two moves");
