@@ -210,11 +210,12 @@ TEST_F(DriverWatch, DecliningTheSuspendedGameStartsANewOne) {
 }
 
 // Bobby's client dies after three moves, before it wrote a suspended game;
-// Alice and Carol keep one. Bobby starts again and comes back; Alice asks him
-// and goes on with the suspended game: it opens on Bobby's client from hers,
-// and her copy stays until Bobby is heard in the game. Bobby moves, and all
-// three are at four moves; Alice's copy is gone.
-TEST_F(DriverWatch, AGameResumesAfterAPlayerCrashed) {
+// Alice and Carol keep one. Bobby starts again and comes back; Mallory's
+// records of a game with him (in her name, in Alice's) open nothing. Alice
+// asks him and goes on with the suspended game: it opens on Bobby's client
+// from hers, and her copy stays until Bobby is heard in the game. Bobby moves,
+// and all three are at four moves; Alice's copy is gone.
+TEST_F(DriverWatchHostile, AGameResumesAfterAPlayerCrashed) {
   auto Kept = [](const DriverProcess& d) {
     QDirIterator it(d.Home(), {"alicebobby.tmp"}, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext();
@@ -222,6 +223,7 @@ TEST_F(DriverWatch, AGameResumesAfterAPlayerCrashed) {
   Move(*a, 4, 4);
   Move(*b, 16, 16);
   Move(*a, 3, 3);
+  const std::string game = Game(set.State(*a)).value("game_id").toString().toStdString();
   b->Kill();
   set.AdvanceAll(35000, 1000);
   ASSERT_FALSE(Window(set.State(*a)).value("open").toBool());
@@ -231,6 +233,14 @@ TEST_F(DriverWatch, AGameResumesAfterAPlayerCrashed) {
   ASSERT_TRUE(b->Restart());
   ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
   Do(*b, QString("click room %1").arg(room));
+  auto forge = [&](const std::string& black, const std::string& white) {
+    mallory.Say(">C<" + game + "\\#BB\\#" + black + "\\#" + white + "\\#AAAA\\#BEBE\\#x\\#y\\#\\#AAG\\#>D<");
+    ASSERT_TRUE(set.Quiesce());
+    set.AdvanceAll(1000, 200);
+    EXPECT_FALSE(Window(set.State(*b)).value("open").toBool()) << black << "/" << white;
+  };
+  forge("mallory", "bobby");
+  forge("alice", "bobby");
 
   Do(*a, "answer with rbBlack=1");
   Do(*a, "answer yes");  // go on with the suspended game
@@ -240,6 +250,8 @@ TEST_F(DriverWatch, AGameResumesAfterAPlayerCrashed) {
   ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20));
   for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
   EXPECT_TRUE(Kept(*a)) << "gone before Bobby was heard";
+  // Alice asked him: still only her record counts, not Mallory's in her name.
+  EXPECT_EQ(Game(set.State(*b)).value("game_id").toString().toStdString(), game);
   EXPECT_TRUE(Game(set.State(*b)).value("input").toBool());
   Move(*b, 16, 4);
   for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 4) << d->name.toStdString();
