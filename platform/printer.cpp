@@ -1,9 +1,24 @@
 #include "platform/printer.h"
 
-#include <QPagedPaintDevice>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
 
+#include "platform/codec.h"
 #include "platform/modules.h"
+#include "platform/printmodule/baxprint.h"
 
 namespace platform {
 
@@ -27,71 +42,284 @@ constexpr char kNotEnded[] =  // "프린터가 인쇄를 마치지 못했습니�
     "\xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xc0\xce\xbc\xe2\xb8\xa6 \xb8\xb6\xc4\xa1\xc1\xf6 "
     "\xb8\xf8\xc7\xdf\xbd\xc0\xb4\xcf\xb4\xd9.";
 
-struct PrintModule {
-  int generation = -1;
-  QPagedPaintDevice* (*open_default)(int) = nullptr;
-  QPagedPaintDevice* (*open_pdf)(const char*, int) = nullptr;
-  int (*printer_count)() = nullptr;
-  void (*set_doc_name)(QPagedPaintDevice*, const char*) = nullptr;
-  int (*submit)(QPagedPaintDevice*) = nullptr;
-  void (*close)(QPagedPaintDevice*) = nullptr;
-};
+// Texts of the print service's answers, CP949 once at first use.
+const std::string& Kr(const char* utf8) {
+  static std::mutex m;
+  static std::map<const char*, std::string> texts;
+  std::lock_guard<std::mutex> lock(m);
+  auto it = texts.find(utf8);
+  if (it == texts.end()) it = texts.emplace(utf8, Utf8ToCp949(utf8)).first;
+  return it->second;
+}
+constexpr char kSilentLookup[] = "인쇄 서비스가 응답하지 않습니다. 잠시 후에 다시 시도하세요.";
+constexpr char kSilentJob[] =
+    "인쇄 서비스가 응답하지 않습니다. 기보가 인쇄되지 않았을 수 있습니다. 잠시 후에 프린터의 대기열을 확인하세요.";
+constexpr char kHeld[] = "프린터가 멈춰 있어 기보가 인쇄되지 않고 대기열에서 기다립니다.";
 
-// The first module that loaded: it made the printers, and it stays for the run.
-PrintModule& Resident() {
-  static PrintModule m;
-  return m;
+// A text of the service (UTF-8) on a line of its own under ours.
+std::string WithReason(const std::string& text, const std::string& utf8_reason) {
+  if (utf8_reason.empty()) return text;
+  return text + "\n" + UnicodeToCp949(QString::fromUtf8(utf8_reason.c_str()));
 }
 
-// QtPrintSupport (and the print system's libraries) come with the first printer.
+// The print service comes with the first print: libcups and what it needs.
 // Without the module no printer is installed.
+struct PrintModule {
+  int generation = -1;
+  BaxPrintFind find = nullptr;
+  BaxPrintSubmit submit = nullptr;
+};
+
 const PrintModule& Printing() {
   static PrintModule m;
   if (m.generation == ModuleFolderGeneration()) return m;
   m = PrintModule{};
   m.generation = ModuleFolderGeneration();
-  if (void* lib = LoadModule("libbaxprint.so", {"baxprint_open_default", "baxprint_open_pdf", "baxprint_printer_count",
-                                                 "baxprint_set_doc_name", "baxprint_submit", "baxprint_close"})) {
-    m.open_default = ModuleFunction<decltype(m.open_default)>(lib, "baxprint_open_default");
-    m.open_pdf = ModuleFunction<decltype(m.open_pdf)>(lib, "baxprint_open_pdf");
-    m.printer_count = ModuleFunction<decltype(m.printer_count)>(lib, "baxprint_printer_count");
-    m.set_doc_name = ModuleFunction<decltype(m.set_doc_name)>(lib, "baxprint_set_doc_name");
-    m.submit = ModuleFunction<decltype(m.submit)>(lib, "baxprint_submit");
-    m.close = ModuleFunction<decltype(m.close)>(lib, "baxprint_close");
-    if (!Resident().close) Resident() = m;
+  if (void* lib = LoadModule("libbaxprint.so", {"baxprint_find", "baxprint_submit"})) {
+    m.find = ModuleFunction<BaxPrintFind>(lib, "baxprint_find");
+    m.submit = ModuleFunction<BaxPrintSubmit>(lib, "baxprint_submit");
   }
   return m;
 }
 
-}  // namespace
+constexpr int kDefaultBoundMs = 5000;
+int g_bound_ms = kDefaultBoundMs;
 
-void Printer::Close::operator()(QPagedPaintDevice* device) const { Resident().close(device); }
+// The thread the print service is asked on, one question after another, and
+// the way back to the window's thread. Answers come as calls of their own
+// through the event loop; once the application is gone they are dropped.
+class ServiceThread {
+ public:
+  static ServiceThread& Get() {
+    static ServiceThread t;
+    return t;
+  }
+  // Runs `work` there; the call it gives back runs on the window's thread.
+  void Run(std::function<std::function<void()>()> work) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    tasks_.push_back(std::move(work));
+    cv_.notify_one();
+  }
+  // Posts `call` to the window's thread; false once the application is gone.
+  bool Post(std::function<void()> call) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!receiver_) return false;
+    QMetaObject::invokeMethod(receiver_, std::move(call), Qt::QueuedConnection);
+    return true;
+  }
+  // The object the answers are delivered to, made on the window's thread.
+  QObject* Target() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!receiver_ && QCoreApplication::instance()) {
+      receiver_ = new Receiver(QCoreApplication::instance(), this);
+    }
+    return receiver_;
+  }
 
-Printer::Printer(int dpi) {
-  const PrintModule& m = Printing();
-  if (m.open_default) printer_.reset(m.open_default(dpi));
-  // Printers but none the default: which one the user meant is not ours to guess.
-  if (!printer_) throw PrinterError(m.printer_count && m.printer_count() > 0 ? kNoDefault : kNoPrinter);
+ private:
+  class Receiver : public QObject {
+   public:
+    Receiver(QObject* parent, ServiceThread* owner) : QObject(parent), owner_(owner) {}
+    ~Receiver() override {
+      std::lock_guard<std::mutex> lock(owner_->m_);
+      owner_->receiver_ = nullptr;
+    }
+
+   private:
+    ServiceThread* owner_;
+  };
+
+  ~ServiceThread() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+      tasks_.clear();
+      cv_.notify_one();
+    }
+    // At most the question being asked: it ends within its bound.
+    if (thread_.joinable()) thread_.join();
+  }
+  void Loop() {
+    for (;;) {
+      std::function<std::function<void()>()> work;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
+        if (stop_) return;
+        work = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      Post(work());
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<std::function<void()>()>> tasks_;
+  std::thread thread_;
+  QObject* receiver_ = nullptr;
+  bool stop_ = false;
+};
+
+// Asks the print service on its thread and hands the answer to `done` on the
+// window's thread; when none came within the bound (and a little more for the
+// module to give up), `done` gets `silent` instead and a later answer is
+// dropped. Either way `done` runs as a call of its own, never inside a timer's.
+template <class Answer>
+void AskService(std::function<Answer()> ask, Answer silent, std::function<void(Answer)> done) {
+  ServiceThread& t = ServiceThread::Get();
+  QObject* receiver = t.Target();
+  if (!receiver) {  // no event loop, and no window to keep answering
+    done(ask());
+    return;
+  }
+  auto answered = std::make_shared<bool>(false);
+  auto deliver = [answered, done](Answer a) {
+    if (*answered) return;
+    *answered = true;
+    done(std::move(a));
+  };
+  t.Run([ask = std::move(ask), deliver]() -> std::function<void()> {
+    Answer a = ask();
+    return [deliver, a = std::move(a)] { deliver(a); };
+  });
+  const int backstop = PrintServiceBound() + PrintServiceBound() / 2 + 500;
+  QTimer::singleShot(backstop, receiver, [receiver, deliver, silent = std::move(silent)] {
+    QMetaObject::invokeMethod(receiver, [deliver, silent] { deliver(silent); }, Qt::QueuedConnection);
+  });
 }
 
-Printer::Printer(const QString& pdf_file, int dpi) {
-  const PrintModule& m = Printing();
-  if (!m.open_pdf) throw PrinterError(kNoPrinter);
-  printer_.reset(m.open_pdf(pdf_file.toUtf8().constData(), dpi));
+struct Found {
+  int status = baxprint::kNoAnswer;
+  baxprint::Queue queue;
+};
+
+struct Taken {
+  int status = baxprint::kNoAnswer;
+  baxprint::Job job;
+};
+
+QPageLayout Sheet(const baxprint::Queue& q) {
+  const QPageSize size(QSizeF(q.width_mm, q.length_mm), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+  return QPageLayout(size, QPageLayout::Portrait, QMarginsF(q.left_mm, q.top_mm, q.right_mm, q.bottom_mm),
+                     QPageLayout::Millimeter, QMarginsF());
+}
+
+// A file of its own for each job, until the spooler has it.
+QString NewSpoolFile() {
+  QTemporaryFile f(QDir(QDir::tempPath()).filePath(QStringLiteral("veybax-print-XXXXXX.pdf")));
+  f.setAutoRemove(false);
+  if (!f.open()) throw PrinterError(kNotStarted);
+  return f.fileName();
+}
+
+// A printer's queue: the pages go to a file, and the file to the queue.
+class QueuePrinter : public Printer {
+ public:
+  QueuePrinter(const baxprint::Queue& queue, const QString& file)
+      : Printer(file, Sheet(queue), kPrintDpi), queue_(queue), file_(file) {}
+  ~QueuePrinter() override {
+    if (!file_.isEmpty()) QFile::remove(file_);
+  }
+  QString QueueName() const override { return QString::fromStdString(queue_.name); }
+  void BeginDoc(const QString& title) override {
+    if (file_.isEmpty()) {
+      file_ = NewSpoolFile();
+      Reopen(file_);
+    }
+    Printer::BeginDoc(title);
+  }
+  void Submit(std::function<void(const PrintOutcome&)> done) override {
+    if (InDoc()) EndDoc();
+    const PrintModule& m = Printing();
+    if (Pages() == 0 || file_.isEmpty() || !m.submit) {
+      done(Pages() == 0 ? PrintOutcome{} : PrintOutcome{PrintOutcome::kFailed, kNotEnded});
+      return;
+    }
+    // The file is the question's now: it is removed once the spooler has it.
+    const std::string file = QFile::encodeName(file_).toStdString();
+    file_.clear();
+    const int bound = PrintServiceBound();
+    std::function<Taken()> ask = [submit = m.submit, queue = queue_, file, title = Title().toUtf8().toStdString(),
+                                  bound] {
+      Taken t;
+      t.status = submit(bound, &queue, file.c_str(), title.c_str(), &t.job);
+      std::remove(file.c_str());
+      return t;
+    };
+    AskService<Taken>(std::move(ask), Taken{}, [done](Taken t) {
+      switch (t.status) {
+        case baxprint::kDone:
+          if (t.job.held)
+            done({PrintOutcome::kHeld, WithReason(Kr(kHeld), t.job.reason)});
+          else
+            done({});
+          break;
+        case baxprint::kNoAnswer: done({PrintOutcome::kFailed, Kr(kSilentJob)}); break;
+        default: done({PrintOutcome::kFailed, WithReason(kNotEnded, t.job.reason)}); break;
+      }
+    });
+  }
+
+ private:
+  baxprint::Queue queue_;
+  QString file_;  // empty once handed on
+};
+
+Printer* g_current = nullptr;
+
+}  // namespace
+
+struct Printer::Pdf {
+  QString file;
+  QPageLayout layout;
+  int dpi = kPrintDpi;
+  std::unique_ptr<QPdfWriter> writer;
+  void Make() {
+    writer = std::make_unique<QPdfWriter>(file);
+    writer->setResolution(dpi);
+    writer->setPageLayout(layout);
+    writer->setCreator(QStringLiteral("VeyBax"));
+  }
+};
+
+Printer::Printer(const QString& pdf_file, int dpi)
+    : Printer(pdf_file,
+              QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter,
+                          QMarginsF()),
+              dpi) {}
+
+Printer::Printer(const QString& file, const QPageLayout& layout, int dpi) : pdf_(std::make_unique<Pdf>()) {
+  pdf_->file = file;
+  pdf_->layout = layout;
+  pdf_->dpi = dpi;
+  pdf_->Make();
 }
 
 Printer::~Printer() {
   if (painter_ && painter_->isActive()) painter_->end();
 }
 
-int Printer::DpiX() const { return printer_->logicalDpiX(); }
-int Printer::DpiY() const { return printer_->logicalDpiY(); }
-int Printer::PageWidth() const { return printer_->width(); }
-int Printer::PageHeight() const { return printer_->height(); }
+void Printer::Reopen(const QString& file) {
+  pdf_->file = file;
+  pdf_->Make();
+}
+
+int Printer::DpiX() const { return pdf_->writer->logicalDpiX(); }
+int Printer::DpiY() const { return pdf_->writer->logicalDpiY(); }
+int Printer::PageWidth() const { return pdf_->writer->width(); }
+int Printer::PageHeight() const { return pdf_->writer->height(); }
+double Printer::SheetWidthMm() const { return pdf_->layout.fullRect(QPageLayout::Millimeter).width(); }
+double Printer::SheetHeightMm() const { return pdf_->layout.fullRect(QPageLayout::Millimeter).height(); }
+QPagedPaintDevice& Printer::Device() { return *pdf_->writer; }
 
 void Printer::BeginDoc(const QString& title) {
   if (in_doc_) EndDoc();
-  Resident().set_doc_name(printer_.get(), title.toUtf8().constData());
+  // Each job writes its file anew.
+  if (painter_) painter_.reset();
+  pdf_->Make();
+  pdf_->writer->setTitle(title);
+  title_ = title;
   in_doc_ = true;
   pages_ = 0;
 }
@@ -100,7 +328,7 @@ QPainter& Printer::Canvas() {
   if (!in_doc_) throw PrinterError(kNoJob);
   if (!painter_) painter_ = std::make_unique<QPainter>();
   if (!painter_->isActive()) {
-    if (!painter_->begin(printer_.get())) throw PrinterError(kNotStarted);
+    if (!painter_->begin(pdf_->writer.get())) throw PrinterError(kNotStarted);
     pages_ = 1;
   }
   return *painter_;
@@ -108,7 +336,7 @@ QPainter& Printer::Canvas() {
 
 void Printer::NewPage() {
   if (!in_doc_ || !painter_ || !painter_->isActive()) return;
-  if (!printer_->newPage()) throw PrinterError(kNoNewPage);
+  if (!pdf_->writer->newPage()) throw PrinterError(kNoNewPage);
   ++pages_;
 }
 
@@ -116,21 +344,55 @@ void Printer::EndDoc() {
   if (!in_doc_) return;
   in_doc_ = false;
   if (!painter_ || !painter_->isActive()) return;
-  // A job the spooler did not take (a queue that refuses jobs, a printer gone
-  // since the job began) is reported, never lost without a word.
-  if (!painter_->end() || !Resident().submit(printer_.get())) throw PrinterError(kNotEnded);
+  if (!painter_->end()) throw PrinterError(kNotEnded);
 }
 
-namespace {
-Printer* g_current = nullptr;
-}  // namespace
+void Printer::Submit(std::function<void(const PrintOutcome&)> done) {
+  if (in_doc_) EndDoc();
+  done({});
+}
 
-std::shared_ptr<Printer> CurrentPrinter() {
+void FindPrinter(PrinterFound found) {
   // An installed printer stays its owner's.
-  if (g_current) return std::shared_ptr<Printer>(std::shared_ptr<Printer>(), g_current);
-  return std::make_shared<Printer>();
+  if (g_current) {
+    found(std::shared_ptr<Printer>(std::shared_ptr<Printer>(), g_current), {});
+    return;
+  }
+  const PrintModule& m = Printing();
+  if (!m.find) {
+    found(nullptr, kNoPrinter);
+    return;
+  }
+  const int bound = PrintServiceBound();
+  std::function<Found()> ask = [find = m.find, bound] {
+    Found f;
+    f.status = find(bound, &f.queue);
+    return f;
+  };
+  AskService<Found>(std::move(ask), Found{}, [found](Found f) {
+    switch (f.status) {
+      case baxprint::kDone: {
+        std::shared_ptr<Printer> printer;
+        try {
+          printer = std::make_shared<QueuePrinter>(f.queue, NewSpoolFile());
+        } catch (const PrinterError& e) {
+          found(nullptr, e.what());
+          return;
+        }
+        found(std::move(printer), {});
+        return;
+      }
+      // Printers but none the default: which one the user meant is not ours to guess.
+      case baxprint::kNoDefault: found(nullptr, kNoDefault); return;
+      case baxprint::kNoPrinter: found(nullptr, kNoPrinter); return;
+      default: found(nullptr, Kr(kSilentLookup)); return;
+    }
+  });
 }
 
 void SetCurrentPrinter(Printer* printer) { g_current = printer; }
+
+int PrintServiceBound() { return g_bound_ms; }
+void SetPrintServiceBound(int ms) { g_bound_ms = ms > 0 ? ms : kDefaultBoundMs; }
 
 }  // namespace platform

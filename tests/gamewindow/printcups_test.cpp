@@ -94,7 +94,9 @@ bool ScriptQueues() {
 }
 
 // Holds a queue's jobs (the queue stops) or lets them print.
-bool Hold(const QString& queue, bool hold) { return !Cups(hold ? "cupsdisable" : "cupsenable", {queue}).isNull(); }
+bool Hold(const QString& queue, bool hold) {
+  return !(hold ? Cups("cupsdisable", {"-r", "held by the test", queue}) : Cups("cupsenable", {queue})).isNull();
+}
 
 // A queue's output file once it is a whole PDF, moved to `keep`. The scheduler
 // writes it after the client has handed the job over; the wait is on the file
@@ -179,7 +181,10 @@ class CupsPrint : public ::testing::Test {
       return platform::kMrOk;
     });
     form->RecordViewCommand(4, 24);
+    Done();
   }
+  // The print command is over: the service answered, or the bound ran out.
+  static void Done() { ASSERT_TRUE(platform::Until([] { return !Printing; }, 30000)); }
 
   QString Keep(const std::string& name) { return PdfPath("cups_" + name); }
 };
@@ -214,6 +219,10 @@ TEST_F(CupsPrint, PrintsOnTheDefaultPrinterOfTheMoment) {
   Print(Whole, &shown);
   EXPECT_EQ(shown, (QStringList{"210", "297", "21.00", "16.80", "7.77"}));
   ASSERT_TRUE(ui->errors.empty()) << ui->errors.front().toStdString();
+  // The user is told that the job waits, with the queue's own words.
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_TRUE(ui->messages[0].startsWith(QStringLiteral("프린터가 멈춰 있어"))) << ui->messages[0].toStdString();
+  EXPECT_TRUE(ui->messages[0].contains(QStringLiteral("held by the test"))) << ui->messages[0].toStdString();
   EXPECT_EQ(Jobs("first", "not-completed", "job-name"), QStringList{"VeyBax Gibo"});
   ASSERT_TRUE(Hold("first", false));
   const QString whole = Keep("whole");
@@ -285,6 +294,7 @@ TEST_F(CupsPrint, PrintsOnTheDefaultPrinterOfTheMoment) {
     ui->errors.clear();
     const size_t dialogs = ui->shown.size();
     form->RecordViewCommand(4, 24);  // a dialog would be cancelled
+    Done();
     ASSERT_EQ(ui->errors.size(), 1u);
     EXPECT_EQ(ui->errors[0], c.error);
     EXPECT_EQ(ui->shown.size(), dialogs);
@@ -343,9 +353,12 @@ TEST_F(CupsPrint, AJobTheSpoolerDidNotTakeIsReported) {
   const struct {
     const char* name;
     std::function<void()> before, whileOpen;
+    QString reason;  // the service's words, under ours
   } cases[] = {
-      {"refusing queue", [] { ASSERT_FALSE(Cups("cupsreject", {"first"}).isNull()); }, [] {}},
-      {"default removed", [] {}, [] { ASSERT_TRUE(RemoveQueue("first")); }},
+      {"refusing queue", [] { ASSERT_FALSE(Cups("cupsreject", {"-r", "out of paper (test)", "first"}).isNull()); },
+       [] {}, QStringLiteral("out of paper (test)")},
+      {"default removed", [] {}, [] { ASSERT_TRUE(RemoveQueue("first")); },
+       QStringLiteral("The printer or class does not exist.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,7 +371,8 @@ TEST_F(CupsPrint, AJobTheSpoolerDidNotTakeIsReported) {
       f.rbTotal->click();
     });
     ASSERT_EQ(ui->errors.size(), 1u);
-    EXPECT_EQ(ui->errors[0], QStringLiteral("프린터가 인쇄를 마치지 못했습니다."));
+    EXPECT_EQ(ui->errors[0], QStringLiteral("프린터가 인쇄를 마치지 못했습니다.\n") + c.reason)
+        << ui->errors[0].toStdString();
     EXPECT_FALSE(Printing);
     EXPECT_EQ(form->MainSB->Text(0), "1");
     if (QueueNames().contains("first")) {

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <set>
 
 #include "foundation/baxglobal.h"
@@ -14,6 +14,7 @@
 #include "platform/codec.h"
 #include "platform/printer.h"
 #include "printtest_util.h"
+#include "tests/platform/until.h"
 
 namespace bax {
 namespace {
@@ -499,13 +500,12 @@ TEST_F(PrintPagesTest, PrinterFailureEndsTheJobAndResetsTheState) {
   TroublePrinter printer(pdf, 600);
   printer.onNewPage = [] { throw platform::PrinterError("paper jam"); };
   auto list = RecordOf(RandomGame(120, 3));
-  EXPECT_THROW(Print(printer, list.get(), 0,
-                     [](TKervForm& f) {
-                       f.rbSplit->click();
-                       f.edDNum->setText("50");
-                       f.cbNDiv->setCurrentIndex(0);
-                     }),
-               platform::PrinterError);
+  Print(printer, list.get(), 0, [](TKervForm& f) {
+    f.rbSplit->click();
+    f.edDNum->setText("50");
+    f.cbNDiv->setCurrentIndex(0);
+  });
+  EXPECT_EQ(ui->errors, std::vector<QString>{"paper jam"});
   EXPECT_FALSE(Printing);
   EXPECT_FALSE(printer.InDoc());
   ASSERT_FALSE(status.empty());
@@ -541,12 +541,22 @@ TEST_F(PrintPagesTest, APrintWhilePrintingIsRefused) {
   EXPECT_FALSE(Printing);
 }
 
-TEST_F(PrintPagesTest, NoPrinterRaisesBeforeTheDialog) {
-  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+// A machine with no print service has no printer: the box says so before
+// the dialog, once the look-up has come back.
+TEST_F(PrintPagesTest, NoPrinterIsToldBeforeTheDialog) {
+  QTemporaryDir dir;
+  const QByteArray server = qgetenv("CUPS_SERVER");
+  qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath("no-such-service.sock")));
   TPrintSource src;
-  EXPECT_THROW(PrintRecord(src), platform::PrinterError);
+  src.SetStatusText = [this](const std::string& t) { status.push_back(t); };
+  PrintRecord(src);
+  EXPECT_TRUE(platform::Until([] { return !Printing; }, 20000));
+  if (server.isNull())
+    qunsetenv("CUPS_SERVER");
+  else
+    qputenv("CUPS_SERVER", server);
+  EXPECT_EQ(ui->errors, std::vector<QString>{QStringLiteral("설치된 프린터가 없습니다.")});
   EXPECT_TRUE(ui->shown.empty());
-  EXPECT_FALSE(Printing);
 }
 
 }  // namespace
