@@ -139,23 +139,19 @@ int LineStep(QPainter& DC) {
   return fm.height() + std::max(fm.leading(), fm.height() / 5);
 }
 
-int DrawTextLines(QPainter& DC, const QRect& Box, const QString& Text) {
-  const QFontMetrics fm(DC.font(), DC.device());
-  const int step = LineStep(DC);
+QStringList TextLines(const QString& Text) {
   QStringList lines = QString(Text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
   while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-  // Lines whose whole height is inside the box.
-  int fit = 0;
-  while (fit < lines.size() && (fit * step) + fm.height() <= Box.height()) ++fit;
-  if (fit < lines.size() && fit > 0) {
-    QString& last = lines[fit - 1];
-    const QString mark = QString::fromUtf16(kMoreMark);
-    while (!last.isEmpty() && fm.horizontalAdvance(last + mark) > Box.width()) last.chop(1);
-    last += mark;
-  }
-  for (int i = 0; i < fit; ++i)
-    DrawTextAt(DC, Box.left(), Box.top() + i * step, lines[i], THAlign::Left, TVAlign::Top);
-  return fit;
+  return lines;
+}
+
+int DrawTextLines(QPainter& DC, const QRect& Box, const QStringList& Lines, int First) {
+  const QFontMetrics fm(DC.font(), DC.device());
+  const int step = LineStep(DC);
+  int i = std::max(First, 0);
+  for (int row = 0; i < Lines.size() && row * step + fm.height() <= Box.height(); ++i, ++row)
+    DrawTextAt(DC, Box.left(), Box.top() + row * step, Lines[i], THAlign::Left, TVAlign::Top);
+  return i;
 }
 
 void DrawTextAt(QPainter& DC, int X, int Y, const QString& Text, THAlign H, TVAlign V) {

@@ -423,31 +423,51 @@ TEST_F(PrintPagesTest, CommentaryLinesKeepTheFaceLineSpacing) {
     EXPECT_NEAR(bands[i].first - bands[i - 1].first, bands[i - 1].first - bands[i - 2].first, 2) << i;
 }
 
-TEST_F(PrintPagesTest, ALongCommentaryEndsWithWholeLinesAndAMark) {
-  const QString pdf = PdfPath("commentary_long");
-  platform::Printer printer(pdf, 600);
-  auto list = RecordOf({{4, 4}, {16, 16}, {16, 4}});
-  std::string line = HangulCommentary(3000);
-  ASSERT_GE(platform::Cp949ToUnicode(line).size(), 10000);
-  list->AddLine(line);
-  Print(printer, list.get(), 0, [](TKervForm& f) { f.rbAHelp->click(); });
-  ASSERT_EQ(PdfPages(pdf), 1);
-  // Below the box the column stays white down to the page's lower half.
-  const QImage img = PdfRaster(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, kRefBoxBottom - kRefBoxTop + 600),
-                               QString::fromUtf8(BAX_BIN_DIR "/print_commentary_long"));
-  const auto bands = InkBands(img);
-  ASSERT_GE(bands.size(), 10u);
-  EXPECT_LE(bands.back().second, kRefBoxBottom - kRefBoxTop);
-  // Every line of words is whole: as tall as the others.
-  const int height = bands[3].second - bands[3].first;
-  EXPECT_GE(height, 60);
-  for (size_t i = 3; i < bands.size(); ++i) EXPECT_NEAR(bands[i].second - bands[i].first, height, 6) << "line " << i;
-  // The last line says that the text goes on.
-  const QString text = PdfText(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, kRefBoxBottom - kRefBoxTop));
-  const QStringList lines = text.trimmed().split('\n');
-  EXPECT_TRUE(lines.back().trimmed().endsWith(QChar(0x2026))) << lines.back().toStdString();
-  EXPECT_EQ(text.count(QChar(0x2026)), 1);
-  EXPECT_FALSE(Shows(text, ":: writer"));
+// Every commentary is printed whole: its text uses the column down to its
+// part of the page, then goes on over the next pages, as the notes do.
+TEST_F(PrintPagesTest, ALongCommentaryIsPrintedWhole) {
+  const struct {
+    const char* name;
+    int words;   // of HangulCommentary
+    bool second;  // another commentary shares the page
+    int pages;
+  } cases[] = {
+      {"a page's half of it", 96, true, 1},  // about 320 characters: more than the box beside the board
+      {"many pages of it", 3000, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = PdfPath(std::string("commentary_whole_") + (c.second ? "half" : "pages"));
+    platform::Printer printer(pdf, 600);
+    auto list = RecordOf({{4, 4}, {16, 16}, {16, 4}});
+    list->AddLine(HangulCommentary(c.words));
+    if (c.second) list->AddLine("VHAD" + std::string("AB") + "EE\\#AA\\#second");
+    Print(printer, list.get(), 0, [](TKervForm& f) { f.rbAHelp->click(); });
+    const int pages = PdfPages(pdf);
+    if (c.pages) {
+      EXPECT_EQ(pages, c.pages);
+    } else {
+      EXPECT_GT(pages, 5);
+    }
+    QString all;
+    for (int p = 1; p <= pages; ++p) all += PdfText(pdf, p);
+    // Every word (a word may be split over two pages; its syllables are not),
+    // the author line once, and no mark of a cut.
+    EXPECT_EQ(all.count(QStringLiteral("끊")), c.words / 6);
+    EXPECT_EQ(Squeezed(all).count(QStringLiteral("::writer")), 1);
+    EXPECT_FALSE(all.contains(QChar(0x2026)));
+    // Page 1's column runs on below the board, its lines whole: as tall as the others.
+    const int bottom = c.second ? kRefT + (7016 - 2 * kRefT) / 2 : 7016 - kRefT;
+    const QImage img = PdfRaster(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, bottom - kRefBoxTop),
+                                 QString::fromUtf8(BAX_BIN_DIR "/print_commentary_whole"));
+    const auto bands = InkBands(img);
+    ASSERT_GE(bands.size(), 10u);
+    EXPECT_GT(bands.back().second, kRefBoxBottom - kRefBoxTop);
+    const int height = bands[3].second - bands[3].first;
+    EXPECT_GE(height, 60);
+    for (size_t i = 3; i + 1 < bands.size(); ++i)
+      EXPECT_NEAR(bands[i].second - bands[i].first, height, 6) << "line " << i;
+  }
 }
 
 TEST_F(PrintPagesTest, AShortRecordKeepsTheChosenMovesPerFigure) {
