@@ -161,18 +161,19 @@ TEST_F(PrintPagesTest, ALongGamesNotesGoOnOverTheNextPage) {
 
 // Titles and header lines of any length stay between the left and right margins.
 TEST_F(PrintPagesTest, LongTitlesStayInsideTheMargins) {
-  const std::string longTitle(60, 'W'), endless(400, 'W');
+  const std::string longTitle(60, 'W'), longer(130, 'W'), endless(400, 'W');
   const struct {
     const char* name;
     std::string title, black;
     bool whole;  // the title shows whole (set smaller), else it is cut with a mark
   } cases[] = {
       {"fits smaller", longTitle, "Black", true},
+      {"fits smaller still", longer, "Black", true},  // more than half again the line at the text's size
       {"cut", endless, std::string(300, 'B'), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString pdf = PdfPath(std::string("title_") + (c.whole ? "smaller" : "cut"));
+    const QString pdf = PdfPath(std::string("title_") + std::to_string(c.title.size()));
     platform::Printer printer(pdf, 600);
     auto list = RecordOf(RandomGame(20, 3), c.black + "\\#White\\#AAAG\\#2026-12-15\\#" + c.title + "\\#Result\\#");
     Print(printer, list.get(), 0, [](TKervForm& f) { f.rbTotal->click(); });
@@ -190,6 +191,29 @@ TEST_F(PrintPagesTest, LongTitlesStayInsideTheMargins) {
       EXPECT_TRUE(title.endsWith(QChar(0x2026))) << title.toStdString();
       EXPECT_GT(title.size(), 40);
     }
+  }
+}
+
+// The page head keeps the date and the file name's end: a long name is set
+// smaller first, then cut in its middle.
+TEST_F(PrintPagesTest, ALongFileNameKeepsItsEndInThePageHead) {
+  for (int length : {120, 400}) {
+    SCOPED_TRACE(length);
+    RecordFileName = "/home/player/gibo/" + std::string(length, 'm') + "_end.bax";
+    const QString pdf = PdfPath("head_" + std::to_string(length));
+    platform::Printer printer(pdf, 600);
+    auto list = RecordOf(RandomGame(20, 3));
+    Print(printer, list.get(), 0, [](TKervForm& f) { f.rbTotal->click(); });
+    ASSERT_EQ(PdfPages(pdf), 1);
+    const QString head = Squeezed(PdfText(pdf, 1, QRect(0, 0, printer.PageWidth(), 500)));
+    EXPECT_TRUE(head.endsWith(QStringLiteral("_end.bax"))) << head.toStdString();
+    EXPECT_TRUE(head.contains(QStringLiteral("21:30:05"))) << head.toStdString();
+    EXPECT_TRUE(head.startsWith(QStringLiteral("총보:1~20"))) << head.toStdString();
+    if (length == 120) {
+      EXPECT_TRUE(head.contains(QString(length, 'm'))) << head.toStdString();
+    }
+    // Nothing of it past the bar's end (but for an italic glyph's lean).
+    EXPECT_EQ(Dark(pdf, 1, QRect(printer.PageWidth() - 195, 0, 195, 500), "head_right"), 0);
   }
 }
 
