@@ -328,13 +328,19 @@ TEST_F(Commentary, DeletingAReceivedCommentaryKeepsTheRecord) {
   EXPECT_EQ(form->Board.GetMoveCount(), 30);
 }
 
-// A printer that looks at the window while a page is drawn.
+// A printer that looks at the window while a page is drawn, and whose queue
+// answers when the test says so.
 struct TWatchingPrinter : platform::Printer {
   using platform::Printer::Printer;
   std::function<void()> onPage;
+  std::function<void(const platform::PrintOutcome&)> answer;  // the queue's answer, waiting
   QPainter& Canvas() override {
     if (onPage) onPage();
     return platform::Printer::Canvas();
+  }
+  void Submit(std::function<void(const platform::PrintOutcome&)> done) override {
+    EndDoc();
+    answer = std::move(done);
   }
 };
 
@@ -355,10 +361,21 @@ TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
   });
   form->RecordViewCommand(4, 24);
   platform::SetCurrentPrinter(nullptr);
-  EXPECT_EQ(during, platform::Utf8ToCp949("기보 인쇄중..."));
+  const std::string printing = platform::Utf8ToCp949("기보 인쇄중...");
+  EXPECT_EQ(during, printing);
+  // Until the queue has the job the panel says so, wide enough to be read.
+  ASSERT_TRUE(printer.answer);
+  EXPECT_TRUE(Printing);
+  EXPECT_EQ(form->MainSB->Text(0), printing);
+  EXPECT_GE(form->MainSB->PanelWidth(0), form->MainSB->TextWidth(printing) + TBaxStatusBar::kTextFrame);
+  form->resize(700, 519);  // and keeps it when the window is resized
+  QCoreApplication::sendPostedEvents();
+  EXPECT_GE(form->MainSB->PanelWidth(0), form->MainSB->TextWidth(printing) + TBaxStatusBar::kTextFrame);
+  printer.answer({});
   EXPECT_FALSE(Printing);
   // The panel is the first chat-macro key again.
   EXPECT_EQ(form->MainSB->Text(0), "1");
+  EXPECT_EQ(form->MainSB->PanelWidth(0), 21);
   EXPECT_EQ(printtest::PdfPages(pdf), 1);
   EXPECT_TRUE(printtest::Shows(printtest::PdfText(pdf, 1), QStringLiteral("[30 번째 수에 대한 참고도]")));
 }
