@@ -96,75 +96,81 @@ class ServiceThread {
   }
   // Runs `work` there; the call it gives back runs on the window's thread.
   void Run(std::function<std::function<void()>()> work) {
-    std::lock_guard<std::mutex> lock(m_);
-    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
-    tasks_.push_back(std::move(work));
-    cv_.notify_one();
-  }
-  // Posts `call` to the window's thread; false once the application is gone.
-  bool Post(std::function<void()> call) {
-    std::lock_guard<std::mutex> lock(m_);
-    if (!receiver_) return false;
-    QMetaObject::invokeMethod(receiver_, std::move(call), Qt::QueuedConnection);
-    return true;
+    std::lock_guard<std::mutex> lock(state_->m);
+    if (!thread_.joinable()) thread_ = std::thread([state = state_] { Loop(state); });
+    state_->tasks.push_back(std::move(work));
+    state_->cv.notify_one();
   }
   // The object the answers are delivered to, made on the window's thread.
   QObject* Target() {
-    std::lock_guard<std::mutex> lock(m_);
-    if (!receiver_ && QCoreApplication::instance()) {
-      receiver_ = new Receiver(QCoreApplication::instance(), this);
-    }
-    return receiver_;
+    std::lock_guard<std::mutex> lock(state_->m);
+    if (!state_->receiver && QCoreApplication::instance())
+      state_->receiver = new Receiver(QCoreApplication::instance(), state_);
+    return state_->receiver;
   }
 
  private:
+  struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::function<std::function<void()>()>> tasks;
+    QObject* receiver = nullptr;
+    bool stop = false, busy = false;
+  };
   class Receiver : public QObject {
    public:
-    Receiver(QObject* parent, ServiceThread* owner) : QObject(parent), owner_(owner) {}
+    Receiver(QObject* parent, std::shared_ptr<State> state) : QObject(parent), state_(std::move(state)) {}
     ~Receiver() override {
-      std::lock_guard<std::mutex> lock(owner_->m_);
-      owner_->receiver_ = nullptr;
+      std::lock_guard<std::mutex> lock(state_->m);
+      state_->receiver = nullptr;
     }
 
    private:
-    ServiceThread* owner_;
+    std::shared_ptr<State> state_;
   };
 
   ~ServiceThread() {
+    bool busy;
     {
-      std::lock_guard<std::mutex> lock(m_);
-      stop_ = true;
-      tasks_.clear();
-      cv_.notify_one();
+      std::lock_guard<std::mutex> lock(state_->m);
+      state_->stop = true;
+      state_->tasks.clear();
+      busy = state_->busy;
+      state_->cv.notify_one();
     }
-    // At most the question being asked: it ends within its bound.
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) return;
+    // The program's end does not wait on a service that does not answer: the
+    // question being asked ends on its own, its answer dropped.
+    if (busy)
+      thread_.detach();
+    else
+      thread_.join();
   }
-  void Loop() {
+  static void Loop(const std::shared_ptr<State>& state) {
     for (;;) {
       std::function<std::function<void()>()> work;
       {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-        if (stop_) return;
-        work = std::move(tasks_.front());
-        tasks_.pop_front();
+        std::unique_lock<std::mutex> lock(state->m);
+        state->busy = false;
+        state->cv.wait(lock, [&] { return state->stop || !state->tasks.empty(); });
+        if (state->stop) return;
+        work = std::move(state->tasks.front());
+        state->tasks.pop_front();
+        state->busy = true;
       }
-      Post(work());
+      std::function<void()> answer = work();
+      std::lock_guard<std::mutex> lock(state->m);
+      if (state->receiver) QMetaObject::invokeMethod(state->receiver, std::move(answer), Qt::QueuedConnection);
     }
   }
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::function<std::function<void()>()>> tasks_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   std::thread thread_;
-  QObject* receiver_ = nullptr;
-  bool stop_ = false;
 };
 
 // Asks the print service on its thread and hands the answer to `done` on the
-// window's thread; when none came within the bound (and a little more for the
-// module to give up), `done` gets `silent` instead and a later answer is
-// dropped. Either way `done` runs as a call of its own, never inside a timer's.
+// window's thread; when none came within the bound (libcups may go on past
+// it, retrying), `done` gets `silent` instead and a later answer is dropped.
+// Either way `done` runs as a call of its own, never inside a timer's.
 template <class Answer>
 void AskService(std::function<Answer()> ask, Answer silent, std::function<void(Answer)> done) {
   ServiceThread& t = ServiceThread::Get();
@@ -183,7 +189,7 @@ void AskService(std::function<Answer()> ask, Answer silent, std::function<void(A
     Answer a = ask();
     return [deliver, a = std::move(a)] { deliver(a); };
   });
-  const int backstop = PrintServiceBound() + PrintServiceBound() / 2 + 500;
+  const int backstop = PrintServiceBound() + 500;
   QTimer::singleShot(backstop, receiver, [receiver, deliver, silent = std::move(silent)] {
     QMetaObject::invokeMethod(receiver, [deliver, silent] { deliver(silent); }, Qt::QueuedConnection);
   });
