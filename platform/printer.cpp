@@ -227,7 +227,6 @@ class QueuePrinter : public Printer {
   ~QueuePrinter() override {
     if (!file_.isEmpty()) QFile::remove(file_);
   }
-  QString QueueName() const override { return QString::fromStdString(queue_.name); }
   void BeginDoc(const QString& title) override {
     if (file_.isEmpty()) {
       file_ = NewSpoolFile();
@@ -315,8 +314,6 @@ int Printer::DpiX() const { return pdf_->writer->logicalDpiX(); }
 int Printer::DpiY() const { return pdf_->writer->logicalDpiY(); }
 int Printer::PageWidth() const { return pdf_->writer->width(); }
 int Printer::PageHeight() const { return pdf_->writer->height(); }
-double Printer::SheetWidthMm() const { return pdf_->layout.fullRect(QPageLayout::Millimeter).width(); }
-double Printer::SheetHeightMm() const { return pdf_->layout.fullRect(QPageLayout::Millimeter).height(); }
 QPagedPaintDevice& Printer::Device() { return *pdf_->writer; }
 
 void Printer::BeginDoc(const QString& title) {

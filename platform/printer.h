@@ -53,10 +53,6 @@ class Printer {
   int DpiY() const;
   int PageWidth() const;
   int PageHeight() const;
-  // The queue's name ("" for a PDF file) and the sheet's size in millimetres.
-  virtual QString QueueName() const { return {}; }
-  double SheetWidthMm() const;
-  double SheetHeightMm() const;
 
   virtual void BeginDoc(const QString& title);
   // The painter of the page being drawn; the first call of a job starts the

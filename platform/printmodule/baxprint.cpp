@@ -126,7 +126,7 @@ bool JobHeld(Service& s, int id) {
   return held;
 }
 
-// The sheet and resolution the queue prints with by default.
+// The sheet the queue prints on by default and the part of it it can print.
 void ReadSheet(Service& s, cups_dest_t* dest, baxprint::Queue& q) {
   http_t* http = s.Http();
   cups_dinfo_t* info = http ? cupsCopyDestInfo(http, dest) : nullptr;
@@ -145,15 +145,6 @@ void ReadSheet(Service& s, cups_dest_t* dest, baxprint::Queue& q) {
     const pwg_media_t* pwg = pwgMediaForSize(size.width, size.length);
     q.media = pwg && pwg->pwg ? pwg->pwg : size.media;
   }
-  if ((http = s.Http()))
-    if (ipp_attribute_t* r = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
-      ipp_res_t units;
-      int y = 0;
-      const int x = ippGetResolution(r, 0, &y, &units);
-      const double per_inch = units == IPP_RES_PER_CM ? 2.54 : 1.0;
-      q.dpi_x = static_cast<int>(x * per_inch + 0.5);
-      q.dpi_y = static_cast<int>(y * per_inch + 0.5);
-    }
   cupsFreeDestInfo(info);
 }
 

@@ -24,7 +24,6 @@ struct Queue {
   double width_mm = 210, length_mm = 297;
   // What the printer cannot print at each edge.
   double left_mm = 0, top_mm = 0, right_mm = 0, bottom_mm = 0;
-  int dpi_x = 0, dpi_y = 0;  // the printer's own resolution; 0 when it did not say
   // The options a job for this queue carries: the queue's defaults and what
   // the user saved for it (copies, sides ...), as the lp command passes them.
   std::vector<std::pair<std::string, std::string>> options;
