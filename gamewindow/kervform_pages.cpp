@@ -2,6 +2,7 @@
 // in printer pixels.
 #include <QPainter>
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "foundation/baxstatus.h"
@@ -102,11 +103,11 @@ void DrawCarried(QPainter& dc, const std::vector<TCarry>& figures, const std::fu
   }
 }
 
-// A figure whose neighbour below has no figure on this page owns that part
-// too: its notes and text use it before they go on over a new sheet.
-template <size_t N>
-void TakeEmptyBelow(std::array<TPlace, N>& at, int columns, int rows, const std::function<bool(int)>& present) {
-  for (int k = 0; k < columns * (rows - 1); ++k)
+// A page of two rows of figures: a figure of the upper row whose neighbour
+// below has no figure on this page owns that part too, so that its notes and
+// text use it before they go on over a new sheet.
+void TakeEmptyBelow(std::span<TPlace> at, int columns, const std::function<bool(int)>& present) {
+  for (int k = 0; k < columns && k + columns < static_cast<int>(at.size()); ++k)
     if (present(k) && !present(k + columns)) at[k].area.bottom = at[k + columns].area.bottom;
 }
 
@@ -230,7 +231,7 @@ void TKervForm::PrintSplitPage(int PerPage, int First, const TFigureSlots& Slots
   const int figures = PerPage >= 4 ? 4 : PerPage == 2 ? 2 : 1;
   std::array<TPlace, 4> at = SplitPlaces(figures, PrintOptionInfo.gogrid, W, H, T, L);
   if (figures > 1)
-    TakeEmptyBelow(at, figures / 2, 2, [&](int k) { return k < figures && Slots[k].BoardGrid != nullptr; });
+    TakeEmptyBelow(std::span(at).first(figures), figures / 2, [&](int k) { return Slots[k].BoardGrid != nullptr; });
   const int points = figures == 1 ? 14 : figures == 2 ? 11 : 10;
   dc.save();
   dc.setFont(LFontDesc(kPrintFace, points).MakeFont(*dc.device()));
@@ -274,7 +275,7 @@ void TKervForm::PrintReferencePage(const TFigureSlots& Slots) {
     p.notesY = p.y + 19 * cell + p.notesCell;
     p.area = k == 0 ? TArea{L, T, W - L, mid} : TArea{L, mid, W - L, H - T};
   }
-  TakeEmptyBelow(at, 1, 2, [&](int k) { return Slots[k].BoardGrid != nullptr; });
+  TakeEmptyBelow(at, 1, [&](int k) { return Slots[k].BoardGrid != nullptr; });
   const QFont font = LFontDesc(kPrintFace, 11).MakeFont(*dc.device());
   dc.save();
   dc.setFont(font);
