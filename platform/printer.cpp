@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -42,19 +41,20 @@ constexpr char kNotEnded[] =  // "프린터가 인쇄를 마치지 못했습니�
     "\xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xc0\xce\xbc\xe2\xb8\xa6 \xb8\xb6\xc4\xa1\xc1\xf6 "
     "\xb8\xf8\xc7\xdf\xbd\xc0\xb4\xcf\xb4\xd9.";
 
-// Texts of the print service's answers, CP949 once at first use.
-const std::string& Kr(const char* utf8) {
-  static std::mutex m;
-  static std::map<const char*, std::string> texts;
-  std::lock_guard<std::mutex> lock(m);
-  auto it = texts.find(utf8);
-  if (it == texts.end()) it = texts.emplace(utf8, Utf8ToCp949(utf8)).first;
-  return it->second;
+// Texts of the print service's answers, made CP949 once, on the window's thread.
+const std::string& SilentLookupText() {
+  static const std::string text = Utf8ToCp949("인쇄 서비스가 응답하지 않습니다. 잠시 후에 다시 시도하세요.");
+  return text;
 }
-constexpr char kSilentLookup[] = "인쇄 서비스가 응답하지 않습니다. 잠시 후에 다시 시도하세요.";
-constexpr char kSilentJob[] =
-    "인쇄 서비스가 응답하지 않습니다. 기보가 인쇄되지 않았을 수 있습니다. 잠시 후에 프린터의 대기열을 확인하세요.";
-constexpr char kHeld[] = "프린터가 멈춰 있어 기보가 인쇄되지 않고 대기열에서 기다립니다.";
+const std::string& SilentJobText() {
+  static const std::string text = Utf8ToCp949(
+      "인쇄 서비스가 응답하지 않습니다. 기보가 인쇄되지 않았을 수 있습니다. 잠시 후에 프린터의 대기열을 확인하세요.");
+  return text;
+}
+const std::string& HeldText() {
+  static const std::string text = Utf8ToCp949("프린터가 멈춰 있어 기보가 인쇄되지 않고 대기열에서 기다립니다.");
+  return text;
+}
 
 // A text of the service (UTF-8) on a line of its own under ours.
 std::string WithReason(const std::string& text, const std::string& utf8_reason) {
@@ -159,8 +159,13 @@ class ServiceThread {
         state->busy = true;
       }
       std::function<void()> answer = work();
+      // What the question holds (the printer it answers for) goes back with
+      // the answer, to be let go of on the window's thread.
       std::lock_guard<std::mutex> lock(state->m);
-      if (state->receiver) QMetaObject::invokeMethod(state->receiver, std::move(answer), Qt::QueuedConnection);
+      if (state->receiver)
+        QMetaObject::invokeMethod(
+            state->receiver, [answer = std::move(answer), work = std::move(work)] { answer(); },
+            Qt::QueuedConnection);
     }
   }
   std::shared_ptr<State> state_ = std::make_shared<State>();
@@ -225,6 +230,11 @@ class QueuePrinter : public Printer {
   QueuePrinter(const baxprint::Queue& queue, const QString& file)
       : Printer(file, Sheet(queue), kPrintDpi), queue_(queue), file_(file) {}
   ~QueuePrinter() override {
+    // A job left open is ended into its file first, and the file goes with it.
+    try {
+      EndDoc();
+    } catch (const PrinterError&) {
+    }
     if (!file_.isEmpty()) QFile::remove(file_);
   }
   void BeginDoc(const QString& title) override {
@@ -256,11 +266,11 @@ class QueuePrinter : public Printer {
       switch (t.status) {
         case baxprint::kDone:
           if (t.job.held)
-            done({PrintOutcome::kHeld, WithReason(Kr(kHeld), t.job.reason)});
+            done({PrintOutcome::kHeld, WithReason(HeldText(), t.job.reason)});
           else
             done({});
           break;
-        case baxprint::kNoAnswer: done({PrintOutcome::kFailed, Kr(kSilentJob)}); break;
+        case baxprint::kNoAnswer: done({PrintOutcome::kFailed, SilentJobText()}); break;
         default: done({PrintOutcome::kFailed, WithReason(kNotEnded, t.job.reason)}); break;
       }
     });
@@ -388,7 +398,7 @@ void FindPrinter(PrinterFound found) {
       // Printers but none the default: which one the user meant is not ours to guess.
       case baxprint::kNoDefault: found(nullptr, kNoDefault); return;
       case baxprint::kNoPrinter: found(nullptr, kNoPrinter); return;
-      default: found(nullptr, Kr(kSilentLookup)); return;
+      default: found(nullptr, SilentLookupText()); return;
     }
   });
 }
