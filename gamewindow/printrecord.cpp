@@ -175,22 +175,24 @@ void TPrintCommand::PrinterFound(const std::shared_ptr<platform::Printer>& print
   // No printer, or the service did not answer: the box says which before any dialog.
   if (!printer) return Fail(platform::Cp949ToUnicode(error));
   try {
-    TKervForm form(*printer, Owner);
-    form.SetRecordInfo(Moves.Count, Header);
-    if (platform::CurrentUi().Exec(form, "KervForm") != platform::kMrOk) return Finish();
-    Status(kPrinting);
-    Print(form);
+    {
+      TKervForm form(*printer, Owner);
+      form.SetRecordInfo(Moves.Count, Header);
+      if (platform::CurrentUi().Exec(form, "KervForm") != platform::kMrOk) return Finish();
+      Status(kPrinting);
+      Print(form);
+    }
+    // The panel says the print is on until the queue has the job.
+    printer->Submit([command = *this, printer](const platform::PrintOutcome& outcome) {
+      command.Finish();
+      if (outcome.kind == platform::PrintOutcome::kFailed)
+        platform::CurrentUi().ShowError(platform::Cp949ToUnicode(outcome.text));
+      else if (outcome.kind == platform::PrintOutcome::kHeld)
+        platform::CurrentUi().ShowMessage(platform::Cp949ToUnicode(outcome.text));
+    });
   } catch (const std::exception& e) {
     return Fail(ErrorText(e));
   }
-  // The panel says the print is on until the queue has the job.
-  printer->Submit([command = *this, printer](const platform::PrintOutcome& outcome) {
-    command.Finish();
-    if (outcome.kind == platform::PrintOutcome::kFailed)
-      platform::CurrentUi().ShowError(platform::Cp949ToUnicode(outcome.text));
-    else if (outcome.kind == platform::PrintOutcome::kHeld)
-      platform::CurrentUi().ShowMessage(platform::Cp949ToUnicode(outcome.text));
-  });
 }
 
 void TPrintCommand::Print(TKervForm& form) const {
