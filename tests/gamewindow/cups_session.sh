@@ -182,6 +182,8 @@ fi
 export CUPS_SERVER="$dir/cups.sock"
 export HOME="$dir/home" TMPDIR="$dir/tmp" XDG_RUNTIME_DIR="$dir/run"
 export QT_QPA_PLATFORM=offscreen
+# The scheduler's answers in one language, whatever the machine's.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset PRINTER LPDEST DISPLAY WAYLAND_DISPLAY
 for q in first second; do
   if ! lpadmin -p "$q" -E -v "file://$dir/out/$q.pdf" -P "$dir/pdf.ppd" 2>"$dir/log/lpadmin"; then

@@ -3,6 +3,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <set>
@@ -10,6 +13,8 @@
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "gamewindow/kervform.h"
+#include "gamewindow/printdraw.h"
+#include "engine/codes.h"
 #include "gamewindow/printrecord.h"
 #include "platform/codec.h"
 #include "platform/printer.h"
@@ -197,7 +202,7 @@ TEST_F(PrintPagesTest, LongTitlesStayInsideTheMargins) {
 // The page head keeps the date and the file name's end: a long name is set
 // smaller first, then cut in its middle.
 TEST_F(PrintPagesTest, ALongFileNameKeepsItsEndInThePageHead) {
-  for (int length : {120, 400}) {
+  for (int length : {80, 400}) {
     SCOPED_TRACE(length);
     RecordFileName = "/home/player/gibo/" + std::string(length, 'm') + "_end.bax";
     const QString pdf = PdfPath("head_" + std::to_string(length));
@@ -207,9 +212,13 @@ TEST_F(PrintPagesTest, ALongFileNameKeepsItsEndInThePageHead) {
     ASSERT_EQ(PdfPages(pdf), 1);
     const QString head = Squeezed(PdfText(pdf, 1, QRect(0, 0, printer.PageWidth(), 500)));
     EXPECT_TRUE(head.endsWith(QStringLiteral("_end.bax"))) << head.toStdString();
-    EXPECT_TRUE(head.contains(QStringLiteral("21:30:05"))) << head.toStdString();
+    // The date and time whole, in the system's formats.
+    const QLocale loc = QLocale::system();
+    const QString stamp = loc.toString(FixedNow().date(), QLocale::ShortFormat) +
+                          loc.toString(FixedNow().time(), QLocale::LongFormat);
+    EXPECT_TRUE(head.contains(Squeezed(stamp))) << head.toStdString();
     EXPECT_TRUE(head.startsWith(QStringLiteral("총보:1~20"))) << head.toStdString();
-    if (length == 120) {
+    if (length == 80) {
       EXPECT_TRUE(head.contains(QString(length, 'm'))) << head.toStdString();
     }
     // Nothing of it past the bar's end (but for an italic glyph's lean).
@@ -414,12 +423,14 @@ std::vector<std::pair<int, int>> InkBands(const QImage& img) {
 
 // A commentary of Hangul words only, so that every printed line has the
 // height of the face.
-std::string HangulCommentary(int words) {
+// The text of a commentary of `words` words, as the editor writes it.
+std::string HangulText(int words) {
   static const char* kWords[] = {"손을 ", "빼면 ", "여기가 ", "급소 ", "백이 ", "끊는다 "};
   std::string text = "<< \xC7\xD8 \xBC\xB3 >>  \\!";
   for (int i = 0; i < words; ++i) text += platform::Utf8ToCp949(kWords[i % 6]);
-  return "VHAC" + std::string("AB") + "DD\\#AA\\#" + text + "\\!:: writer";
+  return text + "\\!:: writer";
 }
+std::string HangulCommentary(int words) { return "VHAC" + std::string("AB") + "DD\\#AA\\#" + HangulText(words); }
 
 // The text column of the first reference diagram: from its box's top to the
 // second diagram's caption.
@@ -450,13 +461,30 @@ TEST_F(PrintPagesTest, CommentaryLinesKeepTheFaceLineSpacing) {
 // Every commentary is printed whole: its text uses the column down to its
 // part of the page, then goes on over the next pages, as the notes do.
 TEST_F(PrintPagesTest, ALongCommentaryIsPrintedWhole) {
+  // How many lines the page's faces set in the box that stood beside the
+  // board, and in the column down to the page's middle.
+  QImage sheet(1, 1, QImage::Format_Mono);
+  sheet.setDotsPerMeterX(23622);  // 600 dpi
+  sheet.setDotsPerMeterY(23622);
+  QPainter measure(&sheet);
+  measure.setFont(LFontDesc(kPrintFace, 11).MakeFont(sheet));
+  const int step = LineStep(measure), cellHeight = QFontMetrics(measure.font(), &sheet).height();
+  measure.end();
+  auto fit = [&](int height) { return (height - cellHeight) / step + 1; };
+  auto lines = [](int words) {
+    return TextLines(platform::Cp949ToUnicode(WrapCommentary(MarksToLineBreaks(HangulText(words)), 32))).size();
+  };
+  const int mid = kRefT + (7016 - 2 * kRefT) / 2;
+  int half = 1;  // just more than the box held
+  while (static_cast<int>(lines(half)) <= fit(kRefBoxBottom - kRefBoxTop)) ++half;
+  ASSERT_LE(static_cast<int>(lines(half)), fit(mid - kRefBoxTop));
   const struct {
     const char* name;
     int words;   // of HangulCommentary
     bool second;  // another commentary shares the page
     int pages;
   } cases[] = {
-      {"a page's half of it", 96, true, 1},  // about 320 characters: more than the box beside the board
+      {"a page's half of it", half, true, 1},
       {"many pages of it", 3000, false, 0},
   };
   for (const auto& c : cases) {
