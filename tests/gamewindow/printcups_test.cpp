@@ -1,7 +1,8 @@
 // The record view's print command on a real CUPS scheduler, through the
 // default-printer path with nothing injected. Runs only from cups_session.sh,
 // which starts the scheduler with two PDF queues ("first", the default, and
-// "second") writing into BAX_CUPS_DIR/out; a plain test run skips it.
+// "second") writing into BAX_CUPS_DIR/out, and leaves a Letter printer's PPD
+// there for a test to add; a plain test run skips it.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
