@@ -115,6 +115,8 @@ TEST(ErrorBox, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_TRUE(platform::DeliverGuarded([] { return true; }));
   ASSERT_EQ(ui->errors.size(), 2u);
   EXPECT_EQ(ui->errors[0], "Failed to set data for 'fpwidth'");
+  // What carries no text of its own is told in Korean, as every other box.
+  EXPECT_EQ(ui->errors[1], QString::fromUtf8("알 수 없는 오류가 발생했습니다."));
   // Texts are CP949: a Korean message reaches the box intact.
   platform::DeliverGuarded([]() -> bool { throw std::runtime_error("\xBF\xC0\xB7\xF9"); });  // 오류
   EXPECT_EQ(ui->errors.back(), QString::fromUtf8("오류"));
