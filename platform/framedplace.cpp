@@ -1,0 +1,79 @@
+#include "platform/framedplace.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+bool Frameless(const QWidget& w) { return w.windowFlags() & Qt::FramelessWindowHint; }
+bool Framed(const QWidget& w) { return w.frameGeometry() != w.geometry(); }
+
+QMargins FrameOf(const QWidget& w) {
+  const QRect f = w.frameGeometry(), g = w.geometry();
+  return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+QPoint CentredCorner(const QSize& frame, const QRect& over, const QRect& area) {
+  QPoint at = over.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+  return at;
+}
+
+class CentreOnceFramed : public QObject {
+ public:
+  CentreOnceFramed(QWidget& w, const QRect& over, const QRect& area)
+      : QObject(&w), w_(&w), over_(over), area_(area) {
+    w.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (!w_) return false;
+    if (e->type() == QEvent::Hide) {
+      deleteLater();
+      return false;
+    }
+    if (e->type() != QEvent::Move && e->type() != QEvent::Resize && e->type() != QEvent::Show) return false;
+    if (!w_->isVisible() || !Framed(*w_)) return false;
+    w_->removeEventFilter(this);
+    deleteLater();
+    const QPoint at = CentredCorner(w_->frameGeometry().size(), over_, area_);
+    if (at != w_->frameGeometry().topLeft()) MoveFrameTo(*w_, at);
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> w_;
+  QRect over_, area_;
+};
+
+}  // namespace
+
+QMargins ExpectedFrame(const QWidget& w) {
+  if (Frameless(w)) return {};
+  if (Framed(w)) return FrameOf(w);
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (top != &w && top->isVisible() && !Frameless(*top) && Framed(*top) && top->windowType() != Qt::Tool)
+      return FrameOf(*top);
+  return {};
+}
+
+void MoveFrameTo(QWidget& w, const QPoint& at) {
+  w.move(at);
+  if (w.testAttribute(Qt::WA_WState_Created) && !Framed(w) && !Frameless(w) && w.windowHandle())
+    w.windowHandle()->setFramePosition(at);
+}
+
+void CentreWhenFramed(QWidget& w, const QRect& over, const QRect& area) {
+  if (Frameless(w) || Framed(w)) return;
+  new CentreOnceFramed(w, over, area);
+}
+
+}  // namespace platform
