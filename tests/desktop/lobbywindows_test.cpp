@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
 #include "foundation/statusbar.h"
+#include "lobby/dialogs/logindialog.h"
 #include "lobby/dialogs/profiledialog.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/windows/tabdockhost.h"
@@ -50,6 +53,16 @@ QList<qulonglong> Stacking() {
   for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-fA-F]+").globalMatch(out))
     ids.push_back(m.captured().mid(2).toULongLong(nullptr, 16));
   return ids;
+}
+
+// The window the window manager has made the active one (_NET_ACTIVE_WINDOW).
+qulonglong ActiveWindow() {
+  QProcess p;
+  p.start("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+  p.waitForFinished(5000);
+  const QRegularExpressionMatch m =
+      QRegularExpression("0x[0-9a-fA-F]+").match(QString::fromLatin1(p.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured().mid(2).toULongLong(nullptr, 16) : 0;
 }
 
 bool FramedAt(const QWidget& w, QPoint corner) {
@@ -136,8 +149,9 @@ TEST_F(RealDesktopLobby, TheFirstRunsProfileDialogComesOverTheShownWindow) {
   EXPECT_EQ(form->ConnState, stStart) << "the connection starts after the answer";
 }
 
-// A tab dragged out of the dock host lands where it was dropped; the other
-// window goes back to its own place, not under the one dragged out.
+// A tab dragged out of the dock host lands where it was dropped, in front of
+// the other window and active (the window manager says so); the other window
+// goes back to its own place, not under the one dragged out.
 TEST_F(RealDesktopLobby, ATabDraggedOutLandsWhereItWasDropped) {
   MakeForm();
   QWidget game;
@@ -164,11 +178,90 @@ TEST_F(RealDesktopLobby, ATabDraggedOutLandsWhereItWasDropped) {
     EXPECT_TRUE(FramedAt(*dragged, drop)) << dragged->frameGeometry().x() << "," << dragged->frameGeometry().y();
     EXPECT_TRUE(FramedAt(*other, otherAt)) << other->frameGeometry().x() << "," << other->frameGeometry().y();
     EXPECT_EQ(game.size(), QSize(653, 519));
+    const qulonglong draggedId = dragged->winId(), otherId = other->winId();
+    EXPECT_TRUE(AwaitWm([&] { return ActiveWindow() == draggedId && dragged->isActiveWindow(); }))
+        << "active " << ActiveWindow() << ", dragged " << draggedId << ", other " << otherId;
+    EXPECT_TRUE(AwaitWm([&] {
+      const QList<qulonglong> stack = Stacking();
+      return stack.indexOf(draggedId) > stack.indexOf(otherId);
+    })) << "the window dragged out is under the other one";
     // The next round starts from the places the windows had.
     dragged->move(tab == 1 ? QPoint(60, 40) : QPoint(100, 80));
     ASSERT_TRUE(FramedAt(game, QPoint(60, 40)));
     ASSERT_TRUE(FramedAt(*form, QPoint(100, 80)));
   }
+}
+
+// Where a window's inside is on the screen, as the X server has it.
+QRect OnScreen(QWidget& w) {
+  QProcess p;
+  p.start("xwininfo", {"-id", QString::number(w.winId())});
+  p.waitForFinished(5000);
+  const QString out = QString::fromLatin1(p.readAllStandardOutput());
+  auto value = [&](const char* key) {
+    const QRegularExpressionMatch m = QRegularExpression(QString("%1:\\s+(-?\\d+)").arg(key)).match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+}
+
+// The login dialog has no frame. The notice its OK gives for a short ID opens
+// centred over it, as over a framed dialog, and shows its text whole.
+TEST_F(RealDesktopLobby, ANoticeOverTheFramelessLoginDialogIsCentredOnIt) {
+  MakeForm();
+  form->show();
+  ASSERT_TRUE(FramedAt(*form, QPoint(100, 80)));
+  LoginInfo.userid = "abc";
+  CreateNoticeDialogs();
+  struct {
+    int step = 0;
+    QRect notice, login;  // frames on the screen
+    bool whole = false;
+  } seen;
+  QTimer poll;
+  int rounds = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* login = dynamic_cast<TLoginForm*>(QApplication::activeModalWidget());
+    if (++rounds > 800) {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(platform::kMrCancel);
+      poll.stop();
+      return;
+    }
+    if (seen.step == 0 && login && Stacking().contains(login->winId())) {
+      seen.step = 1;
+      QTimer::singleShot(0, login->OkButton, &QPushButton::click);
+    } else if (seen.step == 1 && CNotifyForm && CNotifyForm->isVisible() &&
+               CNotifyForm->frameGeometry() != CNotifyForm->geometry() && Stacking().contains(CNotifyForm->winId())) {
+      QWidget* owner = CNotifyForm->parentWidget() ? CNotifyForm->parentWidget()->window() : nullptr;
+      // The frame around the inside the X server shows.
+      const QRect inside = OnScreen(*CNotifyForm);
+      const QMargins frame(CNotifyForm->geometry().left() - CNotifyForm->frameGeometry().left(),
+                           CNotifyForm->geometry().top() - CNotifyForm->frameGeometry().top(),
+                           CNotifyForm->frameGeometry().right() - CNotifyForm->geometry().right(),
+                           CNotifyForm->frameGeometry().bottom() - CNotifyForm->geometry().bottom());
+      seen.notice = inside.marginsAdded(frame);
+      if (owner) seen.login = OnScreen(*owner);
+      auto* label = CNotifyForm->findChild<QLabel*>();
+      seen.whole = label && label->width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
+                   CNotifyForm->rect().contains(label->geometry());
+      seen.step = 2;
+      CNotifyForm->grab().save(QString(BAX_BIN_DIR) + "/notice_over_login.png");
+      CNotifyForm->done(platform::kMrOk);
+    } else if (seen.step == 2 && login && !CNotifyForm->isVisible()) {
+      seen.step = 3;
+      login->done(platform::kMrCancel);
+      poll.stop();
+    }
+  });
+  poll.start(20);
+  EXPECT_FALSE(RunLoginDialog(form.get()));
+  ASSERT_EQ(seen.step, 3);
+  EXPECT_TRUE(seen.whole);
+  const QPoint off = seen.notice.center() - seen.login.center();
+  EXPECT_LE(off.manhattanLength(), 2) << "notice " << seen.notice.x() << "," << seen.notice.y() << " "
+                                      << seen.notice.width() << "x" << seen.notice.height() << ", login "
+                                      << seen.login.x() << "," << seen.login.y() << " " << seen.login.width() << "x"
+                                      << seen.login.height();
 }
 
 // The window manager holds the window no narrower than its status panels.
