@@ -56,13 +56,24 @@ class CentreOnceFramed : public QObject {
 
 }  // namespace
 
+bool FixedSize(const QWidget& w) { return w.minimumSize() == w.maximumSize(); }
+
 QMargins ExpectedFrame(const QWidget& w) {
   if (Frameless(w)) return {};
   if (Framed(w)) return FrameOf(w);
-  for (const QWidget* top : QApplication::topLevelWidgets())
-    if (top != &w && top->isVisible() && !Frameless(*top) && Framed(*top) && top->windowType() != Qt::Tool)
-      return FrameOf(*top);
-  return {};
+  // The frame of a window of the same kind (a dialog, one the user cannot
+  // resize: such a frame has no grip) is the likeliest.
+  const QWidget* like = nullptr;
+  int best = -1;
+  for (const QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == &w || !top->isVisible() || Frameless(*top) || !Framed(*top)) continue;
+    const int score = 2 * (top->windowType() == w.windowType()) + (FixedSize(*top) == FixedSize(w));
+    if (score > best) {
+      best = score;
+      like = top;
+    }
+  }
+  return like ? FrameOf(*like) : QMargins();
 }
 
 void MoveFrameTo(QWidget& w, const QPoint& at) {
