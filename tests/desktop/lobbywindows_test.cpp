@@ -3,6 +3,9 @@
 // over the window once it is up, a tab dragged out of the dock host lands where
 // it is dropped, and the window at its least size shows every status panel.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
@@ -219,7 +223,7 @@ TEST_F(RealDesktopLobby, ANoticeOverTheFramelessLoginDialogIsCentredOnIt) {
     bool whole = false;
   } seen;
   QTimer poll;
-  int rounds = 0;
+  int rounds = 0, settle = 0;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* login = dynamic_cast<TLoginForm*>(QApplication::activeModalWidget());
     if (++rounds > 800) {
@@ -232,6 +236,7 @@ TEST_F(RealDesktopLobby, ANoticeOverTheFramelessLoginDialogIsCentredOnIt) {
       QTimer::singleShot(0, login->OkButton, &QPushButton::click);
     } else if (seen.step == 1 && CNotifyForm && CNotifyForm->isVisible() &&
                CNotifyForm->frameGeometry() != CNotifyForm->geometry() && Stacking().contains(CNotifyForm->winId())) {
+      // Where the window manager has it by now; it may still settle.
       QWidget* owner = CNotifyForm->parentWidget() ? CNotifyForm->parentWidget()->window() : nullptr;
       // The frame around the inside the X server shows.
       const QRect inside = OnScreen(*CNotifyForm);
@@ -244,6 +249,7 @@ TEST_F(RealDesktopLobby, ANoticeOverTheFramelessLoginDialogIsCentredOnIt) {
       auto* label = CNotifyForm->findChild<QLabel*>();
       seen.whole = label && label->width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
                    CNotifyForm->rect().contains(label->geometry());
+      if ((seen.notice.center() - seen.login.center()).manhattanLength() > 2 && ++settle < 100) return;
       seen.step = 2;
       CNotifyForm->grab().save(QString(BAX_BIN_DIR) + "/notice_over_login.png");
       CNotifyForm->done(platform::kMrOk);
@@ -258,10 +264,57 @@ TEST_F(RealDesktopLobby, ANoticeOverTheFramelessLoginDialogIsCentredOnIt) {
   ASSERT_EQ(seen.step, 3);
   EXPECT_TRUE(seen.whole);
   const QPoint off = seen.notice.center() - seen.login.center();
-  EXPECT_LE(off.manhattanLength(), 2) << "notice " << seen.notice.x() << "," << seen.notice.y() << " "
+  EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y() << " notice " << seen.notice.x() << "," << seen.notice.y() << " "
                                       << seen.notice.width() << "x" << seen.notice.height() << ", login "
                                       << seen.login.x() << "," << seen.login.y() << " " << seen.login.width() << "x"
                                       << seen.login.height();
+}
+
+// The first run opens at its drawn place and size. A run that starts while
+// another one's window is there (a second client, or a record opened from the
+// file manager) opens beside it: here the other run's window is noted as a
+// run alive beside this test would note it.
+TEST_F(RealDesktopLobby, TheFirstRunOpensAtItsPlaceAndASecondRunBesideTheFirst) {
+  FirstRun = true;
+  MakeForm();
+  form->show();
+  EXPECT_TRUE(FramedAt(*form, QPoint(166, 68))) << form->frameGeometry().x() << "," << form->frameGeometry().y();
+  EXPECT_EQ(form->size(), QSize(680, 491));
+  ExitRequested = true;
+  form->close();
+  ExitRequested = false;
+  form.reset();
+
+  QWidget first;
+  first.setWindowTitle("VeyBax");
+  first.move(166, 68);
+  first.resize(680, 491);
+  first.show();
+  ASSERT_TRUE(FramedAt(first, QPoint(166, 68)));
+  const QRect other = first.frameGeometry();
+  const QString notes = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath("veybax-windows");
+  QDir().mkpath(notes);
+  QString display = qEnvironmentVariable("DISPLAY");
+  for (QChar& c : display)
+    if (!c.isLetterOrNumber() && c != '.') c = '_';
+  const QString note = QDir(notes).filePath(display + '-' + QString::number(::getppid()));
+  {
+    QFile f(note);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("%1 %2 %3 %4\n").arg(other.x()).arg(other.y()).arg(other.width()).arg(other.height()).toLatin1());
+  }
+  MakeForm();
+  form->show();
+  const bool framed = AwaitWm([&] { return form->isVisible() && form->frameGeometry() != form->geometry(); });
+  QFile::remove(note);
+  FirstRun = false;
+  ASSERT_TRUE(framed);
+  const QRect mine = form->frameGeometry(), area = form->screen()->availableGeometry();
+  const QRect covered = mine & other;
+  EXPECT_LT(qint64(covered.width()) * covered.height() * 4, qint64(other.width()) * other.height())
+      << "at " << mine.x() << "," << mine.y() << " over the first at " << other.x() << "," << other.y();
+  EXPECT_TRUE(area.contains(form->frameGeometry()));
+  EXPECT_EQ(form->size(), QSize(680, 491));
 }
 
 // The window manager holds the window no narrower than its status panels.
