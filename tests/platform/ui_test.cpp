@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -106,6 +109,48 @@ TEST(QtUiFileDialog, ATypedPathOpensAndNothingPopsUp) {
     EXPECT_TRUE(typed);
     EXPECT_FALSE(popup);
   }
+}
+
+// Long record names show whole in the record dialog's list, and so do the
+// other columns: each as wide as what it shows, the dialog wider as it needs.
+TEST(QtUiFileDialog, TheListShowsItsColumnsWhole) {
+  QTemporaryDir dir;
+  for (const char* name : {"20261217baxpl22DLL.bax", "20261219longplayername_vs_another01.bax",
+                           "한판기보_흑돌님_백돌님_20261217.bax"}) {
+    QFile file(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("OO01\\#black\\#white\\#\n");
+  }
+  platform::QtUi ui;
+  bool checked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    QTreeView* view = nullptr;
+    for (QTreeView* v : dialog->findChildren<QTreeView*>())
+      if (v->isVisible()) view = v;
+    if (!view) {
+      // Shown as icons: the details view is the one with columns.
+      dialog->setViewMode(QFileDialog::Detail);
+      return;
+    }
+    if (!view->model() || view->model()->rowCount(view->rootIndex()) < 3) return;
+    QCoreApplication::processEvents();
+    checked = true;
+    for (int c = 0; c < view->model()->columnCount(view->rootIndex()); ++c) {
+      if (view->isColumnHidden(c)) continue;
+      EXPECT_GE(view->columnWidth(c), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c)) << c;
+    }
+    const int screen = dialog->screen()->availableGeometry().width();
+    EXPECT_TRUE(view->header()->length() <= view->viewport()->width() || dialog->frameGeometry().width() >= screen)
+        << view->header()->length() << " of columns in " << view->viewport()->width();
+    poll.stop();
+    dialog->reject();
+  });
+  poll.start(10);
+  EXPECT_TRUE(ui.OpenFileName(QString::fromUtf8("기보 보기"), dir.path(), QString::fromUtf8("Bax 기보 파일 (*.bax)")).isEmpty());
+  EXPECT_TRUE(checked);
 }
 
 TEST(ErrorBox, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
