@@ -219,12 +219,14 @@ void CentreOverOwner(QWidget& w) {
     over = owner->frameGeometry();
     if (!over.isValid() || !over.contains(owner->geometry())) over = owner->geometry();
   }
-  const QSize size = w.size().grownBy(ExpectedFrame(w));
+  const QMargins frame = ExpectedFrame(w);
+  const QSize size = w.size().grownBy(frame);
   QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
   at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
   at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
   MoveFrameTo(w, at);
-  CentreWhenFramed(w, over, area);
+  // With nothing to learn the frame from, it is centred again once framed.
+  if (frame.isNull()) CentreWhenFramed(w, over, area);
 }
 
 int ExecLeavingKeyboard(QDialog& dialog) {

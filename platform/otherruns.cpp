@@ -27,10 +27,14 @@ QString& FolderForTest() {
   return folder;
 }
 
-QString NotesFolder() {
+}  // namespace
+
+QString OtherRunsFolder() {
   if (!FolderForTest().isEmpty()) return FolderForTest();
   return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath("veybax-windows");
 }
+
+namespace {
 
 // The runs on one X display see each other's windows; others do not.
 QString DisplayKey() {
@@ -105,7 +109,7 @@ class PlaceNotes : public QObject {
       lines += QByteArray::number(f.x()) + ' ' + QByteArray::number(f.y()) + ' ' + QByteArray::number(f.width()) +
                ' ' + QByteArray::number(f.height()) + '\n';
     }
-    const QString folder = NotesFolder();
+    const QString folder = OtherRunsFolder();
     const QString path = QDir(folder).filePath(NoteName(QCoreApplication::applicationPid()));
     if (!path_.isEmpty() && path_ != path) QFile::remove(path_);
     path_ = path;
@@ -124,17 +128,21 @@ class PlaceNotes : public QObject {
   bool pending_ = false;
 };
 
+// Only on an X11 desktop: a Wayland compositor places the windows itself, and
+// a run without a screen (offscreen, as the tests run) shows the user nothing.
+bool OnX11Desktop() { return WindowingName() == QLatin1String("xcb"); }
+
 }  // namespace
 
 void NoteWindowPlace(QWidget& w) {
-  if (!PlacesWindows()) return;
+  if (!OnX11Desktop()) return;
   PlaceNotes::Get().Watch(w);
 }
 
 QList<QRect> OtherRunsWindows() {
   QList<QRect> frames;
-  if (!PlacesWindows()) return frames;
-  QDir folder(NotesFolder());
+  if (!OnX11Desktop()) return frames;
+  QDir folder(OtherRunsFolder());
   const QString prefix = DisplayKey() + '-';
   const qint64 own = QCoreApplication::applicationPid();
   for (const QString& name : folder.entryList({prefix + '*'}, QDir::Files)) {
@@ -204,7 +212,7 @@ QRect ClearOf(const QRect& place, const QList<QRect>& others, const QList<QRect>
 }
 
 QRect ClearOfOtherRuns(const QRect& place) {
-  if (!PlacesWindows()) return place;
+  if (!OnX11Desktop()) return place;
   return ClearOf(place, OtherRunsWindows(), AvailableScreenAreas());
 }
 

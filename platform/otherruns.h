@@ -4,8 +4,8 @@
 // own beside them instead of over them. The notes are small files in the
 // user's runtime folder, one per run and display, gone when the window goes;
 // a note whose run has ended is ignored and removed.
-// Only where the program places its windows itself (X11): a Wayland compositor
-// places them.
+// Only on an X11 desktop: a Wayland compositor places the windows itself, and
+// a run without a screen (offscreen) shows the user nothing.
 #pragma once
 
 #include <QList>
@@ -30,7 +30,9 @@ QRect ClearOfOtherRuns(const QRect& place);
 // The same against given windows and screen areas (for tests).
 QRect ClearOf(const QRect& place, const QList<QRect>& others, const QList<QRect>& screens);
 
-// The folder of the notes; a test may point it elsewhere (empty: the real one).
+// The folder of the notes (in the user's runtime folder); a test may point it
+// elsewhere (empty: the real one).
+QString OtherRunsFolder();
 void SetOtherRunsFolderForTest(const QString& folder);
 
 }  // namespace platform

@@ -25,12 +25,17 @@ constexpr qint64 kAnswerMs = 20'000;
 // The desktop's opener, run so that its exit status is heard. Qt's own way
 // (QDesktopServices) starts the same program detached and so cannot tell.
 void OpenOnDesktop(const QUrl& url, WebAnswer answer) {
+  // Nobody waits for the answer: Qt's way, which also honours the handlers a
+  // program may have registered with it.
+  if (!answer) {
+    QDesktopServices::openUrl(url);
+    return;
+  }
   const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (xdgOpen.isEmpty()) {
     const bool opened = QDesktopServices::openUrl(url);
-    if (answer)
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [answer, opened] { answer(opened); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [answer, opened] { answer(opened); }, Qt::QueuedConnection);
     return;
   }
   auto* p = new QProcess(QCoreApplication::instance());

@@ -22,6 +22,8 @@ bool IsWebAddress(const std::string& address);
 using WebAnswer = std::function<void(bool opened)>;
 
 // Opens the address when it is a web address; false otherwise (nothing happens).
+// With an answer asked for, the desktop's opener is run so that its answer is
+// heard; without, the address goes the toolkit's way (QDesktopServices).
 bool OpenWebAddress(const std::string& address, WebAnswer answer = {});
 // What opens an address (the desktop's browser unless a test installed another);
 // nullptr restores the desktop. The first kind always opens (and answers so at

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 #include "foundation/backdraw.h"
@@ -32,6 +33,7 @@
 #include "waitroom/cmanager.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/otherruns.h"
 
 namespace bax {
 namespace {
@@ -210,64 +212,77 @@ QRect OnScreen(QWidget& w) {
 }
 
 // The login dialog has no frame. The notice its OK gives for a short ID opens
-// centred over it, as over a framed dialog, and shows its text whole.
+// centred over it, as over a framed dialog, and shows its text whole. Its first
+// showing takes its frame to be like the lobby window's (which may have a grip
+// that the notice has not: a pixel or two); from then on it knows its own.
 TEST_F(RealDesktopLobby, ANoticeOverTheFramelessLoginDialogIsCentredOnIt) {
   MakeForm();
   form->show();
   ASSERT_TRUE(FramedAt(*form, QPoint(100, 80)));
   LoginInfo.userid = "abc";
   CreateNoticeDialogs();
-  struct {
-    int step = 0;
+  struct Seen {
     QRect notice, login;  // frames on the screen
     bool whole = false;
-  } seen;
+  };
+  std::vector<Seen> seen;
+  const int tolerance[] = {4, 2};
+  int step = 0, rounds = 0, settle = 0;
   QTimer poll;
-  int rounds = 0, settle = 0;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* login = dynamic_cast<TLoginForm*>(QApplication::activeModalWidget());
-    if (++rounds > 800) {
+    if (++rounds > 1200) {
       if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(platform::kMrCancel);
       poll.stop();
       return;
     }
-    if (seen.step == 0 && login && Stacking().contains(login->winId())) {
-      seen.step = 1;
+    if (step == 0 && login && Stacking().contains(login->winId())) {
+      step = 1;
+      settle = 0;
       QTimer::singleShot(0, login->OkButton, &QPushButton::click);
-    } else if (seen.step == 1 && CNotifyForm && CNotifyForm->isVisible() &&
+    } else if (step == 1 && CNotifyForm && CNotifyForm->isVisible() &&
                CNotifyForm->frameGeometry() != CNotifyForm->geometry() && Stacking().contains(CNotifyForm->winId())) {
-      // Where the window manager has it by now; it may still settle.
+      // Where the window manager has it by now: the frame around the inside
+      // the X server shows. It may still settle.
       QWidget* owner = CNotifyForm->parentWidget() ? CNotifyForm->parentWidget()->window() : nullptr;
-      // The frame around the inside the X server shows.
       const QRect inside = OnScreen(*CNotifyForm);
       const QMargins frame(CNotifyForm->geometry().left() - CNotifyForm->frameGeometry().left(),
                            CNotifyForm->geometry().top() - CNotifyForm->frameGeometry().top(),
                            CNotifyForm->frameGeometry().right() - CNotifyForm->geometry().right(),
                            CNotifyForm->frameGeometry().bottom() - CNotifyForm->geometry().bottom());
-      seen.notice = inside.marginsAdded(frame);
-      if (owner) seen.login = OnScreen(*owner);
+      Seen s;
+      s.notice = inside.marginsAdded(frame);
+      if (owner) s.login = OnScreen(*owner);
       auto* label = CNotifyForm->findChild<QLabel*>();
-      seen.whole = label && label->width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
-                   CNotifyForm->rect().contains(label->geometry());
-      if ((seen.notice.center() - seen.login.center()).manhattanLength() > 2 && ++settle < 100) return;
-      seen.step = 2;
-      CNotifyForm->grab().save(QString(BAX_BIN_DIR) + "/notice_over_login.png");
+      s.whole = label && label->width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
+                CNotifyForm->rect().contains(label->geometry());
+      const int allowed = tolerance[std::min<size_t>(seen.size(), 1)];
+      if ((s.notice.center() - s.login.center()).manhattanLength() > allowed && ++settle < 100) return;
+      seen.push_back(s);
+      step = 2;
+      if (seen.size() == 1) CNotifyForm->grab().save(QString(BAX_BIN_DIR) + "/notice_over_login.png");
       CNotifyForm->done(platform::kMrOk);
-    } else if (seen.step == 2 && login && !CNotifyForm->isVisible()) {
-      seen.step = 3;
-      login->done(platform::kMrCancel);
-      poll.stop();
+    } else if (step == 2 && login && !CNotifyForm->isVisible()) {
+      step = seen.size() < 2 ? 0 : 3;
+      if (step == 3) {
+        login->done(platform::kMrCancel);
+        poll.stop();
+      }
     }
   });
   poll.start(20);
   EXPECT_FALSE(RunLoginDialog(form.get()));
-  ASSERT_EQ(seen.step, 3);
-  EXPECT_TRUE(seen.whole);
-  const QPoint off = seen.notice.center() - seen.login.center();
-  EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y() << " notice " << seen.notice.x() << "," << seen.notice.y() << " "
-                                      << seen.notice.width() << "x" << seen.notice.height() << ", login "
-                                      << seen.login.x() << "," << seen.login.y() << " " << seen.login.width() << "x"
-                                      << seen.login.height();
+  ASSERT_EQ(step, 3);
+  ASSERT_EQ(seen.size(), 2u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "first showing" : "second showing");
+    EXPECT_TRUE(seen[i].whole);
+    const QPoint off = seen[i].notice.center() - seen[i].login.center();
+    EXPECT_LE(off.manhattanLength(), tolerance[i])
+        << off.x() << "," << off.y() << " notice " << seen[i].notice.x() << "," << seen[i].notice.y() << " "
+        << seen[i].notice.width() << "x" << seen[i].notice.height() << ", login " << seen[i].login.x() << ","
+        << seen[i].login.y() << " " << seen[i].login.width() << "x" << seen[i].login.height();
+  }
 }
 
 // The first run opens at its drawn place and size. A run that starts while
@@ -292,7 +307,7 @@ TEST_F(RealDesktopLobby, TheFirstRunOpensAtItsPlaceAndASecondRunBesideTheFirst) 
   first.show();
   ASSERT_TRUE(FramedAt(first, QPoint(166, 68)));
   const QRect other = first.frameGeometry();
-  const QString notes = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath("veybax-windows");
+  const QString notes = platform::OtherRunsFolder();
   QDir().mkpath(notes);
   QString display = qEnvironmentVariable("DISPLAY");
   for (QChar& c : display)

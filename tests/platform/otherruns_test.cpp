@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/windowplace.h"
 #include "tests/platform/until.h"
 
 namespace {
@@ -51,8 +52,13 @@ class Notes : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     platform::SetOtherRunsFolderForTest(dir_.path());
+    // As on an X11 desktop: offscreen, nothing is noted.
+    platform::SetWindowingNameForTest("xcb");
   }
-  void TearDown() override { platform::SetOtherRunsFolderForTest({}); }
+  void TearDown() override {
+    platform::SetWindowingNameForTest({});
+    platform::SetOtherRunsFolderForTest({});
+  }
   QString NoteOf(qint64 pid) const {
     QString key = QString::fromLocal8Bit(qgetenv("DISPLAY"));
     for (QChar& c : key)
