@@ -232,8 +232,9 @@ TEST_F(RealDesktopLobby, ANoticeOverTheFramelessLoginDialogIsCentredOnIt) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* login = dynamic_cast<TLoginForm*>(QApplication::activeModalWidget());
     if (++rounds > 1200) {
+      // The test has failed already: close what is open, the notice first.
       if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(platform::kMrCancel);
-      poll.stop();
+      if (!QApplication::activeModalWidget()) poll.stop();
       return;
     }
     if (step == 0 && login && Stacking().contains(login->winId())) {
