@@ -12,7 +12,12 @@ namespace platform {
 namespace {
 
 bool Frameless(const QWidget& w) { return w.windowFlags() & Qt::FramelessWindowHint; }
-bool Framed(const QWidget& w) { return w.frameGeometry() != w.geometry(); }
+// Framed, with a frame that holds the window: a window manager's frame not
+// sized yet can be told for a moment (Qt then reads it as 1 x 1).
+bool Framed(const QWidget& w) {
+  const QRect f = w.frameGeometry();
+  return f != w.geometry() && f.contains(w.geometry());
+}
 
 QMargins FrameOf(const QWidget& w) {
   const QRect f = w.frameGeometry(), g = w.geometry();

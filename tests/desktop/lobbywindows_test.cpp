@@ -245,7 +245,10 @@ TEST_F(RealDesktopLobby, ANoticeOverTheFramelessLoginDialogIsCentredOnIt) {
       // It may still settle.
       QWidget* owner = CNotifyForm->parentWidget() ? CNotifyForm->parentWidget()->window() : nullptr;
       seen.notice = CNotifyForm->frameGeometry();
-      if (owner) seen.login = owner->frameGeometry();
+      // The login dialog has no frame: where the X server has it (what the
+      // toolkit is told of its frame may for a moment be the window
+      // manager's frame not sized yet, 1 x 1 at its corner).
+      if (owner) seen.login = OnScreen(*owner);
       auto* label = CNotifyForm->findChild<QLabel*>();
       seen.whole = label && label->width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
                    CNotifyForm->rect().contains(label->geometry());
