@@ -4,6 +4,8 @@
 // window they belong to (its transient child for that showing). One that comes
 // unasked (from the network or a timer), and the timed notice always, opens
 // without taking the keyboard.
+// Each is as wide as its one line of text needs with the desktop's fonts, no
+// narrower than drawn and no wider than the screen.
 // A notice about a spot of a window (the chat view's corner) is drawn inside
 // that window instead, so it never covers what lies beside the spot.
 // Each makes its panel and buttons when first given a text or shown: a notice
@@ -18,6 +20,7 @@
 
 #include "platform/ui.h"
 
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -82,6 +85,7 @@ class TCNotifyForm : public TNoticeForm {
  private:
   void Build() override;
   QLabel* text_panel_ = nullptr;
+  QFrame* bevel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPoint place_;
   bool placed_ = false;
@@ -107,6 +111,7 @@ class TConfirmForm : public TNoticeForm {
  private:
   void Build() override;
   QLabel* text_panel_ = nullptr;
+  QFrame* bevel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPushButton* cancel_btn_ = nullptr;
   QPoint place_;
