@@ -75,8 +75,25 @@ void LobbyServer::Accept() {
 }
 
 void LobbyServer::Write(Session* s, const std::string& bytes) {
-  if (s && s->sock && s->sock->state() == QAbstractSocket::ConnectedState)
-    s->sock->write(bytes.data(), qint64(bytes.size()));
+  if (!s || !s->sock || s->sock->state() != QAbstractSocket::ConnectedState) return;
+  if (s->sock->bytesToWrite() > kQueueLimit) {
+    Drop(s);
+    return;
+  }
+  s->sock->write(bytes.data(), qint64(bytes.size()));
+}
+
+// What it has not taken is thrown away with it; the server's other users hear
+// of its user only once the server gives up on it, as after any loss.
+void LobbyServer::Drop(Session* s) {
+  ++dropped_;
+  if (s->user >= 0 && !s->check) MarkLost(s->user);
+  s->user = -1;
+  QTcpSocket* sock = s->sock;
+  s->sock = nullptr;
+  sock->disconnect(this);
+  sock->abort();
+  sock->deleteLater();
 }
 
 LobbyServer::Session* LobbyServer::SessionOf(int user) {
@@ -241,7 +258,7 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
     if (it->second.id != id) continue;
     if (it->second.online) {
       Write(s, Simple(kDupLogin, 0));
-      s->sock->disconnectFromHost();
+      if (s->sock) s->sock->disconnectFromHost();
       return;
     }
     Leave(it->first);  // a lost connection of the same ID: that user leaves
@@ -251,7 +268,7 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
   while (users_.count(index_new)) ++index_new;
   if (index_new >= capacity_) {  // full: sent away, and the client says so
     Write(s, Simple(kKick, 0));
-    s->sock->disconnectFromHost();
+    if (s->sock) s->sock->disconnectFromHost();
     return;
   }
   User u;

@@ -69,6 +69,12 @@ class LobbyServer : public QObject {
 
   // What `make run` holds unless told otherwise.
   static constexpr int kDefaultCapacity = 5000;
+  // What a connection may have waiting beyond what the system took from it. A
+  // client that does not read falls that far behind and is then dropped, as a
+  // real server drops a connection it cannot write to; its user counts as
+  // lost. The check comes before each packet, so one burst (a login's room
+  // list) always goes out whole.
+  static constexpr qint64 kQueueLimit = 64 * 1024;
   // How long a lost connection's user is held for a relogin. A live client
   // logs in again within a second of a loss, or gives up after eight; one
   // whose connection stays up is never given up.
@@ -115,6 +121,8 @@ class LobbyServer : public QObject {
   std::vector<std::string> log;
   bool keep_log = true;
   int Connections() const;
+  // Connections dropped for not reading.
+  int Dropped() const { return dropped_; }
 
   // Scripted users. Add gives the new user's index (-1 when the table is full);
   // the others act for a scripted user already added.
@@ -163,6 +171,7 @@ class LobbyServer : public QObject {
   void Broadcast(const std::string& bytes, int except = -1);
   void ToRoom(int room, const std::string& bytes);
   void Write(Session* s, const std::string& bytes);
+  void Drop(Session* s);
   Session* SessionOf(int user);
   static testsrv::User Wire(const User& u);
   // members < 0: the room's own count.
@@ -172,6 +181,7 @@ class LobbyServer : public QObject {
   int Members(int room) const;
 
   int capacity_;
+  int dropped_ = 0;
   uint16_t port_ = 0;
   uint16_t next_conn_ = 1;
   QTcpServer server_;
