@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -327,9 +328,10 @@ TEST(LobbyServerTest, TheRoomListCarriesEveryUserForAnySize) {
   struct Case {
     int waiting, in_room;  // scripted users in the waiting room and in one room
   };
-  for (Case c : {Case{0, 0}, Case{48, 2}, Case{49, 0}, Case{50, 51}, Case{120, 0}, Case{3, 130}}) {
+  // 2,500 users: a list past the server's queue limit for one connection.
+  for (Case c : {Case{0, 0}, Case{48, 2}, Case{49, 0}, Case{50, 51}, Case{120, 0}, Case{3, 130}, Case{2500, 0}}) {
     SCOPED_TRACE(std::to_string(c.waiting) + " waiting, " + std::to_string(c.in_room) + " in a room");
-    LobbyServer server(400);
+    LobbyServer server(std::max(400, c.waiting + c.in_room + 10));
     ASSERT_TRUE(server.Listen(0));
     const int host = c.in_room > 0 ? server.AddScriptedUser("host", "Host") : -1;
     const int room = host > 0 ? server.ScriptedOpenRoom(host, "big") : -1;

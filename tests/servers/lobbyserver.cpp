@@ -196,7 +196,8 @@ std::string LobbyServer::RoomRecord(uint16_t code, int room, int members) const 
 // busy member that still did not fit is told busy again after its move.
 void LobbyServer::SendRoomList(Session* s, int self) {
   constexpr size_t kListed = 50;
-  Write(s, Simple(kRoomsBegin));
+  // Written as one burst, so that the queue limit never cuts a list short.
+  std::string out = Simple(kRoomsBegin);
   for (auto& [r, rm] : rooms_) {
     if (r != 0 && rm.members.empty()) continue;
     std::set<int> taken;
@@ -209,20 +210,21 @@ void LobbyServer::SendRoomList(Session* s, int self) {
     take([](const User&) { return true; });
     std::vector<int> listed, rest;
     for (int i : rm.members) (taken.count(i) ? listed : rest).push_back(i);
-    Write(s, RoomRecord(kRoomEntry, r, int(listed.size())));
+    out += RoomRecord(kRoomEntry, r, int(listed.size()));
     std::vector<testsrv::User> members;
     for (int i : listed) members.push_back(Wire(users_.at(i)));
-    Write(s, RoomMembers(uint16_t(r), members));
+    out += RoomMembers(uint16_t(r), members);
     for (int i : rest) {
       const User& u = users_.at(i);
-      Write(s, UserInfo(kUserIn, Wire(u)));
+      out += UserInfo(kUserIn, Wire(u));
       if (r == 0) continue;
-      Write(s, Pair(kUserMove, uint16_t(i), uint16_t(r)));
-      if (u.play == 180) Write(s, Simple(kReviewStart, uint16_t(i)));
-      if (u.play == 190) Write(s, Pair(kGameStart, uint16_t(i), uint16_t(i)));
+      out += Pair(kUserMove, uint16_t(i), uint16_t(r));
+      if (u.play == 180) out += Simple(kReviewStart, uint16_t(i));
+      if (u.play == 190) out += Pair(kGameStart, uint16_t(i), uint16_t(i));
     }
   }
-  Write(s, Simple(kRoomsEnd));
+  out += Simple(kRoomsEnd);
+  Write(s, out);
 }
 
 void LobbyServer::Broadcast(const std::string& bytes, int except) {
