@@ -211,10 +211,12 @@ int main(int argc, char** argv) {
     PrintMemory(o, step);
   }
   int readersLeft = 0, silentLeft = 0;
-  for (const Conn& c : conns) {
-    // A silent connection the server dropped reads as closed only when read.
-    char b;
-    const bool open = !c.gone && !(recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) == 0);
+  for (Conn& c : conns) {
+    // A connection the server dropped reads as closed once what came before is read.
+    char b[65536];
+    ssize_t r = 1;
+    for (int i = 0; i < 10000 && !c.gone && r > 0; ++i) r = recv(c.fd, b, sizeof b, MSG_DONTWAIT);
+    const bool open = !c.gone && r != 0;
     (c.reads ? readersLeft : silentLeft) += open;
   }
   std::printf("still connected: %d of %d readers, %d of %d silent\n", readersLeft, o.logins, silentLeft,
