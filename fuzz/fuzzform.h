@@ -20,6 +20,7 @@
 #include "lobby/mainwindow/bax4veyform.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
 #include "waitroom/cmanager.h"
 #include "fuzz/fuzzapp.h"
@@ -43,6 +44,9 @@ inline TFuzzForm& TheFuzzForm() {
     MakeFuzzApplication();
     f = new TFuzzForm;
     platform::SetCurrentUi(&f->ui);
+    // No sound: the effects would outlive the application object, which the
+    // process never frees, and reach a torn-down Qt at its exit.
+    platform::SetSoundSink([](const std::string&) {});
     InitBaxGlobal();
     InitFontInfo(BAX_BIN_DIR);
     GoMainFormInfo = FirstRunGoMainFormInfo();
