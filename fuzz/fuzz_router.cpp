@@ -10,9 +10,10 @@
 // real header), fed in reads of any size. Further steps: game packets framed by
 // the sender's own packet queue, as room chat; control messages that name
 // their sender truly (moves wanted, chat block, version, review questions,
-// record wanted); members leaving the room and coming back; the clock moving,
-// which works the channel's queue and ring off. The model stays sound, and no
-// text moves anyone: members move only by the server's packets.
+// record wanted); members leaving the room and coming back, or starting a
+// review; the clock moving, which works the channel's queue and ring off. The
+// model stays sound, and no text moves anyone: members move only by the
+// server's packets.
 #include <QApplication>
 #include <algorithm>
 #include <cstddef>
@@ -201,10 +202,13 @@ void ChannelStep(Input& in, uint8_t kind, std::vector<Step>& steps) {
       break;
     }
     case 2: {
-      // A member leaves the room (for the waiting room, or the server) and may come back.
+      // A member leaves the room (for the waiting room, or the server) and may
+      // come back, or starts a review in it.
       if (!m || m->index == 1) break;
       const uint8_t how = in.Byte();
-      if (how & 1) {
+      if (how & 4) {
+        steps.push_back({TGSHeader{GS_REVIEW_START, 6, m->index}.Encode(), 0, std::string(), 0});
+      } else if (how & 1) {
         steps.push_back({TGSPair{GS_USER_MOVE, m->index, 0}.Encode(), 0, std::string(), 0});
         // Back into the own room only: a room its last member left is gone.
         if (how & 2 && m->room == kOwnRoom) steps.push_back({TGSPair{GS_USER_MOVE, m->index, m->room}.Encode(), 0, std::string(), 0});
