@@ -336,8 +336,8 @@ bool Moves(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFuzzForm& f = TheFuzzForm();
   TBax4VeyForm* form = f.form;
-  delete LobbyManager;
-  LobbyManager = nullptr;
+  // The last run's model goes as a lost connection takes it, the lists first.
+  form->LobbyTearDown();
   FreshChannel(f);
   Connected = true;
   form->ConnState = stOnline;
