@@ -1,19 +1,22 @@
 // The main window's texts and notices from the server and other users, with
 // the game channel made as at the window's first show, so that the router hands
 // on to it: a fixed waiting room (the local user "me" at index 1 in room 5 with
-// "opp", "eve" and "kim"; "far" in room 6), then the input as a stream of the
-// server's packets that carry texts or notices (room chat, memos, control
-// messages, notices, the sent-notice, kick, duplicate login, hello,
+// "opp", "eve" and "kim"; "far" in room 6; room 5 now and then one of
+// simultaneous games that "opp" or the local user hosts), then the input as a
+// stream of the server's packets that carry texts or notices (room chat, memos,
+// control messages, notices, the sent-notice, kick, duplicate login, hello,
 // invitations, refusals, game requests and their answers), each from a sender
 // the input picks (present, absent or out of range) and with a text the input
 // gives (chat mostly behind the sender's real prefix, memos mostly behind their
 // real header), fed in reads of any size. Further steps: game packets framed by
 // the sender's own packet queue, as room chat; control messages that name
 // their sender truly (moves wanted, chat block, version, review questions,
-// record wanted); members leaving the room and coming back, or starting a
-// review; the clock moving, which works the channel's queue and ring off. The
-// model stays sound, and no text moves anyone: members move only by the
-// server's packets.
+// record wanted, simultaneous-games status wanted); members leaving the room
+// and coming back, or starting a review; the clock moving, which works the
+// channel's queue and ring off. A game request and its answer (the server
+// returning the local user's own, or another's packet) may start a game, the
+// local user as Black or White, a host's guest or the host. The model stays
+// sound, and no text moves anyone: members move only by the server's packets.
 #include <QApplication>
 #include <algorithm>
 #include <cstddef>
@@ -86,16 +89,23 @@ const Member* MemberAt(uint16_t index) {
 
 // The server's lists under a stand-in own index (the model takes no record of
 // the own login), then the login reply that names the local user, who then
-// comes into the room.
-std::string Prelude() {
+// comes into the room. The own room may be one of simultaneous games that a
+// member hosts ("opp" or the local user), as the server reports it.
+std::string Prelude(int host) {
   std::string s = TGSLoginOk{9, 7, kCapacity, 0}.Encode();
-  for (uint16_t room : {uint16_t(0), uint16_t(kOwnRoom), uint16_t(6)}) {
+  auto open = [&s](uint16_t room, int owner) {
     TGSRoomInfo r;
     r.Code = GS_ROOM_OPENED;
     r.Room = room;
     r.Title = "room";
+    if (owner > 0) {
+      r.State = kRoomMulti;
+      r.Owner = owner;
+    }
     s += r.Encode();
-  }
+  };
+  for (uint16_t room : {uint16_t(0), uint16_t(kOwnRoom), uint16_t(6)})
+    if (room != kOwnRoom || host == 0) open(room, 0);
   for (const Member& m : kMembers) {
     TGSUserInfo u;
     u.Code = GS_USER_IN;
@@ -105,7 +115,12 @@ std::string Prelude() {
     u.UserId = m.id;
     u.NickName = m.nick;
     s += u.Encode();
-    s += TGSPair{GS_USER_MOVE, m.index, m.room}.Encode();
+    if (host == 0) s += TGSPair{GS_USER_MOVE, m.index, m.room}.Encode();
+  }
+  // A host's room opens with its host, who must be listed by then; the others follow.
+  if (host > 0) {
+    open(kOwnRoom, host);
+    for (const Member& m : kMembers) s += TGSPair{GS_USER_MOVE, m.index, m.room}.Encode();
   }
   s += TGSLoginOk{1, 7, kCapacity, 0}.Encode();
   s += TGSPair{GS_USER_MOVE, 1, 0}.Encode();
@@ -347,15 +362,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   form->GameAssembly.Reset();
   form->TerminalBuffer.clear();
   for (const Member& m : kMembers) g_room[m.index] = m.room;
-  std::string stream = Prelude();
+  Input in(data, size);
+  const uint8_t first = in.Byte();
+  // Now and then the own room is one of simultaneous games, hosted by "opp"
+  // (whom the local user may then play as Black) or by the local user.
+  const int host = (first & 14) == 4 ? 2 : (first & 14) == 12 ? 1 : 0;
+  std::string stream = Prelude(host);
   form->FeedGameBytes(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
   Check();
   if (size == 0) {
     FuzzSettle();
     return 0;
   }
-  Input in(data, size);
-  const uint8_t first = in.Byte();
   const size_t cut = 1 + first % 255;
   // Game requests and the game's settings are taken, or every dialog refused.
   f.ui.default_result = first & 1 ? platform::kMrOk : platform::kMrCancel;

@@ -97,11 +97,13 @@ inline TBBS2Bax& FreshChannel(TFuzzForm& f) {
   return *w.GameChannel;
 }
 
-// Moves the clock on in packet-timer steps, the channel's main-timer work
-// after each (resends, the click lock), as the window's main timer would.
+// Moves the clock on in packet-timer steps, with the main timer's time of day
+// and the channel's main-timer work after each (resends, the click lock), as
+// the window's main timer would: the answers' spacing reads that time.
 inline void FuzzAdvance(TFuzzForm& f, int steps) {
   for (int i = 0; i < steps; ++i) {
     f.clock->Advance(kPacketTick);
+    NowTick = platform::NowTick();
     if (f.form->GameChannelTick) f.form->GameChannelTick();
   }
 }
