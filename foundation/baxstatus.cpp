@@ -23,6 +23,7 @@ TEnvSetInfo EnvSetInfo;
 TColorInfo ColorInfo;
 TFriendsInfo FriendsInfo;
 bool NoSavedUser = false;
+bool FirstRun = false;
 TBaxStatus* BaxStatus = nullptr;
 
 namespace {
@@ -184,6 +185,7 @@ void TBaxStatus::Load() {
   NoSavedUser = false;
   loading_ = true;
   const std::string version = store_->ReadString(kCompileInfo, "version", "");
+  FirstRun = version.empty();
   if (version.empty()) {
     // Nothing stored yet: the empty password of the first-run values holds.
     password_known_ = true;

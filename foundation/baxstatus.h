@@ -120,6 +120,8 @@ extern TFriendsInfo FriendsInfo;
 
 // True when "Login Info" held no user id after loading.
 extern bool NoSavedUser;
+// True when nothing was stored before this run (the settings had no version).
+extern bool FirstRun;
 
 // An indexed key: the word and the character 48 + index ("macrotext1",
 // "friendid:" for 10).

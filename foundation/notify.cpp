@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "platform/clock.h"
 #include "platform/codec.h"
@@ -54,6 +56,28 @@ QFrame* MakeBevel(QWidget* parent, int top) {
   return bevel;
 }
 
+// The panel as wide as its text: the desktop's face for "굴림체" is wider than
+// the one the forms were drawn for, and a centred text wider than its panel
+// loses both ends. The form grows around the panel, no narrower than drawn and
+// no wider than its screen; the buttons keep their distance from the right
+// edge and the line under the text runs across. A form on the screen keeps its
+// centre where it was.
+void FitToText(QDialog& form, QLabel& panel, int designWidth, QFrame* bevel, std::initializer_list<QWidget*> buttons) {
+  constexpr int kMargins = 11;  // 5 left of the panel, 6 right of it
+  const int text = panel.fontMetrics().horizontalAdvance(panel.text()) + 2;
+  int most = designWidth;
+  if (const QScreen* screen = form.screen())
+    most = std::max(designWidth, screen->availableGeometry().width() - (form.frameGeometry().width() - form.width()));
+  const int width = std::clamp(text + kMargins, designWidth, most);
+  const int grown = width - form.width();
+  if (grown == 0) return;
+  form.setFixedSize(width, form.height());
+  panel.resize(width - kMargins, panel.height());
+  if (bevel) bevel->resize(width - 12, bevel->height());
+  for (QWidget* b : buttons) b->move(b->x() + grown, b->y());
+  if (form.isVisible() && form.isWindow()) form.move(form.x() - grown / 2, form.y());
+}
+
 void EnsureDialogs() {
   if (!NotifyForm || !CNotifyForm || !ConfirmForm) CreateNoticeDialogs();
 }
@@ -85,6 +109,7 @@ void TNotifyForm::Build() {
 void TNotifyForm::SetText(const std::string& text, int milliseconds) {
   Build();
   text_panel_->setText(platform::Cp949ToUnicode(text));
+  FitToText(*this, *text_panel_, 272, nullptr, {});
   // The same interval lets a running countdown go on.
   if (milliseconds != timer_->Interval()) timer_->SetInterval(milliseconds);
 }
@@ -115,7 +140,7 @@ TCNotifyForm::TCNotifyForm() { SetUpForm(this, QString::fromUtf8("Bax 알림 창
 void TCNotifyForm::Build() {
   if (text_panel_) return;
   text_panel_ = MakeTextPanel(this, 231);
-  MakeBevel(this, 27);
+  bevel_ = MakeBevel(this, 27);
   ok_button_ = new QPushButton(QString::fromUtf8("확 인"), this);
   ok_button_->setGeometry(161, 35, 75, 25);
   ok_button_->setDefault(true);
@@ -125,6 +150,7 @@ void TCNotifyForm::Build() {
 void TCNotifyForm::SetText(const std::string& text) {
   Build();
   text_panel_->setText(platform::Cp949ToUnicode(text));
+  FitToText(*this, *text_panel_, 242, bevel_, {ok_button_});
 }
 
 QPushButton* TCNotifyForm::OkButton() {
@@ -157,7 +183,7 @@ TConfirmForm::TConfirmForm() { SetUpForm(this, QString::fromUtf8("확인해 주�
 void TConfirmForm::Build() {
   if (text_panel_) return;
   text_panel_ = MakeTextPanel(this, 231);
-  MakeBevel(this, 26);
+  bevel_ = MakeBevel(this, 26);
   ok_button_ = new QPushButton(QString::fromUtf8("확 인"), this);
   ok_button_->setGeometry(79, 35, 75, 25);
   ok_button_->setFlat(true);
@@ -174,6 +200,7 @@ void TConfirmForm::SetTexts(const std::string& question, const std::string& ok_c
   text_panel_->setText(platform::Cp949ToUnicode(question));
   ok_button_->setText(platform::Cp949ToUnicode(ok_caption));
   cancel_btn_->setText(platform::Cp949ToUnicode(cancel_caption));
+  FitToText(*this, *text_panel_, 242, bevel_, {ok_button_, cancel_btn_});
 }
 
 QString TConfirmForm::Text() const { return text_panel_ ? text_panel_->text() : QString(); }

@@ -8,6 +8,8 @@
 // does. The two notices run no event loop of their own: they show, and the
 // caller goes on (a timer, a socket or a window's deletion is never held up by
 // one); the question waits for its answer.
+// Each is as wide as its one line of text needs with the desktop's fonts, no
+// narrower than drawn and no wider than the screen.
 // A notice about a spot of a window (the chat view's corner) is drawn inside
 // that window instead, so it never covers what lies beside the spot.
 // Each makes its panel and buttons when first given a text or shown: a notice
@@ -24,6 +26,7 @@
 #include "platform/ui.h"
 #include "platform/unasked.h"
 
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -88,6 +91,7 @@ class TCNotifyForm : public TNoticeForm {
  private:
   void Build() override;
   QLabel* text_panel_ = nullptr;
+  QFrame* bevel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPoint place_;
   bool placed_ = false;
@@ -113,6 +117,7 @@ class TConfirmForm : public TNoticeForm {
  private:
   void Build() override;
   QLabel* text_panel_ = nullptr;
+  QFrame* bevel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPushButton* cancel_btn_ = nullptr;
   QPoint place_;

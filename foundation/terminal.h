@@ -14,6 +14,7 @@
 #include "foundation/lineevent.h"
 #include "foundation/textcells.h"
 #include "platform/canvas.h"
+#include "platform/wheelrows.h"
 
 class QScrollBar;
 
@@ -144,6 +145,8 @@ class TTerminal : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // Over the text as over its scroll bar: the wheel scrolls back and forth.
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   class PaintBox;
@@ -236,6 +239,7 @@ class TTerminal : public QWidget {
   QScrollBar* sbar_;
   PaintBox* paint_box_;
   bool sbar_by_program_ = false;
+  platform::WheelRows wheel_;
 
   int cols_ = 0, rows_ = 5, cell_w_ = 8, cell_h_ = 16;
   int left_margin_ = 0;

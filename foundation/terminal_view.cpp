@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
 
@@ -50,6 +51,7 @@ class TTerminal::PaintBox : public QWidget {
     term_->PaintBoxMouseDown(e->button(), pt.x(), pt.y());
   }
   void mouseReleaseEvent(QMouseEvent* e) override { term_->PaintBoxMouseUp(e->button()); }
+  void wheelEvent(QWheelEvent* e) override { term_->wheelEvent(e); }
 
  private:
   TTerminal* term_;
@@ -125,6 +127,11 @@ void TTerminal::resizeEvent(QResizeEvent* e) {
 void TTerminal::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   PaintBoxPaint();
+}
+
+void TTerminal::wheelEvent(QWheelEvent* e) {
+  // The user's move, as a drag of the bar: valueChanged runs ScrollBarScroll.
+  if (const int rows = wheel_.Take(*e)) sbar_->setValue(sbar_->value() + rows);
 }
 
 void TTerminal::SetScrollBar(int max, int pos) {

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,13 +19,13 @@
 #include "platform/ui.h"
 #include "waitroom/advprotocol.h"
 #include "fuzz/fuzzapp.h"
+#include "fuzz/fuzztemp.h"
 
 using namespace bax;
 
 namespace {
 
 struct Client {
-  QTemporaryDir dir;
   platform::ScriptedUi ui;
   TBax4VeyForm* form = nullptr;
   QString folder;
@@ -40,13 +39,21 @@ Client& TheClient() {
     c = new Client;
     platform::SetCurrentUi(&c->ui);
     InitBaxGlobal();
-    c->folder = QDir(c->dir.path()).filePath("ADVH");
+    c->folder = QDir(QString::fromStdString(FuzzTemp().Path().string())).filePath("ADVH");
     QDir().mkpath(c->folder);
     CriticalInfo.advhdir = platform::UnicodeToCp949(c->folder);
     c->form = new TBax4VeyForm;
     c->form->FirstShow = false;
     // No login dialog is wanted here: only whether the exchange lets it go.
     c->form->Adv.LoginDue = [] {};
+    // The exchange starts as the window starts it, into the folder the window
+    // names; its connect goes to a loopback port nobody serves and is dropped
+    // at once: the inputs come in by hand.
+    AdvnHostInfo = FirstRunAdvnHostInfo();
+    AdvnHostInfo.advhost = "127.0.0.1";
+    AdvnHostInfo.advport = 9;
+    c->form->AdvConnect();
+    c->form->Adv.Shut();
   }
   return *c;
 }

@@ -16,6 +16,7 @@
 #include "platform/secretstore.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "fuzz/fuzztemp.h"
 
 using namespace bax;
 
@@ -70,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new QApplication(argc, argv);  // the error box's owner is looked up among the windows
   }
   // Every input writes the file section by section: in memory where the system has a place for it.
-  static const std::filesystem::path dir =
-      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-  static const std::string path = (dir / ("fuzz_baxstatus_" + std::to_string(getpid()) + ".conf")).string();
+  static const TFuzzTempDir dir(std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                           : std::filesystem::temp_directory_path());
+  static const std::string path = dir.File("baxstatus.conf");
   {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

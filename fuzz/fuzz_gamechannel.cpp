@@ -3,17 +3,18 @@
 // room 5 with "opp" (2), "eve" (3) and "kim" (5); "far" (4) in room 6) and a
 // start the input picks (idle, having asked "opp" for a game, watching "opp"
 // against "kim", or in a review "opp" leads). Then a stream of steps: game and
-// review packets as the packet queue hands them on (after the frame's sender
-// rule), record-transfer parts, time settings and move lists as the router
-// hands them on (after its sender rule), the clock moving, and the local
-// user's clicks and commands. Packets are worked off as the packet timer does.
+// review packets framed by the sender's own packet queue (whole or in pieces),
+// or frames of any bytes, taken by the channel's queue as the router hands it a
+// frame (after the frame's sender rule) and delivered through the ring;
+// record-transfer parts, time settings and move lists as the router hands them
+// on (after its sender rule), the clock moving, and the local user's clicks and
+// commands. Packets are worked off as the queue's and the packet timer do.
 //
 // Once the local user plays "opp", nobody else in the room may change the game:
 // the same steps without those of the others (commentaries aside, which anyone
 // present may send) must leave the same game, board and window mode.
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "foundation/baxstatus.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamechannel/goformport.h"
+#include "gamechannel/packetq.h"
 #include "gamechannel/senderrules.h"
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/helplist.h"
@@ -34,6 +36,7 @@
 #include "platform/ui.h"
 #include "waitroom/cmanager.h"
 #include "fuzz/fuzzapp.h"
+#include "fuzz/fuzztemp.h"
 
 using namespace bax;
 
@@ -46,7 +49,6 @@ const int kSenders[] = {kOpp, kOpp, kOpp, kKim, kEve, kFar, kMe, 7, 9, 300};
 struct Fixture {
   platform::ScopedFakeClock clock{36'000'000};
   platform::ScriptedUi ui;
-  QTemporaryDir records;
   TBaxGoMainForm* window = nullptr;
   std::unique_ptr<platform::Timer> packetTimer;
 };
@@ -67,7 +69,7 @@ Fixture& TheFixture() {
     GoMainFormInfo = FirstRunGoMainFormInfo();
     EnvSetInfo = FirstRunEnvSetInfo();
     CriticalInfo.baxpath = BAX_BIN_DIR;
-    CriticalInfo.gibodir = f->records.path().toStdString();
+    CriticalInfo.gibodir = FuzzTemp().Path().string();
     f->window = new TBaxGoMainForm();
     if (SharedBackDraw) f->window->SetRenderer(SharedBackDraw);
     f->window->resize(653, 519);
@@ -173,7 +175,8 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
   fx.ui.messages.clear();
   fx.ui.errors.clear();
   *HelpListInstance = THelpList{};
-  for (const QString& name : QDir(fx.records.path()).entryList(QDir::Files)) QDir(fx.records.path()).remove(name);
+  const QDir records(QString::fromStdString(FuzzTemp().Path().string()));
+  for (const QString& name : records.entryList(QDir::Files)) QDir(records).remove(name);
   auto model = MakeRoom(start);
   LobbyManager = model.get();
 
@@ -182,6 +185,14 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
     auto ch = std::make_unique<TBBS2Bax>(nullptr, std::make_unique<TGoFormPort>(fx.window), [](int n) { return n / 2; });
     ch->PacketTimer = fx.packetTimer.get();
     ch->OnSend = [](void*, const std::string&) {};
+    // As the main window hands a delivered packet on: without its type and key letters.
+    ch->OnPacket = [&ch](int sender, const std::string& packet) {
+      if (packet.size() >= 13 && packet[1] == 'A') ch->PacketArrived(sender, packet.substr(4));
+    };
+    // The other clients' queues, one for all: what they post reaches the room as framed lines.
+    std::vector<std::string> lines;
+    TPacketQ peers([](int n) { return n / 3; });
+    peers.OnSend = [&lines](const std::string& line) { lines.push_back(line); };
     ch->DateText = [](const char*) { return std::string("2026-01-15"); };
     ch->CheckUserInRoom = [](const std::string& id) { return id == "opp" || id == "eve" || id == "kim"; };
     ch->GameRequestPrompt = [answers](const std::string&, const std::string&, const std::string&, const std::string&) {
@@ -218,7 +229,21 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
           // "@@@" stands for the id of the game the channel follows.
           std::string p = s.text;
           if (p.rfind("@@@", 0) == 0) p.replace(0, 3, ch->NowInfo.GameId.empty() ? "GAM" : ch->NowInfo.GameId);
-          if (SenderAccepted(">O<>E<", TTextKind::RoomChat, facts)) ch->PacketArrived(from, p);
+          lines.clear();
+          if (s.b & 1) {
+            lines.push_back(">O<" + p + ">E<");  // a frame of whatever the sender typed
+          } else {
+            if (s.b & 2)  // long enough to travel in pieces
+              while (p.size() <= size_t(kWholeLimit) + 40) p += p.empty() ? "x" : p;
+            peers.Post("XA" + p);
+            for (int i = 0; i <= kMaxNumberedPieces && peers.SendWaiting() > 0; ++i) peers.SendNext();
+          }
+          // The router's rule for a frame, then the frame to the channel's queue.
+          for (const std::string& line : lines) {
+            size_t o = 0, e = 0;
+            if (SenderAccepted(">O<>E<", TTextKind::RoomChat, facts) && FindPacketFrame(line, o, e))
+              ch->PacketQ->Receive(o, e, line, from);
+          }
           break;
         }
         case 1: {
@@ -263,7 +288,8 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
     }
     // What is still queued is worked off with the clocks stopped.
     window.EnableTimer(false);
-    for (int i = 0; i < 2 * kRingSize && ch->RingCount() > 0; ++i) fx.clock->Advance(200);
+    for (int i = 0; i < 2 * kRingSize && (ch->RingCount() > 0 || ch->PacketQ->DeliveryWaiting() > 0); ++i)
+      fx.clock->Advance(200);
     out.state = GameState(*ch, window);
     ch->CloseGame();
     if (window.Mode() != 0) std::abort();
@@ -297,6 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t head = in.Byte();
         static const char* kIds[] = {"", "XXX", "@@@", "ZZZ"};
         s.text = std::string(kIds[head % 4]) + (head & 4 ? "QQQ" : "") + in.Text();
+        s.b = head >> 3;  // 1: a frame as typed, not made by a queue; 2: in pieces
         break;
       }
       case 1:

@@ -13,11 +13,11 @@
 #include <string_view>
 
 #include "engine/gibo.h"
+#include "fuzz/fuzztemp.h"
 #include "gamewindow/helplist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("fuzz_helplist_" + std::to_string(getpid()) + ".bax")).string();
+  static const std::string path = bax::FuzzTemp().File("helplist.bax");
   std::string_view in(reinterpret_cast<const char*>(data), size);
   const size_t zero = in.find('\0');
   const std::string_view file = in.substr(0, zero);

@@ -1,7 +1,11 @@
 // The waiting-room model driven through the main window's reader and
-// dispatcher: the input picks a capacity, then a stream of the model's packets
-// with any indexes (inside the tables, at their edge, far outside), fed in reads
-// of any size. After every read the model's chains and counts must be sound.
+// dispatcher, with the game channel made as at the window's first show (so
+// that members coming and going reach it): the input picks a capacity, then a
+// stream of the model's packets with any indexes (inside the tables, at their
+// edge, far outside), and now and then a packet of any code the server sends
+// with a length its table allows and payload bytes as the input gives them,
+// fed in reads of any size. After every read the model's chains and counts
+// must be sound.
 #include <QApplication>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +13,10 @@
 #include <cstdlib>
 #include <string>
 
+#include <vector>
+
 #include "foundation/baxglobal.h"
+#include "fuzz/fuzzform.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "waitroom/cmanager.h"
 #include "waitroom/gspacket.h"
@@ -38,9 +45,30 @@ class Input {
   size_t pos_ = 0;
 };
 
+// Any code the server sends, a length its table allows, the input's bytes as
+// the payload (zeros past the input's end).
+std::string RawPacket(Input& in) {
+  static const std::vector<TGSCodeInfo> received = [] {
+    std::vector<TGSCodeInfo> r;
+    for (const TGSCodeInfo& c : GSCodeTable())
+      if (c.Received) r.push_back(c);
+    return r;
+  }();
+  const TGSCodeInfo& c = received[in.Byte() % received.size()];
+  size_t length = c.MaxLength;
+  if (c.MinLength != c.MaxLength) length = kGSHeaderSize + (in.Byte() | in.Byte() << 8) % (c.MaxLength - kGSHeaderSize + 1);
+  std::string p(length, '\0');
+  PutU16(reinterpret_cast<uint8_t*>(p.data()), c.Code);
+  PutU16(reinterpret_cast<uint8_t*>(p.data()) + 2, uint16_t(length));
+  for (size_t i = 4; i < length && in.More(); ++i) p[i] = char(in.Byte());
+  return p;
+}
+
 std::string Packet(Input& in, int n) {
   static const uint16_t kStates[] = {10, 110, 120, 140, 150, 190, 0, 65535};
-  switch (in.Byte() % 17) {
+  const uint8_t kind = in.Byte();
+  if (kind >= 250) return RawPacket(in);
+  switch (kind % 17) {
     case 0: {
       TGSUserInfo u;
       u.Code = GS_USER_IN;
@@ -148,24 +176,21 @@ void Check() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TBax4VeyForm* form = nullptr;
-  if (!form) {
-    static int argc = 1;
-    static char arg0[] = "fuzz";
-    static char* argv[] = {arg0, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    static platform::ScriptedUi ui;  // any notice is answered at once
-    platform::SetCurrentUi(&ui);
-    InitBaxGlobal();
-    form = new TBax4VeyForm;
-  }
-  delete LobbyManager;
-  LobbyManager = nullptr;
+  TFuzzForm& f = TheFuzzForm();
+  TBax4VeyForm* form = f.form;
+  // The last run's model goes as a lost connection takes it, the lists first.
+  form->LobbyTearDown();
+  FreshChannel(f);
   Connected = true;
   form->ConnState = stOnline;
+  form->HelloAnswered = false;
+  form->DupLogin = form->LeaveRequested = false;
+  form->LastAnswers.clear();
   form->GameAssembly.Reset();
-  if (size == 0) return 0;
+  if (size == 0) {
+    FuzzSettle();
+    return 0;
+  }
   Input in(data, size);
   const int n = 1 + in.Byte() % 40;
   std::string stream = TGSLoginOk{0, 1, uint16_t(n), 0}.Encode();
@@ -179,5 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check();
   }
   Check();
+  FuzzSettle();
   return 0;
 }

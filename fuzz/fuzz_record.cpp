@@ -9,12 +9,11 @@
 #include <string>
 
 #include "engine/gibo.h"
+#include "fuzz/fuzztemp.h"
 
 namespace {
 
-std::string TempPath(const char* tag) {
-  return (std::filesystem::temp_directory_path() / ("fuzz_record_" + std::to_string(getpid()) + tag)).string();
-}
+std::string TempPath(const char* tag) { return bax::FuzzTemp().File(std::string("record") + tag); }
 
 void Walk(bax::TGiboList& l) {
   int guard = 0;

@@ -21,6 +21,7 @@
 #include "platform/codec.h"
 #include "platform/ui.h"
 #include "fuzz/fuzzapp.h"
+#include "fuzz/fuzztemp.h"
 
 namespace {
 
@@ -40,10 +41,9 @@ Window& TheWindow() {
     bax::GoMainFormInfo = bax::FirstRunGoMainFormInfo();
     bax::EnvSetInfo = bax::FirstRunEnvSetInfo();
     bax::CriticalInfo.baxpath = BAX_BIN_DIR;
-    const auto dir = std::filesystem::temp_directory_path();
-    bax::CriticalInfo.gibodir = dir.string();
+    bax::CriticalInfo.gibodir = bax::FuzzTemp().Path().string();
     w = new Window;
-    w->path = (dir / ("fuzz_recordview_" + std::to_string(getpid()) + ".bax")).string();
+    w->path = bax::FuzzTemp().File("recordview.bax");
     w->form = new bax::TBaxGoMainForm();
     w->form->resize(653, 519);
   }

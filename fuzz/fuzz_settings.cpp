@@ -16,6 +16,7 @@
 
 #include "platform/settings.h"
 #include "platform/settingsfile.h"
+#include "fuzz/fuzztemp.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("fuzz_settings_" + std::to_string(getpid()) + ".conf")).string();
+  static const std::string path = bax::FuzzTemp().File("settings.conf");
   {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

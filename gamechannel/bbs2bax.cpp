@@ -33,6 +33,7 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   GoForm->TimeOver = [this](const TClockReport& e) { ClockEvent(e); };
   GoForm->OnBoardClick = [this](bool left, int x, int y) { BoardClick(left, x, y); };
   GoForm->OnLiveCommand = [this](int slot, int command) { LiveCommand(slot, command); };
+  GoForm->OnLiveShown = [this] { LiveBoardShown(); };
 
   PendingLead = 0;
   AttachTerminal(terminal);
@@ -40,6 +41,14 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   PacketQ = std::make_unique<TPacketQ>([this](int n) { return Draw(n); });
   PacketQ->OnSend = [this](const std::string& line) { SendFramedLine(line); };
   PacketQ->OnReceive = [this](int sender, const std::string& p) { PacketDelivered(sender, p); };
+  // The sender rules run before a packet takes a place in the queue's ring.
+  PacketQ->Admit = [this](int sender, const std::string& p) {
+    return p.size() >= 13 && p[1] == 'A' && AdmitPacket(sender, p.substr(4));
+  };
+  // A review leader's newer position replaces the one still waiting.
+  PacketQ->Supersedes = [](const std::string& queued, const std::string& fresh) {
+    return queued.compare(4, 9, "XXXXXXGBS") == 0 && fresh.compare(4, 9, "XXXXXXGBS") == 0;
+  };
 
   ClientId = IntToCode3(Draw(17575));
 
@@ -83,7 +92,27 @@ void TBBS2Bax::PacketDelivered(int Sender, const std::string& Packet) {
 }
 
 void TBBS2Bax::ForwardBoardMark(int X, int Y, int Mark, TStone Stone) {
-  if (!Replaying) GoForm->PutStone(X, Y, Mark, Stone);
+  // While a commentary or study is on view the game's board waits for its end.
+  if (!Replaying && GoForm->Mode() == 0) GoForm->PutStone(X, Y, Mark, Stone);
+}
+
+void TBBS2Bax::LiveBoardShown() {
+  if (!GameWindowOpen || GameMode != 0 || GoForm->Mode() != 0) return;
+  // The view is over: the board and the panel show the game as it is now,
+  // with the moves that came meanwhile.
+  GoForm->SetStones(*Board);
+  for (int y = 1; y <= kBoardSize; ++y)
+    for (int x = 1; x <= kBoardSize; ++x)
+      if (Board->Mark(x, y) != 0) GoForm->PutStone(x, y, Board->Mark(x, y), Board->Stone(x, y));
+  TBoardState st;
+  Board->SaveState(st);
+  int lx = 0, ly = 0;
+  Board->LastMove(lx, ly);
+  GoForm->SetMoveNumber(std::to_string(st.MoveCount));
+  GoForm->SetLastPut(std::to_string(ly) + " " + std::string(1, char(lx + 64)));
+  if (ScoringPhase == 0) GoForm->SetTurnText(Board->IsTurn(TStone::Black) ? Kr("흑") : Kr("백"));
+  GoForm->SetCaptures(std::to_string(st.WhiteCaptures), std::to_string(st.BlackCaptures));
+  RefreshBoardInput();
 }
 
 // ---- Roles ----
@@ -151,7 +180,9 @@ void TBBS2Bax::SetWaiting(bool W) {
   if (GameWindowOpen && !IsMultiHost() && IsMyTurn()) {
     if (ScoringPhase == 0) {
       GoForm->EnableTimer(!W);
-      GoForm->SetHoverMode(InputEnabled);
+      // No hand cursor over a commentary or study on view: the move is made
+      // on the game's board, back in the live mode.
+      GoForm->SetHoverMode(InputEnabled && GoForm->Mode() == 0);
     }
     return;
   }
@@ -159,7 +190,7 @@ void TBBS2Bax::SetWaiting(bool W) {
 }
 
 void TBBS2Bax::RefreshBoardInput() {
-  if (ScoringPhase == 0 && IsPlaying() && !IsMultiHost()) GoForm->SetHoverMode(InputEnabled);
+  if (ScoringPhase == 0 && IsPlaying() && !IsMultiHost()) GoForm->SetHoverMode(InputEnabled && GoForm->Mode() == 0);
 }
 
 bool TBBS2Bax::CanAct() {

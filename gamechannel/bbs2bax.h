@@ -122,6 +122,18 @@ struct TGPInfo {
   int From = -1;  // the user whose parts these are
 };
 
+// A game request seen in the room: the game it would start, and its requester's id.
+struct TSeenRequest {
+  TNowInfo Info;
+  std::string Requester;
+  int64_t At = 0;
+};
+// How long a request seen stays known (its prompt refuses by itself after ten seconds).
+constexpr int kSeenRequestLife = 60'000;
+// How long the server's word that a member asks the local user for a game lets
+// his resumed game open here: his settings and his question come first.
+constexpr int kResumeAskTime = 300'000;
+
 // One received packet (game id + client id + command + payload) and its sender.
 struct TRingEntry {
   std::string P;
@@ -232,6 +244,8 @@ class TBBS2Bax {
   void SendFramedLine(const std::string& Line);
   void PacketDelivered(int Sender, const std::string& Packet);
   void ForwardBoardMark(int X, int Y, int Mark, TStone Stone);
+  // The window is back in the live mode after a commentary or study.
+  void LiveBoardShown();
 
   // ---- Role predicates and turn state (bbs2bax.cpp) ----
   bool IsMultiHost() const;
@@ -276,6 +290,18 @@ class TBBS2Bax {
   // ---- Who may send what, and the dispatcher (bbs2bax_dispatch.cpp) ----
   // The sender facts of the packet in NowPacket, for its command.
   uint32_t PacketFacts() const;
+  // The same for any packet, against Game (whose request came from Requester).
+  // On Arrival a review's leader is taken at the server's word.
+  uint32_t FactsOf(const TNowPacket& N, const TNowInfo& Game, const std::string& Requester, bool Arrival) const;
+  // True when P from Sender may take a place in the delivery ring and the
+  // ring: its command is known and the sender rules take it from Sender.
+  bool AdmitPacket(int Sender, const std::string& P);
+  // The game an id names as this client knows it: the one in hand, a host's
+  // slot, or a request seen lately (Requester: who asked for it); null for none.
+  const TNowInfo* KnownGame(const std::string& GameId, std::string& Requester) const;
+  // The latest game request of each member, as it arrived.
+  std::map<int, TSeenRequest> SeenRequests;
+  void NoteRequest(int Sender, const TNowPacket& N);
   // The facts about Sender that only the channel knows (a player of the local
   // game, its Black, the opponent), for a control marker the router found.
   uint32_t MarkerFacts(int Sender, std::string_view Marker, const std::string& Text) const;
@@ -287,6 +313,10 @@ class TBBS2Bax {
   // local game from anyone but the opponent (commentaries aside).
   bool DropOnArrival(int Sender, const std::string& P) const;
   void DispatchGame();
+  // A GSA of another game while the local user's own request waits: when it
+  // starts a game of the player that request asks (whose request was seen),
+  // the wait ends and NowInfo becomes that game, to be watched. True then.
+  bool WatchInviteesGame();
 
   // ---- The lobby terminal (bbs2bax_terminal.cpp) ----
   void HandleTerminalLine(const std::string& Line);
@@ -336,6 +366,8 @@ class TBBS2Bax {
 
   // ---- Set-up and the window's life (bbs2bax_setup.cpp) ----
   void SetUpGameRequest(const std::string& OpponentId);
+  // A GSR's payload read into In (its whole requester id in Requester).
+  static void ReadRequestPayload(const std::string& Payload, TNowInfo& In, std::string& Requester);
   void OpenGameWindow(int Mode);
   // Input on for the local player when the opened game starts on its move (no host).
   void OnTheMoveAtStart();
@@ -355,6 +387,32 @@ class TBBS2Bax {
   // way round, and keeps it: its requester's id sorts first.
   bool WatcherKeepsCrossed(const TNowInfo& In) const;
   bool PlayerLeft(const std::string& Id);
+  // ---- Resuming a suspended game ----
+  // The server reported that member Requester asks the local user for a game:
+  // a suspended game of the two that he resumes opens here for a while even
+  // without a copy of it (a client that crashed wrote none).
+  void GameAsked(int Requester);
+  bool AskedLately(int Sender) const;
+  std::map<int, int64_t> AskedAt;
+  // The suspended game's file stays until the opponent is heard in the resumed
+  // game, so that both sides have it before it goes; a resume that does not
+  // come about leaves it as it was. Empty when none is kept so.
+  std::string ResumeFile;
+  std::string ResumeGameId;
+  void KeepUntilResumed(const std::string& FileName);
+  void ResumeHeard();
+  // The message with which the local player ended its last game (a suspension,
+  // a resignation, a loss on time): sent again when that game's opponent is
+  // heard in it later, so a client that missed it (it stood still, or its ring
+  // was full) ends the game the same way. Once every 5 seconds at most.
+  struct TEndedGame {
+    std::string GameId, Opponent, Msg;
+    int64_t AnsweredAt = -1;
+  } EndedGame;
+  void NoteGameEnd(const std::string& Msg);
+  // True when P from Sender belongs to the ended game and was answered (or is
+  // not to be): it takes no place then.
+  bool AnswerEndedGame(int Sender, const TNowPacket& N);
   void GameAbortedNotice();
   void SuspendGame();
   bool ResumeSuspended(const std::string& FileName);

@@ -18,6 +18,13 @@ std::string FirstField(const std::string& payload, bool unended) {
   return f;
 }
 
+bool IsGameIdText(std::string_view s) {
+  if (s.size() != 3) return false;
+  for (char c : s)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
 bool OneOf(std::string_view c, std::initializer_list<std::string_view> set) {
   for (auto s : set)
     if (c == s) return true;
@@ -57,11 +64,14 @@ uint32_t TBBS2Bax::BaseFacts(int From, const TNowInfo& Game, bool SameGame) cons
   return f;
 }
 
-uint32_t TBBS2Bax::PacketFacts() const {
-  const std::string& cmd = NowPacket.Cmd;
-  const std::string& pay = NowPacket.Payload;
-  std::string sid = SenderId(NowPacket.From);
-  uint32_t f = BaseFacts(NowPacket.From, NowInfo, NowPacket.GameId == NowInfo.GameId);
+uint32_t TBBS2Bax::PacketFacts() const { return FactsOf(NowPacket, NowInfo, RequestSender, false); }
+
+uint32_t TBBS2Bax::FactsOf(const TNowPacket& N, const TNowInfo& Game, const std::string& Requester,
+                           bool Arrival) const {
+  const std::string& cmd = N.Cmd;
+  const std::string& pay = N.Payload;
+  std::string sid = SenderId(N.From);
+  uint32_t f = BaseFacts(N.From, Game, N.GameId == Game.GameId);
   if (!f) return 0;
   // Ids the message gives as its sender's own.
   bool idOwn = true;
@@ -85,20 +95,21 @@ uint32_t TBBS2Bax::PacketFacts() const {
     if ((sid == black || sid == white) && black != white && other != sid && IsRoomMemberId(other))
       f |= sfNamedPlayer;
   }
-  if ((cmd == "GSA" || cmd == "GSC") && (f & sfGamePlayer) && sid != RequestSender) f |= sfRequested;
+  if ((cmd == "GSA" || cmd == "GSC") && (f & sfGamePlayer) && sid != Requester) f |= sfRequested;
   if (cmd == "GPM" && pay.size() >= 3) {
     // The letter names the side to move next; the mover is the other one.
-    if ((pay[2] == 'B' && sid == NowInfo.WhiteId) || (pay[2] == 'W' && sid == NowInfo.BlackId)) f |= sfColourOwn;
+    if ((pay[2] == 'B' && sid == Game.WhiteId) || (pay[2] == 'W' && sid == Game.BlackId)) f |= sfColourOwn;
   }
   if (cmd == "GPN" && !pay.empty()) {
-    if ((pay[0] == 'B' && sid == NowInfo.BlackId) || (pay[0] == 'W' && sid == NowInfo.WhiteId)) f |= sfColourOwn;
+    if ((pay[0] == 'B' && sid == Game.BlackId) || (pay[0] == 'W' && sid == Game.WhiteId)) f |= sfColourOwn;
   }
   if (cmd == "GBR" && IsBareFileName(FirstField(pay, false))) f |= sfBareName;
   if (cmd == "GBS") {
     // Steps come from the leader of the review this client joined (anyone can
-    // tell the server he leads one), or from a player the record names.
-    if (NowPacket.From != ReviewFrom) f &= ~uint32_t(sfReviewer);
-    f |= ReviewFacts(NowPacket.From);
+    // tell the server he leads one), or from a player the record names. On
+    // arrival the review may not be joined yet: the server's word is enough.
+    if (!Arrival && N.From != ReviewFrom) f &= ~uint32_t(sfReviewer);
+    f |= ReviewFacts(N.From);
   }
   return f;
 }
@@ -123,11 +134,102 @@ bool TBBS2Bax::DropOnArrival(int Sender, const std::string& P) const {
   return !(BaseFacts(Sender, *game, true) & sfOpponent);
 }
 
+const TNowInfo* TBBS2Bax::KnownGame(const std::string& GameId, std::string& Requester) const {
+  Requester.clear();
+  if (GameId.empty()) return nullptr;
+  if (GameId == NowInfo.GameId) {
+    Requester = RequestSender;
+    return &NowInfo;
+  }
+  if (IsMultiHost())
+    for (int i = SlotCount; i >= 1; --i)
+      if (Slots[i].Active && Slots[i].Info.GameId == GameId) return &Slots[i].Info;
+  for (const auto& [from, r] : SeenRequests)
+    if (r.Info.GameId == GameId) {
+      Requester = r.Requester;
+      return &r.Info;
+    }
+  return nullptr;
+}
+
+bool TBBS2Bax::AdmitPacket(int Sender, const std::string& P) {
+  // Game id, client id and command at least; the game id three capitals.
+  if (P.size() < 9 || !IsGameIdText(std::string_view(P).substr(0, 3))) return false;
+  if (DropOnArrival(Sender, P)) return false;
+  TNowPacket n;
+  n.GameId = P.substr(0, 3);
+  n.Sender = P.substr(3, 3);
+  n.Cmd = P.substr(6, 3);
+  n.Payload = P.substr(9);
+  n.From = Sender;
+  if (AnswerEndedGame(Sender, n)) return false;
+  // What no one may send, or not this sender, takes no place: the facts are
+  // those of the game the packet names as this client knows it now (a request
+  // still queued counts), and the dispatcher asks again when its turn comes.
+  const TSenderRule* rule = FindSenderRule(n.Cmd);
+  if (!rule) return false;
+  std::string requester;
+  const TNowInfo* game = n.GameId == "XXX" ? nullptr : KnownGame(n.GameId, requester);
+  static const TNowInfo none;
+  if (!SenderAccepted(*rule, TTextKind::RoomChat, FactsOf(n, game ? *game : none, requester, true))) {
+    Refused(n.Cmd, Sender);
+    return false;
+  }
+  // A commentary on no game this client knows has nowhere to be shown.
+  if (n.Cmd == "GPV" && !game) return false;
+  if (n.Cmd == "GSR") NoteRequest(Sender, n);
+  return true;
+}
+
+void TBBS2Bax::NoteRequest(int Sender, const TNowPacket& N) {
+  const int64_t now = platform::NowTick();
+  for (auto it = SeenRequests.begin(); it != SeenRequests.end();)
+    it = platform::TickSpan(it->second.At, now) > kSeenRequestLife ? SeenRequests.erase(it) : std::next(it);
+  TSeenRequest r;
+  std::string requester;
+  ReadRequestPayload(N.Payload, r.Info, requester);
+  r.Info.Filled = 1;
+  r.Info.GameId = N.GameId;
+  r.Info.PeerClient = N.Sender;
+  r.Requester = SenderId(Sender);
+  r.At = now;
+  // One per member: the latest request he made.
+  SeenRequests[Sender] = std::move(r);
+}
+
+bool TBBS2Bax::WatchInviteesGame() {
+  if (!AwaitingGameAnswer || !MultiHostId.empty() || GameWindowOpen || NowPacket.GameId == NowInfo.GameId) return false;
+  std::string requester;
+  const TNowInfo* seen = KnownGame(NowPacket.GameId, requester);
+  if (!seen) return false;
+  const std::string asked = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
+  if (asked.empty() || (seen->BlackId != asked && seen->WhiteId != asked)) return false;
+  if (MyId.empty() || seen->BlackId == MyId || seen->WhiteId == MyId) return false;
+  if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, FactsOf(NowPacket, *seen, requester, false))) return false;
+  // The player the own request asks has started another game: the request
+  // is over, and this client watches that game as any other in the room.
+  const TNowInfo game = *seen;
+  AwaitingGameAnswer = false;
+  Seq = 0;
+  Pending.clear();
+  LastAccepted.clear();
+  NowInfo = game;
+  NowInfo.RuleText = BuildRuleText();
+  RequestSender = requester;
+  RequestHeldAt = platform::NowTick();
+  SetUpClocks();
+  return true;
+}
+
 void TBBS2Bax::DispatchGame() {
-  if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, PacketFacts())) {
+  if (NowPacket.Cmd == "GSA") WatchInviteesGame();
+  const uint32_t facts = PacketFacts();
+  if (!SenderAccepted(NowPacket.Cmd, TTextKind::RoomChat, facts)) {
     Refused(NowPacket.Cmd, NowPacket.From);
     return;
   }
+  // Both sides have the resumed game once its opponent is heard in it.
+  if (!ResumeFile.empty() && NowPacket.GameId == ResumeGameId && (facts & sfOpponent)) ResumeHeard();
   const std::string c = NowPacket.Cmd.substr(1, 2);
   auto tested = [&](bool accept) { return !CheckDuplicate(accept); };
   if (c == "SR") {

@@ -30,10 +30,14 @@ void TBBS2Bax::BoardClick(bool Left, int X, int Y) {
 
 void TBBS2Bax::BoardMoveMade(TMoveInfo& Info, bool Forward) {
   if (Replaying) return;
-  GoForm->SetMoveNumber(std::to_string(Info.MoveCount));
-  GoForm->SetLastPut(Put(Info.X, Info.Y));
-  if (ScoringPhase == 0) GoForm->SetTurnText(Info.SideToMove == TStone::Black ? Kr("흑") : Kr("백"));
-  GoForm->SetCaptures(std::to_string(Info.WhiteCaptures), std::to_string(Info.BlackCaptures));
+  // The clocks follow the game at once; the panel's rows belong to the board
+  // on view, and show the game's again when a commentary or study ends.
+  if (GoForm->Mode() == 0) {
+    GoForm->SetMoveNumber(std::to_string(Info.MoveCount));
+    GoForm->SetLastPut(Put(Info.X, Info.Y));
+    if (ScoringPhase == 0) GoForm->SetTurnText(Info.SideToMove == TStone::Black ? Kr("흑") : Kr("백"));
+    GoForm->SetCaptures(std::to_string(Info.WhiteCaptures), std::to_string(Info.BlackCaptures));
+  }
   GoForm->SetNowStone(Info.SideToMove);
   if (!Forward) return;
   if (PlayStoneSound) PlayStoneSound();

@@ -7,21 +7,9 @@
 #include "waitroom/lobbytext.h"
 
 namespace bax {
-namespace {
-
-bool IsGameIdText(std::string_view s) {
-  if (s.size() != 3) return false;
-  for (char c : s)
-    if (c < 'A' || c > 'Z') return false;
-  return true;
-}
-
-}  // namespace
 
 void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
-  // Game id, client id and command at least; the game id three capitals.
-  if (P.size() < 9 || !IsGameIdText(std::string_view(P).substr(0, 3))) return;
-  if (DropOnArrival(Sender, P)) return;
+  if (!AdmitPacket(Sender, P)) return;
   NoteHeard(Sender, P);
   auto answerRepeat = [&] {
     if (IsPlaying()) PostPacket("XA" + P.substr(0, 3) + ClientId + "GPT" + NextSeqLetter());
@@ -97,7 +85,17 @@ void TBBS2Bax::ProcessNextPacket() {
   // its opponent made while this client was silent with its time run out (a
   // client that goes on again hears of it at once).
   if (IsPlaying() && InputEnabled && Ring[(RingHead + 1) % kRingSize].P.compare(6, 3, "GCA") != 0) return;
-  if (GoForm->Mode() != 0 && GameMode != 6) return;
+  if (GoForm->Mode() != 0 && GameMode != 6) {
+    // A commentary or a study is on view over the live game. The game goes on
+    // meanwhile: a move is taken at once (the clocks follow it, the board shows
+    // it when the view ends); anything else waits for the end of the view.
+    const std::string& next = Ring[(RingHead + 1) % kRingSize].P;
+    const int mode = GoForm->Mode();
+    const bool onView = mode == 1 || mode == 2 || mode == 8;
+    if (GameMode != 0 || !onView || IsMultiHost() ||
+        (next.compare(6, 3, "GPM") != 0 && next.compare(6, 3, "GPT") != 0))
+      return;
+  }
   Processing = true;
   if (PacketTimer) PacketTimer->SetInterval(150);
   RingHead = (RingHead + 1) % kRingSize;
@@ -163,9 +161,12 @@ void TBBS2Bax::ParseReviewPacket(const TRingEntry& E) {
 }
 
 bool TBBS2Bax::CheckDuplicate(bool Accept) {
+  // Only the opponent answers what the local player holds: a commentary, or
+  // anything from anyone else, neither ends the wait nor stops the resend.
+  const bool answer = NowPacket.Cmd != "GPV" && (PacketFacts() & sfOpponent);
   if (!IsMultiHost()) {
     if (NowPacket.Payload == LastAccepted) {
-      if (PacketAllowed(3) && Waiting) {
+      if (answer && PacketAllowed(3) && Waiting) {
         if (!Pending.empty()) {
           std::string msg = Pending;
           SendGame(false, 4, msg);
@@ -175,7 +176,7 @@ bool TBBS2Bax::CheckDuplicate(bool Accept) {
       }
       return true;
     }
-    if (PacketAllowed(3)) {
+    if (answer && PacketAllowed(3)) {
       SetWaiting(false);
       ArmResend(false, kResendDefault);
       if (Accept) {
@@ -190,19 +191,21 @@ bool TBBS2Bax::CheckDuplicate(bool Accept) {
   TMultiPlay& s = Slots[CurrentSlot];
   if (NowPacket.Payload == s.LastPayload) {
     const std::string head = "XA" + s.Info.GameId + ClientId;
-    if (InputEnabled)
-      PostPacket(head + "GPT" + letter);
-    else if (!s.Pending.empty())
-      SendGame(false, 4, std::string(s.Pending));
-    else
-      PostPacket(head + "GPE");
+    if (answer) {
+      if (InputEnabled)
+        PostPacket(head + "GPT" + letter);
+      else if (!s.Pending.empty())
+        SendGame(false, 4, std::string(s.Pending));
+      else
+        PostPacket(head + "GPE");
+    }
     return true;
   }
   Board->LoadState(s.BoardState);
   GoForm->SetStones(*Board);
   GoForm->SetCommand(8, s.Phase == 0 ? 11 : 25);
   UpdateInfoPanel();
-  if (PacketAllowed(3)) {
+  if (answer && PacketAllowed(3)) {
     SetWaiting(false);
     ArmResend(false, kResendDefault);
     if (Accept) {

@@ -1,6 +1,7 @@
 #include "gamechannel/bbs2bax.h"
 
 #include "foundation/baxglobal.h"
+#include "gamechannel/senderrules.h"
 
 namespace bax {
 
@@ -30,6 +31,7 @@ void TBBS2Bax::SendGame(bool Store, int StateMode, const std::string& Msg) {
     }
   }
   PostPacket("XA" + NowInfo.GameId + ClientId + Msg);
+  NoteGameEnd(Msg);
   switch (StateMode) {
     case 0: UpdateTurnState(); break;
     case 1: SetInputState(true, false); break;
@@ -76,6 +78,32 @@ void TBBS2Bax::MainTimerTick() {
   if (ResendArmed && platform::TickSpan(ResendStart, now) >= ResendInterval) ResendPending();
   if (ClickLocked && platform::TickSpan(ClickTime, now) >= ClickLockTime) ClickLocked = false;
   CheckSilence();
+}
+
+}  // namespace bax
+
+namespace bax {
+
+void TBBS2Bax::NoteGameEnd(const std::string& Msg) {
+  if (IsMultiHost() || !IsPlaying() || Msg.size() < 3) return;
+  const std::string cmd = Msg.substr(0, 3);
+  if (cmd != "GCA" && cmd != "GGR" && cmd != "GGT") return;
+  EndedGame = TEndedGame{NowInfo.GameId, NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId, Msg, -1};
+}
+
+bool TBBS2Bax::AnswerEndedGame(int Sender, const TNowPacket& N) {
+  if (EndedGame.GameId.empty() || N.GameId != EndedGame.GameId || N.GameId == NowInfo.GameId) return false;
+  if (SenderId(Sender) != EndedGame.Opponent) return false;
+  // Its own end, or a commentary, needs no answer.
+  if (N.Cmd == "GCA" || N.Cmd == "GGR" || N.Cmd == "GGT" || N.Cmd == "GPV") return true;
+  static const TNowInfo none;
+  constexpr uint32_t peer = sfMember | sfOther;
+  if ((BaseFacts(Sender, none, false) & peer) != peer) return true;
+  const int64_t now = platform::NowTick();
+  if (EndedGame.AnsweredAt >= 0 && platform::TickSpan(EndedGame.AnsweredAt, now) < 5000) return true;
+  EndedGame.AnsweredAt = now;
+  PostPacket("XA" + EndedGame.GameId + ClientId + EndedGame.Msg);
+  return true;
 }
 
 }  // namespace bax

@@ -144,6 +144,31 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
                "\\#" + letter);
 }
 
+void TBBS2Bax::ReadRequestPayload(const std::string& Payload, TNowInfo& In, std::string& Requester) {
+  std::string p = Payload, f;
+  In = TNowInfo{};
+  SplitField(p, Requester);
+  In.RequesterId = Requester.substr(0, 3);
+  TakePrefix(2, p, In.RequestNumber);
+  SplitField(p, f);
+  In.BlackId = Cut30(f);
+  SplitField(p, f);
+  In.WhiteId = Cut30(f);
+  TakePrefix(1, p, In.Handicap);
+  TakePrefix(1, p, In.KomiSide);
+  TakePrefix(2, p, In.Komi);
+  TakePrefix(1, p, In.TimeMode);
+  TakePrefix(2, p, In.MainMinutes);
+  TakePrefix(2, p, In.ByoSeconds);
+  TakePrefix(2, p, In.ByoPeriods);
+  SplitField(p, f);  // the empty field after the clock values
+  SplitField(p, f);
+  In.BlackText = Cut30(f);
+  SplitField(p, f);
+  In.WhiteText = Cut30(f);
+  In.FileBase = In.BlackId + In.WhiteId;
+}
+
 void TBBS2Bax::GameRequestArrived() {
   Ran("GameRequestArrived");
   if (!InRoom()) return;
@@ -153,27 +178,8 @@ void TBBS2Bax::GameRequestArrived() {
   // whose id sorts first; the other client answers it at once (a game or a
   // refusal), and the request it gives up is never answered.
   TNowInfo in;
-  std::string p = NowPacket.Payload, f, requester;
-  SplitField(p, requester);
-  in.RequesterId = requester.substr(0, 3);
-  TakePrefix(2, p, in.RequestNumber);
-  SplitField(p, f);
-  in.BlackId = Cut30(f);
-  SplitField(p, f);
-  in.WhiteId = Cut30(f);
-  TakePrefix(1, p, in.Handicap);
-  TakePrefix(1, p, in.KomiSide);
-  TakePrefix(2, p, in.Komi);
-  TakePrefix(1, p, in.TimeMode);
-  TakePrefix(2, p, in.MainMinutes);
-  TakePrefix(2, p, in.ByoSeconds);
-  TakePrefix(2, p, in.ByoPeriods);
-  SplitField(p, f);  // the empty field after the clock values
-  SplitField(p, f);
-  in.BlackText = Cut30(f);
-  SplitField(p, f);
-  in.WhiteText = Cut30(f);
-  in.FileBase = in.BlackId + in.WhiteId;
+  std::string requester;
+  ReadRequestPayload(NowPacket.Payload, in, requester);
   if (!IsBareFileName(in.FileBase + ".tmp")) return;
   if (AwaitingGameAnswer && NowPacket.GameId != NowInfo.GameId) {
     if (!CrossingRequest(in, requester) || MyId < SenderId(NowPacket.From)) return;
@@ -323,6 +329,9 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
 }
 
 void TBBS2Bax::CloseGame() {
+  // The game kept for a resume stays on file as it was.
+  ResumeFile.clear();
+  ResumeGameId.clear();
   ClearRing();
   ScoringPhase = 0;
   ChatBlocked = false;
@@ -449,19 +458,49 @@ bool TBBS2Bax::ResumeSuspended(const std::string& FileName) {
   if (path.empty()) return false;
   std::vector<std::string> lines;
   if (!ReadRecordFile(path, lines)) return false;
-  QFile::remove(platform::Cp949ToUnicode(path));
-  if (lines.empty()) return false;
+  if (lines.empty()) {
+    QFile::remove(platform::Cp949ToUnicode(path));
+    return false;
+  }
   std::string rest = lines[0], gid;
   SplitField(rest, gid);
   OpenGameWindow(0);
   NowInfo.GameId = gid;
+  if (EndedGame.GameId == gid) EndedGame = TEndedGame{};  // the game goes on: its end is past
   LoadRecordString(rest);
   if (AskConfirm(Kr("중단대국을 이어두기 하시겠습니까?"), Kr("확 인"), Kr("취 소"), platform::Keyboard::Leave)) {
     GoForm->SetLayout(1);
+    // The opponent may never get the game: the file goes once he is heard in it.
+    KeepUntilResumed(FileName);
     return true;
   }
+  // Given up: a new game is asked for in its place.
+  QFile::remove(platform::Cp949ToUnicode(path));
   CloseGame();
   return false;
+}
+
+void TBBS2Bax::KeepUntilResumed(const std::string& FileName) {
+  ResumeFile = FileName;
+  ResumeGameId = NowInfo.GameId;
+}
+
+void TBBS2Bax::ResumeHeard() {
+  if (ResumeFile.empty()) return;
+  if (std::string path = RecordPath(ResumeFile); !path.empty() && KeepsSuspended(ResumeFile, ResumeGameId))
+    QFile::remove(platform::Cp949ToUnicode(path));
+  ResumeFile.clear();
+  ResumeGameId.clear();
+}
+
+void TBBS2Bax::GameAsked(int Requester) {
+  if (!LobbyManager || !LobbyManager->IsUser(Requester) || Requester == LobbyManager->OwnIndex) return;
+  AskedAt[Requester] = platform::NowTick();
+}
+
+bool TBBS2Bax::AskedLately(int Sender) const {
+  auto it = AskedAt.find(Sender);
+  return it != AskedAt.end() && platform::TickSpan(it->second, platform::NowTick()) < kResumeAskTime;
 }
 
 bool TBBS2Bax::PlayerLeft(const std::string& Id) {
@@ -471,7 +510,8 @@ bool TBBS2Bax::PlayerLeft(const std::string& Id) {
     return true;
   }
   if (IsPlayerId(Id) && !IsMultiHost()) {
-    WriteSuspendedFile(false);
+    // A resume that never came about keeps the game as it was suspended.
+    if (ResumeFile.empty() || ResumeGameId != NowInfo.GameId) WriteSuspendedFile(false);
     bool mine = IsPlaying();
     GameAbortedNotice();
     if (mine && SendGameEnd) SendGameEnd();

@@ -104,8 +104,11 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
   // keeps suspended with that player, so no one can start a game on it unasked.
   // Anyone else's game opens only as one the server reports running here
   // between the two players named, so no member can show a game of his own.
+  // The other player may resume one this client holds no copy of (it
+  // crashed before writing one) while the server reports him asking for a game.
   const bool mine = black == MyId || white == MyId;
-  const bool ok = mine ? KeepsSuspended(black + white + ".tmp", p.Name) : ServerReportsGame(black, white);
+  const bool ok = mine ? KeepsSuspended(black + white + ".tmp", p.Name) || AskedLately(Sender)
+                       : ServerReportsGame(black, white);
   if (!ok) Refused(">C<" + p.Name, Sender);
   return ok ? uint32_t(sfNamedPlayer) : 0u;
 }
@@ -174,12 +177,14 @@ void TBBS2Bax::GameRecordArrived() {
   LastAccepted.clear();
   OpenGameWindow(0);
   NowInfo.GameId = name;
+  if (EndedGame.GameId == name) EndedGame = TEndedGame{};  // the game goes on: its end is past
   LoadRecordString(data);
   if (IsPlaying()) {
-    // A resumed game: the opponent plays on without a question; the suspended
-    // copy is used up, as the resumer's is.
-    if (std::string path = RecordPath(NowInfo.BlackId + NowInfo.WhiteId + ".tmp"); !path.empty())
-      QFile::remove(platform::Cp949ToUnicode(path));
+    // A resumed game: the opponent plays on without a question. A suspended
+    // copy of it here goes once the resumer is heard in the game.
+    if (KeepsSuspended(NowInfo.BlackId + NowInfo.WhiteId + ".tmp", NowInfo.GameId))
+      KeepUntilResumed(NowInfo.BlackId + NowInfo.WhiteId + ".tmp");
+    AskedAt.clear();
     RequestSender = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
     GoForm->SetLayout(1);
     UpdateTurnState();

@@ -111,6 +111,8 @@ class TGameWindowPort {
   std::function<void(int slot, int command)> OnLiveCommand;
   std::function<void(bool left, int x, int y)> OnBoardClick;
   std::function<void(const TClockReport& e)> TimeOver;
+  // Back in the live mode after a commentary or a study.
+  std::function<void()> OnLiveShown;
 };
 
 // A window that does nothing: the channel runs without one until the real

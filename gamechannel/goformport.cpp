@@ -38,6 +38,9 @@ void TGoFormPort::Hook() const {
   f->GameInfo->TimeOver() = [this](TGameClocks*, TStone stone, int ltime, int tunit) {
     if (TimeOver) TimeOver(TClockReport{stone, ltime, tunit});
   };
+  f->LiveShown = [this] {
+    if (OnLiveShown) OnLiveShown();
+  };
 }
 
 TGoFormPort::~TGoFormPort() {
@@ -47,6 +50,7 @@ TGoFormPort::~TGoFormPort() {
   form_->OnNavigate = nullptr;
   form_->OnLiveCommand = nullptr;
   form_->OnBoardClick = nullptr;
+  form_->LiveShown = nullptr;
   form_->GameInfo->TimeOver() = nullptr;
   // The channel's hooks on the window go with it.
   form_->IsPlaying = nullptr;

@@ -168,7 +168,29 @@ int TPacketQ::FindSlot(const std::string& key, int sender) {
   return 0;
 }
 
+// The same packet under another key: a held message sent again.
+static bool SamePacket(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && a.size() >= 4 && a.compare(0, 2, b.substr(0, 2)) == 0 &&
+         a.compare(4, std::string_view::npos, b.substr(4)) == 0;
+}
+
 void TPacketQ::QueueDelivery(std::string packet, int sender) {
+  if (Admit && !Admit(sender, packet)) return;
+  // A repeat of a packet still waiting takes no second place (a client that
+  // stood still reads every resend of its opponent's held message at once),
+  // and no sender takes more than its share.
+  int held = 0;
+  for (int i = del_head_; i != del_tail_;) {
+    i = (i + 1) % kDeliveryRingSize;
+    if (delivery_[i].Sender != sender) continue;
+    if (SamePacket(delivery_[i].Packet, packet)) return;
+    if (Supersedes && Supersedes(delivery_[i].Packet, packet)) {
+      delivery_[i].Packet = std::move(packet);
+      return;
+    }
+    ++held;
+  }
+  if (held >= kDeliveryShare) return;
   int tail = (del_tail_ + 1) % kDeliveryRingSize;
   if (tail == del_head_) return;  // full: the sender's held message comes again
   int64_t now = platform::NowTick();

@@ -36,6 +36,9 @@ constexpr int kMaxNumberedPieces = 99;  // piece number 100 marks the last piece
 constexpr int kLastPiece = 100;
 constexpr int kSlotLifeSeconds = 30;
 constexpr int kRestartLimit = 400;     // an arrival restarts delivery only while the oldest is younger
+// Of the delivery ring one sender may hold no more than this, so a member who
+// floods the room can neither fill it nor push out the players' packets.
+constexpr int kDeliveryShare = 16;
 
 // A header letter scrambled with a key letter, and back.
 inline char ScrambleLetter(char key, char h) {
@@ -91,6 +94,12 @@ class TPacketQ {
   // One complete packet (the posted one with its key letters still after the
   // first two letters) and the index of the user who sent it.
   std::function<void(int Sender, const std::string& Packet)> OnReceive;
+  // Asked of every complete packet before it takes a place in the delivery
+  // ring (the same arguments as OnReceive): false drops it. Unset, all are taken.
+  std::function<bool(int Sender, const std::string& Packet)> Admit;
+  // True when Fresh, from the sender of the waiting packet Queued, takes its
+  // place instead of queuing behind it (a newer position of the same kind).
+  std::function<bool(const std::string& Queued, const std::string& Fresh)> Supersedes;
 
   // The timers' work, also called by tests.
   void SendNext();

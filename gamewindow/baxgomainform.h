@@ -113,6 +113,9 @@ class TBaxGoMainForm : public QWidget {
   // ---- Hooks to the game channel and the main window (idle while unset) ----
   std::function<bool()> IsPlaying;
   std::function<void()> RefreshBoardInput;
+  // Back in the live mode from a commentary or study: the game's board and
+  // panel rows are drawn again, with the moves that came meanwhile.
+  std::function<void()> LiveShown;
   std::function<void(const std::string& line)> FloodCheck;
   std::function<void()> PickRoomMemo;
   std::function<void()> DockToTabHost;

@@ -47,7 +47,9 @@ void TBaxGoMainForm::MainSBMouseMove(int Panel) {
 }
 
 void TBaxGoMainForm::MainSBResize() {
-  for (int i = 0; i <= 8; ++i) MainSB->SetPanelWidth(i, 21);
+  // Panel 0 keeps the width of a print's status while it shows one.
+  for (int i = 0; i <= 8; ++i)
+    if (i > 0 || MainSB->Panel(0).Fit == TPanelFit::None) MainSB->SetPanelWidth(i, 21);
   MainSB->FitFiller();
 }
 

@@ -1,6 +1,7 @@
 // Commentaries: writing one (mode 1) with a variation, letters and a text,
 // viewing one (mode 2), showing a recorded or received one, keeping a live game's
 // commentaries until its record is written, and the record print command.
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -284,10 +285,18 @@ void TBaxGoMainForm::PrintRecord(int Handicap, TGiboList* Record) {
   source.Handicap = Handicap;
   source.List = Record;
   source.Owner = this;
-  // Panel 0 is the first chat-macro key: it shows the print while it runs and
-  // its key again afterwards.
-  source.SetStatusText = [this, key = MainSB->Text(0)](const std::string& text) {
-    MainSB->SetText(0, text.empty() ? key : text);
+  // Panel 0 is the first chat-macro key: it shows the print while it runs,
+  // widened to the text, and its key again afterwards.
+  source.SetStatusText = [window = QPointer<TBaxGoMainForm>(this), key = MainSB->Text(0)](const std::string& text) {
+    if (!window) return;
+    TBaxStatusBar& bar = *window->MainSB;
+    if (text.empty()) {
+      bar.SetText(0, key);
+      bar.SetPanelWidth(0, 21);
+    } else {
+      bar.SetFittedText(0, text, TPanelFit::Text, TBaxStatusBar::kTextFrame);
+    }
+    bar.FitFiller();
   };
   try {
     bax::PrintRecord(source);

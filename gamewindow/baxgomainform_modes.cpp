@@ -108,6 +108,7 @@ void TBaxGoMainForm::LeaveSubMode() {
     Board.LoadState(StudyPrevState.Board);
     Board.SetRedoLimit(PrevLength);
   }
+  if (Mode == 0 && LiveShown) LiveShown();
 }
 
 void TBaxGoMainForm::RestoreSnapshot(const TBoardState& State) {

@@ -1,5 +1,6 @@
 #include "gamewindow/gameclocks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/codes.h"
@@ -7,6 +8,8 @@
 
 namespace bax {
 namespace {
+
+constexpr int64_t kDayMs = 86'400'000;
 
 bool AllLetters(std::string_view s, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i)
@@ -178,8 +181,12 @@ void TGameClocks::ClockTick() {
     if (OnTicked) OnTicked(side);
     return;
   }
-  s.Used = static_cast<uint16_t>(s.TurnStart + (elapsed & 0xFFFF));
+  // A clock that stood still (a stopped or sleeping client) counts all the time
+  // that passed when it ticks again, however many periods that is.
+  s.Used = static_cast<uint16_t>(std::min<int64_t>(s.TurnStart + elapsed, 0xFFFF));
+  int gone = -1;  // seconds past the end of the main time or period that ended
   if (!s.InByoYomi && s.Limit > 0 && s.Used >= s.Limit) {
+    gone = s.Used - s.Limit;
     s.TurnStart = 0;
     s.InByoYomi = true;
     s.Limit = s.Period;
@@ -190,13 +197,25 @@ void TGameClocks::ClockTick() {
   }
   if (s.InByoYomi) {
     if (s.Used >= s.Period || s.Periods == 0) {
+      if (gone < 0) gone = s.Used - s.Period;
       s.TurnStart = 0;
       s.Limit = s.Period;
       stamp_ = now;
       if (s.Periods > 0) --s.Periods;
+      // Whole periods that went by unseen are gone too; the new one has run
+      // for what is left over.
+      int rest = 0;
+      if (s.Period > 0 && gone > 0 && s.Periods > 0) {
+        const int extra = std::min<int>(gone / s.Period, s.Periods);
+        s.Periods = static_cast<uint16_t>(s.Periods - extra);
+        rest = gone % s.Period;
+      }
       if (s.Periods == 0) {
         s.Used = s.Period;  // the last period is gone: zero left
         ZeroReported(side) = true;
+      } else if (rest > 0) {
+        s.Used = static_cast<uint16_t>(rest);
+        stamp_ = ((now - rest * 1000LL) % kDayMs + kDayMs) % kDayMs;
       }
       Fire(side, -static_cast<int>(s.Periods) - 1, s.Period);
       if (s.Periods > 0) Fire(side, s.Period, s.Period);

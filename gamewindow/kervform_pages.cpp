@@ -2,6 +2,7 @@
 // in printer pixels.
 #include <QPainter>
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "foundation/baxstatus.h"
@@ -49,38 +50,65 @@ int DrawNotesRows(QPainter& dc, const LDispGGrid& notes, int first, int x, int y
   return first + n;
 }
 
-struct TPageNotes {
-  const LDispGGrid* notes;
+// What a figure sets under and beside its board that may go on over the next
+// pages: its notes rows and, for a commentary, its text in a column right of
+// the board, from `textY` down on the first page.
+struct TCarry {
+  const LDispGGrid* notes = nullptr;
   TPlace at;
+  QStringList text;
+  QFont font;
+  int textX = 0, textY = 0, textWidth = 0;
 };
 
-// Every figure's notes under its board. Rows that do not fit in the figure's
-// area go on over the next pages (`next` turns the page and draws its frame),
-// in the same area from one notes cell under its top: a long game's notes never
-// run over another figure, the footer or off the sheet.
-void DrawNotes(QPainter& dc, const std::vector<TPageNotes>& figures, const std::function<void()>& next) {
-  std::vector<int> done;
+// Every figure's notes under its board and its text beside it. What does not
+// fit in the figure's area goes on over the next pages (`next` turns the page
+// and draws its frame), in the same area from one notes cell under its top: a
+// long game's notes or a long commentary never run over another figure, the
+// footer or off the sheet.
+void DrawCarried(QPainter& dc, const std::vector<TCarry>& figures, const std::function<void()>& next) {
+  std::vector<int> rowsDone, linesDone;
+  auto textPart = [&](const TCarry& f, int top, int first) {
+    if (first >= f.text.size()) return first;
+    dc.save();
+    dc.setFont(f.font);
+    dc.setPen(Qt::black);
+    const int done = DrawTextLines(dc, QRect(f.textX, top, f.textWidth, f.at.area.bottom - top), f.text, first);
+    dc.restore();
+    return done;
+  };
+  auto rows = [](const TCarry& f) { return f.notes ? NotesRowCount(*f.notes) : 0; };
   bool left = false;
-  for (const TPageNotes& f : figures) {
-    done.push_back(DrawNotesRows(dc, *f.notes, 0, f.at.notesX, f.at.notesY, f.at.notesCell, f.at.area.bottom));
-    left = left || done.back() < NotesRowCount(*f.notes);
+  for (const TCarry& f : figures) {
+    rowsDone.push_back(
+        f.notes ? DrawNotesRows(dc, *f.notes, 0, f.at.notesX, f.at.notesY, f.at.notesCell, f.at.area.bottom) : 0);
+    linesDone.push_back(textPart(f, f.textY, 0));
+    left = left || rowsDone.back() < rows(f) || linesDone.back() < f.text.size();
   }
   while (left) {
     next();
     bool drawn = false;
     left = false;
     for (size_t k = 0; k < figures.size(); ++k) {
-      const TPageNotes& f = figures[k];
-      const int rows = NotesRowCount(*f.notes);
-      if (done[k] >= rows) continue;
-      const int was = done[k];
-      done[k] = DrawNotesRows(dc, *f.notes, was, f.at.notesX, f.at.area.top + f.at.notesCell, f.at.notesCell,
-                              f.at.area.bottom);
-      drawn = drawn || done[k] > was;
-      left = left || done[k] < rows;
+      const TCarry& f = figures[k];
+      const int top = f.at.area.top + f.at.notesCell;
+      const int wasRows = rowsDone[k], wasLines = linesDone[k];
+      if (wasRows < rows(f))
+        rowsDone[k] = DrawNotesRows(dc, *f.notes, wasRows, f.at.notesX, top, f.at.notesCell, f.at.area.bottom);
+      linesDone[k] = textPart(f, top, wasLines);
+      drawn = drawn || rowsDone[k] > wasRows || linesDone[k] > wasLines;
+      left = left || rowsDone[k] < rows(f) || linesDone[k] < f.text.size();
     }
-    if (!drawn) return;  // no page holds a row
+    if (!drawn) return;  // no page holds a row or a line
   }
+}
+
+// A page of two rows of figures: a figure of the upper row whose neighbour
+// below has no figure on this page owns that part too, so that its notes and
+// text use it before they go on over a new sheet.
+void TakeEmptyBelow(std::span<TPlace> at, int columns, const std::function<bool(int)>& present) {
+  for (int k = 0; k < columns && k + columns < static_cast<int>(at.size()); ++k)
+    if (present(k) && !present(k + columns)) at[k].area.bottom = at[k + columns].area.bottom;
 }
 
 // The board cell the grid setting gives, no wider than the margins allow.
@@ -177,7 +205,10 @@ void TKervForm::PrintScene(const LDispGGrid& BoardGrid, const LDispGGrid& NotesG
     at.notesCell = NotesCell(2 * at.cell / 3, at.notesX, W - L, 28);
     at.notesY = at.y + 19 * at.cell + at.notesCell;
     DrawDiagram(dc, BoardGrid, at.y, Options(at.cell, true), at.x);
-    DrawNotes(dc, {{&NotesGrid, at}}, [&] {
+    TCarry carry;
+    carry.notes = &NotesGrid;
+    carry.at = at;
+    DrawCarried(dc, {carry}, [&] {
       NextPage();
       frame();
     });
@@ -198,7 +229,9 @@ void TKervForm::PrintSplitPage(int PerPage, int First, const TFigureSlots& Slots
   auto frame = [&] { DrawPageFrame(DC(), Header, T, L, 0, 0, -1, Now()); };
   frame();
   const int figures = PerPage >= 4 ? 4 : PerPage == 2 ? 2 : 1;
-  const std::array<TPlace, 4> at = SplitPlaces(figures, PrintOptionInfo.gogrid, W, H, T, L);
+  std::array<TPlace, 4> at = SplitPlaces(figures, PrintOptionInfo.gogrid, W, H, T, L);
+  if (figures > 1)
+    TakeEmptyBelow(std::span(at).first(figures), figures / 2, [&](int k) { return Slots[k].BoardGrid != nullptr; });
   const int points = figures == 1 ? 14 : figures == 2 ? 11 : 10;
   dc.save();
   dc.setFont(LFontDesc(kPrintFace, points).MakeFont(*dc.device()));
@@ -208,13 +241,15 @@ void TKervForm::PrintSplitPage(int PerPage, int First, const TFigureSlots& Slots
     if (Slots[k].BoardGrid) DrawRangeCaption(dc, at[k].captionY, at[k].captionX, f, f + N - 1, Count);
   }
   dc.restore();
-  std::vector<TPageNotes> notes;
+  std::vector<TCarry> notes;
   for (int k = 0; k < figures; ++k) {
     if (!Slots[k].BoardGrid) continue;
     DrawDiagram(dc, *Slots[k].BoardGrid, at[k].y, Options(at[k].cell, true), at[k].x);
-    if (Slots[k].NotesGrid) notes.push_back({Slots[k].NotesGrid.get(), at[k]});
+    TCarry& carry = notes.emplace_back();
+    carry.notes = Slots[k].NotesGrid.get();
+    carry.at = at[k];
   }
-  DrawNotes(dc, notes, [&] {
+  DrawCarried(dc, notes, [&] {
     NextPage();
     frame();
   });
@@ -240,23 +275,30 @@ void TKervForm::PrintReferencePage(const TFigureSlots& Slots) {
     p.notesY = p.y + 19 * cell + p.notesCell;
     p.area = k == 0 ? TArea{L, T, W - L, mid} : TArea{L, mid, W - L, H - T};
   }
+  TakeEmptyBelow(at, 1, [&](int k) { return Slots[k].BoardGrid != nullptr; });
+  const QFont font = LFontDesc(kPrintFace, 11).MakeFont(*dc.device());
   dc.save();
-  dc.setFont(LFontDesc(kPrintFace, 11).MakeFont(*dc.device()));
+  dc.setFont(font);
   dc.setPen(Qt::black);
-  for (int k = 0; k < 2; ++k) {
-    if (!Slots[k].BoardGrid) continue;
-    DrawReferenceCaption(dc, ys[k] - c, x + c, Slots[k].MoveNo);
-    const QRect box(tx, ys[k] + c, std::min(2000, W - L - tx), 19 * 115 - c);
-    DrawTextLines(dc, box, platform::Cp949ToUnicode(WrapCommentary(Slots[k].Text, 32)));
-  }
+  for (int k = 0; k < 2; ++k)
+    if (Slots[k].BoardGrid) DrawReferenceCaption(dc, ys[k] - c, x + c, Slots[k].MoveNo);
   dc.restore();
-  std::vector<TPageNotes> notes;
+  // The text starts beside the board and runs on down its column, then over
+  // the next pages: every commentary is printed whole.
+  std::vector<TCarry> carried;
   for (int k = 0; k < 2; ++k) {
     if (!Slots[k].BoardGrid) continue;
     DrawDiagram(dc, *Slots[k].BoardGrid, ys[k], Options(cell, true), x);
-    if (Slots[k].NotesGrid) notes.push_back({Slots[k].NotesGrid.get(), at[k]});
+    TCarry& f = carried.emplace_back();
+    f.notes = Slots[k].NotesGrid.get();
+    f.at = at[k];
+    f.text = TextLines(platform::Cp949ToUnicode(WrapCommentary(Slots[k].Text, 32)));
+    f.font = font;
+    f.textX = tx;
+    f.textY = ys[k] + c;
+    f.textWidth = std::min(2000, W - L - tx);
   }
-  DrawNotes(dc, notes, [&] {
+  DrawCarried(dc, carried, [&] {
     NextPage();
     frame();
   });

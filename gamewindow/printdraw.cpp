@@ -113,6 +113,23 @@ QString FitLine(const QPaintDevice& dev, QFont& font, const QString& text, int r
   return fm.horizontalAdvance(text) > room ? fm.elidedText(text, Qt::ElideRight, room) : text;
 }
 
+// The least size a line that does not fit is set in before it is cut: small
+// print, still read on paper.
+int LeastPixels(const QPaintDevice& dev) { return std::max(1, 6 * dev.logicalDpiY() / 72); }
+
+// The page head's date and file name within `room`: set smaller first, then
+// the file name is cut in its middle, so that its end (what tells records
+// apart, and the kind of file) stays, and the date stays whole.
+QString HeadLine(const QPaintDevice& dev, QFont& font, const QString& stamp, const QString& file, int room) {
+  const QString gap = QStringLiteral("   ");
+  const QString whole = FitLine(dev, font, stamp + gap + file, room, LeastPixels(dev));
+  const QFontMetrics fm(font, &dev);
+  if (fm.horizontalAdvance(stamp + gap + file) <= std::max(room, 1)) return whole;
+  const int left = room - fm.horizontalAdvance(stamp + gap);
+  if (left <= fm.horizontalAdvance(QStringLiteral("W\u2026W"))) return whole;
+  return stamp + gap + fm.elidedText(file, Qt::ElideMiddle, left);
+}
+
 }  // namespace
 
 QString LetterText(char Letter, int Number) {
@@ -139,23 +156,19 @@ int LineStep(QPainter& DC) {
   return fm.height() + std::max(fm.leading(), fm.height() / 5);
 }
 
-int DrawTextLines(QPainter& DC, const QRect& Box, const QString& Text) {
-  const QFontMetrics fm(DC.font(), DC.device());
-  const int step = LineStep(DC);
+QStringList TextLines(const QString& Text) {
   QStringList lines = QString(Text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
   while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-  // Lines whose whole height is inside the box.
-  int fit = 0;
-  while (fit < lines.size() && (fit * step) + fm.height() <= Box.height()) ++fit;
-  if (fit < lines.size() && fit > 0) {
-    QString& last = lines[fit - 1];
-    const QString mark = QString::fromUtf16(kMoreMark);
-    while (!last.isEmpty() && fm.horizontalAdvance(last + mark) > Box.width()) last.chop(1);
-    last += mark;
-  }
-  for (int i = 0; i < fit; ++i)
-    DrawTextAt(DC, Box.left(), Box.top() + i * step, lines[i], THAlign::Left, TVAlign::Top);
-  return fit;
+  return lines;
+}
+
+int DrawTextLines(QPainter& DC, const QRect& Box, const QStringList& Lines, int First) {
+  const QFontMetrics fm(DC.font(), DC.device());
+  const int step = LineStep(DC);
+  int i = std::max(First, 0);
+  for (int row = 0; i < Lines.size() && row * step + fm.height() <= Box.height(); ++i, ++row)
+    DrawTextAt(DC, Box.left(), Box.top() + row * step, Lines[i], THAlign::Left, TVAlign::Top);
+  return i;
 }
 
 void DrawTextAt(QPainter& DC, int X, int Y, const QString& Text, THAlign H, TVAlign V) {
@@ -213,7 +226,7 @@ int DrawGameInfo(QPainter& DC, const std::string& Header, int Y, int Left, const
   // line's middle however small a long one is set.
   const int room = dev.width() - 2 * Left;
   QFont title = TitleFont.MakeFont(dev);
-  const QString titleText = FitLine(dev, title, U(f[5]), room, hx);
+  const QString titleText = FitLine(dev, title, U(f[5]), room, std::min(hx, LeastPixels(dev)));
   DC.setFont(title);
   DrawTextAt(DC, dev.width() / 2, Y + ht / 2 + (ht - title.pixelSize()) / 2, titleText, THAlign::Center,
              TVAlign::Top);
@@ -262,11 +275,12 @@ void DrawPageFrame(QPainter& DC, const std::string& Header, int Top, int Left, i
   const QLocale loc = QLocale::system();
   const QString stamp = loc.toString(Now.date(), QLocale::ShortFormat) + "   " +
                         loc.toString(Now.time(), QLocale::LongFormat);
-  // A long file name is cut with a mark rather than run over the range or off the bar.
+  // A long file name never runs over the range or off the bar.
   QFont face = DC.font();
-  const QString line = FitLine(dev, face, QStringLiteral("%1   %2").arg(stamp, U(BareFileName(file))), x1 - start,
-                               face.pixelSize());
+  const QString line = HeadLine(dev, face, stamp, U(BareFileName(file)), x1 - start);
+  DC.setFont(face);
   DrawTextAt(DC, x1, Top - g, line, THAlign::Right, TVAlign::Bottom);
+  DC.setFont(font.MakeFont(dev));
   DrawTextAt(DC, x1, H - Top + g, QStringLiteral("Printed by VeyBax"), THAlign::Right, TVAlign::Top);
   DC.restore();
 }

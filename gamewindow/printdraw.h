@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QRect>
+#include <QStringList>
 #include <string>
 
 #include "gamewindow/printfigure.h"
@@ -30,12 +31,13 @@ void DrawRangeCaption(QPainter& DC, int Y, int X, int From, int To, int Count);
 void DrawReferenceCaption(QPainter& DC, int Y, int X, int MoveNo);
 // A commentary's text in lines of about Columns bytes under the page's heading.
 std::string WrapCommentary(const std::string& Text, int Columns);
-// Lines of text (broken at line feeds) from the top of Box down, in the
-// painter's current font, one line spacing of the face apart. Only whole lines
-// are drawn: when the rest does not fit, the last line that does ends with
-// kMoreMark. Gives the number of text lines drawn.
-int DrawTextLines(QPainter& DC, const QRect& Box, const QString& Text);
-inline constexpr char16_t kMoreMark[] = u" \u2026";
+// A text's lines, broken at line feeds (carriage returns dropped), without
+// the empty lines at its end.
+QStringList TextLines(const QString& Text);
+// Lines First.. of a text from the top of Box down, in the painter's current
+// font, one line spacing of the face apart, as many as fit whole in the box.
+// Gives the first line left for a box of its own (the next page's).
+int DrawTextLines(QPainter& DC, const QRect& Box, const QStringList& Lines, int First = 0);
 // The distance from one line's top to the next one's.
 int LineStep(QPainter& DC);
 

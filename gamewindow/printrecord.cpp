@@ -1,13 +1,16 @@
 #include "gamewindow/printrecord.h"
 
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QWidget>
 
 #include "engine/codes.h"
 #include "engine/gibo.h"
 #include "foundation/baxglobal.h"
 #include "foundation/notify.h"
+#include "gamewindow/errortext.h"
 #include "gamewindow/kervform.h"
 #include "platform/codec.h"
 #include "platform/printer.h"
@@ -85,8 +88,16 @@ void PrintSplit(TKervForm& Form, const TPrintMoves& Moves, int Handicap) {
   });
 }
 
-void PrintAllCommentaries(TKervForm& Form, const TPrintMoves& Moves, const TGiboList* List, int Handicap) {
-  if (!List) return;
+std::vector<TCommentaryLine> CommentaryLines(const TGiboList* List) {
+  std::vector<TCommentaryLine> out;
+  if (!List) return out;
+  for (const TGoNode* node = List->Head->Next; node != List->Head; node = node->Next)
+    if (node->Kind == kCommentaryNode) out.push_back({node->Seq, node->Data});
+  return out;
+}
+
+void PrintAllCommentaries(TKervForm& Form, const TPrintMoves& Moves, const std::vector<TCommentaryLine>& Lines,
+                          int Handicap) {
   InJob(Form, [&] {
     TFigureSlots figures;
     int filled = 0, pages = 0;
@@ -97,10 +108,9 @@ void PrintAllCommentaries(TKervForm& Form, const TPrintMoves& Moves, const TGibo
       filled = 0;
       ++pages;
     };
-    for (const TGoNode* node = List->Head->Next; node != List->Head; node = node->Next) {
-      if (node->Kind != kCommentaryNode) continue;
-      const int v = node->Seq;
-      std::string body = node->Data, prefix, moves;
+    for (const TCommentaryLine& line : Lines) {
+      const int v = line.Seq;
+      std::string body = line.Data, prefix, moves;
       TakePrefix(2, body, prefix);
       const int k = Code2ToInt(prefix);
       SplitField(body, moves);
@@ -131,38 +141,90 @@ void PrintAllCommentaries(TKervForm& Form, const TPrintMoves& Moves, const TGibo
   });
 }
 
+namespace {
+
+// One print command, from the lookup of the printer to the spooler's answer:
+// the record as it was when the command came, and where to report.
+struct TPrintCommand {
+  TPrintMoves Moves;
+  std::string Header;
+  std::vector<TCommentaryLine> Lines;
+  bool HasRecord = false;
+  int Handicap = 0;
+  QPointer<QWidget> Owner;
+  std::function<void(const std::string&)> SetStatusText;
+
+  void Status(const std::string& text) const {
+    if (SetStatusText) SetStatusText(text);
+  }
+  // The command is over: panel 0 and the state as before it.
+  void Finish() const {
+    Status(std::string());
+    Printing = false;
+  }
+  void Fail(const QString& text) const {
+    Finish();
+    platform::CurrentUi().ShowError(text);
+  }
+  void PrinterFound(const std::shared_ptr<platform::Printer>& printer, const std::string& error) const;
+  void Print(TKervForm& form) const;
+};
+
+void TPrintCommand::PrinterFound(const std::shared_ptr<platform::Printer>& printer, const std::string& error) const {
+  static const std::string kPrinting = platform::Utf8ToCp949("기보 인쇄중...");
+  // No printer, or the service did not answer: the box says which before any dialog.
+  if (!printer) return Fail(platform::Cp949ToUnicode(error));
+  try {
+    {
+      TKervForm form(*printer, Owner);
+      form.SetRecordInfo(Moves.Count, Header);
+      if (platform::CurrentUi().Exec(form, "KervForm") != platform::kMrOk) return Finish();
+      Status(kPrinting);
+      Print(form);
+    }
+    // The panel says the print is on until the queue has the job.
+    printer->Submit([command = *this, printer](const platform::PrintOutcome& outcome) {
+      command.Finish();
+      if (outcome.kind == platform::PrintOutcome::kFailed)
+        platform::CurrentUi().ShowError(platform::Cp949ToUnicode(outcome.text));
+      else if (outcome.kind == platform::PrintOutcome::kHeld)
+        platform::CurrentUi().ShowMessage(platform::Cp949ToUnicode(outcome.text));
+    });
+  } catch (const std::exception& e) {
+    return Fail(ErrorText(e));
+  }
+}
+
+void TPrintCommand::Print(TKervForm& form) const {
+  if (form.rbSplit->isChecked())
+    PrintSplit(form, Moves, Handicap);
+  else if (form.rbAHelp->isChecked()) {
+    if (HasRecord) PrintAllCommentaries(form, Moves, Lines, Handicap);
+  } else
+    PrintWholeOrRange(form, Moves, Handicap);
+}
+
+}  // namespace
+
 void PrintRecord(const TPrintSource& Source) {
   static const std::string kBusy = platform::Utf8ToCp949("인쇄중... 잠시후에 다시 시도하세요");
-  static const std::string kPrinting = platform::Utf8ToCp949("기보 인쇄중...");
   if (Printing) {
     ShowNotify(kBusy, 2000);
     return;
   }
-  // With no printer this raises the printer error before the dialog opens.
-  const std::shared_ptr<platform::Printer> printer = platform::CurrentPrinter();
-  const TPrintMoves moves = GetPrintMoves(Source.List);
-  TKervForm form(*printer, Source.Owner);
-  form.SetRecordInfo(moves.Count, GetPrintHeader(Source.List, RecordFileName));
-  if (platform::CurrentUi().Exec(form, "KervForm") != platform::kMrOk) return;
-
-  auto status = [&](const std::string& text) {
-    if (Source.SetStatusText) Source.SetStatusText(text);
-  };
-  struct TReset {
-    std::function<void()> f;
-    ~TReset() { f(); }
-  } reset{[&] {
-    status(std::string());
-    Printing = false;
-  }};
+  auto command = std::make_shared<TPrintCommand>();
+  command->Moves = GetPrintMoves(Source.List);
+  command->Header = GetPrintHeader(Source.List, RecordFileName);
+  command->Lines = CommentaryLines(Source.List);
+  command->HasRecord = Source.List != nullptr;
+  command->Handicap = Source.Handicap;
+  command->Owner = Source.Owner;
+  command->SetStatusText = Source.SetStatusText;
+  // From the command on, until the job is handed on or the command ends.
   Printing = true;
-  status(kPrinting);
-  if (form.rbSplit->isChecked())
-    PrintSplit(form, moves, Source.Handicap);
-  else if (form.rbAHelp->isChecked())
-    PrintAllCommentaries(form, moves, Source.List, Source.Handicap);
-  else
-    PrintWholeOrRange(form, moves, Source.Handicap);
+  platform::FindPrinter([command](std::shared_ptr<platform::Printer> printer, const std::string& error) {
+    command->PrinterFound(printer, error);
+  });
 }
 
 }  // namespace bax

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gamewindow/printfigure.h"
 
@@ -22,12 +23,24 @@ struct TPrintSource {
   std::function<void(const std::string&)> SetStatusText;  // panel 0 of the window's status bar
 };
 
-// Asks for the settings and prints on the current printer. A printer error ends
-// the job, resets the state and goes on to the caller (the error box).
+// Looks up the printer, asks for the settings and prints. When the print
+// service must be asked, this returns at once and the rest follows on its
+// answer: the window goes on meanwhile, and `Printing` holds off a second
+// command until the job is handed on. The record is taken as it is now.
+// Every failure ends the job, resets the state and is shown in the error box;
+// a job the printer holds is told in a message box.
 void PrintRecord(const TPrintSource& Source);
+
+// A commentary line of the record: its number and its data.
+struct TCommentaryLine {
+  int Seq = 0;
+  std::string Data;
+};
+std::vector<TCommentaryLine> CommentaryLines(const TGiboList* List);
 
 void PrintWholeOrRange(TKervForm& Form, const TPrintMoves& Moves, int Handicap);
 void PrintSplit(TKervForm& Form, const TPrintMoves& Moves, int Handicap);
-void PrintAllCommentaries(TKervForm& Form, const TPrintMoves& Moves, const TGiboList* List, int Handicap);
+void PrintAllCommentaries(TKervForm& Form, const TPrintMoves& Moves, const std::vector<TCommentaryLine>& Lines,
+                          int Handicap);
 
 }  // namespace bax

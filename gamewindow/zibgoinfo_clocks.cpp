@@ -1,5 +1,6 @@
 // The panel's clock area: two faces and the two text lines between them, drawn
 // off screen and copied in one step per tick.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,12 +69,19 @@ void TZibGoInfo::DrawClockTexts() {
   auto remaining = [](const TSideClock& s) { return std::abs(static_cast<int>(s.Limit) - static_cast<int>(s.Used)); };
   const TSideClock& b = clocks_.Side(TStone::Black);
   const TSideClock& w = clocks_.Side(TStone::White);
+  // The area shows rows 2 to D - 1 of the picture. The lines sit at 7 and at
+  // D / 2 + 7 as long as a line of the font fits there; a taller one (the
+  // desktop's fonts are taller than the bitmap faces the layout was made for)
+  // moves the period line up onto the bottom, and the time line above it.
+  const int lineH = c.TextHeight("0");
+  const int periodY = std::min(D / 2 + 7, D - lineH);
+  const int timeY = std::max(2, std::min(7, periodY - lineH));
   c.Font.Color = 0x400000;
-  c.TextOut(0, 7, Printf(timeFmt, remaining(b) / 60, remaining(b) % 60));
-  c.TextOut(W / 2 - 10, 7, Printf(timeFmt, remaining(w) / 60, remaining(w) % 60));
+  c.TextOut(0, timeY, Printf(timeFmt, remaining(b) / 60, remaining(b) % 60));
+  c.TextOut(W / 2 - 10, timeY, Printf(timeFmt, remaining(w) / 60, remaining(w) % 60));
   c.Font.Color = 0xFF0000;
-  c.TextOut(0, D / 2 + 7, Printf(periodFmt, b.Period, b.Periods));
-  c.TextOut(W / 2 - 10, D / 2 + 7, Printf(periodFmt, w.Period, w.Periods));
+  c.TextOut(0, periodY, Printf(periodFmt, b.Period, b.Periods));
+  c.TextOut(W / 2 - 10, periodY, Printf(periodFmt, w.Period, w.Periods));
   const int areaWidth = 2 * d_ + W + 10;
   clock_area_->setGeometry((width() - areaWidth) / 2, clock_area_->y(), areaWidth, kClockHeight);
 }

@@ -57,7 +57,9 @@ bool DeliverGuarded(const std::function<bool()>& deliver, QObject* about) {
   } catch (const std::exception& e) {
     CurrentUi().ShowError(Cp949ToUnicode(e.what()), owner());
   } catch (...) {
-    CurrentUi().ShowError(QStringLiteral("Unknown error"), owner());
+    // Something not thrown as an error of ours has no text to show: the box
+    // says so in the program's language.
+    CurrentUi().ShowError(QString::fromUtf8("알 수 없는 오류가 발생했습니다."), owner());
   }
   return false;
 }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/framedplace.h"
+
 namespace platform {
 
 namespace {
@@ -276,12 +278,21 @@ void CentreOverOwner(QWidget& w) {
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QRect over = owner ? owner->frameGeometry() : area;
-  const QSize size = w.frameGeometry().size().expandedTo(w.size());
+  // A window without a frame (the login dialog) may have none to tell, and
+  // one not framed yet tells only its inside: then the inside is where it is.
+  QRect over = area;
+  if (owner) {
+    over = owner->frameGeometry();
+    if (!over.isValid() || !over.contains(owner->geometry())) over = owner->geometry();
+  }
+  const QMargins frame = ExpectedFrame(w);
+  const QSize size = w.size().grownBy(frame);
   QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
   at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
   at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
-  w.move(at);
+  MoveFrameTo(w, at);
+  // With nothing to learn the frame from, it is centred again once framed.
+  if (frame.isNull()) CentreWhenFramed(w, over, area);
 }
 
 namespace {

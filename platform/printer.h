@@ -1,18 +1,24 @@
-// Printing over QPrinter: the system's default printer with no dialog, or a PDF
-// file at a chosen resolution (tests, review). Pages are drawn in device pixels.
-// The QPrinter is made by the print module (libbaxprint.so, loaded with the
-// first printer); without it there is no printer.
-// Error texts are CP949, for the error box.
-// The document starts with the first page drawn, so a job that draws nothing
-// prints nothing.
+// Printing: pages drawn in device pixels into a PDF file (QPdfWriter), then,
+// for a printer, handed to its queue. The system's default printer is looked
+// up per print, and the sheet is the one it prints on: its paper size, with
+// the device's corner at the corner of the part it can print.
+//
+// Every question to the print service (which printer, the job) is asked by
+// the print module (libbaxprint.so, loaded with the first print) on a thread
+// of its own, never the window's, and ends within a bound of a few seconds;
+// the answer comes back to the window's thread as a call of its own, after
+// whatever handler started it has returned. Error texts are CP949.
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 class QPainter;
 class QPagedPaintDevice;
+class QPageLayout;
 
 namespace platform {
 
@@ -22,18 +28,21 @@ class PrinterError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How a job handed to the printer went. `text` (CP949) is what the user is told:
+// the failure, or for a job taken but held, why it waits.
+struct PrintOutcome {
+  enum Kind { kPrinted, kHeld, kFailed } kind = kPrinted;
+  std::string text;
+};
+
 class Printer {
  public:
-  // The resolution every page is laid out in.
+  // The resolution every page is laid out in: the layout's lengths are 600-dpi
+  // pixels whatever the printer's own resolution, so that they keep their
+  // size on paper.
   static constexpr int kPrintDpi = 600;
 
-  // The system's default printer as it is now (the only printer, when none is
-  // the default), giving A4 pages at `dpi` dots per inch whatever its own
-  // resolution, addressed from the sheet's corner. Throws PrinterError when
-  // there is none, or no default among several.
-  explicit Printer(int dpi = kPrintDpi);
-  // A PDF file of the same pages. Throws PrinterError, as for a missing
-  // printer, when the print module is missing.
+  // A PDF file of the pages: A4, the whole sheet printable.
   Printer(const QString& pdf_file, int dpi);
   virtual ~Printer();
   Printer(const Printer&) = delete;
@@ -50,30 +59,47 @@ class Printer {
   // document. Throws PrinterError when the printer refuses.
   virtual QPainter& Canvas();
   virtual void NewPage();
-  // Ends the document and hands it to the printer's queue (nothing is printed
-  // when no page was drawn). Safe to call when no job is open. Throws
-  // PrinterError when the document did not end well or the queue did not take it.
+  // Ends the document (nothing is printed when no page was drawn). Safe to call
+  // when no job is open. Throws PrinterError when the document did not end well.
   virtual void EndDoc();
+  // After EndDoc: hands the job to the printer's queue and tells `done` how it
+  // went, on the window's thread. A PDF file is whole already: `done` runs at
+  // once. A job with no page is not handed on.
+  virtual void Submit(std::function<void(const PrintOutcome&)> done);
   bool InDoc() const { return in_doc_; }
   // Pages of the current or last job.
   int Pages() const { return pages_; }
-  QPagedPaintDevice& Device() { return *printer_; }
+  QPagedPaintDevice& Device();
+  const QString& Title() const { return title_; }
+
+ protected:
+  Printer(const QString& file, const QPageLayout& layout, int dpi);
+  // The file the next document is written to.
+  void Reopen(const QString& file);
 
  private:
-  struct Close {
-    void operator()(QPagedPaintDevice* device) const;
-  };
-  std::unique_ptr<QPagedPaintDevice, Close> printer_;
+  struct Pdf;
+  std::unique_ptr<Pdf> pdf_;
   std::unique_ptr<QPainter> painter_;
+  QString title_;
   bool in_doc_ = false;
   int pages_ = 0;
 };
 
-// The printer of one print command: the one a test installed, else the system's
-// default printer looked up at this call, so that a printer removed or a default
-// changed while the client runs is seen by the next command. Throws PrinterError
-// when none is installed.
-std::shared_ptr<Printer> CurrentPrinter();
+// The printer of one print command, given to `found` on the window's thread:
+// the one a test installed (at once, before this returns), else the system's
+// default printer as the print service names it now (the only printer, when
+// none is the default), so that a printer removed or a default changed while
+// the client runs is seen by the next command. Without one, `found` gets null
+// and the text for the error box: none installed, none the default among
+// several, or the service did not answer within the bound.
+using PrinterFound = std::function<void(std::shared_ptr<Printer>, const std::string& error)>;
+void FindPrinter(PrinterFound found);
 void SetCurrentPrinter(Printer* printer);  // nullptr restores the default printer
+
+// The longest a print waits on the print service for one answer, in
+// milliseconds (a few seconds; tests make it short).
+int PrintServiceBound();
+void SetPrintServiceBound(int ms);  // 0 restores the default
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/dialogowner.h"
+#include "platform/filedialogfit.h"
 #include "platform/unasked.h"
 
 namespace platform {
@@ -104,6 +105,7 @@ namespace {
 // completes nothing; the list of the folder shows what is there.
 QString RunFileDialog(QFileDialog& dialog) {
   for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setCompleter(nullptr);
+  FitFileColumns(dialog);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
 }

@@ -73,15 +73,20 @@ QString ExecArgument(const QString& arg) {
 }
 
 QByteArray MimePackageXml() {
+  // Both are text files: as kinds of text/plain, a type that a tool guesses
+  // from the content (plain text, or another type's magic) gives way to the
+  // name's, and a text editor is still offered for them.
   return QByteArrayLiteral(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
       "  <mime-type type=\"application/baxgibofile\">\n"
       "    <comment>BAX Gibo File</comment>\n"
+      "    <sub-class-of type=\"text/plain\"/>\n"
       "    <glob pattern=\"*.bax\"/>\n"
       "  </mime-type>\n"
       "  <mime-type type=\"application/baxlancher\">\n"
       "    <comment>BAX Web based Service Lancher and director</comment>\n"
+      "    <sub-class-of type=\"text/plain\"/>\n"
       "    <glob pattern=\"*.bxl\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n");

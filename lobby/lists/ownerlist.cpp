@@ -226,8 +226,7 @@ void TOwnerListBox::keyPressEvent(QKeyEvent* e) {
 }
 
 void TOwnerListBox::wheelEvent(QWheelEvent* e) {
-  int steps = e->angleDelta().y() / 120;
-  if (steps) SetTopIndex(top_index_ - steps * 3);
+  if (const int rows = wheel_.Take(*e)) SetTopIndex(top_index_ + rows);
 }
 
 }  // namespace bax

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/canvas.h"
+#include "platform/wheelrows.h"
 
 class QScrollBar;
 
@@ -95,6 +96,7 @@ class TOwnerListBox : public QWidget {
   int count_ = 0;
   int item_index_ = -1;
   int top_index_ = 0;
+  platform::WheelRows wheel_;
   mutable QImage image_;
   mutable platform::TCanvas canvas_;
   mutable bool image_stale_ = false;

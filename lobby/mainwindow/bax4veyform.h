@@ -93,6 +93,8 @@ struct TChannelHooks {
   // game, Black, the transfer or request it answers ...), for the marker at hand.
   std::function<uint32_t(int sender, std::string_view marker, const std::string& text)> SenderFacts;
   std::function<void(const std::string& id)> PlayerLeft;
+  // The server reports that user requester asks the local user for a game.
+  std::function<void(int requester)> GameAsked;
   std::function<void()> CloseGame;        // ends any use of the game window
   std::function<void()> ClearMultiGames;
   std::function<void()> ReloadMultiGames;

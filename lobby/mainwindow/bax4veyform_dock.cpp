@@ -9,6 +9,7 @@
 #include "gamewindow/baxgomainform.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/windows/tabdockhost.h"
+#include "platform/otherruns.h"
 #include "platform/windowplace.h"
 
 namespace bax {
@@ -41,6 +42,7 @@ void TBax4VeyForm::DockToTabHost(bool show) {
   };
   // The host takes the main window's place: its frame where the window's was.
   platform::RestoreWindowPlace(*DockHost, platform::WindowPlace(*this));
+  platform::NoteWindowPlace(*DockHost);
   DockHost->Dock(this);
   DockHost->Dock(game, true);
   DockHostShowPending = !show;

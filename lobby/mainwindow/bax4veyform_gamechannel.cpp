@@ -162,6 +162,7 @@ void TBax4VeyForm::CreateGameChannel() {
   bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
   bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
   bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });
+  bind(Channel.GameAsked, [ch](int requester) { ch->GameAsked(requester); });
   bind(Channel.CloseGame, [ch] { ch->CloseGame(); });
   bind(Channel.WriteTerminal, [ch](const std::string& text) { ch->WriteTerminal(text.data(), int(text.size())); });
 

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/dialogowner.h"
+#include "platform/otherruns.h"
 #include "platform/windowplace.h"
 #include "platform/ui.h"
 
@@ -141,7 +142,11 @@ void TBax4VeyForm::setVisible(bool visible) {
   if (visible && !PlaceRestored && !ShownOnce && isWindow()) {
     PlaceRestored = true;
     const TMainFormInfo& g = MainFormInfo;
-    platform::RestoreWindowPlace(*this, QRect(g.fpleft, g.fptop, g.fpwidth, g.fpheight));
+    // The first run opens where the window was drawn; a run that finds
+    // another one's window there opens beside it rather than over it.
+    const QRect place = FirstRun ? QRect(166, 68, 680, 491) : QRect(g.fpleft, g.fptop, g.fpwidth, g.fpheight);
+    platform::RestoreWindowPlace(*this, platform::ClearOfOtherRuns(place));
+    platform::NoteWindowPlace(*this);
   }
   QMainWindow::setVisible(visible);
 }

@@ -2,12 +2,14 @@
 // partner and the tab switch.
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QToolButton>
 #include <QUrl>
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "foundation/editpanel.h"
+#include "foundation/notify.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "waitroom/cmanager.h"
 #include "lobby/controls/lobbyglyphs.h"
@@ -119,7 +121,18 @@ void TBax4VeyForm::HelpBtnClick() {
   // A stored address replaces the built-in one; only web addresses are opened.
   std::string address = HelpPageAddress;
   if (BaxStatus) address = BaxStatus->Store().ReadString(kMainFormInfo, "helpaddr", HelpPageAddress);
-  platform::OpenWebAddress(address);
+  // The user asked for the page: when nothing on the desktop can show it, the
+  // user is told where it is (after the opener's answer has been handled).
+  QPointer<TBax4VeyForm> self(this);
+  auto tell = [self, address] {
+    QMetaObject::invokeMethod(
+        self, [address] { ShowCNotify(Kr("도움말을 열 수 없습니다: ") + address, platform::Keyboard::Take); },
+        Qt::QueuedConnection);
+  };
+  const bool asked = platform::OpenWebAddress(address, [self, tell](bool opened) {
+    if (self && !opened) tell();
+  });
+  if (!asked) tell();
 }
 
 bool TBax4VeyForm::FormKeyDown(int key, Qt::KeyboardModifiers mods) {

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/notify.h"
 #include "waitroom/lobbytext.h"
@@ -79,6 +80,10 @@ void TTabDockHost::Dock(QWidget* w, bool isGame) {
 }
 
 void TTabDockHost::UndockAll() {
+  // The window dragged out floats out last and comes up in front, active: it
+  // is the one the user is taking along (the other would cover it).
+  std::stable_partition(docked_.begin(), docked_.end(), [this](const Entry& e) { return e.w == dropped_; });
+  QPointer<QWidget> front;
   while (!docked_.empty()) {
     Entry e = docked_.back();
     docked_.pop_back();
@@ -103,10 +108,15 @@ void TTabDockHost::UndockAll() {
       platform::RestoreWindowPlace(*e.w, QRect(at, e.size));
       if (focus) focus->setFocus();
       if (shown) e.w->show();
+      if (shown && e.w == dropped_) front = e.w;
     }
     delete e.page;
   }
   dropped_ = nullptr;
+  if (front) {
+    front->raise();
+    front->activateWindow();
+  }
 }
 
 QPoint TTabDockHost::DropCorner(QSize size) const {

@@ -67,16 +67,28 @@ QJsonObject DriverProcess::Send(const QString& line) {
 
 bool DriverProcess::Restart() {
   if (Running()) {
-    proc_.write("quit\n");
-    if (!proc_.waitForFinished(kAnswerBound)) Kill();
+    const int code = Quit();
+    EXPECT_EQ(code, 0) << name.toStdString() << " did not quit cleanly before its restart";
+    if (code != 0) Kill();
   }
   return Start(args_);
 }
 
 int DriverProcess::Quit() {
+  Thaw();
   if (!Running()) return -1;
   proc_.write("quit\n");
-  if (!proc_.waitForFinished(kAnswerBound)) return -1;
+  // This process's event loop runs meanwhile: the server in it sees the
+  // client go as a real one would.
+  QDeadlineTimer deadline(kAnswerBound);
+  while (Running() && !deadline.hasExpired()) {
+    proc_.readAllStandardOutput();
+    PumpOnce();
+  }
+  if (Running()) {
+    Kill();
+    return -1;
+  }
   return proc_.exitStatus() == QProcess::NormalExit ? proc_.exitCode() : -1;
 }
 
@@ -105,7 +117,13 @@ DriverSet::DriverSet(int capacity) : server(capacity) {
 }
 
 DriverSet::~DriverSet() {
-  for (auto& d : drivers) d->Kill();
+  // Every driver still running quits as a user would, so that what the client
+  // leaves at its end (a leak under the sanitizers, a crash on the way out) fails
+  // the test. A driver the test killed on purpose is not asked.
+  for (auto& d : drivers) {
+    if (!d->Running()) continue;
+    EXPECT_EQ(d->Quit(), 0) << d->name.toStdString() << " did not quit cleanly";
+  }
 }
 
 DriverProcess* DriverSet::Start(const QString& name, const QStringList& extra) {

@@ -5,8 +5,8 @@
 // every other client's socket before the next command, so tests never sleep.
 // The clocks move only by `advance`; a wait for a state is a bounded number of
 // advance steps. The server's own timers run on a clock of the set's, which
-// moves with the drivers' clocks. Every process started ends with the set,
-// also when a test fails.
+// moves with the drivers' clocks. Every process still running quits with the
+// set, also when a test fails, and must exit with 0.
 #pragma once
 
 #include <QJsonArray>
@@ -39,7 +39,9 @@ class DriverProcess {
   QJsonObject Send(const QString& line);
   // Ends the process at once, as a crash or a killed client would.
   void Kill();
-  // Asks it to quit and waits for its end: its exit code, -1 when it did not end.
+  // Asks it to quit (a frozen one is let go first) and waits for its end while
+  // this process's event loop runs: its exit code, -1 when it did not end (it
+  // is killed then).
   int Quit();
   // Ends it and starts it again on the same home (settings, records, pictures
   // kept), as a user who quits and starts the client again.

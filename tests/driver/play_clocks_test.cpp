@@ -22,9 +22,10 @@ QJsonObject Side(const QJsonObject& s, const char* side) {
 int Used(const QJsonObject& s, const char* side) { return Side(s, side).value("used").toInt(); }
 
 // Bobby views the commentary Alice sends on her move, and Carol studies the
-// game, both while Alice thinks; Alice moves while Bobby still looks at it.
-// Black's thinking is Black's alone on all three, and Bobby's turn counts from
-// the moment Alice's stone reached him, though he saw it only later.
+// game, both while Alice thinks; Alice moves while Bobby still looks at it
+// and Carol still studies. Black's thinking is Black's alone on all three;
+// Alice's stone switches the clocks on all three at once, though Bobby and
+// Carol see it on the board only when their views end.
 TEST_F(DriverWatch, ACommentaryOrAStudyOnViewDrivesNoClock) {
   Move(*a, 4, 4);
   Move(*b, 16, 16);
@@ -52,8 +53,21 @@ TEST_F(DriverWatch, ACommentaryOrAStudyOnViewDrivesNoClock) {
     EXPECT_LE(std::abs(Used(s, "black") - black), 1);
   }
 
-  Move(*a, 3, 3);  // Bobby still views the commentary
+  Move(*a, 3, 3);  // Bobby still views the commentary, Carol studies
+  for (DriverProcess* d : {a, b, c}) {
+    const QJsonObject k = Window(set.State(*d)).value("clocks").toObject();
+    EXPECT_EQ(k.value("side").toString(), "white") << d->name.toStdString() << Dump(k);
+    EXPECT_TRUE(k.value("running").toBool()) << d->name.toStdString();
+  }
+  for (DriverProcess* d : {b, c}) {
+    const QJsonObject w = Window(set.State(*d));
+    ASSERT_EQ(w.value("mode").toInt(), d == b ? 2 : 8);
+    EXPECT_EQ(drv::Stone(w.value("board"), 3, 3), '.') << d->name.toStdString() << ": drawn over the view";
+  }
   set.AdvanceAll(10000, 1000);
+  const int whileViewed = Used(set.State(*a), "white");
+  EXPECT_GE(whileViewed - white0, 10);
+  for (DriverProcess* d : {b, c}) EXPECT_LE(std::abs(Used(set.State(*d), "white") - whileViewed), 1) << d->name.toStdString();
   Press(*b, "보기 마침");
   Do(*c, "command 15");  // forward to the end: the study ends
   set.AdvanceAll(1000, 200);
@@ -63,6 +77,7 @@ TEST_F(DriverWatch, ACommentaryOrAStudyOnViewDrivesNoClock) {
     SCOPED_TRACE(d->name.toStdString());
     EXPECT_EQ(Window(s).value("mode").toInt(), 0);
     EXPECT_EQ(Game(s).value("moves").toInt(), 3);
+    EXPECT_EQ(drv::Stone(Window(s).value("board"), 3, 3), 'B') << "the board shows the move once the view ends";
     EXPECT_EQ(Side(s, "black"), blackAtMove);
   }
 
@@ -184,11 +199,12 @@ TEST_F(DriverSilent, APlayerSilentAfterItsTimeRanOutCanBeSuspendedAndResumed) {
   EXPECT_TRUE(won) << "Black won on time: " << Dump(set.Send(*a, "files"));
 }
 
-// As above, but Bobby's client hangs in his last period and wakes on the real
-// clock: its clock has run on by all the time it stood still and runs out
-// before Alice's end of the game is worked off. That end counts: Bobby keeps
-// the suspended game as Alice and Carol do, and nobody's record says the game
-// was lost on time.
+// As above, but Bobby's client hangs in his last period for 35 minutes and
+// wakes on the real clock: its clock has run on by all the time it stood
+// still and runs out before Alice's end of the game is worked off, which it
+// reads behind all of Alice's resends of her move (one every 30 s). That end
+// counts: Bobby keeps the suspended game as Alice and Carol do, and nobody's
+// record says the game was lost on time.
 TEST_F(DriverSilent, AClientWakingOnTheRealClockKeepsTheSuspendedGame) {
   Move(*a, 4, 4);
   Move(*b, 16, 16);
@@ -198,8 +214,15 @@ TEST_F(DriverSilent, AClientWakingOnTheRealClockKeepsTheSuspendedGame) {
   ASSERT_TRUE(own.value("byoyomi").toBool()) << Dump(own);
   ASSERT_EQ(own.value("periods").toInt(), 1) << Dump(own);
   b->Freeze();
-  const int stood = 150000;
-  set.AdvanceAll(stood, 1000);
+  const int stood = 35 * 60000;
+  set.AdvanceAll(150000, 1000);
+  // The rest of the stop in jumps, as each side's clock sees an idle half
+  // minute: Alice resends her move at each.
+  for (int t = 150000; t < stood; t += 30000) {
+    for (DriverProcess* d : {a, c}) ASSERT_FALSE(drv::IsError(set.Send(*d, "jump 29800")));
+    set.server_clock.Jump(29800);
+    set.AdvanceAll(200, 200);
+  }
   ASSERT_TRUE(Says(set.State(*a), "window", "상대방이 시간을 다 쓰고 응답이 없습니다")) << Dump(Window(set.State(*a)));
   Press(*a, "중단 요청");
   set.AdvanceAll(2000, 200);

@@ -209,6 +209,56 @@ TEST_F(DriverWatch, DecliningTheSuspendedGameStartsANewOne) {
   for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 1) << d->name.toStdString();
 }
 
+// Bobby's client dies after three moves, before it wrote a suspended game;
+// Alice and Carol keep one. Bobby starts again and comes back; Mallory's
+// records of a game with him (in her name, in Alice's) open nothing. Alice
+// asks him and goes on with the suspended game: it opens on Bobby's client
+// from hers, and her copy stays until Bobby is heard in the game. Bobby moves,
+// and all three are at four moves; Alice's copy is gone.
+TEST_F(DriverWatchHostile, AGameResumesAfterAPlayerCrashed) {
+  auto Kept = [](const DriverProcess& d) {
+    QDirIterator it(d.Home(), {"alicebobby.tmp"}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext();
+  };
+  Move(*a, 4, 4);
+  Move(*b, 16, 16);
+  Move(*a, 3, 3);
+  const std::string game = Game(set.State(*a)).value("game_id").toString().toStdString();
+  b->Kill();
+  set.AdvanceAll(35000, 1000);
+  ASSERT_FALSE(Window(set.State(*a)).value("open").toBool());
+  ASSERT_TRUE(Kept(*a));
+  ASSERT_TRUE(Kept(*c));
+  ASSERT_FALSE(Kept(*b));
+  ASSERT_TRUE(b->Restart());
+  ASSERT_TRUE(set.Login(*b, "bobby", "Bobby"));
+  Do(*b, QString("click room %1").arg(room));
+  auto forge = [&](const std::string& black, const std::string& white) {
+    mallory.Say(">C<" + game + "\\#BB\\#" + black + "\\#" + white + "\\#AAAA\\#BEBE\\#x\\#y\\#\\#AAG\\#>D<");
+    ASSERT_TRUE(set.Quiesce());
+    set.AdvanceAll(1000, 200);
+    EXPECT_FALSE(Window(set.State(*b)).value("open").toBool()) << black << "/" << white;
+  };
+  forge("mallory", "bobby");
+  forge("alice", "bobby");
+
+  Do(*a, "answer with rbBlack=1");
+  Do(*a, "answer yes");  // go on with the suspended game
+  Do(*a, "menu user bobby 0");
+  ASSERT_TRUE(set.WaitFor(*b, [](const QJsonObject& s) { return Game(s).value("playing").toBool(); }, 20))
+      << Dump(set.State(*b));
+  ASSERT_TRUE(set.WaitFor(*c, [](const QJsonObject& s) { return Window(s).value("open").toBool(); }, 20));
+  for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
+  EXPECT_TRUE(Kept(*a)) << "gone before Bobby was heard";
+  // Alice asked him: still only her record counts, not Mallory's in her name.
+  EXPECT_EQ(Game(set.State(*b)).value("game_id").toString().toStdString(), game);
+  EXPECT_TRUE(Game(set.State(*b)).value("input").toBool());
+  Move(*b, 16, 4);
+  for (DriverProcess* d : {a, b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 4) << d->name.toStdString();
+  EXPECT_FALSE(Kept(*a));
+  EXPECT_TRUE(Game(set.State(*a)).value("input").toBool());
+}
+
 // Both players' clients, stopped after a few stones (each played the stone
 // sound), end cleanly with no sound effect left behind their application.
 TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {
@@ -221,6 +271,40 @@ TEST_F(DriverWatch, AClientStoppedAfterAGameLeavesNoSoundBehind) {
 // clock of her making and a take-back request under Alice's client id while
 // Alice is on the move: nobody's clocks stop and Black's time stays Alice's.
 class DriverWatchIntruder : public DriverWatchHostile {};
+
+// Mallory, who does not play, posts a run of framed game lines (moves in the
+// game's name and in another's) just before each of Alice's moves, and after
+// some a commentary: each move reaches Bobby and Carol at once, and Alice
+// waits for Bobby's answer until it comes.
+TEST_F(DriverWatchHostile, AMembersLinesHoldNoMoveBack) {
+  const QString game = Game(set.State(*a)).value("game_id").toString();
+  int moves = 0, x = 2;
+  for (int lines : {45, 60, 300}) {
+    for (bool commentary : {false, true}) {
+      SCOPED_TRACE(std::to_string(lines) + (commentary ? " and a commentary" : ""));
+      for (int i = 0; i < lines; ++i)
+        mallory.SendPacket("XA" + (i % 2 ? std::string("QQQ") : game.toStdString()) + "MALGPMA" +
+                               char('B' + moves) + "WDDDDAAAAAAAAAAAA" + char('A' + i % 26),
+                           i % 600);
+      ASSERT_TRUE(set.Quiesce());
+      Do(*a, QString("board %1 3").arg(++x));
+      if (commentary) {
+        mallory.SendPacket("XA" + game.toStdString() + "MALGPV<< hm >>", 7);
+        ASSERT_TRUE(set.Quiesce());
+      }
+      set.AdvanceAll(1000, 200);
+      ++moves;
+      for (DriverProcess* d : {b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), moves) << d->name.toStdString();
+      EXPECT_TRUE(Game(set.State(*a)).value("waiting").toBool());
+      if (commentary)
+        for (DriverProcess* d : {a, b, c})
+          if (Window(set.State(*d)).value("mode").toInt() == 2) Press(*d, "보기 마침");
+      Move(*b, x, 17);
+      ++moves;
+      for (DriverProcess* d : {a, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), moves) << d->name.toStdString();
+    }
+  }
+}
 
 TEST_F(DriverWatchIntruder, ForgedRequestsStopNoClock) {
   Move(*a, 4, 4);

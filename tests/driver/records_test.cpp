@@ -80,9 +80,13 @@ TEST_F(DriverRecords, AResumedGameOpensOnTheOpponentAndTheWatcher) {
   EXPECT_TRUE(Window(set.State(*c)).value("open").toBool());
   // Bobby was asked nothing.
   EXPECT_EQ(set.State(*b).value("dialogs_total").toInt(), bobbysDialogs);
-  EXPECT_EQ(Files(set.Send(*b, "files"), "alicebobby.tmp"), 0);
+  // Each player's copy stays until the other is heard in the resumed game.
+  EXPECT_EQ(Files(set.Send(*b, "files"), "alicebobby.tmp"), 1);
   Move(*a, 16, 4);
   for (DriverProcess* d : {b, c}) EXPECT_EQ(Game(set.State(*d)).value("moves").toInt(), 3) << d->name.toStdString();
+  EXPECT_EQ(Files(set.Send(*b, "files"), "alicebobby.tmp"), 0);
+  Move(*b, 4, 16);
+  EXPECT_EQ(Files(set.Send(*a, "files"), "alicebobby.tmp"), 0);
 }
 
 // After a game both players keep, Alice leads a review of her record in a

@@ -1,6 +1,7 @@
 #include "foundation/notify.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/codec.h"
 #include "platform/ui.h"
 #include "platform/unasked.h"
 
@@ -55,6 +57,52 @@ TEST_F(NoticeTest, ANoticeMakesItsPanelAndButtonsWhenFirstNeeded) {
   EXPECT_EQ(CNotifyForm->Text(), QString::fromUtf8("확인"));
   EXPECT_EQ(CNotifyForm->OkButton()->geometry(), QRect(161, 35, 75, 25));
   EXPECT_EQ(CNotifyForm->findChildren<QPushButton*>().size(), 1);
+}
+
+// The system's own texts show whole with the desktop's fonts: each panel is
+// as wide as its text, the form around it at least as drawn and within the
+// screen, its buttons as far from the right edge as drawn. A short text after
+// a long one gives the drawn size back.
+TEST_F(NoticeTest, ANoticeIsAsWideAsItsText) {
+  const char* texts[] = {
+      "아이디를 4 byte ~ 8 byte 로 입력하세요",
+      "아이디는 영문자와 숫자만 가능합니다",
+      "연결이 되지 않았습니다. 잠시후에...",
+      "같은 아이디가 이미 접속해 있습니다!",
+      "아이디가 변경되면 성적이 지워집니다.",
+      "'종료' 버튼을 사용하세요!",
+  };
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+  auto whole = [](QWidget& form) {
+    auto* panel = form.findChild<QLabel*>();
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text())) << panel->text().toStdString();
+    EXPECT_TRUE(form.rect().contains(panel->geometry())) << panel->text().toStdString();
+  };
+  for (const char* t : texts) {
+    const std::string text = platform::Utf8ToCp949(t);
+    SCOPED_TRACE(t);
+    NotifyForm->SetText(text, 1000);
+    whole(*NotifyForm);
+    EXPECT_GE(NotifyForm->width(), 272);
+    CNotifyForm->SetText(text);
+    whole(*CNotifyForm);
+    EXPECT_GE(CNotifyForm->width(), 242);
+    EXPECT_EQ(CNotifyForm->width() - CNotifyForm->OkButton()->x(), 242 - 161);
+    ConfirmForm->SetTexts(text, platform::Utf8ToCp949("확 인"), platform::Utf8ToCp949("취 소"));
+    whole(*ConfirmForm);
+    EXPECT_EQ(ConfirmForm->width() - ConfirmForm->CancelBtn()->x(), 242 - 161);
+    EXPECT_EQ(ConfirmForm->width() - ConfirmForm->OkButton()->x(), 242 - 79);
+    for (QWidget* f : {static_cast<QWidget*>(NotifyForm), static_cast<QWidget*>(CNotifyForm),
+                       static_cast<QWidget*>(ConfirmForm)})
+      EXPECT_LE(f->width(), screen);
+  }
+  // Longer than the screen is wide: as wide as the screen, and no wider.
+  CNotifyForm->SetText(std::string(400, 'W'));
+  EXPECT_EQ(CNotifyForm->width(), screen);
+  CNotifyForm->SetText("OK");
+  EXPECT_EQ(CNotifyForm->size(), QSize(242, 66));
+  EXPECT_EQ(CNotifyForm->OkButton()->geometry(), QRect(161, 35, 75, 25));
+  EXPECT_EQ(CNotifyForm->findChild<QLabel*>()->geometry(), QRect(5, 5, 231, 17));
 }
 
 TEST_F(NoticeTest, TheTimedNoticeClosesItselfWhenTheIntervalHasPassed) {

@@ -1,5 +1,7 @@
 #include "foundation/terminal.h"
 
+#include <QApplication>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -319,6 +321,36 @@ TEST_F(TerminalTest, UserScrollingIsToldApartFromTheProgram) {
   EXPECT_FALSE(term_->AtBottom());
   term_->SetSBarPos(term_->GetSBarMax());
   EXPECT_TRUE(term_->AtBottom());
+}
+
+// The wheel over the text moves the scroll-back as the lists move: three lines
+// a notch, parts of a notch adding up; it is the user's scrolling, so the view
+// leaves the live screen and comes back to it at the end.
+TEST_F(TerminalTest, TheWheelOverTheTextScrollsBack) {
+  for (int i = 0; i < 30; ++i) Feed("l" + std::to_string(i) + "\r\n");
+  const int live = term_->GetSBarMax();
+  ASSERT_EQ(live, 11);
+  QWidget* text = term_->childAt(40, 40);
+  ASSERT_NE(text, nullptr);
+  auto turn = [&](int delta) {
+    QWheelEvent wheel(QPointF(40, 40), term_->mapToGlobal(QPointF(40, 40)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(text, &wheel);
+  };
+  const struct {
+    int delta, pos;
+  } turns[] = {{120, live - 3}, {120, live - 6}, {20, live - 6}, {20, live - 7}, {-40, live - 6},
+               {-120, live - 3}, {-360, live}};
+  for (const auto& t : turns) {
+    turn(t.delta);
+    EXPECT_EQ(term_->GetSBarPos(), t.pos) << t.delta;
+    EXPECT_EQ(term_->AtBottom(), t.pos == live) << t.delta;
+  }
+  // Four notches, more than the history holds: its oldest line on top.
+  turn(4 * 120);
+  EXPECT_EQ(term_->GetSBarPos(), 0);
+  EXPECT_EQ(term_->DisplayRow(1)[1].Char, '0');
+  EXPECT_EQ(term_->DisplayRow(1)[0].Char, 'l');
 }
 
 TEST_F(TerminalTest, RecolorKeepsExplicitColours) {

@@ -146,6 +146,7 @@ TEST(ChannelCoreTest, AFullRingDropsTheNewPacket) {
 // game request of another member behind the flood is still taken.
 TEST(ChannelCoreTest, OneSenderCannotCrowdOutTheOthers) {
   World w;
+  w.Watch();
   w.ch->Processing = true;
   for (int i = 0; i < 500; ++i) w.ch->PacketArrived(kEve, "GAMEEEGPV" + std::to_string(i));
   EXPECT_EQ(w.ch->RingCount(), kRingShare);
@@ -168,6 +169,7 @@ TEST(ChannelCoreTest, AReviewLeaderStepReplacesOnlyItsOwnQueuedStep) {
   w.ch->PacketArrived(kEve, "XXXXXXGBPx");
   w.ch->PacketArrived(kEve, "XXXXXXGBSrec\\#AB");
   w.ch->PacketArrived(kEve, "XXXXXXGBSrec\\#AC");
+  w.model->Users[kKim].PlayState = 180;  // leads a review of his own
   w.ch->PacketArrived(kKim, "XXXXXXGBSrec\\#AZ");
   ASSERT_EQ(w.ch->RingCount(), 3);
   EXPECT_EQ(w.ch->Ring[2].P, "XXXXXXGBSrec\\#AC");
@@ -286,7 +288,71 @@ TEST(ChannelCoreTest, ACopyFromSomeoneElseIsNoRepeat) {
   q.ch->Processing = true;
   q.ch->PacketArrived(kEve, move);
   q.ch->PacketArrived(kOpp, move);
-  EXPECT_EQ(q.ch->RingCount(), 2);
+  EXPECT_EQ(q.ch->RingCount(), 1);  // the bystander's copy takes no place at all
+  EXPECT_EQ(q.ch->Ring[q.ch->RingTail].From, kOpp);
+}
+
+// A member who is not playing posts a run of framed game lines just before
+// opp answers the local player's move: lines he may not send (moves in the
+// game's name or another's) take no place in either ring, so the answer is
+// taken at once; a commentary of his after them, or one of opp's, neither ends
+// the wait nor stops the resend of the move, which goes out again at 30 s
+// while no answer comes.
+TEST(ChannelCoreTest, AMembersFramesNeverHoldAMoveBack) {
+  for (int lines : {45, 60, 300}) {
+    for (bool commentary : {false, true}) {
+      SCOPED_TRACE(std::to_string(lines) + (commentary ? " and a commentary" : ""));
+      World w;
+      w.PlayAsBlack();
+      w.ch->Board->MakeMove(4, 4);
+      const std::vector<std::string> first = w.Sent();
+      ASSERT_EQ(first.size(), 1u);
+      ASSERT_TRUE(w.ch->Waiting);
+      for (int i = 0; i < lines; ++i)
+        w.Frame(kEve, (i % 2 ? "ZZZ" : "GAM") + std::string("EVEGPMACB") + IntToLetter(i % 19 + 1) + "EEE" +
+                          "CCCCCCCCCC" + char('A' + i % 26));
+      EXPECT_EQ(w.ch->PacketQ->DeliveryWaiting(), 0);
+      if (commentary) w.Frame(kEve, "GAMEVEGPV<< note >>");
+      w.clock->Advance(1000);
+      EXPECT_TRUE(w.ch->Waiting);
+      EXPECT_TRUE(w.ch->ResendArmed);
+      // No answer: the move goes out again at 30 s, whatever came meanwhile.
+      for (int t = 0; t < 30'000; t += 200) {
+        w.clock->Advance(200);
+        w.ch->MainTimerTick();
+      }
+      EXPECT_EQ(w.Sent(), first);
+      EXPECT_TRUE(w.ch->Waiting);
+      // opp's answer, behind another run of the member's lines, is taken at once.
+      for (int i = 0; i < lines; ++i) w.Frame(kEve, "GAMEVEGPMACBFFFFCCCCCCCCCC" + std::string(1, char('A' + i % 26)));
+      w.handlers.clear();
+      w.Frame(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+      w.clock->Advance(500);
+      EXPECT_EQ(w.handlers, std::vector<std::string>{"MoveArrived"});
+      EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
+      EXPECT_FALSE(w.ch->Waiting);
+    }
+  }
+}
+
+// Only the opponent's answer ends the wait: a commentary, the opponent's own
+// included, and a member's packet equal to the last accepted one, leave the
+// held move held, armed and unsent.
+TEST(ChannelCoreTest, ACommentaryIsNoAnswer) {
+  World w;
+  w.PlayAsBlack();
+  w.ch->Board->MakeMove(4, 4);
+  w.Arrive(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+  w.ch->Board->MakeMove(6, 6);
+  w.Sent();
+  ASSERT_TRUE(w.ch->Waiting);
+  const std::string held = w.ch->Pending;
+  w.Arrive(kEve, "GAMEVEGPVACBFFFFCCCCCCCCCCD");  // the accepted payload, as a commentary
+  w.Arrive(kOpp, "GAMQQQGPV<< note >>");
+  EXPECT_TRUE(w.ch->Waiting);
+  EXPECT_TRUE(w.ch->ResendArmed);
+  EXPECT_EQ(w.ch->Pending, held);
+  EXPECT_TRUE(w.Sent().empty()) << "no resend, no restore request";
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ struct World {
     GameMode = 6;
     MyId = "me";
     MyNick = "menick";
-    model = std::make_unique<TCManager>(10);
+    model = std::make_unique<TCManager>(40);
     model->OwnIndex = 9;
     for (int r : {0, kOwnRoom, 6}) {
       TRoomData d;
@@ -169,6 +169,10 @@ struct World {
     ch->PacketTimer = packet_timer.get();
     ch->HandlerTap = [this](const char* h) { handlers.push_back(h); };
     ch->OnSend = [this](void*, const std::string& l) { lines.push_back(l); };
+    // Delivered packets go back in less their type and key, as the main window hands them on.
+    ch->OnPacket = [this](int from, const std::string& p) {
+      if (p.size() >= 13 && p[1] == 'A') ch->PacketArrived(from, p.substr(4));
+    };
   }
   ~World() {
     ch.reset();
@@ -199,6 +203,15 @@ struct World {
   void Arrive(int from, const std::string& p, int64_t ms = 400) {
     ch->PacketArrived(from, p);
     clock->Advance(ms);
+  }
+  // A packet (game id, client id, command, payload) framed in a room-chat line
+  // of user `from` under the given key, handed to the channel's packet queue.
+  void Frame(int from, const std::string& p, const std::string& key = "AA") {
+    std::string b = "XA" + key + p;
+    for (size_t i = 4; i < 10 && i < b.size(); ++i) b[i] = ScrambleLetter(key[i % 2 == 0 ? 0 : 1], b[i]);
+    const std::string line = "nick : >O<" + b + ">E<";
+    size_t o, e;
+    if (FindPacketFrame(line, o, e)) ch->PacketQ->Receive(o, e, line, from);
   }
   // The packets the channel has sent, after letting its queue run.
   std::vector<std::string> Sent() {

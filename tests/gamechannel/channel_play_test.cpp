@@ -67,6 +67,49 @@ TEST(ChannelPlayTest, MovesFromTheOpponent) {
   EXPECT_EQ(g.win->last_put, "0 @");
 }
 
+// While a commentary (2), one being written (1) or a study (8) is on view, the
+// game goes on: a move is taken at once and switches the clocks, but the
+// board and the panel rows show the view until it ends; then they show the
+// game as it is. Whatever else comes waits for the end of the view.
+TEST(ChannelPlayTest, TheClocksFollowTheGameDuringAView) {
+  for (int mode : {1, 2, 8}) {
+    SCOPED_TRACE(mode);
+    Game g;
+    g.win->mode = mode;
+    g.win->puts.clear();
+    g.win->calls.clear();
+    g.win->move_number = "view";
+    g.Arrive(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+    EXPECT_EQ(g.ch->Board->GetMoveCount(), 2);
+    EXPECT_EQ(g.win->now_stone, TStone::Black);
+    EXPECT_TRUE(g.ch->InputEnabled);
+    EXPECT_FALSE(g.win->hover);
+    EXPECT_TRUE(g.win->puts.empty()) << "drawn over the view";
+    EXPECT_EQ(g.win->move_number, "view");
+    g.Arrive(kOpp, "GAMQQQGPV<< note >>");
+    g.Arrive(kOpp, "GAMQQQGRRAAE");
+    EXPECT_EQ(g.ch->RingCount(), 2);
+    // Back in the live mode: the game's board and rows.
+    g.win->mode = 0;
+    g.win->OnLiveShown();
+    EXPECT_NE(std::find(g.win->calls.begin(), g.win->calls.end(), "stones"), g.win->calls.end());
+    EXPECT_EQ(g.win->move_number, "2");
+    EXPECT_EQ(g.win->last_put, "5 E");
+    EXPECT_TRUE(g.win->hover);
+  }
+  {
+    SCOPED_TRACE("a watcher studying across two moves");
+    World w;
+    w.Watch();
+    w.win->mode = 8;
+    w.Arrive(kOpp, "GAMQQQGPMABWDDDDCCCCCCCCCCC");
+    EXPECT_EQ(w.win->now_stone, TStone::White);
+    w.Arrive(kKim, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+    EXPECT_EQ(w.win->now_stone, TStone::Black);
+    EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
+  }
+}
+
 TEST(ChannelPlayTest, AWatcherBehindAsksBlackForTheMoves) {
   World w;
   w.Watch();
@@ -412,6 +455,42 @@ TEST(ChannelSetupTest, RequestPromptAndAnswer) {
   EXPECT_EQ(b.ch->NowInfo.PeerClient, gsr.substr(3, 3));
 }
 
+
+// "me" asks kim for a game while kim's prompt for opp's request is up: when
+// kim takes opp's game, the wait is over and "me" watches that game. Another
+// pair's game changes nothing, nor does a member's answer in kim's name.
+TEST(ChannelSetupTest, AWatcherWaitingOnAPlayerWatchesTheGameItStarts) {
+  const std::string gsr = "CCCSSSGSRopp\\#AAopp\\#kim\\#AAAGBBEBEAF\\#opp\\#kim\\#C";
+  for (int answerer : {kEve, kKim}) {
+    World w;
+    w.Arrive(kOpp, gsr);
+    w.Arrive(kEve, "DDDTTTGSReve\\#AAeve\\#opp\\#AAAGBBEBEAF\\#eve\\#opp\\#C");
+    w.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+      g.BlackId = "me";
+      g.WhiteId = opp;
+      return platform::kMrOk;
+    };
+    w.ch->SetUpGameRequest("kim");
+    ASSERT_TRUE(AwaitingGameAnswer);
+    w.Sent();
+    w.Arrive(kOpp, "DDDQQQGSAopp\\#AA\\#C");  // opp takes eve's game: not the one asked
+    EXPECT_TRUE(AwaitingGameAnswer);
+    EXPECT_FALSE(GameWindowOpen);
+    w.Arrive(answerer, answerer == kKim ? "CCCKKKGSAkim\\#AA\\#C" : "CCCKKKGSAeve\\#AA\\#C");
+    if (answerer == kEve) {
+      EXPECT_TRUE(AwaitingGameAnswer);
+      EXPECT_FALSE(GameWindowOpen);
+      continue;
+    }
+    EXPECT_FALSE(AwaitingGameAnswer);
+    EXPECT_TRUE(GameWindowOpen);
+    EXPECT_EQ(w.ch->NowInfo.GameId, "CCC");
+    EXPECT_FALSE(w.ch->IsPlaying());
+    EXPECT_NE(std::find(w.win->calls.begin(), w.win->calls.end(), "layout 2"), w.win->calls.end());
+    w.Arrive(kOpp, "CCCSSSGPMABWDDDDCCCCCCCCCCC");
+    EXPECT_EQ(w.ch->Board->GetMoveCount(), 1);
+  }
+}
 
 // Two players who ask each other at the same moment: both clients keep the
 // request of the one whose id sorts first ("me" before "opp"). The other

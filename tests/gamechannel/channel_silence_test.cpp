@@ -66,6 +66,50 @@ TEST(ChannelSilenceTest, TheOpponentMayEndTheGameOnlyAfterTheGrace) {
   EXPECT_TRUE(Kept(g, "meopp.tmp"));
 }
 
+// The opponent's client had missed the end (it stood still): what it sends
+// in that game later is answered with the same end again, once every 5
+// seconds at most; the same from anyone else gets nothing.
+TEST(ChannelSilenceTest, TheEndIsSentAgainToAnOpponentThatMissedIt) {
+  Silent g;
+  g.Wait(61'000);
+  g.ch->LiveCommand(0, 12);
+  std::vector<std::string> sent = g.Sent();
+  ASSERT_FALSE(sent.empty());
+  const std::string end = sent.back();
+  ASSERT_EQ(end.substr(6, 3), "GCA");
+  ASSERT_FALSE(GameWindowOpen);
+  g.Frame(kEve, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+  g.clock->Advance(1000);
+  EXPECT_TRUE(g.Sent().empty());
+  g.Frame(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
+  g.Frame(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCE");
+  EXPECT_EQ(g.Sent(), std::vector<std::string>{end});
+  g.Frame(kOpp, "GAMQQQGPTF");
+  EXPECT_EQ(g.Sent(), std::vector<std::string>{end});
+}
+
+// A client stopped on its move wakes to every resend of its opponent's move
+// (one each 30 s) and the end of the game behind them, all read at once: the
+// resends take one place, one of them is answered, and the game ends here as
+// the opponent ended it.
+TEST(ChannelSilenceTest, AWokenClientReadsTheEndBehindEveryResend) {
+  World w;
+  w.PlayAsBlack();
+  w.ch->Board->MakeMove(4, 4);
+  const std::string move = "GAMQQQGPMACBFFFFCCCCCCCCCCD";
+  w.Arrive(kOpp, move);
+  ASSERT_TRUE(w.ch->InputEnabled);
+  w.Sent();
+  for (int i = 0; i < 70; ++i) w.Frame(kOpp, move, IntToCode2(i * 7 + 3));
+  w.Frame(kOpp, "GAMQQQGCAAAAAAAAAAAAABBE", "KQ");
+  w.clock->Advance(2000);
+  EXPECT_FALSE(GameWindowOpen);
+  EXPECT_TRUE(Kept(w, "meopp.tmp"));
+  int answers = 0;
+  for (const std::string& p : w.Sent()) answers += p.substr(6, 3) == "GPT";
+  EXPECT_LE(answers, 1);
+}
+
 // Without the clock at zero here nothing is told, however long opp thinks;
 // and the local player's own silence is no question at all.
 TEST(ChannelSilenceTest, OnlyAnOpponentOutOfTimeOnThisClockIsSilent) {

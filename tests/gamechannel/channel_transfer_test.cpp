@@ -196,7 +196,7 @@ TEST(ChannelTransferTest, ResumedGameOpensOnTheOpponent) {
   WriteRecordText(kept.toStdString(), "GAM\\#" + rec + "\r\n");
   for (const auto& line : TBBS2Bax::TransferLines("GAM", rec)) w.ch->ReceiveChunk(kOpp, line);
   ASSERT_TRUE(Arrived(w));
-  EXPECT_FALSE(QFile::exists(kept));  // used up
+  EXPECT_TRUE(QFile::exists(kept));  // until the resumer is heard in the game
   EXPECT_TRUE(w.ch->IsPlaying());
   EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
   EXPECT_EQ(partner, "opp/me");
@@ -204,9 +204,13 @@ TEST(ChannelTransferTest, ResumedGameOpensOnTheOpponent) {
   EXPECT_TRUE(w.ui->shown.empty());
   // Black is to move: the local user (White) waits for the opponent's move.
   EXPECT_TRUE(w.ch->Waiting);
-  // The opponent's next move is taken.
+  // A member's packet in the game's name is no word from the resumer.
+  w.Arrive(kEve, "GAMQQQGPMADWDDDDCCCCCCCCCCD");
+  EXPECT_TRUE(QFile::exists(kept));
+  // The opponent's next move is taken, and both sides have the game: the copy goes.
   w.Arrive(kOpp, "GAMQQQGPMADWDDDDCCCCCCCCCCD");
   EXPECT_EQ(w.ch->Board->GetMoveCount(), 3);
+  EXPECT_FALSE(QFile::exists(kept));
 }
 
 // The opponent of a resumed game who is on the move plays at once: input, not
@@ -227,23 +231,34 @@ TEST(ChannelTransferTest, TheOpponentOnTheMoveInAResumedGameHasInput) {
 }
 
 // A member who names itself and the local user as players starts no game on
-// the local client: only a game kept suspended between the two resumes.
+// the local client: only a game kept suspended between the two resumes, or
+// one of the member the server reports asking the local user for a game
+// lately (a client that crashed kept no copy).
 TEST(ChannelTransferTest, NoGameIsForcedOnTheLocalUser) {
   struct {
     const char* what;
     const char* kept;  // the suspended file's name and game id, or none
     const char* id;
+    int asked;         // the member the server reported asking, or 0
+    int64_t since;     // how long ago
     bool opens;
   } cases[] = {
-      {"nothing suspended", nullptr, nullptr, false},
-      {"another game suspended with it", "eveme.tmp", "GAX", false},
-      {"a game suspended with another player", "oppme.tmp", "GAM", false},
-      {"the game suspended with it", "eveme.tmp", "GAM", true},
+      {"nothing suspended", nullptr, nullptr, 0, 0, false},
+      {"another game suspended with it", "eveme.tmp", "GAX", 0, 0, false},
+      {"a game suspended with another player", "oppme.tmp", "GAM", 0, 0, false},
+      {"the game suspended with it", "eveme.tmp", "GAM", 0, 0, true},
+      {"nothing suspended, the server reports it asking", nullptr, nullptr, kEve, 1000, true},
+      {"nothing suspended, the server reports another asking", nullptr, nullptr, kOpp, 1000, false},
+      {"nothing suspended, it asked long ago", nullptr, nullptr, kEve, kResumeAskTime, false},
   };
   for (const auto& c : cases) {
     World w;
     QTemporaryDir dir;
     CriticalInfo.gibodir = dir.path().toStdString();
+    if (c.asked) {
+      w.ch->GameAsked(c.asked);
+      w.clock->Advance(c.since);
+    }
     std::string rec = "eve\\#me\\#AAAA\\#BEBE\\#e\\#m\\#\\#AAG\\#";
     if (c.kept) WriteRecordText(QDir(dir.path()).filePath(c.kept).toStdString(), std::string(c.id) + "\\#" + rec + "\r\n");
     for (const auto& line : TBBS2Bax::TransferLines("GAM", rec)) w.ch->ReceiveChunk(kEve, line);

@@ -244,7 +244,8 @@ TEST(SuspendedGameTest, ARequestBetweenTheSameTwoResumesTheirGame) {
   EXPECT_EQ(w.ch->NowInfo.GameId, "GAM");
   EXPECT_EQ(w.ch->NowInfo.BlackId, "opp");
   EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
-  EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
+  // Kept until the opponent is heard in the resumed game.
+  EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
   ASSERT_EQ(chat.size(), 1u);
   EXPECT_EQ(chat[0].substr(0, 12), ">C<GAM\\#BB\\#");
   EXPECT_FALSE(AwaitingGameAnswer);  // no new request

@@ -141,7 +141,7 @@ std::vector<std::string> Pieces(int key, size_t size = 1500) {
 
 TEST(PacketQTest, ReassemblyGapsSendersAndSlotAge) {
   auto p1 = Pieces(5);
-  auto p2 = Pieces(9);
+  auto p2 = Pieces(9, 1501);  // another packet: the same one again would be a repeat
   ASSERT_EQ(p1.size(), 3u);
   {  // A missing middle piece noticed by the next middle piece frees the slot.
     Fixture f;
@@ -177,7 +177,9 @@ TEST(PacketQTest, ReassemblyGapsSendersAndSlotAge) {
     EXPECT_EQ(f.got[0].sender, 3);
     EXPECT_EQ(f.got[1].sender, 4);
     EXPECT_EQ(f.got[2].sender, 3);
-    for (const auto& g : f.got) EXPECT_EQ(g.packet.size(), 1502u);
+    EXPECT_EQ(f.got[0].packet.size(), 1503u);  // the second packet was complete first
+    EXPECT_EQ(f.got[1].packet.size(), 1502u);
+    EXPECT_EQ(f.got[2].packet.size(), 1502u);
     EXPECT_EQ(f.got[0].packet.substr(2, 2), "AJ");  // key 9
     EXPECT_EQ(f.got[1].packet.substr(2, 2), "AF");  // key 5
   }
@@ -301,11 +303,77 @@ TEST(PacketQTest, FullRingsAndOversizedPacketsRefuseTheNewOne) {
   EXPECT_FALSE(f.q.Post(Packet(100 * 650 - 1)));
 
   Fixture r;
-  for (int i = 0; i < 60; ++i) r.Frame(Body(f.sent[i % 49].line), 5);
+  // From four senders, so that no one's share is what stops them.
+  for (int i = 0; i < 60; ++i) r.Frame(Body(f.sent[i % 49].line), 5 + i % 4);
   EXPECT_EQ(r.q.DeliveryWaiting(), 49);
   r.clock->Advance(200 * 60);
   ASSERT_EQ(r.got.size(), 49u);
   EXPECT_EQ(r.got[0].packet.size(), 22u);  // the oldest were kept
+}
+
+// The wire body of a whole packet under a given key.
+std::string Keyed(const std::string& packet, const std::string& key) {
+  std::string b = packet.substr(0, 2) + key + packet.substr(2);
+  for (size_t i = 4; i < 10; ++i) b[i] = ScrambleLetter(key[i % 2 == 0 ? 0 : 1], b[i]);
+  return b;
+}
+
+// A client that stood still reads every resend of its opponent's held move at
+// once, each under a new key, and the end of the game behind them: the
+// resends take one place, and the end is delivered right after it.
+TEST(PacketQTest, RepeatsOfAWaitingPacketTakeNoPlace) {
+  Fixture f;
+  const std::string move = "XAGAMOPPGPMACBFFFFCCCCCCCCCCD";
+  for (int i = 0; i < 70; ++i) f.Frame(Keyed(move, IntToCode2(i * 9)), 2);
+  f.Frame(Keyed("XAGAMOPPGCAAAAAAAAAAAAABBE", "QR"), 2);
+  EXPECT_EQ(f.q.DeliveryWaiting(), 2);
+  // The same letters from someone else are no repeat of it.
+  f.Frame(Keyed(move, "ZZ"), 3);
+  EXPECT_EQ(f.q.DeliveryWaiting(), 3);
+  f.clock->Advance(1000);
+  ASSERT_EQ(f.got.size(), 3u);
+  EXPECT_EQ(f.got[1].packet.substr(4), "GAMOPPGCAAAAAAAAAAAAABBE");
+  // Once delivered, the next copy is the receiver's to judge (it answers a repeat).
+  f.Frame(Keyed(move, "AB"), 2);
+  EXPECT_EQ(f.q.DeliveryWaiting(), 1);
+}
+
+// One sender's flood fills its share and no more; what the owner of the queue
+// refuses takes no place at all, and never delays another sender's packet.
+TEST(PacketQTest, OneSenderTakesItsShareAndRefusedPacketsNone) {
+  Fixture f;
+  f.q.Admit = [](int sender, const std::string&) { return sender != 4; };
+  for (int i = 0; i < 60; ++i) f.Frame(Keyed("XAGAMEVEGPV" + std::to_string(i), "AA"), 3);
+  EXPECT_EQ(f.q.DeliveryWaiting(), kDeliveryShare);
+  for (int i = 0; i < 300; ++i) f.Frame(Keyed("XAGAMEVEGPM" + std::to_string(i), "AA"), 4);
+  EXPECT_EQ(f.q.DeliveryWaiting(), kDeliveryShare);
+  f.Frame(Keyed("XAGAMOPPGPMmove", "AA"), 2);
+  EXPECT_EQ(f.q.DeliveryWaiting(), kDeliveryShare + 1);
+
+  Fixture g;
+  g.q.Admit = [](int sender, const std::string&) { return sender != 4; };
+  for (int i = 0; i < 300; ++i) g.Frame(Keyed("XAGAMEVEGPM" + std::to_string(i), "AA"), 4);
+  g.Frame(Keyed("XAGAMOPPGPMmove", "AA"), 2);
+  g.clock->Advance(200);
+  ASSERT_EQ(g.got.size(), 1u);
+  EXPECT_EQ(g.got[0].sender, 2);
+}
+
+// A sender's newer position of a kind its owner names takes the place of the
+// one still waiting: a follower woken after many steps lands on the last.
+TEST(PacketQTest, ANewerStepTakesThePlaceOfTheWaitingOne) {
+  Fixture f;
+  f.q.Supersedes = [](const std::string& queued, const std::string& fresh) {
+    return queued.compare(4, 9, "XXXXXXGBS") == 0 && fresh.compare(4, 9, "XXXXXXGBS") == 0;
+  };
+  f.Frame(Keyed("XAXXXXXXGBPrec\\#join", "AB"), 3);
+  for (int i = 1; i <= 40; ++i) f.Frame(Keyed("XAXXXXXXGBSrec\\#" + IntToCode2(i), IntToCode2(i)), 3);
+  f.Frame(Keyed("XAXXXXXXGBSrec\\#AZ", "CC"), 4);
+  EXPECT_EQ(f.q.DeliveryWaiting(), 3);
+  f.clock->Advance(1000);
+  ASSERT_EQ(f.got.size(), 3u);
+  EXPECT_EQ(f.got[1].packet.substr(4), "XXXXXXGBSrec\\#" + IntToCode2(40));
+  EXPECT_EQ(f.got[2].sender, 4);
 }
 
 TEST(PacketQTest, DeliveryPacing) {

@@ -60,8 +60,8 @@ TEST(PlayFaultsTest, AnAnsweredRequestPutsTheRequesterBackOnTheMove) {
     EXPECT_FALSE(g.ch->Waiting);
     EXPECT_TRUE(g.win->hover);
     EXPECT_TRUE(g.win->timer);
-    // The opponent's resent answer waits in the ring until the user moves.
-    g.Arrive(kOpp, "GAMQQQGPMADWGGGGCCCCCCCCCCE", 2000);
+    // The opponent's next packet waits in the ring until the user moves.
+    g.Arrive(kOpp, "GAMQQQGPTE", 2000);
     EXPECT_EQ(g.ch->Board->GetMoveCount(), c.moves);
     EXPECT_EQ(g.ch->RingCount(), 1);
   }
@@ -116,6 +116,41 @@ TEST(PlayFaultsTest, DecliningASuspendedGameSendsTheNewRequest) {
   EXPECT_EQ(a.ch->Board->GetMoveCount(), 0);
   EXPECT_EQ(a.ch->Board->GetHandicap(), 0);
   EXPECT_TRUE(a.ch->IsMyTurn());
+}
+
+// The user resumes a suspended game: its file stays until the opponent is
+// heard in the resumed game (then both sides have it). A resume the opponent
+// never takes up, left with "/x", leaves the file as it was.
+TEST(PlayFaultsTest, AResumedGameKeepsItsFileUntilTheOpponentIsHeard) {
+  const std::string kept = "OLD\\#opp\\#me\\#CAABDD\\#BDBD\\#o\\#m\\#AAAABEADBBAAAABEADBB\\#AAA\\#\r\n";
+  for (bool heard : {false, true}) {
+    SCOPED_TRACE(heard ? "the opponent answers" : "no answer");
+    QTemporaryDir dir;
+    World a;
+    CriticalInfo.gibodir = dir.path().toStdString();
+    const QString file = QDir(dir.path()).filePath("oppme.tmp");
+    WriteRecordText(file.toStdString(), kept);
+    a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+      g.BlackId = "me";
+      g.WhiteId = opp;
+      return platform::kMrOk;
+    };
+    a.ui->Push("ConfirmForm", platform::kMrOk);
+    a.ch->SetUpGameRequest("opp");
+    ASSERT_TRUE(a.ch->IsPlaying());
+    EXPECT_TRUE(QFile::exists(file));
+    a.clock->Advance(60'000);  // the opponent's clock ran meanwhile
+    if (heard) {
+      a.Arrive(kEve, "OLDQQQGPMACWDDDDAAAAAAAAAAC");  // no word from the opponent
+      EXPECT_TRUE(QFile::exists(file));
+      a.Arrive(kOpp, "OLDQQQGPTC");
+      EXPECT_FALSE(QFile::exists(file));
+    } else {
+      EXPECT_TRUE(a.ch->PlayerLeft(MyId));
+      ASSERT_TRUE(QFile::exists(file));
+      EXPECT_EQ(ReadRecordLines(file.toStdString()), std::vector<std::string>{kept.substr(0, kept.size() - 2)});
+    }
+  }
 }
 
 // The same after a restore of the move list answered while it is the user's turn.

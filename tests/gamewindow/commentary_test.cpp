@@ -8,6 +8,11 @@
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTimer>
+#include <iostream>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -30,6 +35,7 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "printtest_util.h"
+#include "tests/platform/until.h"
 
 namespace bax {
 namespace {
@@ -328,13 +334,19 @@ TEST_F(Commentary, DeletingAReceivedCommentaryKeepsTheRecord) {
   EXPECT_EQ(form->Board.GetMoveCount(), 30);
 }
 
-// A printer that looks at the window while a page is drawn.
+// A printer that looks at the window while a page is drawn, and whose queue
+// answers when the test says so.
 struct TWatchingPrinter : platform::Printer {
   using platform::Printer::Printer;
   std::function<void()> onPage;
+  std::function<void(const platform::PrintOutcome&)> answer;  // the queue's answer, waiting
   QPainter& Canvas() override {
     if (onPage) onPage();
     return platform::Printer::Canvas();
+  }
+  void Submit(std::function<void(const platform::PrintOutcome&)> done) override {
+    EndDoc();
+    answer = std::move(done);
   }
 };
 
@@ -355,10 +367,21 @@ TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
   });
   form->RecordViewCommand(4, 24);
   platform::SetCurrentPrinter(nullptr);
-  EXPECT_EQ(during, platform::Utf8ToCp949("기보 인쇄중..."));
+  const std::string printing = platform::Utf8ToCp949("기보 인쇄중...");
+  EXPECT_EQ(during, printing);
+  // Until the queue has the job the panel says so, wide enough to be read.
+  ASSERT_TRUE(printer.answer);
+  EXPECT_TRUE(Printing);
+  EXPECT_EQ(form->MainSB->Text(0), printing);
+  EXPECT_GE(form->MainSB->PanelWidth(0), form->MainSB->TextWidth(printing) + TBaxStatusBar::kTextFrame);
+  form->resize(700, 519);  // and keeps it when the window is resized
+  QCoreApplication::sendPostedEvents();
+  EXPECT_GE(form->MainSB->PanelWidth(0), form->MainSB->TextWidth(printing) + TBaxStatusBar::kTextFrame);
+  printer.answer({});
   EXPECT_FALSE(Printing);
   // The panel is the first chat-macro key again.
   EXPECT_EQ(form->MainSB->Text(0), "1");
+  EXPECT_EQ(form->MainSB->PanelWidth(0), 21);
   EXPECT_EQ(printtest::PdfPages(pdf), 1);
   EXPECT_TRUE(printtest::Shows(printtest::PdfText(pdf, 1), QStringLiteral("[30 번째 수에 대한 참고도]")));
 }
@@ -381,6 +404,49 @@ TEST_F(Commentary, APrinterFailureEndsInTheErrorBox) {
   EXPECT_FALSE(Printing);
   EXPECT_EQ(form->MainSB->Text(0), "1");
   EXPECT_FALSE(printer.InDoc());
+}
+
+// A print service that takes the connection and never answers: the print
+// command gives the window back at once, the window's loop goes on while the
+// print waits (a timer probe), and after the bound the box says that the
+// service does not answer, not that no printer is installed.
+TEST_F(Commentary, APrintServiceThatNeverAnswersIsToldAndTheWindowGoesOn) {
+  View();
+  QTcpServer service;  // takes connections, reads nothing, says nothing
+  ASSERT_TRUE(service.listen(QHostAddress::LocalHost));
+  const QByteArray server = qgetenv("CUPS_SERVER");
+  qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(service.serverPort()));
+  platform::SetPrintServiceBound(300);
+  QElapsedTimer time;
+  qint64 last = 0, longest = 0;
+  int ticks = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    ++ticks;
+    longest = std::max(longest, time.elapsed() - last);
+    last = time.elapsed();
+  });
+  probe.start(10);
+  time.start();
+  form->RecordViewCommand(4, 24);
+  const qint64 held = time.elapsed();
+  EXPECT_TRUE(Printing);  // waiting on the service, off the window's thread
+  EXPECT_TRUE(ui->errors.empty());
+  const bool answered = platform::Until([] { return !Printing; }, 20000);
+  const qint64 told = time.elapsed();
+  platform::SetPrintServiceBound(0);
+  if (server.isNull())
+    qunsetenv("CUPS_SERVER");
+  else
+    qputenv("CUPS_SERVER", server);
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(service.hasPendingConnections() || service.isListening());
+  EXPECT_EQ(ui->errors, std::vector<QString>{QStringLiteral("인쇄 서비스가 응답하지 않습니다. 잠시 후에 다시 시도하세요.")});
+  EXPECT_TRUE(ui->shown.empty());  // no dialog without a printer
+  EXPECT_EQ(form->MainSB->Text(0), "1");
+  EXPECT_GE(ticks, 5);
+  std::cout << "[ figures  ] print command held the window " << held << " ms; told after " << told
+            << " ms; longest probe gap " << longest << " ms over " << ticks << " ticks\n";
 }
 
 TEST_F(Commentary, AMergeThatCannotReadTheFileEndsInTheErrorBox) {

@@ -3,7 +3,8 @@
 # their own: its configuration, spool, logs, socket and two PDF queues ("first",
 # the default, and "second", each writing its jobs to out/<queue>.pdf) all live
 # in one temporary folder; no system scheduler is used and nothing outside that
-# folder changes. Exit 77 (skipped) when no scheduler can start here.
+# folder changes. The tests add a Letter queue of their own from letter.ppd.
+# Exit 77 (skipped) when no scheduler can start here.
 set -u
 umask 022
 bin=${1:?test_gamewindow}
@@ -115,6 +116,58 @@ cat >"$dir/pdf.ppd" <<'PPD'
 *CloseUI: *Resolution
 PPD
 
+# A Letter-only printer that cannot print the outer 6.35 mm (12.7 mm at the
+# foot) and prints two-sided, at 300 dpi; its jobs are PDF files as well.
+cat >"$dir/letter.ppd" <<'PPD'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "BAXLTR.PPD"
+*Manufacturer: "VeyBax"
+*Product: "(Letter)"
+*ModelName: "VeyBax test Letter printer"
+*ShortNickName: "VeyBax test Letter printer"
+*NickName: "VeyBax test Letter printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsVersion: 2.4
+*cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/Letter: "18 36 594 774"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/Letter: "612 792"
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 10 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+*OpenUI *Resolution/Resolution: PickOne
+*OrderDependency: 10 AnySetup *Resolution
+*DefaultResolution: 300dpi
+*Resolution 300dpi/300 DPI: "<</HWResolution[300 300]>>setpagedevice"
+*CloseUI: *Resolution
+PPD
+
 # The scheduler in the foreground, its log through a pipe: the line that says
 # it listens is the sign that it takes requests.
 mkfifo "$dir/started"
@@ -129,6 +182,8 @@ fi
 export CUPS_SERVER="$dir/cups.sock"
 export HOME="$dir/home" TMPDIR="$dir/tmp" XDG_RUNTIME_DIR="$dir/run"
 export QT_QPA_PLATFORM=offscreen
+# The scheduler's answers in one language, whatever the machine's.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset PRINTER LPDEST DISPLAY WAYLAND_DISPLAY
 for q in first second; do
   if ! lpadmin -p "$q" -E -v "file://$dir/out/$q.pdf" -P "$dir/pdf.ppd" 2>"$dir/log/lpadmin"; then
@@ -139,7 +194,7 @@ for q in first second; do
 done
 lpadmin -d first || { echo "FAIL: no default queue"; exit 1; }
 
-out=$(BAX_CUPS_DIR="$dir" "$bin" --gtest_filter='CupsPrint.*' 2>&1)
+out=$(BAX_CUPS_DIR="$dir" "$bin" --gtest_filter="${CUPS_FILTER:-CupsPrint.*}" 2>&1)
 rc=$?
 printf '%s\n' "$out"
 [ $rc -eq 0 ] || { echo "scheduler log:"; tail -40 "$dir/log/error_log"; exit 1; }

@@ -157,6 +157,32 @@ TEST_F(Clocks, AClockWithNoTimeLeftStaysAtZero) {
   EXPECT_EQ(c->Side(TStone::Black).Used, 30);
 }
 
+// A client that stood still on its move (a stopped process, a machine
+// asleep) ticks again much later: every period that went by meanwhile is gone
+// and the new one has run for what was left over; a long stop uses them all.
+TEST_F(Clocks, AClockThatStoodStillCountsAllTheTimeThatPassed) {
+  Start(60, 30, 3);
+  clock->Advance(60'000);  // main time used up at the tick of 59.5 s
+  ASSERT_EQ(c->Side(TStone::Black).Periods, 3);
+  events.clear();
+  clock->Jump(65'000);  // the one tick after the stop counts 66 s of byo-yomi
+  EXPECT_EQ(events, (std::vector<Event>{{TStone::Black, -2, 30}, {TStone::Black, 30, 30}}));
+  EXPECT_EQ(c->Side(TStone::Black).Periods, 1);
+  EXPECT_EQ(c->Side(TStone::Black).Used, 6);
+  clock->Advance(24'000);
+  EXPECT_TRUE(c->OutOfTime(TStone::Black));
+
+  c = std::make_unique<TGameClocks>();
+  SetUp();
+  events.clear();
+  Start(60, 30, 3);
+  clock->Advance(10'000);
+  clock->Jump(35 * 60'000);  // from main time, past all three periods
+  EXPECT_EQ(events, (std::vector<Event>{{TStone::Black, -1, 30}}));
+  EXPECT_TRUE(c->OutOfTime(TStone::Black));
+  EXPECT_EQ(c->Side(TStone::White).Periods, 3);
+}
+
 TEST_F(Clocks, AShortMainTimeGivesNoExtraPeriod) {
   // 20 s of main time and 3 periods of 30 s: three full periods, then time is up.
   Start(20, 30, 3);

@@ -49,13 +49,21 @@ std::string Describe(const TDrawn& d) {
       .toStdString();
 }
 
-// The part of the page each figure of a page owns, in slot order.
-std::vector<TBox> Parts(const TSheet& s, int figures) {
+// The part of the page each figure of a page owns, in slot order, when
+// `present` of them are on it: a figure with no figure below it owns that
+// part too, and an empty part holds nothing.
+std::vector<TBox> Parts(const TSheet& s, int figures, int present) {
   const double mid = s.T + (s.H - 2 * s.T) / 2, half = s.W / 2.0;
   const double l = s.L, r = s.W - s.L, t = s.T, b = s.H - s.T;
-  if (figures == 2) return {{l, t, r, mid}, {l, mid, r, b}};
-  if (figures == 4) return {{l, t, half, mid}, {half, t, r, mid}, {l, mid, half, b}, {half, mid, r, b}};
-  return {{l, t, r, b}};
+  std::vector<TBox> parts;
+  if (figures == 2) parts = {{l, t, r, mid}, {l, mid, r, b}};
+  if (figures == 4) parts = {{l, t, half, mid}, {half, t, r, mid}, {l, mid, half, b}, {half, mid, r, b}};
+  if (parts.empty()) return {{l, t, r, b}};
+  const int columns = figures / 2;
+  for (int k = 0; k < columns; ++k)
+    if (k < present && k + columns >= present) parts[k].bottom = b;
+  for (int k = present; k < figures; ++k) parts[k] = {0, 0, 0, 0};
+  return parts;
 }
 
 // The texts a figure's grids show: every number and letter of the board and
@@ -97,10 +105,23 @@ void CheckPrint(const RecordingPrinter& printer, const TSheet& s, int perPage, s
   auto fail = [&](const std::string& what, const TDrawn& d) {
     if (wrong.size() < 12) wrong.push_back(what + ": " + Describe(d));
   };
-  const std::vector<TBox> parts = Parts(s, perPage);
+  // The pages that start a group of figures (with their captions; the first
+  // page of a print without them): the last group may leave parts empty.
+  std::vector<int> boardPages;
+  for (int p = 1; p <= printer.pages; ++p) {
+    bool captions = p == 1 && caption.empty() && !textBeside;
+    for (const TDrawn& d : printer.drawn)
+      captions = captions || (d.page == p && d.kind == TDrawn::Text && d.text.contains('[') &&
+                              d.box.top() > s.T && d.box.bottom() < s.H - s.T);
+    if (captions) boardPages.push_back(p);
+  }
+  const int lastGroup = boardPages.empty() ? 1 : boardPages.back();
+  const int inLast = static_cast<int>(figures.size()) - (static_cast<int>(boardPages.size()) - 1) * perPage;
+  auto partsOf = [&](int page) { return Parts(s, perPage, page >= lastGroup ? inLast : perPage); };
+  const size_t partCount = partsOf(1).size();
   // Content by page and part.
   std::vector<std::vector<std::vector<TDrawn>>> content(printer.pages + 1,
-                                                        std::vector<std::vector<TDrawn>>(parts.size()));
+                                                        std::vector<std::vector<TDrawn>>(partCount));
   std::vector<std::vector<TDrawn>> top(printer.pages + 1), bottom(printer.pages + 1);
   const TBox sheetTop{s.L / 2.0, 0, s.W - s.L / 2.0, double(s.T)};
   const TBox sheetBottom{s.L / 2.0, double(s.H - s.T), s.W - s.L / 2.0, double(s.H)};
@@ -119,6 +140,7 @@ void CheckPrint(const RecordingPrinter& printer, const TSheet& s, int perPage, s
     } else if (!inside.Holds(d.box)) {
       fail("outside the margins and bars", d);
     } else {
+      const std::vector<TBox> parts = partsOf(d.page);
       size_t k = 0;
       while (k < parts.size() && !parts[k].Holds(d.box)) ++k;
       if (k == parts.size())
@@ -148,23 +170,16 @@ void CheckPrint(const RecordingPrinter& printer, const TSheet& s, int perPage, s
     EXPECT_EQ(fills, 1) << "page " << p;
   }
 
-  // The figures in print order, each on the next page with captions (the
-  // first page of a print without them); the pages between carry notes on.
-  std::vector<int> boardPages;
-  for (int p = 1; p <= printer.pages; ++p) {
-    bool captions = p == 1 && caption.empty() && !textBeside;
-    for (const auto& part : content[p])
-      for (const TDrawn& d : part) captions = captions || (d.kind == TDrawn::Text && d.text.contains('['));
-    if (captions) boardPages.push_back(p);
-  }
+  // The figures in print order, each group on the next page with captions;
+  // the pages between carry notes and text on.
   const size_t pagesOfFigures = (figures.size() + perPage - 1) / perPage;
   EXPECT_EQ(boardPages.size(), pagesOfFigures);
   boardPages.push_back(printer.pages + 1);
   for (size_t g = 0; g + 1 < boardPages.size(); ++g) {
     // The figures of this page, and the pages after it that carry their notes on.
     const int first = boardPages[g], last = boardPages[g + 1] - 1;
-    std::vector<QRectF> drawnOf(parts.size());
-    for (size_t k = 0; k < parts.size(); ++k) {
+    std::vector<QRectF> drawnOf(partCount);
+    for (size_t k = 0; k < partCount; ++k) {
       const size_t f = g * perPage + k;
       std::vector<TDrawn>& here = content[first][k];
       if (f >= figures.size()) {
@@ -200,7 +215,8 @@ void CheckPrint(const RecordingPrinter& printer, const TSheet& s, int perPage, s
         } else if (d.box.bottom() <= board.top()) {
           if (d.kind == TDrawn::Text) aboveItems.push_back(&d);
         } else if (d.box.top() >= board.bottom()) {
-          if (d.kind == TDrawn::Text) shown.insert(d.text.toStdString());
+          if (d.kind == TDrawn::Text && !(textBeside && d.box.left() >= board.right()))
+            shown.insert(d.text.toStdString());
         } else if (!(textBeside && d.kind == TDrawn::Text && d.box.left() >= board.right())) {
           fail("beside its board", d);
         }
@@ -211,9 +227,11 @@ void CheckPrint(const RecordingPrinter& printer, const TSheet& s, int perPage, s
         const QString want = QString::fromStdString(caption).arg(fig.from).arg(fig.to);
         EXPECT_TRUE(Shows(above, want)) << above.toStdString() << " for " << want.toStdString();
       }
+      // The commentary's text goes on in its column, right of where the board was.
       for (int p = first + 1; p <= last; ++p)
         for (const TDrawn& d : content[p][k]) {
-          if (d.kind == TDrawn::Text) shown.insert(d.text.toStdString());
+          if (d.kind == TDrawn::Text && !(textBeside && d.box.left() >= board.right()))
+            shown.insert(d.text.toStdString());
         }
       if (fig.known) {
         const std::multiset<std::string> want = CellTexts(fig.board, fig.notes);
@@ -222,8 +240,8 @@ void CheckPrint(const RecordingPrinter& printer, const TSheet& s, int perPage, s
       }
     }
     // No two figures' drawings meet.
-    for (size_t a = 0; a < parts.size(); ++a)
-      for (size_t b = a + 1; b < parts.size(); ++b)
+    for (size_t a = 0; a < partCount; ++a)
+      for (size_t b = a + 1; b < partCount; ++b)
         EXPECT_FALSE(drawnOf[a].intersects(drawnOf[b])) << "page " << first << " parts " << a << " and " << b;
   }
   for (const std::string& w : wrong) ADD_FAILURE() << w;
@@ -343,15 +361,18 @@ TEST_F(PrintLayoutTest, EveryFigureStaysInItsPartOfThePage) {
 }
 
 // A commentary's variation that keeps playing on two points has more notes
-// than the space under its diagram: they go on over the next page, and the
-// commentaries' pages keep to the same bounds.
+// than the space under its diagram, and a text longer than its column: both go
+// on over the next pages, and the commentaries' pages keep to the same bounds.
 TEST_F(PrintLayoutTest, CommentaryPagesStayInTheirParts) {
   auto list = ReadRecord("record.bax");
   auto longer = RecordOf(RandomGame(60, 2));
   std::string pairs;
   for (int i = 0; i < 300; ++i) pairs += i % 3 ? "DD" : "EE";
+  // Its text is longer than its column too: it goes on over the next pages.
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "\xB1\xDE\xBC\xD2 ";  // "급소 "
   longer->AddLine("VH" + IntToCode2(10) + IntToCode2(301) + "CC" + pairs +
-                  "\\#AA\\#<< \xC7\xD8 \xBC\xB3 >>  \\!ko\\!:: w");
+                  "\\#AA\\#<< \xC7\xD8 \xBC\xB3 >>  \\!ko " + words + "\\!:: w");
   longer->AddLine("VH" + IntToCode2(20) + "AC" + "QQRR\\#AA\\#short");
   longer->AddLine("VH" + IntToCode2(30) + IntToCode2(301) + "CC" + pairs + "\\#AA\\#again");
   const TGiboList* records[] = {list.get(), longer.get()};
@@ -394,6 +415,45 @@ TEST_F(PrintLayoutTest, CommentaryPagesStayInTheirParts) {
         EXPECT_GT(printer.pages, 2);  // notes carried on
       }
     }
+}
+
+}  // namespace
+}  // namespace bax
+
+namespace bax {
+namespace {
+using namespace printtest;
+
+// The last page of a split print may hold fewer figures than the others: a
+// figure with no figure below it sets its notes on down the empty part before
+// they take a new sheet.
+TEST_F(PrintLayoutTest, ALoneFigureUsesTheEmptyPartBelowIt) {
+  auto list = ReadRecord("game450.bax");
+  const TPrintMoves pm = GetPrintMoves(list.get());
+  for (int perPage : {2, 4}) {
+    int carried = 0;
+    for (int n = 30; n <= 230; n += 4) {
+      const int figures = (pm.Count + n - 1) / n;
+      if (figures % perPage != 1) continue;  // the last sheet starts with a lone figure
+      SCOPED_TRACE(std::to_string(perPage) + " a page, " + std::to_string(n) + " moves a figure");
+      PrintOptionInfo = FirstRunPrintOptionInfo();
+      PrintOptionInfo.method = kPrintSplit;
+      PrintOptionInfo.perpage = perPage == 4 ? 2 : 1;
+      PrintOptionInfo.splitno = n;
+      RecordingPrinter printer(PdfPath("layout"));
+      Print(printer, list.get());
+      const int sheets = (figures + perPage - 1) / perPage;
+      if (printer.pages == sheets) continue;
+      ++carried;
+      // Its notes went on to a new sheet: the lower part was filled first.
+      const int mid = 500 + (printer.PageHeight() - 1000) / 2;
+      int below = 0;
+      for (const TDrawn& d : printer.drawn)
+        below += d.page == sheets && d.kind == TDrawn::Shape && d.box.top() >= mid;
+      EXPECT_GT(below, 0);
+    }
+    EXPECT_GT(carried, 0) << perPage << " a page";
+  }
 }
 
 }  // namespace

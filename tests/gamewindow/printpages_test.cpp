@@ -3,17 +3,23 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QRadioButton>
-#include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <set>
 
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
 #include "gamewindow/kervform.h"
+#include "gamewindow/printdraw.h"
+#include "engine/codes.h"
 #include "gamewindow/printrecord.h"
 #include "platform/codec.h"
 #include "platform/printer.h"
 #include "printtest_util.h"
+#include "tests/platform/until.h"
 
 namespace bax {
 namespace {
@@ -160,18 +166,19 @@ TEST_F(PrintPagesTest, ALongGamesNotesGoOnOverTheNextPage) {
 
 // Titles and header lines of any length stay between the left and right margins.
 TEST_F(PrintPagesTest, LongTitlesStayInsideTheMargins) {
-  const std::string longTitle(60, 'W'), endless(400, 'W');
+  const std::string longTitle(60, 'W'), longer(130, 'W'), endless(400, 'W');
   const struct {
     const char* name;
     std::string title, black;
     bool whole;  // the title shows whole (set smaller), else it is cut with a mark
   } cases[] = {
       {"fits smaller", longTitle, "Black", true},
+      {"fits smaller still", longer, "Black", true},  // more than half again the line at the text's size
       {"cut", endless, std::string(300, 'B'), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString pdf = PdfPath(std::string("title_") + (c.whole ? "smaller" : "cut"));
+    const QString pdf = PdfPath(std::string("title_") + std::to_string(c.title.size()));
     platform::Printer printer(pdf, 600);
     auto list = RecordOf(RandomGame(20, 3), c.black + "\\#White\\#AAAG\\#2026-12-15\\#" + c.title + "\\#Result\\#");
     Print(printer, list.get(), 0, [](TKervForm& f) { f.rbTotal->click(); });
@@ -189,6 +196,33 @@ TEST_F(PrintPagesTest, LongTitlesStayInsideTheMargins) {
       EXPECT_TRUE(title.endsWith(QChar(0x2026))) << title.toStdString();
       EXPECT_GT(title.size(), 40);
     }
+  }
+}
+
+// The page head keeps the date and the file name's end: a long name is set
+// smaller first, then cut in its middle.
+TEST_F(PrintPagesTest, ALongFileNameKeepsItsEndInThePageHead) {
+  for (int length : {80, 400}) {
+    SCOPED_TRACE(length);
+    RecordFileName = "/home/player/gibo/" + std::string(length, 'm') + "_end.bax";
+    const QString pdf = PdfPath("head_" + std::to_string(length));
+    platform::Printer printer(pdf, 600);
+    auto list = RecordOf(RandomGame(20, 3));
+    Print(printer, list.get(), 0, [](TKervForm& f) { f.rbTotal->click(); });
+    ASSERT_EQ(PdfPages(pdf), 1);
+    const QString head = Squeezed(PdfText(pdf, 1, QRect(0, 0, printer.PageWidth(), 500)));
+    EXPECT_TRUE(head.endsWith(QStringLiteral("_end.bax"))) << head.toStdString();
+    // The date and time whole, in the system's formats.
+    const QLocale loc = QLocale::system();
+    const QString stamp = loc.toString(FixedNow().date(), QLocale::ShortFormat) +
+                          loc.toString(FixedNow().time(), QLocale::LongFormat);
+    EXPECT_TRUE(head.contains(Squeezed(stamp))) << head.toStdString();
+    EXPECT_TRUE(head.startsWith(QStringLiteral("총보:1~20"))) << head.toStdString();
+    if (length == 80) {
+      EXPECT_TRUE(head.contains(QString(length, 'm'))) << head.toStdString();
+    }
+    // Nothing of it past the bar's end (but for an italic glyph's lean).
+    EXPECT_EQ(Dark(pdf, 1, QRect(printer.PageWidth() - 195, 0, 195, 500), "head_right"), 0);
   }
 }
 
@@ -389,12 +423,14 @@ std::vector<std::pair<int, int>> InkBands(const QImage& img) {
 
 // A commentary of Hangul words only, so that every printed line has the
 // height of the face.
-std::string HangulCommentary(int words) {
+// The text of a commentary of `words` words, as the editor writes it.
+std::string HangulText(int words) {
   static const char* kWords[] = {"손을 ", "빼면 ", "여기가 ", "급소 ", "백이 ", "끊는다 "};
   std::string text = "<< \xC7\xD8 \xBC\xB3 >>  \\!";
   for (int i = 0; i < words; ++i) text += platform::Utf8ToCp949(kWords[i % 6]);
-  return "VHAC" + std::string("AB") + "DD\\#AA\\#" + text + "\\!:: writer";
+  return text + "\\!:: writer";
 }
+std::string HangulCommentary(int words) { return "VHAC" + std::string("AB") + "DD\\#AA\\#" + HangulText(words); }
 
 // The text column of the first reference diagram: from its box's top to the
 // second diagram's caption.
@@ -422,31 +458,68 @@ TEST_F(PrintPagesTest, CommentaryLinesKeepTheFaceLineSpacing) {
     EXPECT_NEAR(bands[i].first - bands[i - 1].first, bands[i - 1].first - bands[i - 2].first, 2) << i;
 }
 
-TEST_F(PrintPagesTest, ALongCommentaryEndsWithWholeLinesAndAMark) {
-  const QString pdf = PdfPath("commentary_long");
-  platform::Printer printer(pdf, 600);
-  auto list = RecordOf({{4, 4}, {16, 16}, {16, 4}});
-  std::string line = HangulCommentary(3000);
-  ASSERT_GE(platform::Cp949ToUnicode(line).size(), 10000);
-  list->AddLine(line);
-  Print(printer, list.get(), 0, [](TKervForm& f) { f.rbAHelp->click(); });
-  ASSERT_EQ(PdfPages(pdf), 1);
-  // Below the box the column stays white down to the page's lower half.
-  const QImage img = PdfRaster(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, kRefBoxBottom - kRefBoxTop + 600),
-                               QString::fromUtf8(BAX_BIN_DIR "/print_commentary_long"));
-  const auto bands = InkBands(img);
-  ASSERT_GE(bands.size(), 10u);
-  EXPECT_LE(bands.back().second, kRefBoxBottom - kRefBoxTop);
-  // Every line of words is whole: as tall as the others.
-  const int height = bands[3].second - bands[3].first;
-  EXPECT_GE(height, 60);
-  for (size_t i = 3; i < bands.size(); ++i) EXPECT_NEAR(bands[i].second - bands[i].first, height, 6) << "line " << i;
-  // The last line says that the text goes on.
-  const QString text = PdfText(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, kRefBoxBottom - kRefBoxTop));
-  const QStringList lines = text.trimmed().split('\n');
-  EXPECT_TRUE(lines.back().trimmed().endsWith(QChar(0x2026))) << lines.back().toStdString();
-  EXPECT_EQ(text.count(QChar(0x2026)), 1);
-  EXPECT_FALSE(Shows(text, ":: writer"));
+// Every commentary is printed whole: its text uses the column down to its
+// part of the page, then goes on over the next pages, as the notes do.
+TEST_F(PrintPagesTest, ALongCommentaryIsPrintedWhole) {
+  // How many lines the page's faces set in the box that stood beside the
+  // board, and in the column down to the page's middle.
+  QImage sheet(1, 1, QImage::Format_Mono);
+  sheet.setDotsPerMeterX(23622);  // 600 dpi
+  sheet.setDotsPerMeterY(23622);
+  QPainter measure(&sheet);
+  measure.setFont(LFontDesc(kPrintFace, 11).MakeFont(sheet));
+  const int step = LineStep(measure), cellHeight = QFontMetrics(measure.font(), &sheet).height();
+  measure.end();
+  auto fit = [&](int height) { return (height - cellHeight) / step + 1; };
+  auto lines = [](int words) {
+    return TextLines(platform::Cp949ToUnicode(WrapCommentary(MarksToLineBreaks(HangulText(words)), 32))).size();
+  };
+  const int mid = kRefT + (7016 - 2 * kRefT) / 2;
+  int half = 1;  // just more than the box held
+  while (static_cast<int>(lines(half)) <= fit(kRefBoxBottom - kRefBoxTop)) ++half;
+  ASSERT_LE(static_cast<int>(lines(half)), fit(mid - kRefBoxTop));
+  const struct {
+    const char* name;
+    int words;   // of HangulCommentary
+    bool second;  // another commentary shares the page
+    int pages;
+  } cases[] = {
+      {"a page's half of it", half, true, 1},
+      {"many pages of it", 3000, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = PdfPath(std::string("commentary_whole_") + (c.second ? "half" : "pages"));
+    platform::Printer printer(pdf, 600);
+    auto list = RecordOf({{4, 4}, {16, 16}, {16, 4}});
+    list->AddLine(HangulCommentary(c.words));
+    if (c.second) list->AddLine("VHAD" + std::string("AB") + "EE\\#AA\\#second");
+    Print(printer, list.get(), 0, [](TKervForm& f) { f.rbAHelp->click(); });
+    const int pages = PdfPages(pdf);
+    if (c.pages) {
+      EXPECT_EQ(pages, c.pages);
+    } else {
+      EXPECT_GT(pages, 5);
+    }
+    QString all;
+    for (int p = 1; p <= pages; ++p) all += PdfText(pdf, p);
+    // Every word (a word may be split over two pages; its syllables are not),
+    // the author line once, and no mark of a cut.
+    EXPECT_EQ(all.count(QStringLiteral("끊")), c.words / 6);
+    EXPECT_EQ(Squeezed(all).count(QStringLiteral("::writer")), 1);
+    EXPECT_FALSE(all.contains(QChar(0x2026)));
+    // Page 1's column runs on below the board, its lines whole: as tall as the others.
+    const int bottom = c.second ? kRefT + (7016 - 2 * kRefT) / 2 : 7016 - kRefT;
+    const QImage img = PdfRaster(pdf, 1, QRect(kRefTextX, kRefBoxTop, 2000, bottom - kRefBoxTop),
+                                 QString::fromUtf8(BAX_BIN_DIR "/print_commentary_whole"));
+    const auto bands = InkBands(img);
+    ASSERT_GE(bands.size(), 10u);
+    EXPECT_GT(bands.back().second, kRefBoxBottom - kRefBoxTop);
+    const int height = bands[3].second - bands[3].first;
+    EXPECT_GE(height, 60);
+    for (size_t i = 3; i + 1 < bands.size(); ++i)
+      EXPECT_NEAR(bands[i].second - bands[i].first, height, 6) << "line " << i;
+  }
 }
 
 TEST_F(PrintPagesTest, AShortRecordKeepsTheChosenMovesPerFigure) {
@@ -499,13 +572,12 @@ TEST_F(PrintPagesTest, PrinterFailureEndsTheJobAndResetsTheState) {
   TroublePrinter printer(pdf, 600);
   printer.onNewPage = [] { throw platform::PrinterError("paper jam"); };
   auto list = RecordOf(RandomGame(120, 3));
-  EXPECT_THROW(Print(printer, list.get(), 0,
-                     [](TKervForm& f) {
-                       f.rbSplit->click();
-                       f.edDNum->setText("50");
-                       f.cbNDiv->setCurrentIndex(0);
-                     }),
-               platform::PrinterError);
+  Print(printer, list.get(), 0, [](TKervForm& f) {
+    f.rbSplit->click();
+    f.edDNum->setText("50");
+    f.cbNDiv->setCurrentIndex(0);
+  });
+  EXPECT_EQ(ui->errors, std::vector<QString>{"paper jam"});
   EXPECT_FALSE(Printing);
   EXPECT_FALSE(printer.InDoc());
   ASSERT_FALSE(status.empty());
@@ -541,12 +613,22 @@ TEST_F(PrintPagesTest, APrintWhilePrintingIsRefused) {
   EXPECT_FALSE(Printing);
 }
 
-TEST_F(PrintPagesTest, NoPrinterRaisesBeforeTheDialog) {
-  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+// A machine with no print service has no printer: the box says so before
+// the dialog, once the look-up has come back.
+TEST_F(PrintPagesTest, NoPrinterIsToldBeforeTheDialog) {
+  QTemporaryDir dir;
+  const QByteArray server = qgetenv("CUPS_SERVER");
+  qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath("no-such-service.sock")));
   TPrintSource src;
-  EXPECT_THROW(PrintRecord(src), platform::PrinterError);
+  src.SetStatusText = [this](const std::string& t) { status.push_back(t); };
+  PrintRecord(src);
+  EXPECT_TRUE(platform::Until([] { return !Printing; }, 20000));
+  if (server.isNull())
+    qunsetenv("CUPS_SERVER");
+  else
+    qputenv("CUPS_SERVER", server);
+  EXPECT_EQ(ui->errors, std::vector<QString>{QStringLiteral("설치된 프린터가 없습니다.")});
   EXPECT_TRUE(ui->shown.empty());
-  EXPECT_FALSE(Printing);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/cp949.h"
@@ -221,6 +223,60 @@ TEST_F(Panel, ClocksDrawAFaceAndTheWedgeInByoYomi) {
   p->SetNowStone(TStone::Black);
   clock->Advance(500);  // 0.5 s rounds to 0
   EXPECT_LT(yellow(0, 0, 34, 34), 10);
+}
+
+// Whatever font the desktop gives for the clock texts, both lines show whole:
+// every row of ink that the time and the period ("30초 3회") have when drawn
+// on their own is in the clock area, and the two lines do not run together.
+TEST_F(Panel, TheClockTextsShowWholeInTheClockArea) {
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 60, 30, 3);
+  p->SetClock(TStone::White, 600, 30, 3);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  clock->Advance(65'000);  // Black in byo-yomi
+  ASSERT_TRUE(p->Clocks().Side(TStone::Black).InByoYomi);
+  // Rows of the picture that hold a pixel of the colour.
+  auto inkRows = [](const QImage& img, QRect where, QRgb colour) {
+    std::vector<int> rows;
+    for (int y = where.top(); y <= where.bottom(); ++y)
+      for (int x = where.left(); x <= where.right(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  };
+  const QRgb timeInk = platform::ToQColor(0x400000).rgb(), periodInk = platform::ToQColor(0xFF0000).rgb();
+  // The texts of a line alone, with room around them.
+  auto alone = [&](const std::vector<std::string>& line, platform::TColor colour) {
+    platform::TBitmap b(400, 60);
+    platform::TCanvas& c = b.Canvas();
+    c.Brush.Color = 0xFFFFFF;
+    c.FillRect({0, 0, 400, 60});
+    c.Font.Name = K("굴림체");
+    c.Font.Size = 9;
+    c.Font.Color = colour;
+    for (size_t i = 0; i < line.size(); ++i) c.TextOut(int(i) * 200, 20, line[i]);
+    return inkRows(b.Image(), QRect(0, 0, 400, 60), platform::ToQColor(colour).rgb()).size();
+  };
+  auto left = [&](TStone side) {
+    const TSideClock& s = p->Clocks().Side(side);
+    const int r = std::abs(int(s.Limit) - int(s.Used));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, K("%d분%2d초").c_str(), r / 60, r % 60);
+    return std::string(buf);
+  };
+  const QImage& area = p->ClockImage();
+  const QRect texts(34 + 20, 0, TZibGoInfo::kTextWidth - 5, 34 - 2);
+  const std::vector<int> time = inkRows(area, texts, timeInk), period = inkRows(area, texts, periodInk);
+  ASSERT_FALSE(time.empty());
+  ASSERT_FALSE(period.empty());
+  EXPECT_EQ(period.size(), alone({K("30초 3회")}, 0xFF0000));
+  EXPECT_EQ(time.size(), alone({left(TStone::Black), left(TStone::White)}, 0x400000));
+  EXPECT_LT(time.back(), period.front());
 }
 
 // The clock ticks twice a second and shows whole seconds: the screen is

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -327,9 +328,10 @@ TEST(LobbyServerTest, TheRoomListCarriesEveryUserForAnySize) {
   struct Case {
     int waiting, in_room;  // scripted users in the waiting room and in one room
   };
-  for (Case c : {Case{0, 0}, Case{48, 2}, Case{49, 0}, Case{50, 51}, Case{120, 0}, Case{3, 130}}) {
+  // 2,500 users: a list past the server's queue limit for one connection.
+  for (Case c : {Case{0, 0}, Case{48, 2}, Case{49, 0}, Case{50, 51}, Case{120, 0}, Case{3, 130}, Case{2500, 0}}) {
     SCOPED_TRACE(std::to_string(c.waiting) + " waiting, " + std::to_string(c.in_room) + " in a room");
-    LobbyServer server(400);
+    LobbyServer server(std::max(400, c.waiting + c.in_room + 10));
     ASSERT_TRUE(server.Listen(0));
     const int host = c.in_room > 0 ? server.AddScriptedUser("host", "Host") : -1;
     const int room = host > 0 ? server.ScriptedOpenRoom(host, "big") : -1;
@@ -433,6 +435,45 @@ TEST(LobbyServerTest, ALoginPastTheCapacityIsSentAway) {
   EXPECT_EQ(Get16(over.packets[1], 2), 6);
   EXPECT_EQ(server.FindUser("over"), nullptr);
   EXPECT_EQ(last.Count(22020), 0);
+}
+
+// A client that stops reading is dropped once the server holds more than its
+// limit for it, as a real server drops a connection it cannot write to, and its
+// user counts as lost; a client that reads gets every line, however many.
+TEST(LobbyServerTest, AClientThatDoesNotReadIsDroppedAndTheOthersKeepUp) {
+  LobbyServer server;
+  ASSERT_TRUE(server.Listen(0));
+  RawClient reader(server.Port());
+  ASSERT_TRUE(LogIn(reader, "reader"));
+  // Logs in, then takes nothing more off its socket: Qt reads no further than
+  // one byte, so the system's buffers fill and then the server's.
+  QTcpSocket silent;
+  silent.setReadBufferSize(1);
+  silent.connectToHost("127.0.0.1", server.Port());
+  ASSERT_TRUE(PumpUntil([&] { return silent.state() == QAbstractSocket::ConnectedState; }));
+  const std::string login = reader.Login(20010, "silent");
+  silent.write(login.data(), qint64(login.size()));
+  ASSERT_TRUE(PumpUntil([&] { return server.FindUser("silent") != nullptr; }));
+  const int silentIndex = server.FindUser("silent")->index;
+  const int bot = server.AddScriptedUser("bot", "botnick");
+  ASSERT_GE(bot, 0);
+
+  // Lines of 2 KB until the server gives up on the silent client; the bound
+  // (40 MB) is far above what the system buffers on a loopback connection.
+  const std::string line(2000, 'x');
+  int said = 0;
+  while (server.Dropped() == 0 && said < 20000) {
+    server.ScriptedChat(bot, line);
+    if (++said % 8 == 0) QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(server.Dropped(), 1);
+  EXPECT_FALSE(server.Users().at(silentIndex).online);
+  ASSERT_TRUE(PumpUntil([&] { return reader.Count(23020) == said; }, 5000)) << reader.Count(23020) << " of " << said;
+  EXPECT_TRUE(server.FindUser("reader")->online);
+  // The server then gives up on the dropped user as on any lost one.
+  server.ExpireLost();
+  ASSERT_TRUE(PumpUntil([&] { return reader.Count(50000) == 1; }));
+  EXPECT_EQ(Get16(*reader.Last(50000), 4), silentIndex);
 }
 
 // A connection closed without a logout: the user is held for a relogin until

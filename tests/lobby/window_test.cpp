@@ -1,5 +1,6 @@
 // The lobby window's buttons, counts, statistics, friends, macros and the
 // room-change lines.
+#include <QCoreApplication>
 #include <QToolButton>
 
 #include "foundation/statusbar.h"
@@ -301,6 +302,9 @@ TEST_F(WindowTest, PicturesSitWhereTheFormPutsThem) {
 namespace bax {
 namespace {
 
+// Help opens the stored address (only a web address); when that is no web
+// address, or the desktop answers that nothing could open it, an OK notice
+// tells the user where the page is.
 TEST_F(WindowTest, HelpOpensTheStoredAddressAndOnlyWebAddresses) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -309,21 +313,29 @@ TEST_F(WindowTest, HelpOpensTheStoredAddressAndOnlyWebAddresses) {
   platform::SettingsStore* raw = store.get();
   TBaxStatus status(std::move(store), &secrets);
   std::vector<QString> opened;
-  platform::SetWebOpener([&](const QUrl& u) { opened.push_back(u.toString()); });
+  bool desktopOpens = true;
+  platform::SetWebOpener([&](const QUrl& u, platform::WebAnswer answer) {
+    opened.push_back(u.toString());
+    answer(desktopOpens);
+  });
   struct Case {
     const char* stored;  // nullptr: no value stored
     const char* opens;   // nullptr: nothing opened
+    bool desktopOpens;
   };
   const std::vector<Case> cases = {
-      {nullptr, "https://127.0.0.1/help/veybaxhelp.html"},
-      {"http://help.example.org/veybaxhelp.html", "http://help.example.org/veybaxhelp.html"},
-      {"file:///etc/passwd", nullptr},
-      {"javascript:alert(1)", nullptr},
+      {nullptr, "https://127.0.0.1/help/veybaxhelp.html", true},
+      {"http://help.example.org/veybaxhelp.html", "http://help.example.org/veybaxhelp.html", true},
+      {"http://help.example.org/veybaxhelp.html", "http://help.example.org/veybaxhelp.html", false},
+      {"file:///etc/passwd", nullptr, true},
+      {"javascript:alert(1)", nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "(none)");
     if (c.stored) raw->WriteString(kMainFormInfo, "helpaddr", c.stored);
     opened.clear();
+    ui->shown.clear();
+    desktopOpens = c.desktopOpens;
     BaxStatus = &status;
     form->HelpBtnClick();
     BaxStatus = nullptr;
@@ -333,9 +345,20 @@ TEST_F(WindowTest, HelpOpensTheStoredAddressAndOnlyWebAddresses) {
     } else {
       EXPECT_TRUE(opened.empty());
     }
+    // Told once the click's handler has returned, never inside it.
+    EXPECT_TRUE(ui->shown.empty());
+    QCoreApplication::processEvents();
+    const bool told = !c.opens || !c.desktopOpens;
+    ASSERT_EQ(ui->shown.size(), told ? 1u : 0u);
+    if (told) {
+      EXPECT_EQ(ui->shown[0].name, "CNotifyForm");
+      const QString address = QString::fromLatin1(c.stored ? c.stored : "https://127.0.0.1/help/veybaxhelp.html");
+      EXPECT_EQ(ui->shown[0].text, QString::fromUtf8("도움말을 열 수 없습니다: ") + address);
+    }
   }
   // Without a settings object the built-in address still opens.
   opened.clear();
+  desktopOpens = true;
   form->HelpBtnClick();
   EXPECT_EQ(opened.size(), 1u);
   platform::SetWebOpener(nullptr);

@@ -124,23 +124,29 @@ TEST_P(MissingModules, NoSecureStoreAnswers) {
   EXPECT_FALSE(store.Remove("password"));
 }
 
+// Without the print module there is no print service: no printer is
+// installed. A PDF file needs no module.
 TEST_P(MissingModules, NoPrinterIsInstalled) {
+  int answers = 0;
+  std::shared_ptr<Printer> found;
+  std::string error;
+  FindPrinter([&](std::shared_ptr<Printer> p, const std::string& e) {
+    ++answers;
+    found = std::move(p);
+    error = e;
+  });
+  ASSERT_EQ(answers, 1);  // nothing to wait for
+  EXPECT_EQ(found, nullptr);
+  // "설치된 프린터가 없습니다." in CP949, as the error box takes it.
+  EXPECT_EQ(error, "\xbc\xb3\xc4\xa1\xb5\xc8 \xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.");
+  EXPECT_EQ(Cp949ToUnicode(error), QStringLiteral("설치된 프린터가 없습니다."));
+
   const QString pdf = dir_.filePath("out.pdf");
-  for (int pdf_printer = 0; pdf_printer < 2; ++pdf_printer) {
-    try {
-      if (pdf_printer)
-        Printer printer(pdf, 72);
-      else
-        Printer printer;
-      ADD_FAILURE() << "a printer without its module";
-    } catch (const PrinterError& e) {
-      // "설치된 프린터가 없습니다." in CP949, as the error box takes it.
-      EXPECT_STREQ(e.what(),
-                   "\xbc\xb3\xc4\xa1\xb5\xc8 \xc7\xc1\xb8\xb0\xc5\xcd\xb0\xa1 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.");
-      EXPECT_EQ(Cp949ToUnicode(e.what()), QStringLiteral("설치된 프린터가 없습니다."));
-    }
-  }
-  EXPECT_FALSE(QFile::exists(pdf));
+  Printer printer(pdf, 72);
+  printer.BeginDoc("page");
+  printer.Canvas().drawLine(0, 0, 10, 10);
+  printer.EndDoc();
+  EXPECT_GT(QFile(pdf).size(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, MissingModules,
@@ -241,7 +247,7 @@ TEST(Modules, EachComesWithItsFirstUse) {
   // This test program links QtNetwork for its peers; the client does not.
   EXPECT_FALSE(Mapped("libbaxnet.so"));
   EXPECT_FALSE(Mapped("libbaxprint.so"));
-  EXPECT_FALSE(Mapped("libQt6PrintSupport"));
+  EXPECT_FALSE(Mapped("libcups"));
   EXPECT_FALSE(Mapped("libbaxsecret.so"));
   EXPECT_FALSE(Mapped("libqt6keychain"));
 
@@ -258,14 +264,27 @@ TEST(Modules, EachComesWithItsFirstUse) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   {
+    // A PDF file is drawn by Qt alone; the print service comes with the
+    // first look for a printer (here a service that is not there).
     Printer printer(dir.filePath("page.pdf"), 72);
-    EXPECT_TRUE(Mapped("libbaxprint.so"));
-    EXPECT_TRUE(Mapped("libQt6PrintSupport"));
     printer.BeginDoc("page");
     printer.Canvas().drawLine(0, 0, 100, 100);
     printer.NewPage();
     printer.EndDoc();
     EXPECT_EQ(printer.Pages(), 2);
+    EXPECT_FALSE(Mapped("libbaxprint.so"));
+    EXPECT_FALSE(Mapped("libcups"));
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath("no-such-service.sock")));
+    bool answered = false;
+    FindPrinter([&](std::shared_ptr<Printer>, const std::string&) { answered = true; });
+    EXPECT_TRUE(Mapped("libbaxprint.so"));
+    EXPECT_TRUE(Mapped("libcups"));
+    EXPECT_TRUE(Until([&] { return answered; }));
+    if (server.isNull())
+      qunsetenv("CUPS_SERVER");
+    else
+      qputenv("CUPS_SERVER", server);
   }
   EXPECT_GT(QFile(dir.filePath("page.pdf")).size(), 0);
   // The secret store is only ever asked for real under keychain_session.sh.

@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -108,6 +111,48 @@ TEST(QtUiFileDialog, ATypedPathOpensAndNothingPopsUp) {
   }
 }
 
+// Long record names show whole in the record dialog's list, and so do the
+// other columns: each as wide as what it shows, the dialog wider as it needs.
+TEST(QtUiFileDialog, TheListShowsItsColumnsWhole) {
+  QTemporaryDir dir;
+  for (const char* name : {"20261217baxpl22DLL.bax", "20261219longplayername_vs_another01.bax",
+                           "한판기보_흑돌님_백돌님_20261217.bax"}) {
+    QFile file(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("OO01\\#black\\#white\\#\n");
+  }
+  platform::QtUi ui;
+  bool checked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    QTreeView* view = nullptr;
+    for (QTreeView* v : dialog->findChildren<QTreeView*>())
+      if (v->isVisible()) view = v;
+    if (!view) {
+      // Shown as icons: the details view is the one with columns.
+      dialog->setViewMode(QFileDialog::Detail);
+      return;
+    }
+    if (!view->model() || view->model()->rowCount(view->rootIndex()) < 3) return;
+    QCoreApplication::processEvents();
+    checked = true;
+    for (int c = 0; c < view->model()->columnCount(view->rootIndex()); ++c) {
+      if (view->isColumnHidden(c)) continue;
+      EXPECT_GE(view->columnWidth(c), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c)) << c;
+    }
+    const int screen = dialog->screen()->availableGeometry().width();
+    EXPECT_TRUE(view->header()->length() <= view->viewport()->width() || dialog->frameGeometry().width() >= screen)
+        << view->header()->length() << " of columns in " << view->viewport()->width();
+    poll.stop();
+    dialog->reject();
+  });
+  poll.start(10);
+  EXPECT_TRUE(ui.OpenFileName(QString::fromUtf8("기보 보기"), dir.path(), QString::fromUtf8("Bax 기보 파일 (*.bax)")).isEmpty());
+  EXPECT_TRUE(checked);
+}
+
 TEST(ErrorBox, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
   platform::ScopedScriptedUi ui;
   EXPECT_FALSE(platform::DeliverGuarded([]() -> bool { throw std::runtime_error("Failed to set data for 'fpwidth'"); }));
@@ -115,6 +160,8 @@ TEST(ErrorBox, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_TRUE(platform::DeliverGuarded([] { return true; }));
   ASSERT_EQ(ui->errors.size(), 2u);
   EXPECT_EQ(ui->errors[0], "Failed to set data for 'fpwidth'");
+  // What carries no text of its own is told in Korean, as every other box.
+  EXPECT_EQ(ui->errors[1], QString::fromUtf8("알 수 없는 오류가 발생했습니다."));
   // Texts are CP949: a Korean message reaches the box intact.
   platform::DeliverGuarded([]() -> bool { throw std::runtime_error("\xBF\xC0\xB7\xF9"); });  // 오류
   EXPECT_EQ(ui->errors.back(), QString::fromUtf8("오류"));

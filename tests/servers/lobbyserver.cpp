@@ -1,6 +1,13 @@
 #include "tests/servers/lobbyserver.h"
 
 #include <QHostAddress>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <set>
@@ -15,13 +22,13 @@ namespace testsrv {
 using namespace lobby;
 
 LobbyServer::LobbyServer(int capacity, QObject* parent) : QObject(parent), capacity_(capacity) {
-  connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
+  server_.Take = [this](qintptr fd) { Accept(int(fd)); };
   rooms_[0] = Room{110, -1, platform::Utf8ToCp949("Bax바둑 대기실"), -1, -1, {}};
 }
 
 LobbyServer::~LobbyServer() {
   for (auto& s : sessions_)
-    if (s->sock) s->sock->disconnect(this);
+    if (s->fd >= 0) ::close(s->fd);
 }
 
 bool LobbyServer::Listen(uint16_t port) {
@@ -33,12 +40,10 @@ bool LobbyServer::Listen(uint16_t port) {
 void LobbyServer::Stop() {
   server_.close();
   for (auto& s : sessions_) {
-    if (!s->sock) continue;
+    if (s->fd < 0) continue;
     if (s->user >= 0 && !s->check) MarkLost(s->user);
     s->user = -1;
-    s->sock->disconnect(this);
-    s->sock->abort();
-    s->sock->deleteLater();
+    Close(s.get());
   }
   sessions_.clear();
 }
@@ -46,7 +51,7 @@ void LobbyServer::Stop() {
 int LobbyServer::Connections() const {
   int n = 0;
   for (auto& s : sessions_)
-    if (s->sock) ++n;
+    if (s->fd >= 0) ++n;
   return n;
 }
 
@@ -56,32 +61,88 @@ const LobbyServer::User* LobbyServer::FindUser(const std::string& id) const {
   return nullptr;
 }
 
-void LobbyServer::Accept() {
+void LobbyServer::Accept(int fd) {
   // The sessions of closed connections go here, where none of them is being read
   // (a running server sees a check connection every few seconds per client).
-  sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return !s->sock; }),
+  sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return s->fd < 0; }),
                   sessions_.end());
-  while (QTcpSocket* sock = server_.nextPendingConnection()) {
-    auto s = std::make_unique<Session>();
-    s->sock = sock;
-    sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);  // small packets leave at once
-    KeepProbing(*sock);
-    Session* raw = s.get();
-    sessions_.push_back(std::move(s));
-    connect(sock, &QTcpSocket::readyRead, this, [this, raw] { Read(raw); });
-    connect(sock, &QTcpSocket::disconnected, this, [this, raw] { Gone(raw); });
-    Write(raw, Hello());
-  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // small packets leave at once
+  KeepProbing(fd);
+  auto s = std::make_unique<Session>();
+  Session* raw = s.get();
+  raw->fd = fd;
+  raw->reader = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  raw->writer = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+  raw->writer->setEnabled(false);
+  connect(raw->reader, &QSocketNotifier::activated, this, [this, raw] { Read(raw); });
+  connect(raw->writer, &QSocketNotifier::activated, this, [this, raw] { Flush(raw); });
+  sessions_.push_back(std::move(s));
+  Write(raw, Hello());
 }
 
 void LobbyServer::Write(Session* s, const std::string& bytes) {
-  if (s && s->sock && s->sock->state() == QAbstractSocket::ConnectedState)
-    s->sock->write(bytes.data(), qint64(bytes.size()));
+  if (!s || s->fd < 0 || s->closing) return;
+  if (qint64(s->out.size()) > kQueueLimit + s->burst) {
+    Drop(s);
+    return;
+  }
+  // Sent when the system can take it, small packets written meanwhile
+  // together; a queue that grows goes at once, so that what waits here is
+  // only what the client has not taken.
+  s->out += bytes;
+  s->writer->setEnabled(true);
+  if (s->out.size() >= kSendAtOnce) Flush(s);
+}
+
+void LobbyServer::Flush(Session* s) {
+  while (s->fd >= 0 && !s->out.empty()) {
+    const ssize_t n = ::send(s->fd, s->out.data(), s->out.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the writer stays on
+    if (n <= 0) {
+      Gone(s);
+      return;
+    }
+    s->out.erase(0, size_t(n));
+  }
+  if (s->fd < 0) return;
+  s->writer->setEnabled(false);
+  std::string().swap(s->out);  // a big burst's room goes back
+  if (s->closing) Close(s);
+}
+
+void LobbyServer::CloseAfterFlush(Session* s) {
+  if (s->fd < 0) return;
+  s->closing = true;
+  if (s->out.empty()) Close(s);
+}
+
+void LobbyServer::Close(Session* s) {
+  if (s->fd < 0) return;
+  for (QSocketNotifier* n : {s->reader, s->writer}) {
+    n->setEnabled(false);
+    n->deleteLater();  // it may be the one whose signal runs now
+  }
+  s->reader = s->writer = nullptr;
+  ::close(s->fd);
+  s->fd = -1;
+  std::string().swap(s->out);
+}
+
+// What it has not taken is thrown away with it; the server's other users hear
+// of its user only once the server gives up on it, as after any loss.
+void LobbyServer::Drop(Session* s) {
+  ++dropped_;
+  if (s->user >= 0 && !s->check) MarkLost(s->user);
+  s->user = -1;
+  Close(s);
 }
 
 LobbyServer::Session* LobbyServer::SessionOf(int user) {
   for (auto& s : sessions_)
-    if (s->sock && !s->check && s->user == user) return s.get();
+    if (s->fd >= 0 && !s->check && s->user == user) return s.get();
   return nullptr;
 }
 
@@ -98,32 +159,42 @@ void LobbyServer::DropUser(int user) {
   if (Session* s = SessionOf(user)) {
     MarkLost(user);
     s->user = -1;
-    s->sock->disconnectFromHost();
+    CloseAfterFlush(s);
   }
 }
 
 bool LobbyServer::Idle() const {
   if (!ListenerIdle(server_)) return false;
   for (auto& s : sessions_)
-    if (s->sock && !SocketIdle(*s->sock)) return false;
+    if (s->fd >= 0 && (!s->out.empty() || !DescriptorIdle(s->fd))) return false;
   return true;
 }
 
 void LobbyServer::Gone(Session* s) {
   if (s->user >= 0 && !s->check) MarkLost(s->user);
   s->user = -1;
-  if (s->sock) s->sock->deleteLater();
-  s->sock = nullptr;
+  Close(s);
 }
 
 void LobbyServer::Read(Session* s) {
-  if (!s->sock) return;
-  QByteArray in = s->sock->readAll();
-  s->buf.append(in.constData(), size_t(in.size()));
+  if (s->fd < 0) return;
+  char in[16384];
+  bool ended = false;
+  for (;;) {
+    const ssize_t n = ::recv(s->fd, in, sizeof in, 0);
+    if (n > 0) {
+      s->buf.append(in, size_t(n));
+      if (size_t(n) < sizeof in) break;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    break;
+  }
   while (s->buf.size() >= 6) {
     size_t len = View(s->buf).Length();
     if (len < 6 || len > 2060) {  // a stream that cannot be followed any more
-      s->sock->abort();
+      Gone(s);
       return;
     }
     if (s->buf.size() < len) break;
@@ -135,8 +206,10 @@ void LobbyServer::Read(Session* s) {
     }
     Handle(s, p);
     if (OnPacket) OnPacket(View(p).Code());
-    if (!s->sock) return;
+    if (s->fd < 0) return;
   }
+  // What came before the close was handled first, as a socket reads it.
+  if (ended) Gone(s);
 }
 
 testsrv::User LobbyServer::Wire(const User& u) {
@@ -179,7 +252,8 @@ std::string LobbyServer::RoomRecord(uint16_t code, int room, int members) const 
 // busy member that still did not fit is told busy again after its move.
 void LobbyServer::SendRoomList(Session* s, int self) {
   constexpr size_t kListed = 50;
-  Write(s, Simple(kRoomsBegin));
+  // Written as one burst, so that the queue limit never cuts a list short.
+  std::string out = Simple(kRoomsBegin);
   for (auto& [r, rm] : rooms_) {
     if (r != 0 && rm.members.empty()) continue;
     std::set<int> taken;
@@ -192,30 +266,32 @@ void LobbyServer::SendRoomList(Session* s, int self) {
     take([](const User&) { return true; });
     std::vector<int> listed, rest;
     for (int i : rm.members) (taken.count(i) ? listed : rest).push_back(i);
-    Write(s, RoomRecord(kRoomEntry, r, int(listed.size())));
+    out += RoomRecord(kRoomEntry, r, int(listed.size()));
     std::vector<testsrv::User> members;
     for (int i : listed) members.push_back(Wire(users_.at(i)));
-    Write(s, RoomMembers(uint16_t(r), members));
+    out += RoomMembers(uint16_t(r), members);
     for (int i : rest) {
       const User& u = users_.at(i);
-      Write(s, UserInfo(kUserIn, Wire(u)));
+      out += UserInfo(kUserIn, Wire(u));
       if (r == 0) continue;
-      Write(s, Pair(kUserMove, uint16_t(i), uint16_t(r)));
-      if (u.play == 180) Write(s, Simple(kReviewStart, uint16_t(i)));
-      if (u.play == 190) Write(s, Pair(kGameStart, uint16_t(i), uint16_t(i)));
+      out += Pair(kUserMove, uint16_t(i), uint16_t(r));
+      if (u.play == 180) out += Simple(kReviewStart, uint16_t(i));
+      if (u.play == 190) out += Pair(kGameStart, uint16_t(i), uint16_t(i));
     }
   }
-  Write(s, Simple(kRoomsEnd));
+  out += Simple(kRoomsEnd);
+  Write(s, out);
+  s->burst = std::max(s->burst, qint64(out.size()));
 }
 
 void LobbyServer::Broadcast(const std::string& bytes, int except) {
   for (auto& s : sessions_)
-    if (s->sock && !s->check && s->user >= 0 && s->user != except) Write(s.get(), bytes);
+    if (s->fd >= 0 && !s->check && s->user >= 0 && s->user != except) Write(s.get(), bytes);
 }
 
 void LobbyServer::ToRoom(int room, const std::string& bytes) {
   for (auto& s : sessions_)
-    if (s->sock && !s->check && s->user >= 0 && users_.count(s->user) && users_[s->user].room == room) Write(s.get(), bytes);
+    if (s->fd >= 0 && !s->check && s->user >= 0 && users_.count(s->user) && users_[s->user].room == room) Write(s.get(), bytes);
 }
 
 void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
@@ -228,7 +304,7 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
       // The old connection may not have been seen closing yet: it is replaced.
       if (Session* old = SessionOf(u.index); old && old != s) {
         old->user = -1;
-        old->sock->abort();
+        Close(old);
       }
       u.online = true;
       s->user = u.index;
@@ -241,7 +317,7 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
     if (it->second.id != id) continue;
     if (it->second.online) {
       Write(s, Simple(kDupLogin, 0));
-      s->sock->disconnectFromHost();
+      CloseAfterFlush(s);
       return;
     }
     Leave(it->first);  // a lost connection of the same ID: that user leaves
@@ -251,7 +327,7 @@ void LobbyServer::Login(Session* s, const std::string& p, bool relogin) {
   while (users_.count(index_new)) ++index_new;
   if (index_new >= capacity_) {  // full: sent away, and the client says so
     Write(s, Simple(kKick, 0));
-    s->sock->disconnectFromHost();
+    CloseAfterFlush(s);
     return;
   }
   User u;

@@ -24,9 +24,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,16 +58,30 @@ class LobbyServer : public QObject {
     int player1 = -1, player2 = -1;  // while a game runs there
     std::vector<int> members;        // in the order they came in
   };
+  // A connection on its own descriptor, with a queue of its own (what the
+  // system has not taken yet): a socket object per connection keeps buffers
+  // of tens of kilobytes, and a server of thousands of users holds them all.
   struct Session {
-    QPointer<QTcpSocket> sock;
+    int fd = -1;          // -1 once closed
+    QSocketNotifier* reader = nullptr;
+    QSocketNotifier* writer = nullptr;
+    std::string out;      // written, not yet taken by the system
+    bool closing = false;  // closes once `out` has gone
     std::string buf;
     int user = -1;        // index once logged in
     bool check = false;   // a keep-alive check connection
     std::vector<std::string> received;  // every whole packet the client sent
+    qint64 burst = 0;     // the longest room list sent to it
   };
 
   // What `make run` holds unless told otherwise.
   static constexpr int kDefaultCapacity = 5000;
+  // What a connection may have waiting beyond what the system took from it,
+  // on top of its login's room list (written as one burst). A client that does
+  // not read falls that far behind and is then dropped, as a real server drops
+  // a connection it cannot write to; its user counts as lost.
+  static constexpr qint64 kQueueLimit = 64 * 1024;
+  static constexpr size_t kSendAtOnce = 8 * 1024;
   // How long a lost connection's user is held for a relogin. A live client
   // logs in again within a second of a loss, or gives up after eight; one
   // whose connection stays up is never given up.
@@ -115,6 +128,8 @@ class LobbyServer : public QObject {
   std::vector<std::string> log;
   bool keep_log = true;
   int Connections() const;
+  // Connections dropped for not reading.
+  int Dropped() const { return dropped_; }
 
   // Scripted users. Add gives the new user's index (-1 when the table is full);
   // the others act for a scripted user already added.
@@ -141,7 +156,7 @@ class LobbyServer : public QObject {
   std::function<void(int user, const std::string& packet)> OnScriptedPacket;
 
  private:
-  void Accept();
+  void Accept(int fd);
   void Read(Session* s);
   void Gone(Session* s);
   void Handle(Session* s, const std::string& p);
@@ -159,10 +174,16 @@ class LobbyServer : public QObject {
   void MarkLost(int user);
   void ExpireOlder(int64_t ms);
   void SendRoomList(Session* s, int self);
-  static void KeepProbing(QTcpSocket& sock);
+  static void KeepProbing(int fd);
   void Broadcast(const std::string& bytes, int except = -1);
   void ToRoom(int room, const std::string& bytes);
   void Write(Session* s, const std::string& bytes);
+  void Flush(Session* s);
+  // Closes once what was written has gone (as a socket's disconnect does).
+  void CloseAfterFlush(Session* s);
+  // Closes at once; what it had not taken is thrown away.
+  void Close(Session* s);
+  void Drop(Session* s);
   Session* SessionOf(int user);
   static testsrv::User Wire(const User& u);
   // members < 0: the room's own count.
@@ -172,9 +193,18 @@ class LobbyServer : public QObject {
   int Members(int room) const;
 
   int capacity_;
+  int dropped_ = 0;
   uint16_t port_ = 0;
   uint16_t next_conn_ = 1;
-  QTcpServer server_;
+  // Hands each accepted descriptor over, with no socket object made for it.
+  class Listener : public QTcpServer {
+   public:
+    std::function<void(qintptr fd)> Take;
+
+   protected:
+    void incomingConnection(qintptr fd) override { Take(fd); }
+  };
+  Listener server_;
   std::vector<std::unique_ptr<Session>> sessions_;
   std::map<int, User> users_;
   std::map<int, Room> rooms_;

@@ -95,10 +95,9 @@ void LobbyServer::ExpireOlder(int64_t ms) {
 
 // A peer whose network went away without a close is found out by the
 // system's probes within a minute, and its connection then counts as lost.
-void LobbyServer::KeepProbing(QTcpSocket& sock) {
-  sock.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-  const int fd = int(sock.socketDescriptor());
-  if (fd < 0) return;
+void LobbyServer::KeepProbing(int fd) {
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
   const int idle = 20, interval = 5, probes = 4;
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);

@@ -29,6 +29,8 @@ bool SocketIdle(const QAbstractSocket& sock) {
   return sock.bytesAvailable() == 0 && sock.bytesToWrite() == 0 && !Readable(fd) && !Unsent(fd);
 }
 
+bool DescriptorIdle(int fd) { return !Readable(fd) && !Unsent(fd); }
+
 bool ListenerIdle(const QTcpServer& server) {
   return !server.hasPendingConnections() && !Readable(server.socketDescriptor());
 }

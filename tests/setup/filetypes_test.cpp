@@ -127,6 +127,13 @@ TEST_F(DesktopTools, ToolsSeeTheTypesAndOpenTheClient) {
   const QString record = root_ + QString::fromUtf8("/game one $HOME 'q' \"바둑\" 100%.bax");
   WriteFile(record, "OO01\\#black\\#white\\#\n");
   WriteFile(root_ + "/go.bxl", "connect\n");
+  // Launcher files whatever their content: other types' magic does not claim them.
+  const struct {
+    const char* name;
+    QByteArray content;
+  } launchers[] = {{"pdf.bxl", "%PDF-1.4\n"}, {"png.bxl", QByteArray("\x89PNG\r\n\x1a\n", 8)},
+                   {"script.bxl", "#!/bin/sh\nexit 0\n"}, {"page.bxl", "<html><body>VeyBax</body></html>\n"}};
+  for (const auto& l : launchers) WriteFile(root_ + "/" + l.name, l.content);
   const QString fifo = Fifo();
 
   const struct {
@@ -159,6 +166,11 @@ TEST_F(DesktopTools, ToolsSeeTheTypesAndOpenTheClient) {
 
     EXPECT_EQ(Run("xdg-mime", {"query", "filetype", record}).trimmed(), kGiboMime);
     EXPECT_EQ(Run("xdg-mime", {"query", "filetype", root_ + "/go.bxl"}).trimmed(), kLancherMime);
+    for (const auto& l : launchers) {
+      const QString path = root_ + "/" + l.name;
+      EXPECT_TRUE(Run("gio", {"info", "-a", "standard::content-type", path}).contains(kLancherMime)) << l.name;
+      EXPECT_EQ(Run("xdg-mime", {"query", "filetype", path}).trimmed(), kLancherMime) << l.name;
+    }
     EXPECT_EQ(Run("xdg-mime", {"query", "default", kGiboMime}).trimmed(), kGiboEntryName);
     EXPECT_EQ(Run("xdg-mime", {"query", "default", kLancherMime}).trimmed(), kLancherEntryName);
     EXPECT_TRUE(ReadFile(config_ + "/mimeapps.list").contains("text/html=firefox.desktop;\n"));
@@ -172,6 +184,7 @@ TEST_F(DesktopTools, ToolsSeeTheTypesAndOpenTheClient) {
     } runs[] = {
         {"gio", {"open", record}, {"argc=1", "arg=" + record}},
         {"gio", {"open", root_ + "/go.bxl"}, {"argc=0"}},
+        {"gio", {"open", root_ + "/pdf.bxl"}, {"argc=0"}},
         {"gio", {"launch", shortcut}, {"argc=0"}},
         {"xdg-open", {record}, {"argc=1", "arg=" + record}},
         {"xdg-open", {root_ + "/go.bxl"}, {"argc=0"}},

@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
     h.advhost = adv ? adv->host : "127.0.0.1";
     h.advport = adv ? adv->port : refusing;
     bax::BaxStatus->ReadWriteSection(bax::kAdvHostInfo, bax::kWriteSection, false);
+    // The lobby as the tests read it: the first run's settings' 800 x 600 window
+    // (a first run's own smaller one holds fewer terminal rows).
+    bax::FirstRun = false;
   };
   std::mt19937 rng(seed);
   edges.Run = [&](bax::TBax4VeyForm& form) {

@@ -145,7 +145,8 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
   if (w.GameInfo) {
     const bax::TGameClocks& c = const_cast<bax::TZibGoInfo*>(w.GameInfo)->Clocks();
     o["clocks"] = QJsonObject{{"black", Clock(c.Side(bax::TStone::Black))}, {"white", Clock(c.Side(bax::TStone::White))},
-                              {"running", c.TimerRunning()}};
+                              {"running", c.TimerRunning()},
+                              {"side", c.NowStone() == bax::TStone::Black ? "black" : "white"}};
   }
   if (w.GoTerminal) o["chat"] = ScreenLines(*w.GoTerminal, 30);
   if (w.GoEdit) o["editor"] = w.GoEdit->toPlainText();
