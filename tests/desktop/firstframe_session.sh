@@ -9,30 +9,16 @@
 set -u
 bin=${1:?test_desktop}
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")  # the desktops start it elsewhere
-command -v Xvfb >/dev/null 2>&1 || { echo "SKIP: Xvfb is not installed"; exit 77; }
-home=$(mktemp -d)
-xpid=
-cleanup() {
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-mkdir -p "$home/run" "$home/data" "$home/config"
-chmod 700 "$home/run"
-export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
-unset WAYLAND_DISPLAY WAYLAND_SOCKET
+. "$(dirname "$0")/xsession.sh"
+need_tools Xvfb
+make_home
 # Under the sanitizers, leak reports carry whole stacks: a block that the
 # desktop's graphics driver left (unloaded by then) is known by its callers only.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 # The test program itself needs no desktop: it only starts the programs.
 export QT_QPA_PLATFORM=offscreen
 
-# Xvfb writes its display number once it takes clients.
-mkfifo "$home/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$home/displayfd" >"$home/xvfb.log" 2>&1 &
-xpid=$!
-read -r display <"$home/displayfd" || { echo "FAIL: Xvfb did not start"; cat "$home/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 
 # The command a desktop starts: the tests on the given platform, their status kept.
 cat >"$home/tests.sh" <<EOF

@@ -9,30 +9,12 @@
 # or mutter does not start.
 set -u
 bin=${1:?test_desktop}
-for tool in Xvfb mutter xdotool xprop xev dbus-run-session; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-home=$(mktemp -d)
-xpid=
-cleanup() {
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-mkdir -p "$home/run" "$home/data" "$home/config"
-chmod 700 "$home/run"
-export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
-unset WAYLAND_DISPLAY WAYLAND_SOCKET DBUS_SESSION_BUS_ADDRESS
+. "$(dirname "$0")/xsession.sh"
+need_tools Xvfb mutter xdotool xprop xev dbus-run-session
+make_home
+unset DBUS_SESSION_BUS_ADDRESS
 export QT_QPA_PLATFORM=xcb
-
-mkfifo "$home/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$home/displayfd" >"$home/xvfb.log" 2>&1 &
-xpid=$!
-read -r display <"$home/displayfd" || { echo "FAIL: Xvfb did not start"; cat "$home/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 
 # The tests start once mutter manages windows; their status is kept.
 cat >"$home/tests.sh" <<EOF

@@ -10,30 +10,11 @@
 set -u
 bin=${1:?test_desktop}
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")  # weston starts it elsewhere
-for tool in Xvfb weston xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-home=$(mktemp -d)
-xpid=
-cleanup() {
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-mkdir -p "$home/run" "$home/data" "$home/config"
-chmod 700 "$home/run"
-export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
-unset WAYLAND_DISPLAY WAYLAND_SOCKET
+. "$(dirname "$0")/xsession.sh"
+need_tools Xvfb weston xdotool
+make_home
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
-
-mkfifo "$home/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$home/displayfd" >"$home/xvfb.log" 2>&1 &
-xpid=$!
-read -r display <"$home/displayfd" || { echo "FAIL: Xvfb did not start"; cat "$home/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 
 cat >"$home/tests.sh" <<EOS
 #!/bin/sh
