@@ -34,9 +34,12 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/otherruns.h"
+#include "tests/desktop/desktoptools.h"
 
 namespace bax {
 namespace {
+
+using desktoptest::OnScreen;
 
 bool UnderAWindowManager() { return QGuiApplication::platformName() == "xcb" && qEnvironmentVariableIsSet("DISPLAY"); }
 
@@ -196,19 +199,6 @@ TEST_F(RealDesktopLobby, ATabDraggedOutLandsWhereItWasDropped) {
     ASSERT_TRUE(FramedAt(game, QPoint(60, 40)));
     ASSERT_TRUE(FramedAt(*form, QPoint(100, 80)));
   }
-}
-
-// Where a window's inside is on the screen, as the X server has it.
-QRect OnScreen(QWidget& w) {
-  QProcess p;
-  p.start("xwininfo", {"-id", QString::number(w.winId())});
-  p.waitForFinished(5000);
-  const QString out = QString::fromLatin1(p.readAllStandardOutput());
-  auto value = [&](const char* key) {
-    const QRegularExpressionMatch m = QRegularExpression(QString("%1:\\s+(-?\\d+)").arg(key)).match(out);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-  };
-  return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
 }
 
 // The login dialog has no frame. The notice its OK gives for a short ID opens

@@ -26,25 +26,15 @@
 #include "lobby/prompts/inviteform.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
+#include "tests/desktop/desktoptools.h"
 #include "waitroom/cmanager.h"
 
 namespace bax {
 namespace {
 
-bool UnderAWindowManager() { return QGuiApplication::platformName() == "xcb" && qEnvironmentVariableIsSet("DISPLAY"); }
+using desktoptest::Await;
 
-// Waits until `cond` holds: for the window manager's answer (the active
-// window it names, the focus it gives) or for the keys the X server hands out,
-// however long a loaded machine takes, up to a bound far above that; false
-// when the answer never came.
-bool AwaitWm(const std::function<bool()>& cond, int ms = 30000) {
-  QElapsedTimer since;
-  since.start();
-  QTimer wake;
-  wake.start(20);
-  while (!cond() && since.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return cond();
-}
+bool UnderAWindowManager() { return QGuiApplication::platformName() == "xcb" && qEnvironmentVariableIsSet("DISPLAY"); }
 
 bool Xdotool(const QStringList& args) {
   QProcess p;
@@ -114,7 +104,7 @@ qulonglong ActiveWindowNow() {
 // The user goes to that window as a pager asks for it; true once the window
 // manager made it the active window.
 bool GoTo(qulonglong id) {
-  return Xdotool({"windowactivate", "--sync", QString::number(id)}) && AwaitWm([&] { return ActiveWindow() == id; });
+  return Xdotool({"windowactivate", "--sync", QString::number(id)}) && Await([&] { return ActiveWindow() == id; });
 }
 
 QList<qulonglong> ClientList() {
@@ -182,7 +172,7 @@ class RealDesktopPrompts : public ::testing::Test {
     chat->setFocus();
     // Once the window manager manages it, the user goes to it (as a pager asks:
     // a window manager may keep a new window from taking the keyboard).
-    ASSERT_TRUE(AwaitWm([&] { return ClientList().contains(window.winId()); }));
+    ASSERT_TRUE(Await([&] { return ClientList().contains(window.winId()); }));
     ASSERT_TRUE(GoTo(window.winId()));
     ASSERT_TRUE(ChatActive());
   }
@@ -194,11 +184,11 @@ class RealDesktopPrompts : public ::testing::Test {
   }
 
   // The chat line holds `text` once the X server's keys got there.
-  bool ChatHolds(const QString& text) { return AwaitWm([&] { return chat->text() == text; }); }
+  bool ChatHolds(const QString& text) { return Await([&] { return chat->text() == text; }); }
 
   // The chat window has the keyboard: the window manager says so, and Qt knows.
   bool ChatActive() {
-    return AwaitWm([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); });
+    return Await([&] { return window.isActiveWindow() && ActiveWindow() == window.winId(); });
   }
 
   std::unique_ptr<ActiveWindowSpy> spy;
@@ -238,12 +228,12 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackWhenAPromptCloses) {
       TypeKeys("cd");
       EXPECT_TRUE(ChatHolds("abcd"));
       c.close(d);
-      closed = AwaitWm([&] { return !c.prompt(); });
+      closed = Await([&] { return !c.prompt(); });
       if (!closed && c.prompt()) c.prompt()->done(platform::kMrCancel);
       over = true;
     });
     c.arrive();
-    ASSERT_TRUE(AwaitWm([&] { return over; }));
+    ASSERT_TRUE(Await([&] { return over; }));
     ASSERT_TRUE(closed);
     TypeKeys("ef");
     EXPECT_TRUE(ChatHolds("abcdef")) << "the chat line holds \"" << chat->text().toStdString() << "\"";
@@ -270,10 +260,10 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
   main.setWindowTitle("main");
   main.setGeometry(600, 300, 400, 300);
   main.show();
-  ASSERT_TRUE(AwaitWm([&] { return ClientList().contains(main.winId()); }));
+  ASSERT_TRUE(Await([&] { return ClientList().contains(main.winId()); }));
   // The window manager places a new window where it likes: away from the chat line.
   main.move(800, 600);
-  ASSERT_TRUE(AwaitWm([&] { return !main.frameGeometry().intersects(window.frameGeometry()); }));
+  ASSERT_TRUE(Await([&] { return !main.frameGeometry().intersects(window.frameGeometry()); }));
   // The user goes to the chat window, as a pager asks the window manager (a
   // click may leave the keyboard on the window mutter has just mapped).
   ASSERT_TRUE(GoTo(window.winId()));
@@ -299,7 +289,7 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
               ClickOn(static_cast<TInviteForm*>(f)->RefuseBtn);
             });
   p.Received(inv);
-  ASSERT_TRUE(AwaitWm([&] { return !p.Busy(); }));
+  ASSERT_TRUE(Await([&] { return !p.Busy(); }));
   EXPECT_TRUE(seen);
   TypeKeys("ld");
   EXPECT_TRUE(ChatHolds("hello world")) << "the chat line holds \"" << chat->text().toStdString() << "\"";
@@ -360,14 +350,14 @@ TEST_F(RealDesktopPrompts, TheLoginDialogAfterASilentAdvertisementServerTakesThe
   WhenShown([] { return Showing<TLoginForm>(); }, [&](QDialog* d) {
     const qulonglong id = d->winId();
     // The window manager's own answer: the dialog is the active window.
-    if (!AwaitWm([&] { return ActiveWindow() == id && d->isActiveWindow(); })) {
+    if (!Await([&] { return ActiveWindow() == id && d->isActiveWindow(); })) {
       d->done(platform::kMrCancel);
       return;
     }
     returned = Xdotool({"key", "Return"});
   });
   QTimer::singleShot(0, [&] { clock->Advance(15000); });
-  ASSERT_TRUE(AwaitWm([&] { return result != -1; }));
+  ASSERT_TRUE(Await([&] { return result != -1; }));
   EXPECT_TRUE(asked);
   EXPECT_TRUE(returned);
   EXPECT_EQ(result, platform::kMrOk) << "Return did not log in";
@@ -380,7 +370,7 @@ TEST_F(RealDesktopPrompts, AnotherProgramTheUserWentToKeepsTheKeyboard) {
   other.start("xev", {"-geometry", "300x200+700+100"});
   ASSERT_TRUE(other.waitForStarted(5000));
   qulonglong otherId = 0;
-  ASSERT_TRUE(AwaitWm([&] {
+  ASSERT_TRUE(Await([&] {
     QProcess search;
     search.start("xdotool", {"search", "--onlyvisible", "--name", "Event Tester"});
     search.waitForFinished(5000);
@@ -395,16 +385,16 @@ TEST_F(RealDesktopPrompts, AnotherProgramTheUserWentToKeepsTheKeyboard) {
   bool went = false;
   WhenShown([&] { return request.isVisible() ? &request : nullptr; }, [&](QDialog*) {
     ASSERT_TRUE(Xdotool({"mousemove", "850", "200", "click", "1"}));
-    went = AwaitWm([&] { return ActiveWindow() == otherId; });
+    went = Await([&] { return ActiveWindow() == otherId; });
     request.done(platform::kMrCancel);
   });
   platform::CurrentUi().Exec(request, "GameRequestForm");
   EXPECT_TRUE(went);
   // Once the window manager let the prompt go, the other program still has the keyboard.
   const qulonglong prompt = request.winId();
-  EXPECT_TRUE(AwaitWm([&] { return !ClientList().contains(prompt); }));
+  EXPECT_TRUE(Await([&] { return !ClientList().contains(prompt); }));
   EXPECT_EQ(ActiveWindowNow(), otherId);
-  EXPECT_TRUE(AwaitWm([&] { return !window.isActiveWindow(); }));
+  EXPECT_TRUE(Await([&] { return !window.isActiveWindow(); }));
   other.kill();
   other.waitForFinished(5000);
 }

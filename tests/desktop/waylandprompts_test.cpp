@@ -21,24 +21,15 @@
 #include "lobby/prompts/gamerequestform.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
+#include "tests/desktop/desktoptools.h"
 
 namespace bax {
 namespace {
 
+using desktoptest::Await;
+
 bool UnderWayland() {
   return QGuiApplication::platformName().startsWith("wayland") && qEnvironmentVariableIsSet("DISPLAY");
-}
-
-// Waits until `cond` holds: for what the compositor does (the keyboard it
-// gives, the keys it hands on), however long a loaded machine takes, up to a
-// bound far above that.
-bool Await(const std::function<bool()>& cond, int ms = 30000) {
-  QElapsedTimer since;
-  since.start();
-  QTimer wake;
-  wake.start(20);
-  while (!cond() && since.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return cond();
 }
 
 bool Xdotool(const QStringList& args, QByteArray* out = nullptr) {

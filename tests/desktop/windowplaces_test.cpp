@@ -32,9 +32,12 @@
 #include "platform/ui.h"
 #include "platform/unasked.h"
 #include "setup/setupform.h"
+#include "tests/desktop/desktoptools.h"
 
 namespace bax {
 namespace {
+
+using desktoptest::OnScreen;
 
 bool UnderAWindowManager() { return QGuiApplication::platformName() == "xcb" && qEnvironmentVariableIsSet("DISPLAY"); }
 
@@ -249,20 +252,6 @@ struct BoxSeen {
   qulonglong transientFor = 0;
   QRect box, owner;  // on screen, as the X server has them
 };
-
-// Where a window is on screen, from the X server (not from what the toolkit
-// was last told).
-QRect OnScreen(QWidget& w) {
-  QProcess p;
-  p.start("xwininfo", {"-id", QString::number(w.winId())});
-  p.waitForFinished(5000);
-  const QString out = QString::fromLatin1(p.readAllStandardOutput());
-  auto value = [&](const char* key) {
-    const QRegularExpressionMatch m = QRegularExpression(QString("%1:\\s+(-?\\d+)").arg(key)).match(out);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-  };
-  return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
-}
 
 void WatchForBox(QWidget& owner, BoxSeen& seen, const std::function<QDialog*()>& find) {
   auto* poll = new QTimer;
