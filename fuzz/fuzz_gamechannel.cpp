@@ -26,6 +26,7 @@
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "fuzz/fuzzglobals.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamechannel/goformport.h"
 #include "gamechannel/packetq.h"
@@ -161,20 +162,10 @@ struct Outcome {
 
 Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& steps) {
   // The window back in its live mode, hidden; the globals as at start-up.
-  GameMode = 6;
-  GameWindowOpen = false;
-  AwaitingGameAnswer = false;
-  MultiHostId.clear();
-  ReviewLeader = false;
-  WatchEnabled = false;
-  ChatBlocked = false;
-  MyId = "me";
-  MyNick = "menick";
-  RecordFileName.clear();
+  ResetClientGlobals();
   fx.ui.shown.clear();
   fx.ui.messages.clear();
   fx.ui.errors.clear();
-  *HelpListInstance = THelpList{};
   const QDir records(QString::fromStdString(FuzzTemp().Path().string()));
   for (const QString& name : records.entryList(QDir::Files)) QDir(records).remove(name);
   auto model = MakeRoom(start);

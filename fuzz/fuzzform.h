@@ -14,6 +14,7 @@
 #include "foundation/backdraw.h"
 #include "foundation/baxglobal.h"
 #include "foundation/baxstatus.h"
+#include "fuzz/fuzzglobals.h"
 #include "gamechannel/bbs2bax.h"
 #include "gamechannel/packetq.h"
 #include "gamewindow/helplist.h"
@@ -76,18 +77,7 @@ inline TBBS2Bax& FreshChannel(TFuzzForm& f) {
   w.EndGameOnLoss = nullptr;
   w.ChannelBoundWindow = nullptr;
   w.PacketTimer->SetEnabled(false);
-  GameMode = 6;
-  GameWindowOpen = false;
-  AwaitingGameAnswer = false;
-  MultiHostId.clear();
-  ReviewLeader = false;
-  WatchEnabled = false;
-  ChatBlocked = false;
-  ChatBlocker.clear();
-  RecordFileName.clear();
-  MyId = "me";
-  MyNick = "menick";
-  *HelpListInstance = THelpList{};
+  ResetClientGlobals();
   f.ui.shown.clear();
   f.ui.messages.clear();
   f.ui.errors.clear();

@@ -42,6 +42,16 @@ class DockTest : public LobbyFixture {
     game.reset();
     LobbyFixture::TearDown();
   }
+  // The local user's game with "opp", opened in the real game window.
+  TBBS2Bax& OpenOwnGame() {
+    TBBS2Bax& ch = *form->GameChannel;
+    ch.NowInfo.BlackId = "me";
+    ch.NowInfo.WhiteId = "opp";
+    ch.NowInfo.GameId = "GAM";
+    ch.NowInfo.FileBase = "meopp";
+    ch.OpenGameWindow(0);
+    return ch;
+  }
   std::unique_ptr<QWidget> game;
 };
 
@@ -383,12 +393,7 @@ TEST_F(DockTest, AConnectionLostDuringAGameLeavesTheLobbyWhole) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     LogIn({U(2, "opp")});
-    TBBS2Bax& ch = *form->GameChannel;
-    ch.NowInfo.BlackId = "me";
-    ch.NowInfo.WhiteId = "opp";
-    ch.NowInfo.GameId = "GAM";
-    ch.NowInfo.FileBase = "meopp";
-    ch.OpenGameWindow(0);
+    TBBS2Bax& ch = OpenOwnGame();
     ASSERT_TRUE(ch.IsPlaying());
     ASSERT_NE(form->DockHost, nullptr);
     ASSERT_EQ(form->DockHost->CurrentWindow(), &go);
@@ -425,12 +430,7 @@ TEST_F(DockTest, TheDockHostGoesWhileTheLostConnectionsNoticeIsUp) {
   QWidget& go = *form->GameWindow();
   go.setAttribute(Qt::WA_DontShowOnScreen);
   LogIn({U(2, "opp")});
-  TBBS2Bax& ch = *form->GameChannel;
-  ch.NowInfo.BlackId = "me";
-  ch.NowInfo.WhiteId = "opp";
-  ch.NowInfo.GameId = "GAM";
-  ch.NowInfo.FileBase = "meopp";
-  ch.OpenGameWindow(0);
+  OpenOwnGame();
   ASSERT_NE(form->DockHost, nullptr);
   QPointer<QWidget> host = form->DockHost;
   platform::SetCurrentUi(nullptr);  // the real one
