@@ -128,7 +128,7 @@ void TBaxGoMainForm::FormCreate() {
   aTimer->OnTimer = [this] { aTimerTimer(); };
 
   MarkerActive = false;
-  Mode = 0;
+  Mode = TWindowMode::Live;
   TNumbering numbering;
   InitNumbering(numbering);
   TBoardState empty;
@@ -304,7 +304,7 @@ void TBaxGoMainForm::FormDeactivate() {
 
 bool TBaxGoMainForm::FormClose() {
   if (GameWindowOpen && OnNavigate) {
-    if (Mode == 3) RecordViewCommand(5, 22);
+    if (Mode == TWindowMode::RecordView) RecordViewCommand(5, TWindowCommand::EndView);
     return false;
   }
   // Docked, the window's place is the one it floats back to.

@@ -68,7 +68,7 @@ void TBax4VeyForm::EndGameWindowUse() {
   // mode), so that a window closed here is never left hidden in the review,
   // following its leader's steps.
   TBaxGoMainForm* go = GoForm.get();
-  for (int pass = 0; go && go->Mode != 0 && GameWindowOpen && pass < 2; ++pass) go->LeaveAllSubModes();
+  for (int pass = 0; go && go->Mode != TWindowMode::Live && GameWindowOpen && pass < 2; ++pass) go->LeaveAllSubModes();
   if (GameWindowOpen && Channel.CloseGame) Channel.CloseGame();
 }
 

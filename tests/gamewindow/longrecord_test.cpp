@@ -24,13 +24,13 @@ TEST_F(GameWindow, ARecordOfSixHundredAndFiftyMovesIsViewedWhole) {
   WriteRecordText(platform::UnicodeToCp949(path), HeaderLine(h) + "\r\n" + moves);
 
   OpenRecordView(*form, platform::UnicodeToCp949(path));
-  form->Navigate(15);  // to the last move
+  form->Navigate(TNavigation::Last);  // to the last move
   EXPECT_EQ(form->CursorNumber(), 650);
   EXPECT_EQ(form->Board.GetMoveCount(), 650);
   EXPECT_EQ(form->Board.Points, played.Points);
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x) ASSERT_EQ(form->GoPaintBox->StoneAt(x, y), played.Stone(x, y)) << x << "," << y;
-  form->Navigate(10);  // back to the first
+  form->Navigate(TNavigation::First);  // back to the first
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
 }
 

@@ -8,18 +8,21 @@ namespace gwtest {
 namespace {
 TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
   View("three.bax");
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(GameMode, 3);
   EXPECT_TRUE(GameWindowOpen);
-  EXPECT_EQ(form->ButtonLayout, 5);
+  EXPECT_EQ(form->ButtonLayout, TButtonLayout::RecordView);
   EXPECT_EQ(form->GameInfo->BPlayer(), "black(b1) 5K");
   EXPECT_EQ(form->GameInfo->RowCount(), 8);
+  using N = TNavigation;
+  using M = TWindowMode;
   struct Step {
-    int code;
-    int cursor, moves, stones, mode;
+    TNavigation code;
+    int cursor, moves, stones;
+    TWindowMode mode;
   } steps[] = {
-      {13, 1, 1, 1, 3}, {13, 2, 2, 2, 3},
-      {13, 2, 2, 2, 2},   // the commentary after move 2: viewing it
+      {N::ForwardOne, 1, 1, 1, M::RecordView}, {N::ForwardOne, 2, 2, 2, M::RecordView},
+      {N::ForwardOne, 2, 2, 2, M::ViewingCommentary},  // the commentary after move 2: viewing it
   };
   for (const Step& s : steps) {
     form->Navigate(s.code);
@@ -30,17 +33,17 @@ TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
   }
   // A left click ends the commentary view and steps on to move 3.
   form->GPMouseDown(Qt::LeftButton, {}, 5, 5);
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(form->CursorNumber(), 3);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
   // Back over the commentary: the board keeps to the cursor.
-  form->Navigate(11);
+  form->Navigate(TNavigation::BackSteps);
   EXPECT_EQ(form->CursorNumber(), 1);
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->CursorNumber(), 3);
   EXPECT_EQ(Stones(), 3);
-  form->Navigate(10);
+  form->Navigate(TNavigation::First);
   EXPECT_EQ(form->CursorNumber(), 1);
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
   EXPECT_EQ(form->GameInfo->NowSeq(), "1");
@@ -48,11 +51,11 @@ TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
 
 TEST_F(GameWindow, BackMovesFromACommentaryLeavesItsMoveOnTheBoard) {
   View("three.bax");
-  form->Navigate(13);
-  form->Navigate(13);
-  form->Navigate(13);  // on the commentary numbered 2
+  form->Navigate(TNavigation::ForwardOne);
+  form->Navigate(TNavigation::ForwardOne);
+  form->Navigate(TNavigation::ForwardOne);  // on the commentary numbered 2
   form->CommandButtonClick(5);  // end the commentary view
-  ASSERT_EQ(form->Mode, 3);
+  ASSERT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(form->Board.GetMoveCount(), 2);
   form->BackMoves(1);  // lands on move 2, still shown
   EXPECT_EQ(form->CursorNumber(), 2);
@@ -61,20 +64,20 @@ TEST_F(GameWindow, BackMovesFromACommentaryLeavesItsMoveOnTheBoard) {
 
 TEST_F(GameWindow, NavigationEndsWhereNoMoveNumberedOneExists) {
   View("commentfirst.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
-  form->Navigate(10);  // stops once a step no longer moves the cursor
+  form->Navigate(TNavigation::First);  // stops once a step no longer moves the cursor
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
   EXPECT_EQ(form->CursorNumber(), 3);
 }
 
 TEST_F(GameWindow, AnIllegalRecordMoveIsNeverTakenBack) {
   View("illegal.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->CursorNumber(), 5);
   EXPECT_EQ(form->Board.GetMoveCount(), 4);  // move 3 was refused
-  form->Navigate(12);
-  form->Navigate(12);  // onto move 3: nothing to take back for it
+  form->Navigate(TNavigation::BackOne);
+  form->Navigate(TNavigation::BackOne);  // onto move 3: nothing to take back for it
   EXPECT_EQ(form->CursorNumber(), 3);
   EXPECT_EQ(form->Board.GetMoveCount(), 2);
   EXPECT_EQ(form->GoPaintBox->StoneAt(4, 4), TStone::Black);
@@ -92,7 +95,7 @@ TEST_F(GameWindow, HandicapMethodFromADigit) {
 TEST_F(GameWindow, AutomaticReplayOnTheClock) {
   EnvSetInfo.autotimei = 2;
   View("three.bax");
-  form->RecordViewCommand(3, 19);
+  form->RecordViewCommand(3, TWindowCommand::AutoPlay);
   clock->Advance(2000);
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
   clock->Advance(4000);
@@ -100,17 +103,17 @@ TEST_F(GameWindow, AutomaticReplayOnTheClock) {
   clock->Advance(10000);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
   EXPECT_TRUE(form->aTimer->Enabled());
-  form->RecordViewCommand(3, 26);
+  form->RecordViewCommand(3, TWindowCommand::ManualPlay);
   EXPECT_FALSE(form->aTimer->Enabled());
 }
 
 TEST_F(GameWindow, EndingTheViewLeavesTheFileAndClosesTheWindow) {
   View("three.bax");
   const QByteArray before = ReadAll(dir.filePath("three.bax"));
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   form->CommandButtonClick(5);  // "보기 마침"
-  EXPECT_EQ(navigated, std::vector<int>{2});
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(navigated, std::vector<TNavigation>{TNavigation::ViewEnded});
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_EQ(GameMode, 6);
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_FALSE(form->RecordList);
@@ -123,20 +126,20 @@ TEST_F(GameWindow, AFailedWriteBackStillEndsTheView) {
   QFile::remove(dir.filePath("three.bax"));
   QDir(dir.path()).mkdir("three.bax");  // the rename onto it fails
   form->LeaveAllSubModes();
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_EQ(ui->errors.size(), 1u);
 }
 
 TEST_F(GameWindow, SubModesComeBackToWhereTheyStarted) {
   View("three.bax");
-  form->Navigate(13);
-  form->Navigate(13);
-  form->Navigate(13);
-  ASSERT_EQ(form->Mode, 2);
+  form->Navigate(TNavigation::ForwardOne);
+  form->Navigate(TNavigation::ForwardOne);
+  form->Navigate(TNavigation::ForwardOne);
+  ASSERT_EQ(form->Mode, TWindowMode::ViewingCommentary);
   form->CommandButtonClick(5);  // 22: back to the record view
-  EXPECT_EQ(form->Mode, 3);
-  EXPECT_EQ(form->ButtonLayout, 5);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
+  EXPECT_EQ(form->ButtonLayout, TButtonLayout::RecordView);
   // A study from the live mode: 0 -> 8 -> 0, and stepping onto the game's end ends it.
   form->LeaveAllSubModes();
   TBoardState game;
@@ -147,27 +150,27 @@ TEST_F(GameWindow, SubModesComeBackToWhereTheyStarted) {
   b.MakeMove(4, 16);
   b.SaveState(game);
   form->Board.LoadState(game);
-  form->Mode = 0;
-  form->EnterMode(8, game);
-  EXPECT_EQ(form->ButtonLayout, 7);
-  form->Navigate(12);
-  form->Navigate(12);
-  EXPECT_EQ(form->Mode, 8);
+  form->Mode = TWindowMode::Live;
+  form->EnterMode(TWindowMode::Study, game);
+  EXPECT_EQ(form->ButtonLayout, TButtonLayout::Study);
+  form->Navigate(TNavigation::BackOne);
+  form->Navigate(TNavigation::BackOne);
+  EXPECT_EQ(form->Mode, TWindowMode::Study);
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
-  form->Navigate(15);
-  EXPECT_EQ(form->Mode, 0);
+  form->Navigate(TNavigation::Last);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
   // A commentary from study: 8 -> 1 -> 8.
-  form->EnterMode(8, game);
-  form->Navigate(12);
-  form->SetLayout(7);
+  form->EnterMode(TWindowMode::Study, game);
+  form->Navigate(TNavigation::BackOne);
+  form->SetLayout(TButtonLayout::Study);
   form->CommandButtonClick(0);  // "참고 해설"
-  EXPECT_EQ(form->Mode, 1);
+  EXPECT_EQ(form->Mode, TWindowMode::WritingCommentary);
   form->CommandButtonClick(4);  // "작성 취소"
-  EXPECT_EQ(form->Mode, 8);
+  EXPECT_EQ(form->Mode, TWindowMode::Study);
   EXPECT_EQ(form->Board.GetMoveCount(), 2);
   form->LeaveAllSubModes();
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
 }
 
 TEST_F(GameWindow, RecordTextCountsTheMovesItCarries) {
@@ -187,11 +190,11 @@ TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
   GameWindowOpen = true;
   TBoardState empty;
   InitBoardState(empty);
-  form->EnterMode(5, empty);
+  form->EnterMode(TWindowMode::Review, empty);
   form->LoadRecordFile("white(w1)", false);  // the field reads "white(w1) 3K"
   EXPECT_TRUE(MayLeadReview);
   EXPECT_EQ(form->RecordName, "three.bax");
-  EXPECT_EQ(form->ButtonLayout, 6);
+  EXPECT_EQ(form->ButtonLayout, TButtonLayout::Review);
   sent.clear();
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
@@ -199,7 +202,7 @@ TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
   std::vector<std::string> positions;
   for (auto& [kind, text] : sent)
-    if (kind == 4) positions.push_back(text);
+    if (kind == TSendKind::ReviewPosition) positions.push_back(text);
   EXPECT_EQ(positions, (std::vector<std::string>{"AB", "AC", "AB", "AC"}));
   form->ReviewGoTo(3);
   EXPECT_EQ(form->CursorNumber(), 3);
@@ -214,10 +217,10 @@ TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
 
 TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
   View("three.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   form->CommandButtonClick(5);
   View("three.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   bool countWhileShown = false;
   QPoint at;
   ui->Push("CNotifyForm", [&](QDialog& d) {
@@ -243,7 +246,7 @@ TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
 TEST_F(GameWindow, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
   const QSize sizes[] = {{653, 519}, {800, 600}, {1280, 960}, {560, 420}, {400, 300}};
   View("three.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   for (const QSize& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
     form->resize(size);
@@ -272,7 +275,7 @@ TEST_F(GameWindow, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
 TEST_F(GameWindow, ATextFileOpensNoRecordAndClosesTheView) {
   View("notes.txt");
   EXPECT_EQ(form->Board.GetMoveCount(), 0);
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->Board.GetMoveCount(), 0);
   View("missing.bax");
   EXPECT_FALSE(GameWindowOpen);
@@ -320,7 +323,7 @@ TEST_F(GameWindow, TheLastMoveShowsItsNumberOrItsSign) {
           "PMABBEEEE\r\nPMACWQEEQ\r\nPMADBQQQQ\r\nPMAEWEQQE\r\nPMAFBKKKK\r\nPMAGWCQQC\r\n");
   f.close();
   OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("six.bax")));
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   ASSERT_EQ(form->Board.GetMoveCount(), 6);
   ASSERT_EQ(form->GoPaintBox->StoneAt(2, 16), TStone::White);  // move 6 at B16
   const int cell = form->GoPaintBox->Cell();
@@ -352,7 +355,7 @@ TEST_F(GameWindow, TheLastMoveShowsItsNumberOrItsSign) {
   EXPECT_EQ(form->GoPaintBox->MarkAt(4, 16), 0);
   EXPECT_EQ(square(), fresh(LastMoveMark));
   // Stepping back moves the sign to move 5 as before.
-  form->Navigate(12);
+  form->Navigate(TNavigation::BackOne);
   EXPECT_EQ(form->GoPaintBox->MarkAt(10, 10), LastMoveMark);
 }
 
@@ -378,33 +381,43 @@ class Navigation : public GameWindow {
   }
   // Puts the cursor on move `n` with the board matching.
   void GoTo(int n) {
-    form->Navigate(10);
+    form->Navigate(TNavigation::First);
     while (form->CursorNumber() < n) form->ForwardMoves(1);
   }
 };
 
 TEST_F(Navigation, CodesFromSeveralCursors) {
+  using N = TNavigation;
+  constexpr TWindowMode view = TWindowMode::RecordView, commentary = TWindowMode::ViewingCommentary;
   struct Case {
-    int from, code;
+    int from;
+    TNavigation code;
     int cursor, moves;
-    uint8_t mode;
+    TWindowMode mode;
   } cases[] = {
       // A commentary numbered n without moves shows the position before move n.
-      {1, 13, 2, 2, 3},  {3, 13, 3, 2, 2},   // onto the commentary after move 3
-      {5, 12, 4, 4, 3},  {4, 12, 3, 2, 2},   // back onto that commentary
-      {2, 14, 7, 7, 3},  {7, 11, 2, 2, 3},  {9, 14, 10, 10, 3},
-      {5, 10, 1, 1, 3},  {1, 10, 1, 1, 3},  {2, 15, 10, 10, 3},  // the last node is a commentary
-      {10, 13, 10, 9, 2}, {1, 11, 1, 1, 3},
+      {1, N::ForwardOne, 2, 2, view},
+      {3, N::ForwardOne, 3, 2, commentary},  // onto the commentary after move 3
+      {5, N::BackOne, 4, 4, view},
+      {4, N::BackOne, 3, 2, commentary},  // back onto that commentary
+      {2, N::ForwardSteps, 7, 7, view},
+      {7, N::BackSteps, 2, 2, view},
+      {9, N::ForwardSteps, 10, 10, view},
+      {5, N::First, 1, 1, view},
+      {1, N::First, 1, 1, view},
+      {2, N::Last, 10, 10, view},  // the last node is a commentary
+      {10, N::ForwardOne, 10, 9, commentary},
+      {1, N::BackSteps, 1, 1, view},
   };
   for (const Case& k : cases) {
-    if (form->Mode == 2) form->CommentaryViewCommand(5, 22);
+    if (form->Mode == TWindowMode::ViewingCommentary) form->CommentaryViewCommand(5, TWindowCommand::EndView);
     GoTo(k.from);
     ASSERT_EQ(form->Board.GetMoveCount(), k.from);
     form->Navigate(k.code);
-    EXPECT_EQ(form->CursorNumber(), k.cursor) << "from " << k.from << " code " << k.code;
-    EXPECT_EQ(form->Board.GetMoveCount(), k.moves) << "from " << k.from << " code " << k.code;
-    EXPECT_EQ(Stones(), k.moves) << "from " << k.from << " code " << k.code;
-    EXPECT_EQ(form->Mode, k.mode) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(form->CursorNumber(), k.cursor) << "from " << k.from << " code " << int(k.code);
+    EXPECT_EQ(form->Board.GetMoveCount(), k.moves) << "from " << k.from << " code " << int(k.code);
+    EXPECT_EQ(Stones(), k.moves) << "from " << k.from << " code " << int(k.code);
+    EXPECT_EQ(form->Mode, k.mode) << "from " << k.from << " code " << int(k.code);
     EXPECT_EQ(form->GameInfo->NowSeq(), std::to_string(k.moves));
   }
 }
@@ -415,7 +428,7 @@ TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
   TBoardState empty;
   InitBoardState(empty);
   GameWindowOpen = true;
-  form->EnterMode(5, empty);
+  form->EnterMode(TWindowMode::Review, empty);
   form->LoadRecordFile("someone else", false);
   EXPECT_FALSE(MayLeadReview);
   form->ReviewGoTo(2);
@@ -423,7 +436,7 @@ TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
   form->ReviewGoTo(5);  // plays 3, 4, 5, passing the commentary after 3 unseen
   EXPECT_EQ(form->CursorNumber(), 5);
   EXPECT_EQ(form->Board.GetMoveCount(), 5);
-  EXPECT_EQ(form->Mode, 5);
+  EXPECT_EQ(form->Mode, TWindowMode::Review);
   form->ReviewGoTo(10);  // stops on the last node, the commentary numbered 10
   EXPECT_EQ(form->Board.GetMoveCount(), 10);
   form->ReviewGoTo(3);  // back over moves 10..4 and onto move 3 itself, not its commentary
@@ -432,13 +445,13 @@ TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
   EXPECT_EQ(Stones(), 3);
   // Not following: nothing moves; and a follower sends no position.
-  form->ReviewCommand(3, 29);
+  form->ReviewCommand(3, TWindowCommand::Independent);
   form->ReviewGoTo(7);
   EXPECT_EQ(form->CursorNumber(), 3);
   sent.clear();
-  form->ReviewCommand(3, 28);
+  form->ReviewCommand(3, TWindowCommand::Synchronous);
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
-  for (auto& m : sent) EXPECT_NE(m.first, 4);
+  for (auto& m : sent) EXPECT_NE(m.first, TSendKind::ReviewPosition);
 }
 
 TEST_F(Navigation, LeaveAllSubModesEndsEveryMode) {
@@ -451,31 +464,31 @@ TEST_F(Navigation, LeaveAllSubModesEndsEveryMode) {
       {"view", [] {}},
       {"commentary view", [&] {
          GoTo(3);
-         form->Navigate(13);
+         form->Navigate(TNavigation::ForwardOne);
        }},
       {"commentary writing", [&] { form->CommandButtonClick(0); }},
   };
   for (const Case& k : cases) {
     if (!GameWindowOpen) OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("ten.bax")));
     k.enter();
-    EXPECT_NE(form->Mode, 0) << k.what;
+    EXPECT_NE(form->Mode, TWindowMode::Live) << k.what;
     form->LeaveAllSubModes();
-    EXPECT_EQ(form->Mode, 0) << k.what;
+    EXPECT_EQ(form->Mode, TWindowMode::Live) << k.what;
     EXPECT_FALSE(GameWindowOpen) << k.what;
     EXPECT_FALSE(form->RecordList) << k.what;
   }
   // A review and a study.
   RecordFileName = platform::UnicodeToCp949(dir.filePath("ten.bax"));
-  form->EnterMode(5, game);
+  form->EnterMode(TWindowMode::Review, game);
   form->LoadRecordFile("b", false);
   sent.clear();
   form->LeaveAllSubModes();
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back().first, 5);
-  form->EnterMode(8, game);
+  EXPECT_EQ(sent.back().first, TSendKind::ReviewEnded);
+  form->EnterMode(TWindowMode::Study, game);
   form->LeaveAllSubModes();
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
 }
 
 }  // namespace
