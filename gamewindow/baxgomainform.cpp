@@ -413,21 +413,4 @@ void TBaxGoMainForm::SetAdvImages(const QString& veyLogo, const QString& advImag
   if (isVisible()) ADVImage->SetAnimate(true);
 }
 
-QRect TBaxGoMainForm::DockFrame() const {
-  const QPoint tl = mapToGlobal(QPoint(width() / 5, height() / 5));
-  const QPoint br = mapToGlobal(QPoint(width() * 4 / 5, height() * 4 / 5));
-  return QRect(tl, br);
-}
-
-bool TBaxGoMainForm::FormGetSiteInfo(QWidget* client, QPoint pos) const {
-  if (!client || !IsMainWindow || !IsMainWindow(client)) return false;
-  return pos.x() >= width() / 5 && pos.x() < width() * 4 / 5 && pos.y() >= height() / 5 && pos.y() < height() * 4 / 5;
-}
-
-bool TBaxGoMainForm::FormDockOver(QWidget* client) const { return client && IsMainWindow && IsMainWindow(client); }
-
-void TBaxGoMainForm::CMDockClient(QWidget* client) {
-  if (FormDockOver(client) && DockToTabHost) DockToTabHost();
-}
-
 }  // namespace bax

@@ -119,11 +119,8 @@ class TBaxGoMainForm : public QWidget {
   std::function<void()> LiveShown;
   std::function<void(const std::string& line)> FloodCheck;
   std::function<void()> PickRoomMemo;
-  std::function<void()> DockToTabHost;
   std::function<void()> SendReviewStart;
   std::function<void()> SendReviewEnd;
-  // Whether a dragged window is the main window (the only one that may dock here).
-  std::function<bool(QWidget* w)> IsMainWindow;
 
   // ---- Frame (baxgomainform.cpp) ----
   void FormCreate();
@@ -151,12 +148,6 @@ class TBaxGoMainForm : public QWidget {
   void GoWWWClick(TGIFImage* Sender);
   // The main window's cached pictures for the logo and the advertisement.
   void SetAdvImages(const QString& veyLogo, const QString& advImage);
-  // Docking: the frame that a dragged main window may drop into, in screen
-  // coordinates, and whether a point (client coordinates) lies in it.
-  QRect DockFrame() const;
-  bool FormGetSiteInfo(QWidget* client, QPoint pos) const;
-  bool FormDockOver(QWidget* client) const;
-  void CMDockClient(QWidget* client);
   void SetRenderer(TBackDraw* renderer);
 
   // ---- Commands and layouts (baxgomainform_buttons.cpp) ----

@@ -20,8 +20,6 @@ void TBax4VeyForm::MakeGameWindow() {
   go->SendReviewStart = [this] { SendReviewStart(); };
   go->SendReviewEnd = [this] { SendReviewEnd(); };
   go->IsPlaying = [this] { return Playing(); };
-  go->IsMainWindow = [this](QWidget* w) { return w == this; };
-  if (!go->DockToTabHost) go->DockToTabHost = [this] { DockToTabHost(); };
   // A drag from the game window's filler panel docks it onto the main window.
   if (TBaxStatusBar* bar = go->MainSB) {
     auto drag = [this, go, bar](int phase, int x, int y) { DockDrag(go, phase, bar->mapToGlobal(QPoint(x, y))); };

@@ -197,23 +197,6 @@ TEST_F(GameWindow, AdvertisementLinksOpenOnlyWebAddresses) {
   platform::SetWebOpener(nullptr);
 }
 
-TEST_F(GameWindow, OnlyTheMainWindowDocksAndOnlyInTheMiddle) {
-  QWidget mainWindow, other;
-  int docked = 0;
-  form->DockToTabHost = [&] { ++docked; };
-  form->IsMainWindow = [&](QWidget* w) { return w == &mainWindow; };
-  form->resize(500, 400);
-  EXPECT_TRUE(form->FormGetSiteInfo(&mainWindow, QPoint(100, 80)));
-  EXPECT_TRUE(form->FormGetSiteInfo(&mainWindow, QPoint(399, 319)));
-  EXPECT_FALSE(form->FormGetSiteInfo(&mainWindow, QPoint(99, 200)));
-  EXPECT_FALSE(form->FormGetSiteInfo(&mainWindow, QPoint(250, 320)));
-  EXPECT_FALSE(form->FormGetSiteInfo(&other, QPoint(250, 200)));
-  form->CMDockClient(&other);
-  EXPECT_EQ(docked, 0);
-  form->CMDockClient(&mainWindow);
-  EXPECT_EQ(docked, 1);
-}
-
 TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
   GameWindowOpen = true;
   form->OnNavigate = [&](TBaxGoMainForm*, TNavigation code) { navigated.push_back(code); };

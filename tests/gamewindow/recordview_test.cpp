@@ -1,6 +1,6 @@
 // The record view on small record files: stepping, navigation, replay, modes,
 // writing back, the review position and the territory display.
-#include "gamewindow/boardpictures.h"
+#include "tests/gamewindow/pictures_util.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
 
 namespace bax {
