@@ -17,7 +17,12 @@
 namespace bax {
 namespace gwtest {
 namespace {
-TEST_F(GameWindow, LayoutsPutTheirCommandsOnTheSlots) {
+
+// One suite a behaviour, all on the same window.
+using WindowButtons = GameWindow;
+using WindowChatLine = GameWindow;
+using WindowFrame = GameWindow;
+TEST_F(WindowButtons, LayoutsPutTheirCommandsOnTheSlots) {
   using C = TWindowCommand;
   using L = TButtonLayout;
   struct Case {
@@ -67,7 +72,7 @@ TEST_F(GameWindow, LayoutsPutTheirCommandsOnTheSlots) {
   EXPECT_EQ(Caption(7), K("판 치우기"));
 }
 
-TEST_F(GameWindow, PartnerCommandsToggleTheirSlot) {
+TEST_F(WindowButtons, PartnerCommandsToggleTheirSlot) {
   std::vector<TWindowCommand> live;
   form->OnLiveCommand = [&](QObject*, int, TWindowCommand c) { live.push_back(c); };
   form->SetLayout(TButtonLayout::Watcher);  // live mode, watcher
@@ -82,7 +87,7 @@ TEST_F(GameWindow, PartnerCommandsToggleTheirSlot) {
   EXPECT_EQ(navigated, std::vector<TNavigation>{TNavigation::BackOne});
 }
 
-TEST_F(GameWindow, ChatLinesAndMacros) {
+TEST_F(WindowChatLine, ChatLinesAndMacros) {
   std::vector<std::string> flood;
   form->FloodCheck = [&](const std::string& l) { flood.push_back(l); };
   struct Case {
@@ -146,7 +151,7 @@ TEST_F(GameWindow, ChatLinesAndMacros) {
   EXPECT_EQ(form->MainSB->Hint(), "");
 }
 
-TEST_F(GameWindow, BoardPlacementFollowsThePanel) {
+TEST_F(WindowFrame, BoardPlacementFollowsThePanel) {
   form->GPBPanel->resize(500, 400);
   form->ShowPanelResize();
   EXPECT_EQ(form->GoPaintBox->szBoard(), 361);
@@ -156,7 +161,7 @@ TEST_F(GameWindow, BoardPlacementFollowsThePanel) {
 
 // A folder without the default texture: the board is plain and the stones
 // discs, unless the stored texture came first; then the sheets still serve.
-TEST_F(GameWindow, AStoredTextureNeedsNoDefaultOne) {
+TEST_F(WindowFrame, AStoredTextureNeedsNoDefaultOne) {
   QTemporaryDir install;
   for (const char* sheet : {"StoneMask.bmp", "BlackStone.bmp", "WhiteStone.bmp"})
     QFile::copy(QDir(BAX_BIN_DIR).filePath(sheet), QDir(install.path()).filePath(sheet));
@@ -171,7 +176,7 @@ TEST_F(GameWindow, AStoredTextureNeedsNoDefaultOne) {
   }
 }
 
-TEST_F(GameWindow, AdvertisementLinksOpenOnlyWebAddresses) {
+TEST_F(WindowFrame, AdvertisementLinksOpenOnlyWebAddresses) {
   std::vector<QString> opened;
   platform::SetWebOpener([&](const QUrl& u) { opened.push_back(u.toString()); });
   AdvnHostInfo.nadfile = 5;
@@ -197,7 +202,7 @@ TEST_F(GameWindow, AdvertisementLinksOpenOnlyWebAddresses) {
   platform::SetWebOpener(nullptr);
 }
 
-TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
+TEST_F(WindowFrame, ClosingDuringAGameDoesNothing) {
   GameWindowOpen = true;
   form->OnNavigate = [&](TBaxGoMainForm*, TNavigation code) { navigated.push_back(code); };
   form->show();
@@ -215,7 +220,7 @@ TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
 // put at (the frame's corner, the inside's size), run after run; where the
 // platform gives no position (Wayland) only the size is kept and the corner
 // from the last run that had one stays.
-TEST_F(GameWindow, FiveRunsLeaveTheWindowWhereItWas) {
+TEST_F(WindowFrame, FiveRunsLeaveTheWindowWhereItWas) {
   struct Case {
     const char* platform;
     QRect stored;
@@ -254,7 +259,7 @@ TEST_F(GameWindow, FiveRunsLeaveTheWindowWhereItWas) {
 // Docked as a tab, the window is hidden and shown with every tab switch and
 // when it moves into or out of the host; only a window hidden itself (a game
 // over) starts afresh with an empty chat view.
-TEST_F(GameWindow, TheGameChatSurvivesTabSwitchesAndDocking) {
+TEST_F(WindowFrame, TheGameChatSurvivesTabSwitchesAndDocking) {
   form->setAttribute(Qt::WA_DontShowOnScreen);
   form->show();
   const int home = form->GoTerminal->CsrYPos();
@@ -301,7 +306,7 @@ namespace gwtest {
 namespace {
 
 // The window as a player sees a game: clocks running, a few moves, the player layout.
-TEST_F(GameWindow, ScreenshotOfALiveGame) {
+TEST_F(WindowFrame, ScreenshotOfALiveGame) {
   form->show();
   form->SetLayout(TButtonLayout::Player);
   TZibGoInfo& info = *form->GameInfo;
@@ -352,7 +357,7 @@ void ExpectApart(QWidget* parent, QWidget* top, const char* state) {
 // At its smallest the window still shows every part whole: the buttons below the
 // panel's last row, the board with its labels apart. Checked in a game with the
 // clocks, in a record view (eight rows) and while a commentary is written.
-TEST_F(GameWindow, AtTheSmallestSizeNothingOverlaps) {
+TEST_F(WindowFrame, AtTheSmallestSizeNothingOverlaps) {
   const std::function<void()> states[] = {
       [&] {
         form->SetLayout(TButtonLayout::Player);

@@ -350,7 +350,10 @@ struct TWatchingPrinter : platform::Printer {
   }
 };
 
-TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
+// The print command of the record view, on the same window.
+using RecordPrintCommand = Commentary;
+
+TEST_F(RecordPrintCommand, ThePrintCommandPrintsTheRecordOnView) {
   View({"VH" + IntToCode2(30) + "AC" + "JOJO" + "\\#AA\\#one\\!:: a"});
   const QString pdf = printtest::PdfPath("window_commentaries");
   TWatchingPrinter printer(pdf, 600);
@@ -386,7 +389,7 @@ TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
   EXPECT_TRUE(printtest::Shows(printtest::PdfText(pdf, 1), QStringLiteral("[30 번째 수에 대한 참고도]")));
 }
 
-TEST_F(Commentary, APrinterFailureEndsInTheErrorBox) {
+TEST_F(RecordPrintCommand, APrinterFailureEndsInTheErrorBox) {
   View();
   struct TFailing : platform::Printer {
     using platform::Printer::Printer;
@@ -410,7 +413,7 @@ TEST_F(Commentary, APrinterFailureEndsInTheErrorBox) {
 // command gives the window back at once, the window's loop goes on while the
 // print waits (a timer probe), and after the bound the box says that the
 // service does not answer, not that no printer is installed.
-TEST_F(Commentary, APrintServiceThatNeverAnswersIsToldAndTheWindowGoesOn) {
+TEST_F(RecordPrintCommand, APrintServiceThatNeverAnswersIsToldAndTheWindowGoesOn) {
   View();
   QTcpServer service;  // takes connections, reads nothing, says nothing
   ASSERT_TRUE(service.listen(QHostAddress::LocalHost));

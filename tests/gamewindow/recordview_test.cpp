@@ -1,12 +1,20 @@
 // The record view on small record files: stepping, navigation, replay, modes,
 // writing back, the review position and the territory display.
+#include "engine/gibo.h"
+#include "tests/engine/longgame.h"
 #include "tests/gamewindow/pictures_util.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
 
 namespace bax {
 namespace gwtest {
 namespace {
-TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
+
+// One suite a behaviour, all on the same window.
+using RecordView = GameWindow;
+using WindowModes = GameWindow;
+using RecordReview = GameWindow;
+using TerritoryDisplay = GameWindow;
+TEST_F(RecordView, RecordViewStepsMovesAndCommentaries) {
   View("three.bax");
   EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(GameMode, 3);
@@ -49,7 +57,7 @@ TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
   EXPECT_EQ(form->GameInfo->NowSeq(), "1");
 }
 
-TEST_F(GameWindow, BackMovesFromACommentaryLeavesItsMoveOnTheBoard) {
+TEST_F(RecordView, BackMovesFromACommentaryLeavesItsMoveOnTheBoard) {
   View("three.bax");
   form->Navigate(TNavigation::ForwardOne);
   form->Navigate(TNavigation::ForwardOne);
@@ -62,7 +70,7 @@ TEST_F(GameWindow, BackMovesFromACommentaryLeavesItsMoveOnTheBoard) {
   EXPECT_EQ(form->Board.GetMoveCount(), 2);
 }
 
-TEST_F(GameWindow, NavigationEndsWhereNoMoveNumberedOneExists) {
+TEST_F(RecordView, NavigationEndsWhereNoMoveNumberedOneExists) {
   View("commentfirst.bax");
   form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
@@ -71,7 +79,7 @@ TEST_F(GameWindow, NavigationEndsWhereNoMoveNumberedOneExists) {
   EXPECT_EQ(form->CursorNumber(), 3);
 }
 
-TEST_F(GameWindow, AnIllegalRecordMoveIsNeverTakenBack) {
+TEST_F(RecordView, AnIllegalRecordMoveIsNeverTakenBack) {
   View("illegal.bax");
   form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->CursorNumber(), 5);
@@ -84,7 +92,7 @@ TEST_F(GameWindow, AnIllegalRecordMoveIsNeverTakenBack) {
   EXPECT_EQ(form->GoPaintBox->StoneAt(5, 5), TStone::White);
 }
 
-TEST_F(GameWindow, HandicapMethodFromADigit) {
+TEST_F(RecordView, HandicapMethodFromADigit) {
   View("method4.bax");
   EXPECT_EQ(form->GameInfo->Method(), HandicapName(4) + K("(공제 없음)"));
   EXPECT_EQ(form->Board.GetHandicap(), 4);
@@ -92,7 +100,7 @@ TEST_F(GameWindow, HandicapMethodFromADigit) {
   EXPECT_EQ(form->GameInfo->NowTurn(), K("백차례"));
 }
 
-TEST_F(GameWindow, AutomaticReplayOnTheClock) {
+TEST_F(RecordView, AutomaticReplayOnTheClock) {
   EnvSetInfo.autotimei = 2;
   View("three.bax");
   form->RecordViewCommand(3, TWindowCommand::AutoPlay);
@@ -107,7 +115,7 @@ TEST_F(GameWindow, AutomaticReplayOnTheClock) {
   EXPECT_FALSE(form->aTimer->Enabled());
 }
 
-TEST_F(GameWindow, EndingTheViewLeavesTheFileAndClosesTheWindow) {
+TEST_F(RecordView, EndingTheViewLeavesTheFileAndClosesTheWindow) {
   View("three.bax");
   const QByteArray before = ReadAll(dir.filePath("three.bax"));
   form->Navigate(TNavigation::Last);
@@ -120,7 +128,7 @@ TEST_F(GameWindow, EndingTheViewLeavesTheFileAndClosesTheWindow) {
   EXPECT_EQ(ReadAll(dir.filePath("three.bax")), before);
 }
 
-TEST_F(GameWindow, AFailedWriteBackStillEndsTheView) {
+TEST_F(RecordView, AFailedWriteBackStillEndsTheView) {
   View("three.bax");
   form->RecordChanged = true;  // as after a new commentary
   QFile::remove(dir.filePath("three.bax"));
@@ -131,7 +139,7 @@ TEST_F(GameWindow, AFailedWriteBackStillEndsTheView) {
   EXPECT_EQ(ui->errors.size(), 1u);
 }
 
-TEST_F(GameWindow, SubModesComeBackToWhereTheyStarted) {
+TEST_F(WindowModes, SubModesComeBackToWhereTheyStarted) {
   View("three.bax");
   form->Navigate(TNavigation::ForwardOne);
   form->Navigate(TNavigation::ForwardOne);
@@ -173,7 +181,7 @@ TEST_F(GameWindow, SubModesComeBackToWhereTheyStarted) {
   EXPECT_EQ(form->Mode, TWindowMode::Live);
 }
 
-TEST_F(GameWindow, RecordTextCountsTheMovesItCarries) {
+TEST_F(RecordView, RecordTextCountsTheMovesItCarries) {
   View("three.bax");
   std::string text;
   form->RecordToServerText(text);
@@ -184,7 +192,7 @@ TEST_F(GameWindow, RecordTextCountsTheMovesItCarries) {
   EXPECT_EQ(text, "");
 }
 
-TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
+TEST_F(RecordReview, ReviewPositionIsSentOnceAndFollowed) {
   const QString path = Copy("three.bax");
   RecordFileName = platform::UnicodeToCp949(path);
   GameWindowOpen = true;
@@ -215,7 +223,7 @@ TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
   EXPECT_FALSE(MayLeadReview);
 }
 
-TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
+TEST_F(TerritoryDisplay, TerritoryNoticeAndNoSquaresAfter) {
   View("three.bax");
   form->Navigate(TNavigation::Last);
   form->CommandButtonClick(5);
@@ -243,7 +251,7 @@ TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
 
 // Inside its window at the chat view's corner at every window size: never over
 // the board it counts, never outside the window.
-TEST_F(GameWindow, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
+TEST_F(TerritoryDisplay, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
   const QSize sizes[] = {{653, 519}, {800, 600}, {1280, 960}, {560, 420}, {400, 300}};
   View("three.bax");
   form->Navigate(TNavigation::Last);
@@ -272,7 +280,7 @@ TEST_F(GameWindow, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
   FreeNoticeDialogs();
 }
 
-TEST_F(GameWindow, ATextFileOpensNoRecordAndClosesTheView) {
+TEST_F(RecordView, ATextFileOpensNoRecordAndClosesTheView) {
   View("notes.txt");
   EXPECT_EQ(form->Board.GetMoveCount(), 0);
   form->Navigate(TNavigation::Last);
@@ -282,7 +290,7 @@ TEST_F(GameWindow, ATextFileOpensNoRecordAndClosesTheView) {
   EXPECT_EQ(ui->errors.size(), 1u);
 }
 
-TEST_F(GameWindow, TheErrorBoxNamesAKoreanFileAsItIs) {
+TEST_F(RecordView, TheErrorBoxNamesAKoreanFileAsItIs) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("내 기보")));
   View("내 기보/없는 기보.bax");
   EXPECT_FALSE(GameWindowOpen);
@@ -292,7 +300,7 @@ TEST_F(GameWindow, TheErrorBoxNamesAKoreanFileAsItIs) {
 
 // A record that cannot be written back: the box tells it in Korean, with the
 // file's name and not its folder.
-TEST_F(GameWindow, AWriteBackErrorIsTold) {
+TEST_F(RecordView, AWriteBackErrorIsTold) {
   struct Case {
     const char* blocker;  // a folder where the writer needs a file
     const char* text;
@@ -316,7 +324,7 @@ TEST_F(GameWindow, AWriteBackErrorIsTold) {
 
 // With the move numbers shown the last move shows its number alone, drawn as a
 // fresh stone with that number; with them cleared, its sign comes back.
-TEST_F(GameWindow, TheLastMoveShowsItsNumberOrItsSign) {
+TEST_F(RecordView, TheLastMoveShowsItsNumberOrItsSign) {
   QFile f(dir.filePath("six.bax"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("OOAAb\\#w\\#AAAF\\#d\\#t\\#r\\#\r\n"
@@ -359,6 +367,33 @@ TEST_F(GameWindow, TheLastMoveShowsItsNumberOrItsSign) {
   EXPECT_EQ(form->GoPaintBox->MarkAt(10, 10), LastMoveMark);
 }
 
+// A record longer than 500 moves: every move is stepped onto the window's
+// board and back.
+TEST_F(RecordView, ARecordOfSixHundredAndFiftyMovesIsViewedWhole) {
+  TGoBoard played;
+  testutil::LongGame(650, 3, &played);
+  TRecordHeader h;
+  h.Black = "black";
+  h.White = "white";
+  h.Method = "AAAG";
+  h.Date = "2026-12-16";
+  h.Title = "long";
+  h.Result = "W+R";
+  std::string moves;
+  played.MovesText(moves);
+  const QString path = dir.filePath("long.bax");
+  WriteRecordText(platform::UnicodeToCp949(path), HeaderLine(h) + "\r\n" + moves);
+
+  OpenRecordView(*form, platform::UnicodeToCp949(path));
+  form->Navigate(TNavigation::Last);  // to the last move
+  EXPECT_EQ(form->CursorNumber(), 650);
+  EXPECT_EQ(form->Board.GetMoveCount(), 650);
+  EXPECT_EQ(form->Board.Points, played.Points);
+  for (int y = 1; y <= kBoardSize; ++y)
+    for (int x = 1; x <= kBoardSize; ++x) ASSERT_EQ(form->GoPaintBox->StoneAt(x, y), played.Stone(x, y)) << x << "," << y;
+  form->Navigate(TNavigation::First);  // back to the first
+  EXPECT_EQ(form->Board.GetMoveCount(), 1);
+}
 
 // Navigation codes from several cursors of a 10-move record with commentaries.
 class Navigation : public GameWindow {
