@@ -148,8 +148,8 @@ std::string GameState(const TBBS2Bax& ch, const TGameWindowPort& window) {
   ch.Board->RecordCode(moves);
   std::string s = n.GameId + "|" + n.BlackId + "|" + n.WhiteId + "|" + n.Handicap + n.KomiSide + n.Komi + n.TimeMode +
                   n.MainMinutes + n.ByoSeconds + n.ByoPeriods + "|" + moves + "|" + std::to_string(GameMode) +
-                  std::to_string(GameWindowOpen) + std::to_string(static_cast<int>(window.Mode())) + std::to_string(ch.ScoringPhase) +
-                  "|" + ch.LastAccepted + "|" + n.BlackText + "|" + n.WhiteText;
+                  std::to_string(GameWindowOpen) + std::to_string(static_cast<int>(window.Mode())) +
+                  std::to_string(ch.ScoringPhase) + "|" + ch.LastAccepted + "|" + n.BlackText + "|" + n.WhiteText;
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x) s += char('0' + int(ch.Board->Stone(x, y)));
   return s;

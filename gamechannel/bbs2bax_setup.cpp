@@ -323,7 +323,8 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
   GoForm->ClearChat();
   using L = TButtonLayout;
   static const L layouts[] = {L::None, L::WritingCommentary, L::ViewingCommentary, L::RecordView, L::Study, L::Review};
-  const L layout = Mode == 0 ? (IsPlaying() ? L::Player : L::Watcher) : (Mode >= 1 && Mode <= 5 ? layouts[Mode] : L::None);
+  const L layout =
+      Mode == 0 ? (IsPlaying() ? L::Player : L::Watcher) : (Mode >= 1 && Mode <= 5 ? layouts[Mode] : L::None);
   if (layout != L::None) GoForm->SetLayout(layout);
   Board->SetShowNumbers(false);
   if (ShowTab) ShowTab(3);

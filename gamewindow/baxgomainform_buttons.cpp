@@ -151,7 +151,8 @@ void TBaxGoMainForm::CommandButtonClick(int Tag) {
   const int slot = nav ? -1 : Tag;
   // A navigation button carries no command of a slot.
   const TWindowCommand command = nav ? C::None : SlotCommands[Tag].Command;
-  QObject* button = nav ? CommandButtons[kCommandSlots + Tag - static_cast<int>(TNavigation::First)] : CommandButtons[Tag];
+  QObject* button =
+      nav ? CommandButtons[kCommandSlots + Tag - static_cast<int>(TNavigation::First)] : CommandButtons[Tag];
   if (command == C::Commentary && Mode != M::Live) {
     if (SlotCommands[2].Command == C::HideNumbers) GoPaintBox->ClearMarks();
     if (Mode == M::Study) {
