@@ -6,10 +6,11 @@ target_compile_definitions(baxpaths INTERFACE BAX_SOURCE_DIR="${CMAKE_SOURCE_DIR
 
 # Core-only targets (the engine, platform's core, the waiting room's wire and model,
 # the test servers, their tests) stand on QtCore alone: no QtGui, no QtWidgets.
-# Their sources see the folder below before Qt's, whose QtGui and QtWidgets module
-# headers stop the compile, so <QtWidgets/QMessageBox> fails as <QMessageBox> does;
-# and once every target is known, none of them may link QtGui, directly or through
-# another library (bax_check_core_only).
+# Their sources see cmake/coreonly/ before Qt's include folders: its QtGui and
+# QtWidgets global headers, which every header of those modules includes, stop the
+# compile, so <QtWidgets/QMessageBox> fails as <QMessageBox> does. And once every
+# target is known, none of them may link QtGui, directly or through another
+# library (bax_check_core_only).
 set(BAX_CORE_ONLY_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/coreonly)
 function(bax_core_only target)
   get_target_property(_type ${target} TYPE)
