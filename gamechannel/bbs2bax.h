@@ -12,6 +12,7 @@
 //   bbs2bax_setup.cpp     requests, the window's opening and closing, suspended games
 //   bbs2bax_play.cpp      moves, clicks, commands, resignation, time, restore
 //   bbs2bax_requests.cpp  take-back and suspension, the clocks held while a request waits, a silent player out of time
+//   bbs2bax_questions.cpp the questions a packet puts to the user, answered later
 //   bbs2bax_scoring.cpp   ending by agreement, dead stones, the result and its record
 //   bbs2bax_record.cpp    the record string
 //   bbs2bax_transfer.cpp  record strings in parts, a late watcher's or resumed game, the record view

@@ -48,6 +48,10 @@ void TBBS2Bax::WithdrawQuestion(TQuestion Kind) {
 }
 
 void TBBS2Bax::WithdrawGoneQuestions() {
+  // Another game in hand now (the user's own request went out meanwhile).
+  if (QuestionUp() &&
+      (Question.GameId != NowInfo.GameId || Question.Openings != WindowOpenings || Question.Slot != CurrentSlot))
+    WithdrawQuestion();
   // A game request whose requester left the room, or the room or the
   // connection gone: nobody waits for the answer.
   if (Question.Kind == TQuestion::GameRequest && !IsRoomMemberId(RequestSender)) WithdrawQuestion();

@@ -246,6 +246,7 @@ struct HeldPrompt {
   }
 };
 
+const char kSuspended[] = "OLD\\#opp\\#me\\#CAABDD\\#BDBD\\#o\\#m\\#AAAABEADBBAAAABEADBB\\#AAA\\#\r\n";
 const char kRequest[] = "RQARRRGSRopp\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#C";
 
 // The prompt returns at once: while it is up the game's packets wait, and the
@@ -345,6 +346,35 @@ TEST(RequestPromptAndHostileSenders, AForgedRequestWaitsAndTheRealOneIsAnswered)
   EXPECT_EQ(prompt.shown, 1);
 }
 
+// The user's own request set up while another's prompt is up: the suspended
+// game cannot be asked about then and stays on file, the new request goes
+// out, and the prompt, whose game is no longer the one in hand, goes.
+TEST(RequestPromptGoesWithItsReason, TheUsersOwnRequestMeanwhileTakesThePromptAway) {
+  World w;
+  const QString file = QDir(w.records.path()).filePath("oppme.tmp");
+  WriteRecordText(file.toStdString(), kSuspended);
+  HeldPrompt prompt;
+  w.ch->GameRequestPrompt = prompt.Hook();
+  w.Arrive(kEve, "RQBEEEGSReve\\#AAeve\\#me\\#AAAGBBEBEAF\\#eve\\#me\\#C");
+  ASSERT_EQ(prompt.shown, 1);
+  w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    g.BlackId = "me";
+    g.WhiteId = opp;
+    return platform::kMrOk;
+  });
+  w.ch->SetUpGameRequest("opp");
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_FALSE(QuestionShowing());
+  EXPECT_TRUE(AwaitingGameAnswer);
+  w.ch->MainTimerTick();
+  EXPECT_EQ(prompt.withdrawn, 1);
+  prompt.answer(platform::kMrOk);  // too late
+  auto sent = Answers(w);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(6, 3), "GSR");
+  EXPECT_FALSE(GameWindowOpen);
+}
+
 // ---- The settings of the user's own request ----
 
 struct HeldSettings {
@@ -431,7 +461,6 @@ TEST(SettingsLeaveTheHandler, TheRequestGoesOutOnceTheSettingsAreAnswered) {
 
 // ---- The resume of a suspended game ----
 
-const char kSuspended[] = "OLD\\#opp\\#me\\#CAABDD\\#BDBD\\#o\\#m\\#AAAABEADBBAAAABEADBB\\#AAA\\#\r\n";
 
 // The question follows the user's own request, and takes the keyboard; it is
 // up after the handler returned, and its answer sends what an answer at once

@@ -23,8 +23,9 @@ namespace {
 
 template <class T>
 T* Showing() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+      if (auto* t = dynamic_cast<T*>(d)) return t;
   return nullptr;
 }
 
@@ -71,7 +72,7 @@ TEST_F(ChannelPrompts, TheRequestPromptAnswersOnceWithoutWaiting) {
     std::vector<int> answers;
     TBBS2Bax::TWithdraw withdraw = Channel().GameRequestPrompt(
         "bob 5K", "alice 3K", "rule", "time", [&](int result) { answers.push_back(result); });
-    QPointer<TGameRequestForm> prompt = Showing<TGameRequestForm>();
+    QPointer<QDialog> prompt = Showing<TGameRequestForm>();
     ASSERT_TRUE(prompt);
     EXPECT_FALSE(ui->shown.back().waited);
     EXPECT_FALSE(ui->shown.back().keyboard);
@@ -100,19 +101,20 @@ TEST_F(ChannelPrompts, TheSettingsAnswerOnceWithoutWaiting) {
           answers.push_back(result);
           chosen = g;
         });
-    QPointer<TGameSetForm> settings = Showing<TGameSetForm>();
+    TGameSetForm* shownSettings = Showing<TGameSetForm>();
+    QPointer<QDialog> settings = shownSettings;
     ASSERT_TRUE(settings);
     EXPECT_FALSE(ui->shown.back().waited);
     EXPECT_TRUE(ui->shown.back().keyboard);
     clock->Advance(60'000);  // no countdown: it waits for the user
     EXPECT_TRUE(answers.empty());
     if (how == 0) {
-      settings->OkButton->click();
+      shownSettings->OkButton->click();
       EXPECT_EQ(answers, std::vector<int>{platform::kMrOk});
       EXPECT_TRUE((chosen.BlackId == "alice" && chosen.WhiteId == "bob") ||
                   (chosen.BlackId == "bob" && chosen.WhiteId == "alice"));
     } else if (how == 1) {
-      settings->CancelBtn->click();
+      shownSettings->CancelBtn->click();
       EXPECT_EQ(answers, std::vector<int>{platform::kMrCancel});
     } else {
       withdraw();
