@@ -144,7 +144,8 @@ void ShowCNotify(const std::string& text, platform::Keyboard keyboard);
 void ShowCNotify(const std::string& text, platform::Keyboard keyboard, std::function<void()> closed);
 // A question with two buttons: true exactly when the first was pressed. Asked
 // again while the question is showing, it gives false at once. It waits for
-// the answer: a timer's or a socket's handler asks only through AfterHandler.
+// the answer: a timer's, a socket's or a packet's handler asks with the
+// overload below instead.
 bool AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption,
                 platform::Keyboard keyboard);
 // The same question without waiting, for a timer's, a socket's or a packet's

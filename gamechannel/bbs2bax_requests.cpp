@@ -65,7 +65,10 @@ void TBBS2Bax::UndoRequested() {
   const int moves = Board->GetMoveCount();
   Ask(TQuestion::Undo, Kr("물림요청입니다!"), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave,
       [this, payload, letter, moves](bool accepted) {
-        if (Board->GetMoveCount() != moves) return;  // the moves asked for are not the last two any more
+        if (Board->GetMoveCount() != moves) {  // the moves asked for are not the last two any more
+          ReleaseHeldClocks();
+          return;
+        }
         if (accepted) {
           // The clocks run again before the moves go, as on the requester's side,
           // where the answer has started them: each take-back switches the side.

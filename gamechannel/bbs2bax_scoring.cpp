@@ -34,7 +34,10 @@ void TBBS2Bax::EndRequest() {
   const int phase = ScoringPhase;
   Ask(TQuestion::End, Kr("대국 종료 요청입니다."), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave,
       [this, letter, phase](bool accepted) {
-        if (ScoringPhase != phase) return;  // the count has begun meanwhile
+        if (ScoringPhase != phase) {  // the count has begun meanwhile
+          ReleaseHeldClocks();
+          return;
+        }
         std::string answer;
         if (accepted) {
           EnterScoring(false);
