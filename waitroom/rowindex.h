@@ -3,23 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace bax {
-
-// The row of the first `count` rows that lists `id`, -1 when none does.
-inline int IndexedRow(const std::vector<int>& rowOf, const std::vector<int>& rows, int count, int id) {
-  if (id < 0 || id >= int(rowOf.size())) return -1;
-  int r = rowOf[id];
-  return r >= 0 && r < count && rows[r] == id ? r : -1;
-}
-
-// The index made anew from the first `count` rows; an id listed twice gets its first row.
-inline void IndexAllRows(std::vector<int>& rowOf, const std::vector<int>& rows, int count) {
-  std::fill(rowOf.begin(), rowOf.end(), -1);
-  for (int i = count - 1; i >= 0; --i)
-    if (rows[i] >= 0 && rows[i] < int(rowOf.size())) rowOf[rows[i]] = i;
-}
 
 // The selected row after row `removed` was taken out by moving the last row
 // (`last`) into its place: the selection stays with what it selected, and is
@@ -28,5 +15,76 @@ inline int SelectionAfterRemoval(int selected, int removed, int last) {
   if (selected == removed || selected > last) return -1;
   return selected == last ? removed : selected;
 }
+
+// The row updates both lists share, over a list's row table (`rows`, the first
+// `count` of them shown; -1 an empty slot). An id listed twice (rows are
+// appended without a check) is found at its first row, and stays findable at
+// the other once that one is removed.
+class TRowIndex {
+ public:
+  // For ids 0..ids-1.
+  void Reset(int ids) {
+    row_of_.assign(static_cast<size_t>(std::max(0, ids)), -1);
+    duplicate_ = false;
+  }
+
+  // The first of the shown rows that lists `id`, -1 when none does.
+  int RowOf(const std::vector<int>& rows, int count, int id) const {
+    if (id < 0 || id >= int(row_of_.size())) return -1;
+    const int r = row_of_[id];
+    return r >= 0 && r < count && rows[r] == id ? r : -1;
+  }
+
+  // Made anew from the shown rows (after a fill or a sort).
+  void Rebuild(const std::vector<int>& rows, int count) {
+    std::fill(row_of_.begin(), row_of_.end(), -1);
+    duplicate_ = false;
+    for (int i = count - 1; i >= 0; --i) {
+      if (!Known(rows[i])) continue;
+      if (row_of_[rows[i]] >= 0) duplicate_ = true;
+      row_of_[rows[i]] = i;
+    }
+  }
+
+  // `id` as a new last row; false when the table is full.
+  bool Append(std::vector<int>& rows, int& count, int id) {
+    if (count >= int(rows.size())) return false;
+    const bool listed = RowOf(rows, count, id) >= 0;
+    if (listed) duplicate_ = true;
+    rows[count++] = id;
+    if (Known(id) && !listed) row_of_[id] = count - 1;
+    return true;
+  }
+
+  // Row `row` taken out by moving the last row into its place.
+  void Remove(std::vector<int>& rows, int& count, int row) {
+    if (row < 0 || row >= count) return;
+    const int last = count - 1;
+    const int gone = rows[row], moved = rows[last];
+    rows[row] = moved;
+    rows[last] = -1;
+    count = last;
+    if (duplicate_) {
+      Rebuild(rows, count);
+      return;
+    }
+    if (Known(gone) && row_of_[gone] == row) row_of_[gone] = -1;
+    if (row < count && Known(moved)) row_of_[moved] = row;
+  }
+
+  // Rows a and b change places.
+  void Swap(std::vector<int>& rows, int count, int a, int b) {
+    std::swap(rows[a], rows[b]);
+    Rebuild(rows, count);
+  }
+
+  // Some id stands in two of the shown rows.
+  bool Duplicate() const { return duplicate_; }
+
+ private:
+  bool Known(int id) const { return id >= 0 && id < int(row_of_.size()); }
+  std::vector<int> row_of_;  // id -> its first row, -1 when not listed
+  bool duplicate_ = false;
+};
 
 }  // namespace bax

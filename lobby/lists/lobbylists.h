@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "waitroom/rowindex.h"
 
 class QHeaderView;
 class QMenu;
@@ -99,10 +100,8 @@ class TSlotView {
   QObject* filter_;
   bool rebuilding_ = false;
   bool hold_ = false, repaint_due_ = false;
-  std::vector<int> row_of_;  // room -> row, -1 when not listed
-  bool duplicate_ = false;   // a room was listed twice
-  bool rebuild_due_ = false;  // ... while painting was held
-  void IndexRows();
+  TRowIndex index_;
+  bool rebuild_due_ = false;  // a room was listed twice while painting was held
 };
 
 class TUserView {
@@ -142,9 +141,7 @@ class TUserView {
 
  private:
   bool hold_ = false, repaint_due_ = false;
-  std::vector<int> row_of_;  // user -> row, -1 when not listed
-  bool duplicate_ = false;   // a user was listed twice
-  void IndexRows();
+  TRowIndex index_;
   bool Shown(int Kind, int User) const;
   void AppendRow(int User);
   void RemoveRow(int Row);

@@ -65,7 +65,7 @@ QStandardItemModel* MakeHeader(QHeaderView* header, const std::vector<std::pair<
 TSlotView::TSlotView(QWidget* Panel, TCManager* Model, TOwnerListBox* ListBox, QHeaderView* Header)
     : panel_(Panel), model_(Model), list_(ListBox), header_(Header) {
   RowRooms.assign(std::max(0, Model ? Model->RoomCount : 0), -1);
-  row_of_.assign(RowRooms.size(), -1);
+  index_.Reset(int(RowRooms.size()));
   header_model_ = MakeHeader(header_, {{"번호", 36}, {"방상태", 48}, {"방제목", 210}, {"인원", 36},
                                        {"대국정보", (panel_ ? panel_->width() : 0) - 332}});
   QObject::connect(header_, &QHeaderView::sectionClicked, header_, [this](int s) { HeaderSectionClick(s); });
@@ -99,9 +99,7 @@ TSlotView::~TSlotView() {
   // The header keeps its captions (its model is its child) while logged out.
 }
 
-int TSlotView::RowOf(int Room) const { return IndexedRow(row_of_, RowRooms, RowCount, Room); }
-
-void TSlotView::IndexRows() { IndexAllRows(row_of_, RowRooms, RowCount); }
+int TSlotView::RowOf(int Room) const { return index_.RowOf(RowRooms, RowCount, Room); }
 
 void TSlotView::HoldPainting(bool hold) {
   hold_ = hold;
@@ -176,10 +174,7 @@ void TSlotView::TrimStrings(int Spare) {
 }
 
 void TSlotView::AppendRow(int Room) {
-  if (RowCount >= int(RowRooms.size())) return;  // a full table takes no more
-  if (RowOf(Room) >= 0) duplicate_ = true;
-  RowRooms[RowCount++] = Room;
-  if (Room >= 0 && Room < int(row_of_.size())) row_of_[Room] = RowCount - 1;
+  if (!index_.Append(RowRooms, RowCount, Room)) return;  // a full table takes no more
   if (list_->Count() < RowCount) list_->AddItem();
   DrawRow(list_->ItemRect(RowCount - 1), RowCount - 1, 1);
 }
@@ -188,12 +183,7 @@ void TSlotView::RemoveRow(int Row) {
   if (Row < 0 || Row >= RowCount) return;
   int last = RowCount - 1;
   const int selected = SelectionAfterRemoval(list_->ItemIndex(), Row, last);
-  const int gone = RowRooms[Row], moved = RowRooms[last];
-  RowRooms[Row] = moved;
-  RowRooms[last] = -1;
-  RowCount = last;
-  if (gone >= 0 && gone < int(row_of_.size()) && row_of_[gone] == Row) row_of_[gone] = -1;
-  if (Row < RowCount && moved >= 0 && moved < int(row_of_.size())) row_of_[moved] = Row;
+  index_.Remove(RowRooms, RowCount, Row);
   if (Row < RowCount) DrawRow(list_->ItemRect(Row), Row, 1);
   if (selected != list_->ItemIndex()) list_->SetItemIndex(selected);
   if (hold_) {
@@ -211,11 +201,7 @@ void TSlotView::WaitingRoomFirst() {
   const int row = RowOf(0);
   if (row <= 0) return;
   // It changes places with the first row, so the other rows keep their order.
-  const int other = RowRooms[0];
-  RowRooms[0] = 0;
-  RowRooms[row] = other;
-  row_of_[0] = 0;
-  if (other >= 0 && other < int(row_of_.size())) row_of_[other] = row;
+  index_.Swap(RowRooms, RowCount, 0, row);
   const int selected = list_->ItemIndex();
   if (selected == 0 || selected == row) list_->SetItemIndex(selected == 0 ? row : 0);
   if (hold_) {
@@ -231,8 +217,7 @@ void TSlotView::RebuildRooms() {
   std::fill(RowRooms.begin(), RowRooms.end(), -1);
   for (int r = 0; r < model_->RoomCount && RowCount < int(RowRooms.size()); ++r)
     if (std::as_const(*model_).Rooms[r].Members >= 1) RowRooms[RowCount++] = r;
-  IndexRows();
-  duplicate_ = false;
+  index_.Rebuild(RowRooms, RowCount);
   rebuild_due_ = false;
   while (list_->Count() > RowCount) list_->DeleteItem(list_->Count() - 1);
   while (list_->Count() < RowCount) list_->AddItem();
@@ -245,12 +230,11 @@ void TSlotView::RebuildRooms() {
 
 void TSlotView::CheckDuplicates() {
   // Rows are indexed as they are added, so a room listed twice is known then.
-  if (!duplicate_) return;
+  if (!index_.Duplicate()) return;
   if (hold_) {
     rebuild_due_ = true;  // once, when the slice is through
     return;
   }
-  duplicate_ = false;
   RebuildRooms();
 }
 
@@ -325,7 +309,7 @@ void TSlotView::HeaderSectionClick(int Section) {
   };
   ExchangeSort(k, [&](const Key& a, const Key& b) { return swap(b, a); });
   for (int i = 0; i < RowCount; ++i) RowRooms[i] = k[i].room;
-  IndexRows();
+  index_.Rebuild(RowRooms, RowCount);
   flag = !flag;
   SelectRoom(SelectedRoom, false);
   list_->Repaint();

@@ -79,7 +79,7 @@ platform::TColor LevelColor(int level) {
 TUserView::TUserView(QWidget* Panel, TCManager* Model, TOwnerListBox* ListBox, QHeaderView* Header)
     : panel_(Panel), model_(Model), list_(ListBox), header_(Header) {
   RowUsers.assign(std::max(0, Model ? Model->UserCount : 0), -1);
-  row_of_.assign(RowUsers.size(), -1);
+  index_.Reset(int(RowUsers.size()));
   nick_width_ = (panel_ ? panel_->width() : 0) - 96;
   header_model_ = MakeHeader(header_, {{"참여자", nick_width_}, {"기력", 36}, {"상태", 58}});
   QObject::connect(header_, &QHeaderView::sectionClicked, header_, [this](int s) {
@@ -115,9 +115,7 @@ TUserView::~TUserView() {
 
 QAction* TUserView::MenuItem(int Tag) const { return Tag >= 0 && Tag < 9 ? items_[Tag] : nullptr; }
 
-int TUserView::RowOf(int User) const { return IndexedRow(row_of_, RowUsers, RowCount, User); }
-
-void TUserView::IndexRows() { IndexAllRows(row_of_, RowUsers, RowCount); }
+int TUserView::RowOf(int User) const { return index_.RowOf(RowUsers, RowCount, User); }
 
 void TUserView::HoldPainting(bool hold) {
   hold_ = hold;
@@ -189,10 +187,7 @@ void TUserView::TrimStrings(int Spare) {
 }
 
 void TUserView::AppendRow(int User) {
-  if (RowCount >= int(RowUsers.size())) return;  // a full table takes no more
-  if (RowOf(User) >= 0) duplicate_ = true;
-  RowUsers[RowCount++] = User;
-  if (User >= 0 && User < int(row_of_.size()) && row_of_[User] < 0) row_of_[User] = RowCount - 1;
+  if (!index_.Append(RowUsers, RowCount, User)) return;  // a full table takes no more
   if (list_->Count() < RowCount) list_->AddItem();
   DrawRow(list_->ItemRect(RowCount - 1), RowCount - 1, 1);
 }
@@ -201,14 +196,7 @@ void TUserView::RemoveRow(int Row) {
   if (Row < 0 || Row >= RowCount) return;
   int last = RowCount - 1;
   const int selected = SelectionAfterRemoval(list_->ItemIndex(), Row, last);
-  const int gone = RowUsers[Row], moved = RowUsers[last];
-  RowUsers[Row] = moved;
-  RowUsers[last] = -1;
-  RowCount = last;
-  if (gone >= 0 && gone < int(row_of_.size()) && row_of_[gone] == Row) row_of_[gone] = -1;
-  if (Row < RowCount && moved >= 0 && moved < int(row_of_.size()) && row_of_[moved] == last) row_of_[moved] = Row;
-  // A user listed twice keeps the other row findable.
-  if (duplicate_) IndexRows();
+  index_.Remove(RowUsers, RowCount, Row);
   if (Row < RowCount) DrawRow(list_->ItemRect(Row), Row, 1);
   if (selected != list_->ItemIndex()) list_->SetItemIndex(selected);
   if (hold_) {
@@ -246,8 +234,7 @@ void TUserView::ShowMembers(int Room) {
   } else if (model_->IsRoom(Room)) {
     for (int u : model_->RoomMembers(Room)) take(u);
   }
-  IndexRows();
-  duplicate_ = false;
+  index_.Rebuild(RowUsers, RowCount);
   SortLevel = true;
   SortUsers(1);
   list_->Repaint();
@@ -314,7 +301,7 @@ void TUserView::SortUsers(int Column) {
   };
   ExchangeSort(k, [&](const Key& a, const Key& b) { return swap(b, a); });
   for (int i = 0; i < RowCount; ++i) RowUsers[i] = k[i].user;
-  IndexRows();
+  index_.Rebuild(RowUsers, RowCount);
   flag = !flag;
 }
 
