@@ -28,22 +28,13 @@ TDMConfirmForm::TDMConfirmForm(QWidget* parent) : platform::ModalForm(parent) {
   connect(OkButton, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
 }
 
-void TDMConfirmForm::PlaceAt(int left, int top) {
-  place_ = QPoint(left, top);
-  placed_ = true;
-}
+void TDMConfirmForm::PlaceAt(int left, int top) { place_.Set(QPoint(left, top)); }
 
 void TDMConfirmForm::showEvent(QShowEvent* e) {
   platform::ModalForm::showEvent(e);
   FormShow();
 }
 
-void TDMConfirmForm::FormShow() {
-  if (!isWindow()) return;
-  if (placed_)
-    move(place_);
-  else
-    platform::CentreOverOwner(*this);
-}
+void TDMConfirmForm::FormShow() { place_.Apply(*this); }
 
 }  // namespace bax

@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 
+#include "platform/dialogowner.h"
 #include "platform/ui.h"
 
 namespace bax {
@@ -19,8 +20,7 @@ class TDMConfirmForm : public platform::ModalForm {
   void showEvent(QShowEvent* e) override;
 
  private:
-  QPoint place_{-1, -1};
-  bool placed_ = false;
+  platform::NextPlace place_;
 };
 
 }  // namespace bax
