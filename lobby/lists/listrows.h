@@ -1,12 +1,19 @@
-// The index the two waiting-room lists keep beside their row tables: for each
-// room or user, the row that lists it, so a change finds its row at once.
+// The rows of the waiting room's two lists: each list's table of rows (room
+// or user indexes, -1 an empty slot), the index beside it that finds the row
+// of a room or user at once, and the row updates both lists make on their
+// list box alike: a row appended at the end, a row removed by moving the last
+// row into its place, the surplus strings trimmed, and rows held undrawn while
+// the window reads a slice of packets.
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace bax {
+
+class TOwnerListBox;
 
 // The selected row after row `removed` was taken out by moving the last row
 // (`last`) into its place: the selection stays with what it selected, and is
@@ -85,6 +92,57 @@ class TRowIndex {
   bool Known(int id) const { return id >= 0 && id < int(row_of_.size()); }
   std::vector<int> row_of_;  // id -> its first row, -1 when not listed
   bool duplicate_ = false;
+};
+
+// A list's row updates, over its row table (`rows`, the first `count` of them
+// shown) and its list box. `redraw` draws one row anew.
+class TListRows {
+ public:
+  TListRows(TOwnerListBox* list, std::vector<int>& rows, int& count, std::function<void(int row)> redraw)
+      : list_(list), rows_(rows), count_(count), redraw_(std::move(redraw)) {}
+  TListRows(const TListRows&) = delete;
+  TListRows& operator=(const TListRows&) = delete;
+
+  // For ids 0..ids-1, all rows empty.
+  void Reset(int ids) {
+    rows_.assign(static_cast<size_t>(std::max(0, ids)), -1);
+    index_.Reset(ids);
+  }
+  int RowOf(int id) const { return index_.RowOf(rows_, count_, id); }
+  // After the rows were filled or sorted anew.
+  void Reindex() { index_.Rebuild(rows_, count_); }
+  bool Duplicate() const { return index_.Duplicate(); }
+  void Swap(int a, int b) { index_.Swap(rows_, count_, a, b); }
+
+  // A new last row (and a string when the list box has no spare one), drawn.
+  void Append(int id);
+  // Row `row` goes: the last row moves into its place and is drawn there, the
+  // selection stays with what it selected, the former last row is cleared.
+  void Remove(int row);
+  // Surplus strings go (from the front) once more than `spare` are left over.
+  void Trim(int spare);
+  int TopRow() const;
+  void RestoreTop(int top);
+
+  // While held, rows are kept up to date but not drawn.
+  bool Held() const { return hold_; }
+  // A drawing skipped while held: the list is repainted on release.
+  void RepaintLater() { repaint_due_ = true; }
+  // Holds or releases; true when the release owes the list a repaint.
+  bool Hold(bool hold) {
+    hold_ = hold;
+    if (hold || !repaint_due_) return false;
+    repaint_due_ = false;
+    return true;
+  }
+
+ private:
+  TOwnerListBox* list_;
+  std::vector<int>& rows_;
+  int& count_;
+  std::function<void(int)> redraw_;
+  TRowIndex index_;
+  bool hold_ = false, repaint_due_ = false;
 };
 
 }  // namespace bax
