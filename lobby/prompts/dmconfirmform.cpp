@@ -28,13 +28,13 @@ TDMConfirmForm::TDMConfirmForm(QWidget* parent) : platform::ModalForm(parent) {
   connect(OkButton, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
 }
 
-void TDMConfirmForm::PlaceAt(int left, int top) { place_.Set(QPoint(left, top)); }
-
 void TDMConfirmForm::showEvent(QShowEvent* e) {
   platform::ModalForm::showEvent(e);
   FormShow();
 }
 
-void TDMConfirmForm::FormShow() { place_.Apply(*this); }
+void TDMConfirmForm::FormShow() {
+  if (isWindow()) platform::CentreOverOwner(*this);
+}
 
 }  // namespace bax
