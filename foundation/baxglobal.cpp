@@ -26,7 +26,7 @@ bool WatchEnabled = false;
 std::string MyId;
 std::string MyNick;
 std::string GameKey;
-uint8_t GameMode = 0;
+TGameMode GameMode = TGameMode::LiveGame;
 bool ChatBlocked = false;
 std::string ChatBlocker;
 std::string BlockBlack;
@@ -47,7 +47,7 @@ void InitBaxGlobal() {
   MyId.clear();
   MyNick.clear();
   GameKey.clear();
-  GameMode = 0;
+  GameMode = TGameMode::LiveGame;
   ChatBlocker.clear();
   BlockBlack.clear();
   BlockWhite.clear();

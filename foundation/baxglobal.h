@@ -37,16 +37,18 @@ extern bool WatchEnabled;
 extern std::string MyId;
 extern std::string MyNick;
 extern std::string GameKey;
-// 6 no game window use, 0 live game, 3 record view, 5 shared review.
-extern uint8_t GameMode;
+// What the game window is used for. The numbers are the ones the game's
+// states were always stored and reported with.
+enum class TGameMode : uint8_t { LiveGame = 0, RecordView = 3, SharedReview = 5, NoGame = 6 };
+extern TGameMode GameMode;
 extern bool ChatBlocked;
 extern std::string ChatBlocker;
 extern std::string BlockBlack;
 extern std::string BlockWhite;
 extern bool CommentaryPending;
 
-// Sets Palette and every variable to its start value (GameMode 0 until the main
-// window is made). Runs before anything else at start-up; tests call it to reset.
+// Sets Palette and every variable to its start value (GameMode LiveGame until
+// the main window is made). Runs before anything else at start-up; tests call it to reset.
 void InitBaxGlobal();
 
 }  // namespace bax

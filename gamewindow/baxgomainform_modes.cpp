@@ -178,7 +178,7 @@ void TBaxGoMainForm::EndRecordUse(bool Review) {
   }
   RecordChanged = false;
   Mode = 0;
-  GameMode = 0;
+  GameMode = TGameMode::LiveGame;
   SetCaptionText("Bax 바둑");
   RecordList.reset();
   played_.clear();

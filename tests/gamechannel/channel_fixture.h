@@ -132,7 +132,7 @@ struct World {
   World() {
     InitBaxGlobal();
     CriticalInfo.gibodir = records.path().toStdString();
-    GameMode = 6;
+    GameMode = TGameMode::NoGame;
     MyId = "me";
     MyNick = "menick";
     model = std::make_unique<TCManager>(40);
@@ -160,11 +160,11 @@ struct World {
     }
     model->OwnIndex = kMe;
     model->OwnRoom = kOwnRoom;
-    LobbyManager = model.get();
     auto w = std::make_unique<FakeWindow>();
     win = w.get();
     int draws = 0;
-    ch = std::make_unique<TBBS2Bax>(nullptr, std::move(w), [draws](int n) mutable { return (draws++ * 7) % n; });
+    ch = std::make_unique<TBBS2Bax>(
+        nullptr, std::move(w), [this] { return model.get(); }, [draws](int n) mutable { return (draws++ * 7) % n; });
     packet_timer = platform::CurrentClock().CreateTimer();
     ch->PacketTimer = packet_timer.get();
     ch->HandlerTap = [this](const char* h) { handlers.push_back(h); };
@@ -176,7 +176,6 @@ struct World {
   }
   ~World() {
     ch.reset();
-    LobbyManager = nullptr;
   }
 
   // The local user plays "me" (Black) against "opp" (White) in game "GAM".
@@ -186,7 +185,7 @@ struct World {
     ch->NowInfo.WhiteId = "opp";
     ch->NowInfo.FileBase = "meopp";
     ch->RequestSender = "me";
-    GameMode = 0;
+    GameMode = TGameMode::LiveGame;
     GameWindowOpen = true;
   }
   // The local user watches "opp" (Black) against "kim" (White).
@@ -196,7 +195,7 @@ struct World {
     ch->NowInfo.WhiteId = "kim";
     ch->NowInfo.FileBase = "oppkim";
     ch->RequestSender = "opp";
-    GameMode = 0;
+    GameMode = TGameMode::LiveGame;
     GameWindowOpen = true;
   }
   // A packet from user `from`, as the main window hands it on, then worked off.

@@ -242,7 +242,7 @@ TEST(ChannelPlayTest, ResignationAndTimeLossSaveTheRecord) {
     EXPECT_EQ(lines[0], "OOAAmenick(me) 5K\\#oppnick(opp) 4K\\#AAAG\\#2026-12-16 01:02\\#" + Kr("Vey Bax대국") +
                             "\\#" + Kr("흑 불계승") + "\\#");
     EXPECT_EQ(lines[1], "PMABBEEEE");
-    EXPECT_EQ(GameMode, 6);
+    EXPECT_EQ(GameMode, TGameMode::NoGame);
     EXPECT_EQ(RecordFileName, "20261216meoppGAM.bax");
   }
   {  // The loser's text keeps its parenthesis, the winner's has none.
@@ -272,13 +272,13 @@ TEST(ChannelPlayTest, AGamesEndNoticeClosesOnlyThatGame) {
       g.ui->Push("CNotifyForm", [&](QDialog&) {
         if (reviewMeanwhile) {
           g.ch->CloseGame();
-          g.ch->OpenGameWindow(5);
+          g.ch->OpenGameWindow(TGameMode::SharedReview);
         }
         return platform::kMrOk;
       });
       g.Arrive(kOpp, end);
       EXPECT_EQ(GameWindowOpen, reviewMeanwhile);
-      EXPECT_EQ(GameMode, reviewMeanwhile ? 5 : 6);
+      EXPECT_EQ(GameMode, reviewMeanwhile ? TGameMode::SharedReview : TGameMode::NoGame);
       EXPECT_EQ(g.win->shown, reviewMeanwhile);
       EXPECT_EQ(g.Lines("20261216meoppGAM.bax").size(), 2u);  // the record is kept either way
     }
@@ -312,7 +312,7 @@ TEST(ChannelPlayTest, ScoringByAgreement) {
   EXPECT_EQ(g.ch->ScoringPhase, 2);
   g.Arrive(kOpp, "GAMQQQGDA\\#\\#H");
   EXPECT_EQ(g.ch->ScoringPhase, 0);  // counted, announced, closed
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   auto lines = g.Lines("20261216meoppGAM.bax");
   ASSERT_EQ(lines.size(), 2u);
   // One black stone owns the board, komi or not.
@@ -396,7 +396,7 @@ TEST(ChannelPlayTest, ALeavingPlayerLeavesASuspendedGameFile) {
   auto lines = g.Lines("meopp.tmp");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 11), "GAM\\#me\\#op");
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Review : World {
   void Keep(const std::string& name, const std::string& text = "OOAAx\r\n") { WriteRecordText(Path(name), text); }
   // A review of rec.bax on view, led by eve (the server says so).
   void Reviewing() {
-    GameMode = 5;
+    GameMode = TGameMode::SharedReview;
     GameWindowOpen = true;
     win->mode = 5;
     model->Users[kEve].PlayState = 180;
@@ -51,7 +51,7 @@ TEST(ChannelReviewTest, JoiningWithTheFile) {
   EXPECT_TRUE(r.Called("enter 5"));
   EXPECT_TRUE(r.Called("load menick(me)"));
   EXPECT_EQ(RecordFileName, "rec.bax");
-  EXPECT_EQ(GameMode, 5);
+  EXPECT_EQ(GameMode, TGameMode::SharedReview);
   auto sent = r.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(0, sent[0].size() - 1), "XXXXXXGBPrec.bax\\#" + Kr("참여: ") + "menick(me)\\#");
@@ -69,7 +69,7 @@ TEST(ChannelReviewTest, AClosedReviewTakesNoMoreSteps) {
   r.win->calls.clear();
   r.ch->CloseGame();
   EXPECT_TRUE(r.Called("enter 0"));
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   r.win->mode = 5;  // as if the window had stayed where it was
   r.Arrive(kEve, "XXXXXXGBSrec.bax\\#AE");
   r.win->chat.clear();
@@ -84,7 +84,7 @@ TEST(ChannelReviewTest, AnUnreadableRecordEndsTheReview) {
   r.win->load_throws = true;
   r.ch->JoinReview("rec.bax");
   EXPECT_FALSE(GameWindowOpen);
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   EXPECT_EQ(r.ui->errors.size(), 1u);
   EXPECT_TRUE(r.Sent().empty());  // no participation announced
 }

@@ -97,7 +97,7 @@ TEST(ChannelTransferTest, PartsOfOneSender) {
     if (c.reported.first >= 0) w.model->GameStarted(c.reported.first, c.reported.second);
     for (const Step& s : c.steps) {
       GameWindowOpen = s.windowOpen;
-      GameMode = s.windowOpen ? 0 : 6;
+      GameMode = s.windowOpen ? TGameMode::LiveGame : TGameMode::NoGame;
       w.ch->ReceiveChunk(s.from, s.line);
     }
     EXPECT_EQ(Arrived(w), c.arrived) << c.what;

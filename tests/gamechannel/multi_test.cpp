@@ -51,7 +51,7 @@ TEST(MultiTest, SlotsFileAndReload) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "3");
   EXPECT_EQ(lines[1].substr(0, 11), "GAD\\#opp\\#m");
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   MultiHostId.clear();
   h.ch->ReloadMultiGames();
   EXPECT_EQ(MultiHostId, "me");
@@ -96,11 +96,11 @@ TEST(MultiTest, TheWindowClosesWithTheLastGame) {
   EXPECT_FALSE(h.ch->Slots[1].Active);
   EXPECT_TRUE(h.ch->Slots[2].Active);
   EXPECT_TRUE(GameWindowOpen);
-  EXPECT_EQ(GameMode, 0);
+  EXPECT_EQ(GameMode, TGameMode::LiveGame);
   h.Arrive(kEve, "GABQQQGGReve\\#D");
   EXPECT_FALSE(h.ch->Slots[2].Active);
   EXPECT_FALSE(GameWindowOpen);
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   // With nothing left there is nothing to write on leaving.
   EXPECT_FALSE(h.ch->PlayerLeft("me"));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(h.Path())));

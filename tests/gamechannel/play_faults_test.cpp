@@ -357,7 +357,7 @@ TEST(PlayFaultsTest, AGameIdIsNeverAReviewId) {
   ASSERT_EQ(IntToCode3(gsi), "GSI");
   platform::ScopedFakeClock clock{36'000'000};
   std::deque<int> draws{0, xxx, gsi, xxx, 100, xxx - 1, xxx + 1};  // the first is the client id
-  TBBS2Bax ch(nullptr, nullptr, [&](int n) {
+  TBBS2Bax ch(nullptr, nullptr, {}, [&](int n) {
     int v = draws.empty() ? 0 : draws.front();
     if (!draws.empty()) draws.pop_front();
     return v % n;

@@ -32,7 +32,7 @@ struct Review : World {
     ch->SendUserMessage = [this](int, int to, const std::string& t) { memos.push_back({to, t}); };
   }
   void InReview() {
-    GameMode = 5;
+    GameMode = TGameMode::SharedReview;
     GameWindowOpen = true;
     win->mode = 5;
     win->record_name = "rec.bax";
@@ -104,7 +104,7 @@ TEST(ReviewTest, AReviewRecordIsWrittenOnlyAsAsked) {
     r.ch->ReceiveChunk(kEve, GsiParts("rec.bax", "ACBDDWEE")[0]);
     EXPECT_EQ(r.File("rec.bax"), "OOAABlack\\#White\\#AAAG\\#2026\\#t\\#r\\#\r\nPMABBDDDD\r\nPMACWEEEE\r\n");
     EXPECT_TRUE(GameWindowOpen);  // joined with the new file
-    EXPECT_EQ(GameMode, 5);
+    EXPECT_EQ(GameMode, TGameMode::SharedReview);
   }
   struct {
     const char* name;
@@ -146,7 +146,7 @@ TEST(ReviewTest, LeadingAndViewingOpenTheChosenRecord) {
   r.win->record_name = "game one.bax";
   r.ch->LeadReview();
   EXPECT_TRUE(ReviewLeader);
-  EXPECT_EQ(GameMode, 5);
+  EXPECT_EQ(GameMode, TGameMode::SharedReview);
   EXPECT_EQ(RecordFileName, "/records/game one.bax");
   auto sent = r.Sent();
   ASSERT_EQ(sent.size(), 1u);
@@ -156,7 +156,7 @@ TEST(ReviewTest, LeadingAndViewingOpenTheChosenRecord) {
   EXPECT_FALSE(GameWindowOpen);
   r.ui->open_files.push_back("/records/b.bax");
   r.ch->ViewRecord();
-  EXPECT_EQ(GameMode, 3);
+  EXPECT_EQ(GameMode, TGameMode::RecordView);
   EXPECT_EQ(r.win->calls.back(), "load me view");
 }
 

@@ -149,7 +149,7 @@ TEST(ControlTest, ChatBlockVersionAndTimeSetting) {
     w.ch->ApplyTimeSetting(kOpp, c.text);
     EXPECT_EQ(!w.win->calls.empty(), c.applied) << c.text;
   }
-  GameMode = 6;  // not playing: nothing
+  GameMode = TGameMode::NoGame;  // not playing: nothing
   w.ch->ApplyTimeSetting(kOpp, ">M<BEAD>T<");
   EXPECT_TRUE(w.win->calls.empty());
 }

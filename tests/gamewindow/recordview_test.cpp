@@ -9,7 +9,7 @@ namespace {
 TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
   View("three.bax");
   EXPECT_EQ(form->Mode, 3);
-  EXPECT_EQ(GameMode, 3);
+  EXPECT_EQ(GameMode, TGameMode::RecordView);
   EXPECT_TRUE(GameWindowOpen);
   EXPECT_EQ(form->ButtonLayout, 5);
   EXPECT_EQ(form->GameInfo->BPlayer(), "black(b1) 5K");
@@ -111,7 +111,7 @@ TEST_F(GameWindow, EndingTheViewLeavesTheFileAndClosesTheWindow) {
   form->CommandButtonClick(5);  // "보기 마침"
   EXPECT_EQ(navigated, std::vector<int>{2});
   EXPECT_EQ(form->Mode, 0);
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_FALSE(form->RecordList);
   EXPECT_EQ(ReadAll(dir.filePath("three.bax")), before);

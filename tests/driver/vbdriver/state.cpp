@@ -187,7 +187,7 @@ QJsonObject Driver::State() const {
   o["logged_in"] = bax::LoggedIn;
   o["my_id"] = U(bax::MyId);
   o["my_nick"] = U(bax::MyNick);
-  o["game_mode"] = bax::GameMode;
+  o["game_mode"] = int(bax::GameMode);
   if (const bax::TCManager* m = bax::LobbyManager) {
     o["own_index"] = m->OwnIndex;
     o["room"] = m->OwnRoom;
