@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/gamemode.h"
 #include "platform/color.h"
 
 namespace bax {
@@ -22,29 +23,19 @@ extern int64_t LastSendTick;
 extern int64_t NowTick;  // set at each main-timer tick
 extern int64_t RequestTick;
 extern int ClockSecond;
-extern bool MayLeadReview;
 extern bool Connected;
 extern bool GameWindowOpen;
 extern bool AwaitingGameAnswer;
 extern std::string MultiHostId;
-extern std::string LastCommentary;
 extern std::string RecordFileName;
 extern bool ReviewLeader;
-extern bool ExtendCommentary;
-extern int BSDiedCount;
-extern int WSDiedCount;
 extern bool WatchEnabled;
 extern std::string MyId;
 extern std::string MyNick;
 extern std::string GameKey;
-// What the game window is used for. The numbers are the ones the game's
-// states were always stored and reported with.
-enum class TGameMode : uint8_t { LiveGame = 0, RecordView = 3, SharedReview = 5, NoGame = 6 };
 extern TGameMode GameMode;
 extern bool ChatBlocked;
 extern std::string ChatBlocker;
-extern std::string BlockBlack;
-extern std::string BlockWhite;
 extern bool CommentaryPending;
 
 // Sets Palette and every variable to its start value (GameMode LiveGame until

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "engine/goboard.h"
-#include "foundation/baxglobal.h"
+#include "foundation/gamemode.h"
 #include "foundation/lineevent.h"
 #include "gamechannel/gamewindowport.h"
 #include "gamechannel/packetq.h"
@@ -266,6 +266,9 @@ class TBBS2Bax {
   std::string RequestSender;
   // When a watcher took the request in NowInfo that is still unanswered; -1 none.
   int64_t RequestHeldAt = -1;
+  // The two players while the room chat in the game window is blocked.
+  std::string BlockBlack;
+  std::string BlockWhite;
   // The dead-stone code this client proposed last, until it is answered.
   std::string ProposedCode;
 

@@ -110,7 +110,7 @@ TEST(ChannelControlTest, ChatBlockIsItsSendersOwn) {
     EXPECT_EQ(ChatBlocked, c.blocked) << c.what;
     EXPECT_EQ(ChatBlocker, c.blocker) << c.what;
     if (c.blocked) {
-      EXPECT_EQ(BlockBlack, "oppnick") << c.what;
+      EXPECT_EQ(w.ch->BlockBlack, "oppnick") << c.what;
     }
   }
 }

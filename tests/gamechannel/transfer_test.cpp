@@ -126,7 +126,7 @@ TEST(ControlTest, ChatBlockVersionAndTimeSetting) {
   w.ch->NowInfo.WhiteText = "oppnick(opp) 4K";
   w.ch->ChatBlockOn(kOpp, "oppnick [4K] : >M<oppnick>Z<");
   EXPECT_TRUE(ChatBlocked);
-  EXPECT_EQ(BlockBlack, "menick");
+  EXPECT_EQ(w.ch->BlockBlack, "menick");
   EXPECT_TRUE(w.ch->IsGameSpeaker("oppnick [4K] : hi"));
   EXPECT_FALSE(w.ch->IsGameSpeaker("eve [4K] : hi"));
   w.ch->ChatBlockOff(kOpp, ">M<oppnick>R<");

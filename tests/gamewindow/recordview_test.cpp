@@ -189,7 +189,7 @@ TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
   InitBoardState(empty);
   form->EnterMode(5, empty);
   form->LoadRecordFile("white(w1)", false);  // the field reads "white(w1) 3K"
-  EXPECT_TRUE(MayLeadReview);
+  EXPECT_TRUE(form->MayLeadReview);
   EXPECT_EQ(form->RecordName, "three.bax");
   EXPECT_EQ(form->ButtonLayout, 6);
   sent.clear();
@@ -209,7 +209,7 @@ TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
   // Another player's record: the field must name the player, not merely start with it.
   form->LoadRecordFile("white(w", false);
-  EXPECT_FALSE(MayLeadReview);
+  EXPECT_FALSE(form->MayLeadReview);
 }
 
 TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
@@ -417,7 +417,7 @@ TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
   GameWindowOpen = true;
   form->EnterMode(5, empty);
   form->LoadRecordFile("someone else", false);
-  EXPECT_FALSE(MayLeadReview);
+  EXPECT_FALSE(form->MayLeadReview);
   form->ReviewGoTo(2);
   EXPECT_EQ(form->CursorNumber(), 2);
   form->ReviewGoTo(5);  // plays 3, 4, 5, passing the commentary after 3 unseen

@@ -151,7 +151,7 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
   if (w.GoTerminal) o["chat"] = ScreenLines(*w.GoTerminal, 30);
   if (w.GoEdit) o["editor"] = w.GoEdit->toPlainText();
   // The commentary body shown last, as its bytes came.
-  o["commentary_hex"] = QString::fromLatin1(QByteArray::fromStdString(bax::LastCommentary).toHex());
+  o["commentary_hex"] = QString::fromLatin1(QByteArray::fromStdString(w.LastCommentary).toHex());
   QJsonArray commands;
   for (int i = 0; i < bax::TBaxGoMainForm::kSlots; ++i) {
     QToolButton* b = w.CommandButtons[i];
