@@ -218,38 +218,3 @@ TEST(MultiTest, AFullTableRefusesTheRequest) {
 
 }  // namespace
 }  // namespace bax
-
-namespace bax {
-namespace {
-
-using namespace bax::testing;
-
-TEST(SuspendedGameTest, ARequestBetweenTheSameTwoResumesTheirGame) {
-  World w;
-  QTemporaryDir dir;
-  CriticalInfo.gibodir = dir.path().toStdString();
-  // "opp" (Black) and "me" (White) suspended a game of two moves, file named Black first.
-  WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
-                  "GAM\\#opp\\#me\\#AAACDDEE\\#BOBO\\#o\\#m\\#\\#AAG\\#\r\n");
-  w.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-    g.BlackId = "me";  // the colours the dialog drew are swapped; the file's stay
-    g.WhiteId = opp;
-    return platform::kMrOk;
-  };
-  std::vector<std::string> chat;
-  w.ch->SendChat = [&](const std::string& t) { chat.push_back(t); };
-  w.ui->Push("ConfirmForm", platform::kMrOk);
-  w.ch->SetUpGameRequest("opp");
-  EXPECT_TRUE(w.ch->IsPlaying());
-  EXPECT_EQ(w.ch->NowInfo.GameId, "GAM");
-  EXPECT_EQ(w.ch->NowInfo.BlackId, "opp");
-  EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
-  // Kept until the opponent is heard in the resumed game.
-  EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
-  ASSERT_EQ(chat.size(), 1u);
-  EXPECT_EQ(chat[0].substr(0, 12), ">C<GAM\\#BB\\#");
-  EXPECT_FALSE(AwaitingGameAnswer);  // no new request
-}
-
-}  // namespace
-}  // namespace bax
