@@ -20,7 +20,6 @@ bool ReviewLeader = false;
 bool WatchEnabled = false;
 std::string MyId;
 std::string MyNick;
-std::string GameKey;
 TGameMode GameMode = TGameMode::LiveGame;
 bool ChatBlocked = false;
 std::string ChatBlocker;
@@ -38,7 +37,6 @@ void InitBaxGlobal() {
   RecordFileName.clear();
   MyId.clear();
   MyNick.clear();
-  GameKey.clear();
   GameMode = TGameMode::LiveGame;
   ChatBlocker.clear();
 }

@@ -32,7 +32,6 @@ extern bool ReviewLeader;
 extern bool WatchEnabled;
 extern std::string MyId;
 extern std::string MyNick;
-extern std::string GameKey;
 extern TGameMode GameMode;
 extern bool ChatBlocked;
 extern std::string ChatBlocker;

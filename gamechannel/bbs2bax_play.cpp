@@ -116,7 +116,7 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
   (void)Slot;
   switch (Command) {
     case 1: {
-      GameKey = NowInfo.GameId;
+      GoForm->SetGameKey(NowInfo.GameId);
       if (GoForm->SlotCommand(2) == 5) GoForm->ClearMarks();
       TBoardState st;
       Board->SaveState(st);
@@ -214,7 +214,7 @@ void TBBS2Bax::NavigateCommand(int Code) {
     CloseGame();
     GoForm->ResetRows(5);
   } else if (Code >= 10 && Code <= 12 && Board->GetMoveCount() >= 1) {
-    GameKey = NowInfo.GameId;
+    GoForm->SetGameKey(NowInfo.GameId);
     TBoardState st;
     Board->SaveState(st);
     GoForm->EnterMode(8, st);
@@ -405,7 +405,7 @@ void TBBS2Bax::PlayerNameArrived() {
 void TBBS2Bax::CommentaryArrived() {
   Ran("CommentaryArrived");
   if (!PacketAllowed(TPacketCheck::WindowOpen) || (IsPlaying() && ChatBlocked)) return;
-  GameKey = NowInfo.GameId;
+  GoForm->SetGameKey(NowInfo.GameId);
   CommentaryPending = true;
   TBoardState st;
   Board->SaveState(st);

@@ -105,6 +105,8 @@ class TBaxGoMainForm : public QWidget {
   bool RecordChanged = false;
   // The user may drive the shared review on view (a player of its record, or its leader).
   bool MayLeadReview = false;
+  // The game whose commentaries are filed (its id), set by the game channel.
+  std::string GameKey;
   // The commentary last shown, and whether the one on view is being extended.
   std::string LastCommentary;
   bool ExtendCommentary = false;

@@ -28,7 +28,7 @@ class FakeWindow : public TGameWindowPort {
   bool hover = false, timer = false, shown = false;
   std::vector<std::string> chat;
   bool play = false;
-  std::string last_put, turn, result, clocks, players, method, move_number;
+  std::string last_put, turn, result, clocks, players, method, move_number, game_key;
   std::vector<std::pair<TStone, std::string>> synced;
   int last_period = 0;
   TStone now_stone = TStone::Empty;
@@ -80,6 +80,7 @@ class FakeWindow : public TGameWindowPort {
   void SetClockColors() override {}
   void SetLastPut(const std::string& t) override { last_put = t; }
   void SetTurnText(const std::string& t) override { turn = t; }
+  void SetGameKey(const std::string& k) override { game_key = k; }
   void SetCaptures(const std::string&, const std::string&) override {}
   void SyncClock(TStone s, const std::string& code) override { synced.push_back({s, code}); }
   void LoadClocks(const std::string& c) override { clocks = c; }

@@ -295,5 +295,21 @@ TEST(ChannelPlayTest, TheFirstMoverMayActWhenTheGameOpens) {
   EXPECT_TRUE(a.win->hover);
 }
 
+// The window files the commentaries of a game under its id: one the local
+// player starts writing, and one that a player sends.
+TEST(ChannelPlayTest, CommentariesAreFiledUnderTheGamesId) {
+  {
+    Game g;
+    g.ch->LiveCommand(0, 1);
+    EXPECT_EQ(g.win->game_key, "GAM");
+  }
+  World w;
+  w.Watch();
+  w.Arrive(kOpp, "GAMQQQGPVcomment");
+  ASSERT_FALSE(w.handlers.empty());
+  EXPECT_EQ(w.handlers.back(), "CommentaryArrived");
+  EXPECT_EQ(w.win->game_key, "GAM");
+}
+
 }  // namespace
 }  // namespace bax
