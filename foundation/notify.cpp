@@ -290,4 +290,36 @@ bool AskConfirm(const std::string& question, const std::string& ok_caption, cons
   return platform::CurrentUi().Exec(*ConfirmForm, "ConfirmForm") == platform::kMrOk;
 }
 
+namespace {
+// The asking whose answer is still awaited, 0 when none.
+uint64_t g_awaited = 0;
+uint64_t g_askings = 0;
+}  // namespace
+
+uint64_t AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption,
+                    platform::Keyboard keyboard, std::function<void(int result)> answered) {
+  EnsureDialogs();
+  if (ConfirmForm->isVisible()) {
+    if (answered) answered(platform::kMrCancel);
+    return 0;
+  }
+  ConfirmForm->SetTexts(question, ok_caption, cancel_caption);
+  platform::SetKeyboard(*ConfirmForm, keyboard);
+  const uint64_t asked = ++g_askings;
+  g_awaited = asked;
+  platform::CurrentUi().Show(*ConfirmForm, "ConfirmForm", [asked, answered = std::move(answered)](int result) {
+    if (g_awaited != asked) return;  // taken away
+    g_awaited = 0;
+    if (result != platform::kMrOk && result != platform::kMrCancel) result = 0;
+    if (answered) answered(result);
+  });
+  return asked;
+}
+
+void WithdrawConfirm(uint64_t asked) {
+  if (asked == 0 || g_awaited != asked) return;
+  g_awaited = 0;
+  if (ConfirmForm && ConfirmForm->isVisible()) ConfirmForm->done(platform::kMrCancel);
+}
+
 }  // namespace bax

@@ -23,11 +23,11 @@ TEST(SuspendedGameTest, DecliningASuspendedGameSendsTheNewRequest) {
   // The suspended game: "opp" Black, "me" White, one move, handicap 2.
   WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
                   "OLD\\#opp\\#me\\#CAABDD\\#BDBD\\#o\\#m\\#AAAABEADBBAAAABEADBB\\#AAA\\#\r\n");
-  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+  a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
     g.BlackId = "me";
     g.WhiteId = opp;
     return platform::kMrOk;
-  };
+  });
   a.ui->Push("ConfirmForm", platform::kMrCancel);  // "continue the suspended game?" no
   a.ch->SetUpGameRequest("opp");
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
@@ -58,11 +58,11 @@ TEST(SuspendedGameTest, AResumedGameKeepsItsFileUntilTheOpponentIsHeard) {
     CriticalInfo.gibodir = dir.path().toStdString();
     const QString file = QDir(dir.path()).filePath("oppme.tmp");
     WriteRecordText(file.toStdString(), kept);
-    a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
       g.BlackId = "me";
       g.WhiteId = opp;
       return platform::kMrOk;
-    };
+    });
     a.ui->Push("ConfirmForm", platform::kMrOk);
     a.ch->SetUpGameRequest("opp");
     ASSERT_TRUE(a.ch->IsPlaying());
@@ -88,11 +88,11 @@ TEST(SuspendedGameTest, ARequestBetweenTheSameTwoResumesTheirGame) {
   // "opp" (Black) and "me" (White) suspended a game of two moves, file named Black first.
   WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
                   "GAM\\#opp\\#me\\#AAACDDEE\\#BOBO\\#o\\#m\\#\\#AAG\\#\r\n");
-  w.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+  w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
     g.BlackId = "me";  // the colours the dialog drew are swapped; the file's stay
     g.WhiteId = opp;
     return platform::kMrOk;
-  };
+  });
   std::vector<std::string> chat;
   w.ch->SendChat = [&](const std::string& t) { chat.push_back(t); };
   w.ui->Push("ConfirmForm", platform::kMrOk);
