@@ -228,7 +228,7 @@ class TerminalWriterTest : public ::testing::Test {
     auto win = std::make_unique<FakeWindow>();
     fw = win.get();
     w->ch.reset();
-    w->ch = std::make_unique<TBBS2Bax>(&term, std::move(win), [this] { return w->model.get(); });
+    w->ch = std::make_unique<TBBS2Bax>(&term, std::move(win), [this] { return w->lobby; });
   }
   void Write(const std::string& s) { w->ch->WriteTerminal(s.data(), int(s.size())); }
   TTerminal term;

@@ -145,6 +145,8 @@ struct World {
   platform::ScopedFakeClock clock{36'000'000};
   platform::ScopedScriptedUi ui;  // notices and questions answered by script
   std::unique_ptr<TCManager> model;
+  // The model as the lobby holds it: null once the connection went.
+  const TCManager* lobby = nullptr;
   std::unique_ptr<platform::Timer> packet_timer;
   FakeWindow* win = nullptr;
   std::unique_ptr<TBBS2Bax> ch;
@@ -182,11 +184,12 @@ struct World {
     }
     model->OwnIndex = kMe;
     model->OwnRoom = kOwnRoom;
+    lobby = model.get();
     auto w = std::make_unique<FakeWindow>();
     win = w.get();
     int draws = 0;
     ch = std::make_unique<TBBS2Bax>(
-        nullptr, std::move(w), [this] { return model.get(); }, [draws](int n) mutable { return (draws++ * 7) % n; });
+        nullptr, std::move(w), [this] { return lobby; }, [draws](int n) mutable { return (draws++ * 7) % n; });
     packet_timer = platform::CurrentClock().CreateTimer();
     ch->PacketTimer = packet_timer.get();
     ch->HandlerTap = [this](const char* h) { handlers.push_back(h); };
