@@ -158,24 +158,11 @@ QPushButton* TCNotifyForm::OkButton() {
   return ok_button_;
 }
 
-void TCNotifyForm::PlaceAt(int left, int top) {
-  place_ = QPoint(left, top);
-  placed_ = true;
-}
-
 void TCNotifyForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (e->spontaneous() || !isWindow()) return;
-  if (placed_)
-    move(place_);
-  else
-    platform::CentreOverOwner(*this);
+  if (!e->spontaneous() && isWindow()) platform::CentreOverOwner(*this);
 }
 
-void TCNotifyForm::hideEvent(QHideEvent* e) {
-  QDialog::hideEvent(e);
-  if (!e->spontaneous()) placed_ = false;
-}
 QString TCNotifyForm::Text() const { return text_panel_ ? text_panel_->text() : QString(); }
 
 TConfirmForm::TConfirmForm() { SetUpForm(this, QString::fromUtf8("확인해 주세요"), 242, 66, false); }
@@ -215,23 +202,16 @@ QPushButton* TConfirmForm::CancelBtn() {
   return cancel_btn_;
 }
 
-void TConfirmForm::PlaceAt(int left, int top) {
-  place_ = QPoint(left, top);
-  placed_ = true;
-}
+void TConfirmForm::PlaceAt(int left, int top) { place_.Set(QPoint(left, top)); }
 
 void TConfirmForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (e->spontaneous() || !isWindow()) return;
-  if (placed_)
-    move(place_);
-  else
-    platform::CentreOverOwner(*this);
+  if (!e->spontaneous()) place_.Apply(*this);
 }
 
 void TConfirmForm::hideEvent(QHideEvent* e) {
   QDialog::hideEvent(e);
-  if (!e->spontaneous()) placed_ = false;
+  if (!e->spontaneous()) place_.Clear();
 }
 
 void CreateNoticeDialogs() {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/dialogowner.h"
 #include "platform/ui.h"
 #include "platform/unasked.h"
 
@@ -83,20 +84,15 @@ class TCNotifyForm : public TNoticeForm {
   void SetText(const std::string& text);
   QString Text() const;
   QPushButton* OkButton();
-  // The next showing (only that one) puts the form at this screen point.
-  void PlaceAt(int left, int top);
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
 
  private:
   void Build() override;
   QLabel* text_panel_ = nullptr;
   QFrame* bevel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
-  QPoint place_;
-  bool placed_ = false;
 };
 
 class TConfirmForm : public TNoticeForm {
@@ -122,8 +118,7 @@ class TConfirmForm : public TNoticeForm {
   QFrame* bevel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPushButton* cancel_btn_ = nullptr;
-  QPoint place_;
-  bool placed_ = false;
+  platform::NextPlace place_;
 };
 
 extern TNotifyForm* NotifyForm;

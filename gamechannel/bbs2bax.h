@@ -584,7 +584,6 @@ class TBBS2Bax {
   // names it as Black or White (a review record: from a review's leader, as
   // asked), or the next part of its own transfer.
   uint32_t ChunkFacts(int Sender, const std::string& Text) const;
-  bool ChunkFromPlayer(int Sender, const std::string& Text) const { return ChunkFacts(Sender, Text) != 0; }
   // True when the server reports a game between these two players in the own room.
   bool ServerReportsGame(const std::string& BlackId, const std::string& WhiteId) const;
   // True when the record folder keeps FileName as the suspended game GameId.
