@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/gamemode.h"
 #include "platform/color.h"
 
 namespace bax {
@@ -22,31 +23,22 @@ extern int64_t LastSendTick;
 extern int64_t NowTick;  // set at each main-timer tick
 extern int64_t RequestTick;
 extern int ClockSecond;
-extern bool MayLeadReview;
 extern bool Connected;
 extern bool GameWindowOpen;
 extern bool AwaitingGameAnswer;
 extern std::string MultiHostId;
-extern std::string LastCommentary;
 extern std::string RecordFileName;
 extern bool ReviewLeader;
-extern bool ExtendCommentary;
-extern int BSDiedCount;
-extern int WSDiedCount;
 extern bool WatchEnabled;
 extern std::string MyId;
 extern std::string MyNick;
-extern std::string GameKey;
-// 6 no game window use, 0 live game, 3 record view, 5 shared review.
-extern uint8_t GameMode;
+extern TGameMode GameMode;
 extern bool ChatBlocked;
 extern std::string ChatBlocker;
-extern std::string BlockBlack;
-extern std::string BlockWhite;
 extern bool CommentaryPending;
 
-// Sets Palette and every variable to its start value (GameMode 0 until the main
-// window is made). Runs before anything else at start-up; tests call it to reset.
+// Sets Palette and every variable to its start value (GameMode LiveGame until
+// the main window is made). Runs before anything else at start-up; tests call it to reset.
 void InitBaxGlobal();
 
 }  // namespace bax

@@ -147,7 +147,7 @@ std::string GameState(const TBBS2Bax& ch, const TGameWindowPort& window) {
   std::string moves;
   ch.Board->RecordCode(moves);
   std::string s = n.GameId + "|" + n.BlackId + "|" + n.WhiteId + "|" + n.Handicap + n.KomiSide + n.Komi + n.TimeMode +
-                  n.MainMinutes + n.ByoSeconds + n.ByoPeriods + "|" + moves + "|" + std::to_string(GameMode) +
+                  n.MainMinutes + n.ByoSeconds + n.ByoPeriods + "|" + moves + "|" + std::to_string(int(GameMode)) +
                   std::to_string(GameWindowOpen) + std::to_string(static_cast<int>(window.Mode())) +
                   std::to_string(ch.ScoringPhase) + "|" + ch.LastAccepted + "|" + n.BlackText + "|" + n.WhiteText;
   for (int y = 1; y <= kBoardSize; ++y)
@@ -169,11 +169,11 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
   const QDir records(QString::fromStdString(FuzzTemp().Path().string()));
   for (const QString& name : records.entryList(QDir::Files)) QDir(records).remove(name);
   auto model = MakeRoom(start);
-  LobbyManager = model.get();
 
   Outcome out;
   {
-    auto ch = std::make_unique<TBBS2Bax>(nullptr, std::make_unique<TGoFormPort>(fx.window), [](int n) { return n / 2; });
+    auto ch = std::make_unique<TBBS2Bax>(
+        nullptr, std::make_unique<TGoFormPort>(fx.window), [&model] { return model.get(); }, [](int n) { return n / 2; });
     ch->PacketTimer = fx.packetTimer.get();
     ch->OnSend = [](void*, const std::string&) {};
     // As the main window hands a delivered packet on: without its type and key letters.
@@ -208,14 +208,14 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
     TGameWindowPort& window = *ch->GoForm;
 
     auto playsOpp = [&] {
-      return GameWindowOpen && GameMode == 0 &&
+      return GameWindowOpen && GameMode == TGameMode::LiveGame &&
              ((ch->NowInfo.BlackId == "me" && ch->NowInfo.WhiteId == "opp") ||
               (ch->NowInfo.BlackId == "opp" && ch->NowInfo.WhiteId == "me"));
     };
     for (size_t at = 0; at < steps.size(); ++at) {
       const Step& s = steps[at];
       const int from = s.sender;
-      const TUserNode* u = LobbyManager->IsUser(from) ? &LobbyManager->Users[from] : nullptr;
+      const TUserNode* u = model->IsUser(from) ? &model->Users[from] : nullptr;
       // The router's facts for the sender of a room-chat text.
       uint32_t facts = 0;
       if (u && u->Room == kOwnRoom) facts |= sfMember;
@@ -291,7 +291,6 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
     ch->CloseGame();
     if (window.Mode() != bax::TWindowMode::Live) std::abort();
   }
-  LobbyManager = nullptr;
   // What the event loop would have done meanwhile (repaints, deferred
   // deletions, the window system's answers), queued since no loop runs: done
   // now, so that an input leaves the heap as it found it and the fuzzer's

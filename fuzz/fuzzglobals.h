@@ -8,7 +8,7 @@
 namespace bax {
 
 inline void ResetClientGlobals() {
-  GameMode = 6;
+  GameMode = TGameMode::NoGame;
   GameWindowOpen = false;
   AwaitingGameAnswer = false;
   MultiHostId.clear();

@@ -8,8 +8,8 @@
 
 namespace bax {
 
-TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window, TRandom random)
-    : random_(std::move(random)), rng_(uint32_t(platform::NowTick())) {
+TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window, TLobbyModel lobby, TRandom random)
+    : lobby_(std::move(lobby)), random_(std::move(random)), rng_(uint32_t(platform::NowTick())) {
   ArmResend(false, kResendDefault);
   ClickLocked = false;
   ResendInterval = kResendDefault;
@@ -101,7 +101,7 @@ void TBBS2Bax::ForwardBoardMark(int X, int Y, int Mark, TStone Stone) {
 }
 
 void TBBS2Bax::LiveBoardShown() {
-  if (!GameWindowOpen || GameMode != 0 || GoForm->Mode() != TWindowMode::Live) return;
+  if (!GameWindowOpen || GameMode != TGameMode::LiveGame || GoForm->Mode() != TWindowMode::Live) return;
   // The view is over: the board and the panel show the game as it is now,
   // with the moves that came meanwhile.
   GoForm->SetStones(*Board);
@@ -123,16 +123,16 @@ void TBBS2Bax::LiveBoardShown() {
 
 bool TBBS2Bax::IsMultiHost() const { return !MyId.empty() && MultiHostId == MyId; }
 
-bool TBBS2Bax::IsPlaying() const { return GameMode == 0 && !MyId.empty() && (MyId == NowInfo.BlackId || MyId == NowInfo.WhiteId); }
+bool TBBS2Bax::IsPlaying() const { return GameMode == TGameMode::LiveGame && !MyId.empty() && (MyId == NowInfo.BlackId || MyId == NowInfo.WhiteId); }
 
 bool TBBS2Bax::IsPlayerId(const std::string& Id) const {
-  return GameMode == 0 && !Id.empty() && (Id == NowInfo.BlackId || Id == NowInfo.WhiteId);
+  return GameMode == TGameMode::LiveGame && !Id.empty() && (Id == NowInfo.BlackId || Id == NowInfo.WhiteId);
 }
 
-bool TBBS2Bax::IsBlackPlayer() const { return GameMode == 0 && !MyId.empty() && NowInfo.BlackId == MyId; }
+bool TBBS2Bax::IsBlackPlayer() const { return GameMode == TGameMode::LiveGame && !MyId.empty() && NowInfo.BlackId == MyId; }
 
 bool TBBS2Bax::IsBlackVsHost() const {
-  return GameMode == 0 && !MultiHostId.empty() && NowInfo.WhiteId == MultiHostId && NowInfo.BlackId == MyId;
+  return GameMode == TGameMode::LiveGame && !MultiHostId.empty() && NowInfo.WhiteId == MultiHostId && NowInfo.BlackId == MyId;
 }
 
 bool TBBS2Bax::HostToMove() const { return IsMultiHost() && NowInfo.WhiteId == MyId && Board->IsTurn(TStone::White); }
@@ -156,15 +156,15 @@ bool TBBS2Bax::IsGameSpeaker(const std::string& Line) const {
 
 bool TBBS2Bax::IsRequestPacket() const { return NowPacket.Cmd.size() == 3 && NowPacket.Cmd.compare(1, 2, "SR") == 0; }
 
-bool TBBS2Bax::PacketAllowed(int Kind) const {
+bool TBBS2Bax::PacketAllowed(TPacketCheck Check) const {
   if (NowPacket.GameId != NowInfo.GameId || NowInfo.GameId.empty()) return false;
-  switch (Kind) {
-    case 1: return GameWindowOpen;
-    case 2: return true;
-    case 3: return IsPlaying();
-    case 4: return !MyId.empty() && (MyId == NowInfo.BlackId || MyId == NowInfo.WhiteId);
-    default: return false;
+  switch (Check) {
+    case TPacketCheck::WindowOpen: return GameWindowOpen;
+    case TPacketCheck::SameGame: return true;
+    case TPacketCheck::Playing: return IsPlaying();
+    case TPacketCheck::PlayerId: return !MyId.empty() && (MyId == NowInfo.BlackId || MyId == NowInfo.WhiteId);
   }
+  return false;
 }
 
 // ---- Turn and input ----

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/goboard.h"
+#include "foundation/gamemode.h"
 #include "foundation/lineevent.h"
 #include "gamechannel/gamewindowport.h"
 #include "gamechannel/packetq.h"
@@ -40,6 +41,7 @@
 
 namespace bax {
 
+class TCManager;
 class TTerminal;
 
 constexpr int kRingSize = 300;
@@ -59,6 +61,30 @@ constexpr int kSilentGrace = 60'000;
 // How long the local player's loss on time waits for what had reached this
 // client when its clock ran out (see OwnTimeRanOut).
 constexpr int kTimeLossWait = 3'000;
+
+// What sending a game message does to the local player's turn state.
+enum class TAfterSend {
+  UpdateTurn,   // input and waiting as the side to move says
+  TakeInput,    // input on, not waiting
+  AwaitAnswer,  // input off, waiting for the answer
+  NoInput,      // input off, not waiting
+  Unchanged,
+};
+
+// What a packet of the game in hand needs besides its game id.
+enum class TPacketCheck {
+  WindowOpen,  // the game window is open
+  SameGame,    // nothing more
+  Playing,     // the local user plays the game (live)
+  PlayerId,    // the local user's id is Black's or White's, whatever the mode
+};
+
+// The notices of the dead-stone marking.
+enum class TScoringNotice {
+  OpponentMarks,  // the opponent marks the dead stones
+  LocalMarks,     // the local user marks them
+  GameEnded,      // to a watcher: the game ended, stones are being marked
+};
 
 struct TNowInfo {
   uint8_t Filled = 0;
@@ -148,7 +174,10 @@ class TBBS2Bax {
   // Random numbers 0 .. n-1; unset, a generator seeded from the clock. The
   // queue's keys draw from the same source.
   using TRandom = std::function<int(int n)>;
-  TBBS2Bax(TTerminal* Terminal, std::unique_ptr<TGameWindowPort> window, TRandom random = {});
+  // The waiting-room model as the lobby holds it at the time of the call: null
+  // while logged out (the handlers that need it do nothing then).
+  using TLobbyModel = std::function<const TCManager*()>;
+  TBBS2Bax(TTerminal* Terminal, std::unique_ptr<TGameWindowPort> window, TLobbyModel lobby, TRandom random = {});
   ~TBBS2Bax();
   TBBS2Bax(const TBBS2Bax&) = delete;
   TBBS2Bax& operator=(const TBBS2Bax&) = delete;
@@ -247,6 +276,9 @@ class TBBS2Bax {
   std::string RequestSender;
   // When a watcher took the request in NowInfo that is still unanswered; -1 none.
   int64_t RequestHeldAt = -1;
+  // The two players while the room chat in the game window is blocked.
+  std::string BlockBlack;
+  std::string BlockWhite;
   // The dead-stone code this client proposed last, until it is answered.
   std::string ProposedCode;
 
@@ -268,7 +300,7 @@ class TBBS2Bax {
   bool IsMyMove(TStone SideToMove) const;
   bool IsGameSpeaker(const std::string& Line) const;
   bool IsRequestPacket() const;
-  bool PacketAllowed(int Kind) const;
+  bool PacketAllowed(TPacketCheck Check) const;
   void UpdateTurnState();
   void SetWaiting(bool W);
   void SetInputState(bool Input, bool W);
@@ -276,7 +308,7 @@ class TBBS2Bax {
   bool CanAct();
 
   // ---- Sending (bbs2bax_send.cpp) ----
-  void SendGame(bool Store, int StateMode, const std::string& Msg);
+  void SendGame(bool Store, TAfterSend After, const std::string& Msg);
   void ArmResend(bool Armed, int Interval);
   void ResendPending();
   // The main timer's share: the resend when due, the click lock's release.
@@ -423,7 +455,7 @@ class TBBS2Bax {
   void GameRequestAnswered(int Answer, const std::string& Letter);
   // A GSR's payload read into In (its whole requester id in Requester).
   static void ReadRequestPayload(const std::string& Payload, TNowInfo& In, std::string& Requester);
-  void OpenGameWindow(int Mode);
+  void OpenGameWindow(TGameMode Mode);
   // Input on for the local player when the opened game starts on its move (no host).
   void OnTheMoveAtStart();
   void ResetBoardForGame();
@@ -531,7 +563,7 @@ class TBBS2Bax {
   // ---- Scoring and the record (bbs2bax_scoring.cpp, bbs2bax_record.cpp) ----
   void EndRequestSend();
   void EnterScoring(bool Self);
-  void ScoringNotice(int Kind);
+  void ScoringNotice(TScoringNotice Kind);
   static std::string ResultText(int B, int W, const std::string& KomiSide, const std::string& Komi);
   void AnnounceResult(int B, int W);
   void SaveFinishedGame(const std::string& ResultText);
@@ -617,6 +649,8 @@ class TBBS2Bax {
   std::function<void(const std::string& what, int sender)> RefusedTap;
 
  private:
+  const TCManager* Lobby() const { return lobby_ ? lobby_() : nullptr; }
+  TLobbyModel lobby_;
   std::string Today(const char* format) const;
   void Ran(const char* handler) {
     if (HandlerTap) HandlerTap(handler);

@@ -30,9 +30,8 @@ bool IsCode2(const std::string& s, size_t at) {
 }
 
 // A present member of the own room (a room above 0).
-bool FromOwnRoom(int Sender) {
-  return LobbyManager && LobbyManager->OwnRoom > 0 && LobbyManager->IsUser(Sender) &&
-         LobbyManager->Users[Sender].Room == LobbyManager->OwnRoom;
+bool FromOwnRoom(const TCManager* m, int Sender) {
+  return m && m->OwnRoom > 0 && m->IsUser(Sender) && m->Users[Sender].Room == m->OwnRoom;
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ bool TBBS2Bax::AnswerAllowed(int Sender, int Kind) {
 uint32_t TBBS2Bax::ControlFacts(int Sender, std::string_view Marker, const std::string& Text) const {
   if (Marker == ">C<>D<") return ChunkFacts(Sender, Text);
   // A catch-up answers the watcher's own question, asked of this game's Black.
-  if (Marker == ">M<>B<" && MovesAsked >= 0 && MovesAsked == Board->GetMoveCount() && GameMode == 0 && !IsPlaying())
+  if (Marker == ">M<>B<" && MovesAsked >= 0 && MovesAsked == Board->GetMoveCount() && GameMode == TGameMode::LiveGame && !IsPlaying())
     return sfAsked;
   return 0;
 }
@@ -72,7 +71,7 @@ void TBBS2Bax::ApplyMoves(int Sender, const std::string& Text) {
   Ran("ApplyMoves");
   // Only a watcher's own question, answered by the game's Black, while the
   // board still holds the count it asked from.
-  if (!GameWindowOpen || GameMode != 0 || IsPlaying() || MovesAsked < 0) return;
+  if (!GameWindowOpen || GameMode != TGameMode::LiveGame || IsPlaying() || MovesAsked < 0) return;
   if (SenderId(Sender).empty() || SenderId(Sender) != NowInfo.BlackId) return;
   if (Board->GetMoveCount() != MovesAsked) return;
   std::string body;
@@ -98,10 +97,10 @@ void TBBS2Bax::ApplyMoves(int Sender, const std::string& Text) {
 
 void TBBS2Bax::ChatBlockOn(int Sender, const std::string& Text) {
   Ran("ChatBlockOn");
-  if (!FromOwnRoom(Sender)) return;
+  if (!FromOwnRoom(Lobby(), Sender)) return;
   std::string nick;
   // The block is its sender's own.
-  if (!Between(Text, ">M<", ">Z<", nick) || nick != LobbyManager->Users[Sender].NickName) return;
+  if (!Between(Text, ">M<", ">Z<", nick) || nick != Lobby()->Users[Sender].NickName) return;
   ChatBlocker.clear();
   BlockBlack.clear();
   BlockWhite.clear();
@@ -117,9 +116,9 @@ void TBBS2Bax::ChatBlockOn(int Sender, const std::string& Text) {
 
 void TBBS2Bax::ChatBlockOff(int Sender, const std::string& Text) {
   Ran("ChatBlockOff");
-  if (!FromOwnRoom(Sender)) return;
+  if (!FromOwnRoom(Lobby(), Sender)) return;
   std::string nick;
-  if (!Between(Text, ">M<", ">R<", nick) || nick.empty() || nick != LobbyManager->Users[Sender].NickName) return;
+  if (!Between(Text, ">M<", ">R<", nick) || nick.empty() || nick != Lobby()->Users[Sender].NickName) return;
   BlockBlack.clear();
   BlockWhite.clear();
   ChatBlocked = false;

@@ -34,14 +34,16 @@ bool OneOf(std::string_view c, std::initializer_list<std::string_view> set) {
 }  // namespace
 
 std::string TBBS2Bax::SenderId(int From) const {
-  if (!LobbyManager || !LobbyManager->IsUser(From) || LobbyManager->Users[From].Room < 0) return {};
-  return LobbyManager->Users[From].UserId;
+  const TCManager* m = Lobby();
+  if (!m || !m->IsUser(From) || m->Users[From].Room < 0) return {};
+  return m->Users[From].UserId;
 }
 
 bool TBBS2Bax::IsRoomMemberId(const std::string& Id) const {
-  if (!LobbyManager || LobbyManager->OwnRoom <= 0 || Id.empty()) return false;
-  for (int u : LobbyManager->RoomMembers(LobbyManager->OwnRoom))
-    if (LobbyManager->Users[u].UserId == Id) return true;
+  const TCManager* m = Lobby();
+  if (!m || m->OwnRoom <= 0 || Id.empty()) return false;
+  for (int u : m->RoomMembers(m->OwnRoom))
+    if (m->Users[u].UserId == Id) return true;
   return false;
 }
 
@@ -49,9 +51,10 @@ uint32_t TBBS2Bax::BaseFacts(int From, const TNowInfo& Game, bool SameGame) cons
   uint32_t f = 0;
   std::string sid = SenderId(From);
   if (sid.empty()) return 0;  // absent: nothing holds
-  const TUserNode& u = LobbyManager->Users[From];
-  if (LobbyManager->OwnRoom > 0 && u.Room == LobbyManager->OwnRoom) f |= sfMember;
-  if (From != LobbyManager->OwnIndex) f |= sfOther;
+  const TCManager* m = Lobby();
+  const TUserNode& u = m->Users[From];
+  if (m->OwnRoom > 0 && u.Room == m->OwnRoom) f |= sfMember;
+  if (From != m->OwnIndex) f |= sfOther;
   if (u.PlayState == 180) f |= sfReviewer;
   if (SameGame && !Game.GameId.empty()) {
     bool player = sid == Game.BlackId || sid == Game.WhiteId;
@@ -115,7 +118,7 @@ uint32_t TBBS2Bax::FactsOf(const TNowPacket& N, const TNowInfo& Game, const std:
 }
 
 uint32_t TBBS2Bax::MarkerFacts(int Sender, std::string_view Marker, const std::string& Text) const {
-  return (BaseFacts(Sender, NowInfo, GameMode == 0) & (sfGamePlayer | sfOpponent | sfBlack | sfLocalPlayer)) |
+  return (BaseFacts(Sender, NowInfo, GameMode == TGameMode::LiveGame) & (sfGamePlayer | sfOpponent | sfBlack | sfLocalPlayer)) |
          ControlFacts(Sender, Marker, Text);
 }
 

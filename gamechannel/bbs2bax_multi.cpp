@@ -57,7 +57,7 @@ void TBBS2Bax::SendMultiStatus(int UserIndex) {
 }
 
 void TBBS2Bax::ClearMultiGames() {
-  if (!LobbyManager || MultiHostId.empty() || MultiHostId != LobbyManager->OwnId) return;
+  if (!Lobby() || MultiHostId.empty() || MultiHostId != Lobby()->OwnId) return;
   for (int i = 1; i <= SlotCount; ++i) Slots[i].Active = 0;
   CloseGame();
 }
@@ -104,7 +104,7 @@ void TBBS2Bax::ReloadMultiGames() {
   count = std::clamp(count, 0, std::max(0, std::min<int>(kMaxSlots, int(lines.size()) - 1)));
   for (int i = 1; i <= kMaxSlots; ++i) Slots[i] = TMultiPlay{};
   SlotCount = count;
-  if (count > 0) OpenGameWindow(0);
+  if (count > 0) OpenGameWindow(TGameMode::LiveGame);
   for (int i = 1; i <= count; ++i) {
     std::string rest = lines[size_t(i)], gid;
     SplitField(rest, gid);

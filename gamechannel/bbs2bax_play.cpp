@@ -21,7 +21,7 @@ void TBBS2Bax::BoardClick(bool Left, int X, int Y) {
       DeadStones->Push(X, Y);
       Board->ToggleDeadGroup(X, Y, false);
     } else {
-      ScoringNotice(0);
+      ScoringNotice(TScoringNotice::OpponentMarks);
     }
     return;
   }
@@ -50,13 +50,13 @@ void TBBS2Bax::SendMove(int X, int Y, int MoveCount, TStone SideToMove) {
   m += IntToLetter(X) + IntToLetter(Y) + IntToLetter(Y) + IntToLetter(X);
   // Given the side to move next, the window gives the mover's clock.
   if (!IsMultiHost()) m += GoForm->ClockCode(SideToMove);
-  SendGame(true, 2, m + letter);
+  SendGame(true, TAfterSend::AwaitAnswer, m + letter);
 }
 
 void TBBS2Bax::MoveArrived() {
   Ran("MoveArrived");
   const std::string& p = NowPacket.Payload;
-  if (!PacketAllowed(1) || p.size() < 7) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen) || p.size() < 7) return;
   int n = Code2ToInt(p.substr(0, 2)) - 1;
   TStone mover = p[2] == 'B' ? TStone::White : p[2] == 'W' ? TStone::Black : TStone::Empty;
   int x = p[3] == p[6] ? LetterToInt(p.substr(3, 1)) : -1;
@@ -117,7 +117,7 @@ void TBBS2Bax::LiveCommand(int Slot, TWindowCommand Command) {
   (void)Slot;
   switch (Command) {
     case C::Commentary: {
-      GameKey = NowInfo.GameId;
+      GoForm->SetGameKey(NowInfo.GameId);
       if (GoForm->SlotCommand(2) == C::HideNumbers) GoForm->ClearMarks();
       TBoardState st;
       Board->SaveState(st);
@@ -168,7 +168,7 @@ void TBBS2Bax::LiveCommand(int Slot, TWindowCommand Command) {
       if (MultiHostId.empty() && CanAct()) {
         std::string letter = NextSeqLetter();
         // With the requester's clock, so that both players keep the same suspended game.
-        SendGame(true, 2, "GCR" + IntToCode2(std::max(0, Board->GetMoveCount() - 2)) + OwnClockCode() + letter);
+        SendGame(true, TAfterSend::AwaitAnswer, "GCR" + IntToCode2(std::max(0, Board->GetMoveCount() - 2)) + OwnClockCode() + letter);
       }
       break;
     case C::EndWatching:
@@ -181,14 +181,14 @@ void TBBS2Bax::LiveCommand(int Slot, TWindowCommand Command) {
       break;
     case C::EndDeadMarking:
       if (Marker != MyId) {
-        ScoringNotice(0);
+        ScoringNotice(TScoringNotice::OpponentMarks);
       } else {
         Marker.clear();
         std::string code;
         Board->DeadStonesCode(code);
         ProposedCode = code;
         std::string letter = NextSeqLetter();
-        SendGame(true, 2, "GDR" + code + "\\#" + letter);
+        SendGame(true, TAfterSend::AwaitAnswer, "GDR" + code + "\\#" + letter);
       }
       break;
     case C::ClearBoard:
@@ -216,7 +216,7 @@ void TBBS2Bax::NavigateCommand(TNavigation Code) {
     CloseGame();
     GoForm->ResetRows(5);
   } else if ((Code == N::First || Code == N::BackSteps || Code == N::BackOne) && Board->GetMoveCount() >= 1) {
-    GameKey = NowInfo.GameId;
+    GoForm->SetGameKey(NowInfo.GameId);
     TBoardState st;
     Board->SaveState(st);
     GoForm->EnterMode(TWindowMode::Study, st);
@@ -226,7 +226,7 @@ void TBBS2Bax::NavigateCommand(TNavigation Code) {
 
 void TBBS2Bax::ClockEvent(const TClockReport& E) {
   TStone own = NowInfo.BlackId == MyId ? TStone::Black : TStone::White;
-  if (E.LTime == -1 && GameWindowOpen && GameMode == 0) {
+  if (E.LTime == -1 && GameWindowOpen && GameMode == TGameMode::LiveGame) {
     const int side = E.Stone == TStone::Black ? 1 : 2;
     if (OutOfTimeAt[side] < 0) OutOfTimeAt[side] = platform::NowTick();
   }
@@ -257,7 +257,7 @@ void TBBS2Bax::Resign(bool Sending) {
   GoForm->SetResult(result);
   for (int i = 0; i < 2; ++i) {
     std::string letter = NextSeqLetter();
-    SendGame(true, 3, "GGR" + MyId + "\\#" + letter);
+    SendGame(true, TAfterSend::NoInput, "GGR" + MyId + "\\#" + letter);
   }
   SaveFinishedGame(result);
   AfterGameEnd();
@@ -265,7 +265,7 @@ void TBBS2Bax::Resign(bool Sending) {
 
 void TBBS2Bax::ResignArrived() {
   Ran("ResignArrived");
-  if (!PacketAllowed(1)) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen)) return;
   SetInputState(false, false);
   std::string rest = NowPacket.Payload, id;
   SplitField(rest, id);
@@ -313,7 +313,7 @@ void TBBS2Bax::TimeLossSend() {
   SaveFinishedGame(result);
   for (int i = 0; i < 2; ++i) {
     std::string letter = NextSeqLetter();
-    SendGame(true, 3, "GGT" + MyId + "\\#" + letter);
+    SendGame(true, TAfterSend::NoInput, "GGT" + MyId + "\\#" + letter);
   }
   SetInputState(false, false);
   GoForm->EnableTimer(false);
@@ -322,7 +322,7 @@ void TBBS2Bax::TimeLossSend() {
 
 void TBBS2Bax::TimeLoss() {
   Ran("TimeLoss");
-  if (!PacketAllowed(1)) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen)) return;
   std::string rest = NowPacket.Payload, id;
   SplitField(rest, id);
   std::string result = id == NowInfo.BlackId ? Kr("백 시간승") : Kr("흑 시간승");
@@ -337,7 +337,7 @@ void TBBS2Bax::TimeLoss() {
 
 void TBBS2Bax::RequestRestore() {
   Ran("RequestRestore");
-  if (!PacketAllowed(3)) return;
+  if (!PacketAllowed(TPacketCheck::Playing)) return;
   if (IsMultiHost() && CurrentSlot >= 1 && CurrentSlot <= kMaxSlots) {
     Board->LoadState(Slots[CurrentSlot].BoardState);
     GoForm->SetStones(*Board);
@@ -345,12 +345,12 @@ void TBBS2Bax::RequestRestore() {
   }
   ShowCNotify(Kr("수순에 문제가 생겨서 복구요청을 합니다"), platform::Keyboard::Leave);
   std::string letter = NextSeqLetter();
-  SendGame(false, 2, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
+  SendGame(false, TAfterSend::AwaitAnswer, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
 }
 
 void TBBS2Bax::RestoreRequested() {
   Ran("RestoreRequested");
-  if (!PacketAllowed(3)) return;
+  if (!PacketAllowed(TPacketCheck::Playing)) return;
   if (IsMultiHost() && CurrentSlot >= 1 && CurrentSlot <= kMaxSlots) {
     Board->LoadState(Slots[CurrentSlot].BoardState);
     GoForm->SetStones(*Board);
@@ -360,12 +360,12 @@ void TBBS2Bax::RestoreRequested() {
   while (n < Board->GetMoveCount() && Board->GetMoveCount() > 0) Board->TakeBackMove();
   if (n > Board->GetMoveCount()) n = Board->GetMoveCount();
   std::string letter = NextSeqLetter();
-  SendGame(true, 0, "GPS" + IntToCode2(n) + letter);
+  SendGame(true, TAfterSend::UpdateTurn, "GPS" + IntToCode2(n) + letter);
 }
 
 void TBBS2Bax::RestoreDone() {
   Ran("RestoreDone");
-  if (!PacketAllowed(1)) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen)) return;
   bool host = IsMultiHost() && CurrentSlot >= 1 && CurrentSlot <= kMaxSlots;
   if (host) {
     Board->LoadState(Slots[CurrentSlot].BoardState);
@@ -380,7 +380,7 @@ void TBBS2Bax::RestoreDone() {
       Slots[CurrentSlot].Info = NowInfo;
     }
   }
-  if (PacketAllowed(3)) {
+  if (PacketAllowed(TPacketCheck::Playing)) {
     ShowNotify(Kr("수순이 복구 되었습니다."), 1500);
     AnswerReceived();
   }
@@ -388,7 +388,7 @@ void TBBS2Bax::RestoreDone() {
 
 void TBBS2Bax::PlayerNameArrived() {
   Ran("PlayerNameArrived");
-  if (!PacketAllowed(1)) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen)) return;
   std::string rest = NowPacket.Payload, f;
   SplitField(rest, f);
   if (f.empty()) return;
@@ -406,8 +406,8 @@ void TBBS2Bax::PlayerNameArrived() {
 
 void TBBS2Bax::CommentaryArrived() {
   Ran("CommentaryArrived");
-  if (!PacketAllowed(1) || (IsPlaying() && ChatBlocked)) return;
-  GameKey = NowInfo.GameId;
+  if (!PacketAllowed(TPacketCheck::WindowOpen) || (IsPlaying() && ChatBlocked)) return;
+  GoForm->SetGameKey(NowInfo.GameId);
   CommentaryPending = true;
   TBoardState st;
   Board->SaveState(st);

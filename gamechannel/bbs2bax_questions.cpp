@@ -56,7 +56,7 @@ void TBBS2Bax::WithdrawGoneQuestions() {
   // connection gone: nobody waits for the answer.
   if (Question.Kind == TQuestion::GameRequest && !IsRoomMemberId(RequestSender)) WithdrawQuestion();
   // The local user's own request went with the room.
-  if (SettingsUp && !(LobbyManager && LobbyManager->OwnRoom != 0)) {
+  if (SettingsUp && !(Lobby() && Lobby()->OwnRoom != 0)) {
     SettingsUp = false;
     if (TWithdraw withdraw = std::move(WithdrawSettings)) withdraw();
   }

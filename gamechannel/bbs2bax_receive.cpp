@@ -25,8 +25,8 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
     std::string payload = P.substr(9), requester;
     SplitField(payload, requester);
     // Only to the one who sent the request.
-    if (LobbyManager && LobbyManager->IsUser(Sender) && LobbyManager->Users[Sender].Room >= 0 &&
-        LobbyManager->Users[Sender].UserId == requester)
+    const TCManager* m = Lobby();
+    if (m && m->IsUser(Sender) && m->Users[Sender].Room >= 0 && m->Users[Sender].UserId == requester)
       SendUserMessageTo(0, requester, Kr("   ### 대국 신청을 처리 중입니다. 잠시 기다려 주세요.") + "\r\n");
   };
   if (RingHead == RingTail) {
@@ -52,7 +52,7 @@ void TBBS2Bax::PacketArrived(int Sender, const std::string& P) {
     }
     // A newer position of the review leader supersedes its queued one (never
     // someone else's).
-    if (GameMode == 5 && leaderStep && e.From == Sender && e.P.find("XXXXXXGBS") != std::string::npos) {
+    if (GameMode == TGameMode::SharedReview && leaderStep && e.From == Sender && e.P.find("XXXXXXGBS") != std::string::npos) {
       e.P = P;
       return;
     }
@@ -71,7 +71,7 @@ void TBBS2Bax::ProcessNextPacket() {
     return;
   }
   // Review packets only while the channel's review is open in the window.
-  if (GoForm->Mode() == TWindowMode::Review && GameWindowOpen && GameMode == 5) {
+  if (GoForm->Mode() == TWindowMode::Review && GameWindowOpen && GameMode == TGameMode::SharedReview) {
     Processing = true;
     if (PacketTimer) PacketTimer->SetInterval(100);
     RingHead = (RingHead + 1) % kRingSize;
@@ -86,7 +86,7 @@ void TBBS2Bax::ProcessNextPacket() {
   // its opponent made while this client was silent with its time run out (a
   // client that goes on again hears of it at once).
   if (IsPlaying() && InputEnabled && Ring[(RingHead + 1) % kRingSize].P.compare(6, 3, "GCA") != 0) return;
-  if (GoForm->Mode() != TWindowMode::Live && GameMode != 6) {
+  if (GoForm->Mode() != TWindowMode::Live && GameMode != TGameMode::NoGame) {
     // A commentary or a study is on view over the live game. The game goes on
     // meanwhile: a move is taken at once (the clocks follow it, the board shows
     // it when the view ends); anything else waits for the end of the view.
@@ -94,7 +94,7 @@ void TBBS2Bax::ProcessNextPacket() {
     const TWindowMode mode = GoForm->Mode();
     const bool onView = mode == TWindowMode::WritingCommentary || mode == TWindowMode::ViewingCommentary ||
                         mode == TWindowMode::Study;
-    if (GameMode != 0 || !onView || IsMultiHost() ||
+    if (GameMode != TGameMode::LiveGame || !onView || IsMultiHost() ||
         (next.compare(6, 3, "GPM") != 0 && next.compare(6, 3, "GPT") != 0))
       return;
   }
@@ -168,17 +168,17 @@ bool TBBS2Bax::CheckDuplicate(bool Accept) {
   const bool answer = NowPacket.Cmd != "GPV" && (PacketFacts() & sfOpponent);
   if (!IsMultiHost()) {
     if (NowPacket.Payload == LastAccepted) {
-      if (answer && PacketAllowed(3) && Waiting) {
+      if (answer && PacketAllowed(TPacketCheck::Playing) && Waiting) {
         if (!Pending.empty()) {
           std::string msg = Pending;
-          SendGame(false, 4, msg);
+          SendGame(false, TAfterSend::Unchanged, msg);
         } else {
           RequestRestore();
         }
       }
       return true;
     }
-    if (answer && PacketAllowed(3)) {
+    if (answer && PacketAllowed(TPacketCheck::Playing)) {
       SetWaiting(false);
       ArmResend(false, kResendDefault);
       if (Accept) {
@@ -197,7 +197,7 @@ bool TBBS2Bax::CheckDuplicate(bool Accept) {
       if (InputEnabled)
         PostPacket(head + "GPT" + letter);
       else if (!s.Pending.empty())
-        SendGame(false, 4, std::string(s.Pending));
+        SendGame(false, TAfterSend::Unchanged, std::string(s.Pending));
       else
         PostPacket(head + "GPE");
     }
@@ -207,7 +207,7 @@ bool TBBS2Bax::CheckDuplicate(bool Accept) {
   GoForm->SetStones(*Board);
   GoForm->SetCommand(8, s.Phase == 0 ? TWindowCommand::AskCount : TWindowCommand::EndDeadMarking);
   UpdateInfoPanel();
-  if (answer && PacketAllowed(3)) {
+  if (answer && PacketAllowed(TPacketCheck::Playing)) {
     SetWaiting(false);
     ArmResend(false, kResendDefault);
     if (Accept) {

@@ -15,7 +15,7 @@ namespace bax {
 // ---- Requests made on the move ----
 
 void TBBS2Bax::HoldClocksForRequest(const std::string& ClockCode) {
-  if (!PacketAllowed(1) || IsMultiHost() || ScoringPhase != 0) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen) || IsMultiHost() || ScoringPhase != 0) return;
   std::string sender = SenderId(NowPacket.From);
   TStone side = sender == NowInfo.BlackId ? TStone::Black : sender == NowInfo.WhiteId ? TStone::White : TStone::Empty;
   // Only the side on the move asks; anyone else's request leaves the clocks alone.
@@ -49,13 +49,13 @@ void TBBS2Bax::AnswerReceived() {
 void TBBS2Bax::RequestUndo() {
   if (Board->GetMoveCount() <= 1) return;
   std::string letter = NextSeqLetter();
-  SendGame(true, 2, "GRR" + IntToCode2(Board->GetMoveCount() - 2) + letter);
+  SendGame(true, TAfterSend::AwaitAnswer, "GRR" + IntToCode2(Board->GetMoveCount() - 2) + letter);
 }
 
 void TBBS2Bax::UndoRequested() {
   Ran("UndoRequested");
   if (Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
-  if (!PacketAllowed(3)) {
+  if (!PacketAllowed(TPacketCheck::Playing)) {
     HoldClocksForRequest("");  // a watcher
     return;
   }
@@ -75,9 +75,9 @@ void TBBS2Bax::UndoRequested() {
           ReleaseHeldClocks();
           Board->TakeBackMove();
           Board->TakeBackMove();
-          SendGame(true, 0, "GRA" + payload + letter);
+          SendGame(true, TAfterSend::UpdateTurn, "GRA" + payload + letter);
         } else {
-          SendGame(true, 0, "GRC" + payload + letter);
+          SendGame(true, TAfterSend::UpdateTurn, "GRC" + payload + letter);
         }
         ReleaseHeldClocks();
       });
@@ -85,7 +85,7 @@ void TBBS2Bax::UndoRequested() {
 
 void TBBS2Bax::UndoAccepted() {
   Ran("UndoAccepted");
-  if (!PacketAllowed(1) || Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen) || Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
   ShowNotify(Kr("물림요청이 수락되었습니다!"), 2000);
   ReleaseHeldClocks();  // a watcher: before the moves go, as above
   Board->TakeBackMove();
@@ -96,8 +96,8 @@ void TBBS2Bax::UndoAccepted() {
 void TBBS2Bax::UndoDeclined() {
   Ran("UndoDeclined");
   if (Board->GetMoveCount() != Code2ToInt(NowPacket.Payload.substr(0, 2)) + 2) return;
-  if (!PacketAllowed(3)) {
-    if (PacketAllowed(1)) ReleaseHeldClocks();
+  if (!PacketAllowed(TPacketCheck::Playing)) {
+    if (PacketAllowed(TPacketCheck::WindowOpen)) ReleaseHeldClocks();
     return;
   }
   AnswerReceived();
@@ -111,16 +111,16 @@ void TBBS2Bax::SuspendRequested() {
   // The count, then the requester's clock when it carries one, then the letter.
   const std::string& asked = NowPacket.Payload;
   HoldClocksForRequest(asked.size() >= 13 ? asked.substr(2, 10) : std::string());
-  if (!PacketAllowed(3)) return;
+  if (!PacketAllowed(TPacketCheck::Playing)) return;
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;
   Ask(TQuestion::Suspend, Kr("대국 중단 요청입니다."), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave,
       [this, payload, letter](bool accepted) {
         if (accepted) {
-          SendGame(true, 0, "GCA" + payload + letter);
+          SendGame(true, TAfterSend::UpdateTurn, "GCA" + payload + letter);
           SuspendGame();
         } else {
-          SendGame(true, 0, "GCC" + payload + letter);
+          SendGame(true, TAfterSend::UpdateTurn, "GCC" + payload + letter);
           ReleaseHeldClocks();
         }
       });
@@ -128,7 +128,7 @@ void TBBS2Bax::SuspendRequested() {
 
 void TBBS2Bax::SuspendAccepted() {
   Ran("SuspendAccepted");
-  if (!PacketAllowed(1)) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen)) return;
   // A watcher who saw the other player fall silent after its time ran out:
   // the game was ended for that silence, and is kept as when a player leaves.
   const int sender = SenderId(NowPacket.From) == NowInfo.BlackId ? 1 : 2;
@@ -143,15 +143,15 @@ void TBBS2Bax::SuspendAccepted() {
 // ---- A player silent after its time ran out ----
 
 void TBBS2Bax::NoteHeard(int Sender, const std::string& P) {
-  if (!GameWindowOpen || GameMode != 0 || NowInfo.GameId.empty() || P.compare(0, 3, NowInfo.GameId) != 0) return;
+  if (!GameWindowOpen || GameMode != TGameMode::LiveGame || NowInfo.GameId.empty() || P.compare(0, 3, NowInfo.GameId) != 0) return;
   const std::string id = SenderId(Sender);
-  if (id.empty() || (LobbyManager && Sender == LobbyManager->OwnIndex)) return;
+  if (id.empty() || (Lobby() && Sender == Lobby()->OwnIndex)) return;
   if (id == NowInfo.BlackId) HeardAt[1] = platform::NowTick();
   if (id == NowInfo.WhiteId) HeardAt[2] = platform::NowTick();
 }
 
 int TBBS2Bax::SilentSide() const {
-  if (!GameWindowOpen || GameMode != 0 || ScoringPhase != 0 || IsMultiHost() || !MultiHostId.empty() ||
+  if (!GameWindowOpen || GameMode != TGameMode::LiveGame || ScoringPhase != 0 || IsMultiHost() || !MultiHostId.empty() ||
       NowInfo.GameId.empty())
     return 0;
   const TStone to_move = Board->GetTurn() == TStone::White ? TStone::White : TStone::Black;
@@ -184,7 +184,7 @@ void TBBS2Bax::CheckSilence() {
 void TBBS2Bax::EndSilentGame() {
   // Watchers end the game with it; the silent client does too once it wakes.
   std::string letter = NextSeqLetter();
-  SendGame(false, 3, "GCA" + IntToCode2(std::max(0, Board->GetMoveCount() - 2)) + OwnClockCode() + letter);
+  SendGame(false, TAfterSend::NoInput, "GCA" + IntToCode2(std::max(0, Board->GetMoveCount() - 2)) + OwnClockCode() + letter);
   WriteSuspendedFile(true);
   GameAbortedNotice();
   if (SendGameEnd) SendGameEnd();
@@ -192,8 +192,8 @@ void TBBS2Bax::EndSilentGame() {
 
 void TBBS2Bax::SuspendDeclined() {
   Ran("SuspendDeclined");
-  if (!PacketAllowed(3)) {
-    if (PacketAllowed(1)) ReleaseHeldClocks();
+  if (!PacketAllowed(TPacketCheck::Playing)) {
+    if (PacketAllowed(TPacketCheck::WindowOpen)) ReleaseHeldClocks();
     return;
   }
   AnswerReceived();

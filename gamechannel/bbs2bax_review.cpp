@@ -28,7 +28,7 @@ std::string TBBS2Bax::SelfText() const { return MyNick + "(" + MyId + ")"; }
 
 std::string TBBS2Bax::SenderText(int From) const {
   if (SenderId(From).empty()) return {};
-  const TUserNode& u = LobbyManager->Users[From];
+  const TUserNode& u = Lobby()->Users[From];
   return u.NickName + "(" + u.UserId + ")";
 }
 
@@ -58,7 +58,7 @@ void TBBS2Bax::LeadReview() {
   if (GameWindowOpen) return;
   const std::string chosen = ChooseRecordFile(Kr("기보 복기"));
   if (chosen.empty()) return;
-  OpenGameWindow(5);
+  OpenGameWindow(TGameMode::SharedReview);
   ReviewLeader = true;
   ReviewFrom = -1;
   ReviewAsked.clear();
@@ -69,7 +69,7 @@ void TBBS2Bax::LeadReview() {
 }
 
 bool TBBS2Bax::ReviewRequestPending() const {
-  const TCManager* m = LobbyManager;
+  const TCManager* m = Lobby();
   if (ReviewAsked.empty() || !m || m->OwnRoom <= 0 || m->OwnRoom != ReviewAskedRoom) return false;
   if (platform::TickSpan(ReviewAskedAt, platform::NowTick()) >= kReviewAskTime) return false;
   // The leader asked is still here and, by the server, still leading.
@@ -98,7 +98,7 @@ void TBBS2Bax::JoinReview(const std::string& Name) {
   if (path.empty()) return;  // not a bare name
   if (QFile::exists(platform::Cp949ToUnicode(path))) {
     ReviewAsked.clear();
-    OpenGameWindow(5);
+    OpenGameWindow(TGameMode::SharedReview);
     GoForm->EnterMode(TWindowMode::Review, TBoardState{});
     RecordFileName = Name;
     if (!LoadWindowRecord(SelfText(), false)) return;
@@ -107,7 +107,7 @@ void TBBS2Bax::JoinReview(const std::string& Name) {
   } else if (OnSend) {
     ReviewAsked = Name;
     ReviewAskedAt = platform::NowTick();
-    ReviewAskedRoom = LobbyManager ? LobbyManager->OwnRoom : 0;
+    ReviewAskedRoom = Lobby() ? Lobby()->OwnRoom : 0;
     OnSend(this, ">B<A(" + MyId + ")>G<");
   }
 }
@@ -129,7 +129,8 @@ uint32_t TBBS2Bax::ReviewFacts(int Sender) const {
 static bool ForThisReview(TGameWindowPort& w, std::string& payload) {
   std::string name;
   SplitField(payload, name);
-  return GameWindowOpen && GameMode == 5 && w.Mode() == TWindowMode::Review && !name.empty() && name == w.RecordName();
+  return GameWindowOpen && GameMode == TGameMode::SharedReview && w.Mode() == TWindowMode::Review && !name.empty() &&
+         name == w.RecordName();
 }
 
 void TBBS2Bax::ReviewParticipant() {

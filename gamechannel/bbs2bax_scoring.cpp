@@ -15,7 +15,7 @@ void TBBS2Bax::EndRequestSend() {
   std::string letter = NextSeqLetter();
   // The requester's clock goes with the request: if the game ends now, every
   // client ends it with the time the requester had when it asked.
-  SendGame(true, 2, "GER" + MyId + "\\#" + OwnClockCode() + letter);
+  SendGame(true, TAfterSend::AwaitAnswer, "GER" + MyId + "\\#" + OwnClockCode() + letter);
 }
 
 void TBBS2Bax::EndRequest() {
@@ -26,7 +26,7 @@ void TBBS2Bax::EndRequest() {
     // The clock code, when the rest holds one before the sequence letter.
     HoldClocksForRequest(rest.size() >= 11 ? rest.substr(0, 10) : std::string());
   }
-  if (!PacketAllowed(3)) return;
+  if (!PacketAllowed(TPacketCheck::Playing)) return;
   // Asked again once the count has begun: it was answered already (and the
   // answer goes again while unacknowledged).
   if (ScoringPhase != 0) return;
@@ -41,38 +41,38 @@ void TBBS2Bax::EndRequest() {
         std::string answer;
         if (accepted) {
           EnterScoring(false);
-          ScoringNotice(0);
+          ScoringNotice(TScoringNotice::OpponentMarks);
           if (!IsMultiHost()) GoForm->EnableTimer(false);
           ClocksHeld = false;
           answer = "GEA";
         } else {
           answer = "GEC";
         }
-        SendGame(true, 2, answer + MyId + "\\#" + letter);
+        SendGame(true, TAfterSend::AwaitAnswer, answer + MyId + "\\#" + letter);
         ReleaseHeldClocks();
       });
 }
 
 void TBBS2Bax::EndAccepted() {
   Ran("EndAccepted");
-  if (!PacketAllowed(1)) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen)) return;
   if (!IsMultiHost()) GoForm->EnableTimer(false);
   ClocksHeld = false;
   GoForm->WriteChat(Kr("대국이 종료 되었습니다."));
   ScoringPhase = 1;
-  if (PacketAllowed(3)) {
+  if (PacketAllowed(TPacketCheck::Playing)) {
     EnterScoring(true);
-    ScoringNotice(1);
+    ScoringNotice(TScoringNotice::LocalMarks);
     GoForm->SetHoverMode(true);
   } else {
-    ScoringNotice(2);
+    ScoringNotice(TScoringNotice::GameEnded);
   }
 }
 
 void TBBS2Bax::EndDeclined() {
   Ran("EndDeclined");
-  if (!PacketAllowed(3)) {
-    if (PacketAllowed(1)) ReleaseHeldClocks();  // a watcher: play goes on
+  if (!PacketAllowed(TPacketCheck::Playing)) {
+    if (PacketAllowed(TPacketCheck::WindowOpen)) ReleaseHeldClocks();  // a watcher: play goes on
     return;
   }
   SetInputState(true, false);
@@ -92,21 +92,21 @@ void TBBS2Bax::EnterScoring(bool Self) {
   DeadStones->Clear();
 }
 
-void TBBS2Bax::ScoringNotice(int Kind) {
-  if (Kind == 0) {
-    ShowNotify(Kr("상대방이 사석을 지정하고 있습니다."), 1500);
-  } else if (Kind == 1) {
-    if (DeadStoneNotice) DeadStoneNotice();
-  } else {
-    ShowNotify(Kr("대국이 종료 되었습니다(사석지정 중)."), 1500);
+void TBBS2Bax::ScoringNotice(TScoringNotice Kind) {
+  switch (Kind) {
+    case TScoringNotice::OpponentMarks: ShowNotify(Kr("상대방이 사석을 지정하고 있습니다."), 1500); break;
+    case TScoringNotice::LocalMarks:
+      if (DeadStoneNotice) DeadStoneNotice();
+      break;
+    case TScoringNotice::GameEnded: ShowNotify(Kr("대국이 종료 되었습니다(사석지정 중)."), 1500); break;
   }
-  if (Kind == 0 || Kind == 1) GoForm->SetCommand(8, TWindowCommand::EndDeadMarking);
+  if (Kind != TScoringNotice::GameEnded) GoForm->SetCommand(8, TWindowCommand::EndDeadMarking);
 }
 
 void TBBS2Bax::DeadStonesProposed() {
   Ran("DeadStonesProposed");
   // Proposals count only while dead stones are marked, and never past the count.
-  if (!PacketAllowed(3) || Marker == MyId || Marker.empty() || ScoringPhase < 1 || ScoringPhase > 2) return;
+  if (!PacketAllowed(TPacketCheck::Playing) || Marker == MyId || Marker.empty() || ScoringPhase < 1 || ScoringPhase > 2) return;
   std::string rest = NowPacket.Payload, code;
   SplitField(rest, code);
   Board->MarkDeadFromCode(code, false);
@@ -128,33 +128,33 @@ void TBBS2Bax::DeadStonesProposed() {
           Marker = MyId;
           DeadStones->Clear();
           if (ScoringPhase == 2) {
-            SendGame(true, 1, "GDA" + code + "\\#" + MyId + "\\#" + letter);
-            ScoringNotice(1);
+            SendGame(true, TAfterSend::TakeInput, "GDA" + code + "\\#" + MyId + "\\#" + letter);
+            ScoringNotice(TScoringNotice::LocalMarks);
             if (IsPlaying()) GoForm->SetHoverMode(true);
           } else {
-            SendGame(true, 3, "GDA" + code + "\\#\\#" + letter);
+            SendGame(true, TAfterSend::NoInput, "GDA" + code + "\\#\\#" + letter);
             int b = 0, w = 0;
             Board->CountTerritory(b, w);
             AnnounceResult(b, w);
           }
         } else {
           Board->MarkDeadFromCode(code, false);
-          SendGame(true, 2, "GDC" + code + "\\#" + letter);
+          SendGame(true, TAfterSend::AwaitAnswer, "GDC" + code + "\\#" + letter);
         }
       });
 }
 
 void TBBS2Bax::DeadStonesAccepted() {
   Ran("DeadStonesAccepted");
-  if (!PacketAllowed(1) || ScoringPhase < 1 || ScoringPhase > 2) return;
+  if (!PacketAllowed(TPacketCheck::WindowOpen) || ScoringPhase < 1 || ScoringPhase > 2) return;
   std::string rest = NowPacket.Payload, code, marker;
   SplitField(rest, code);
   SplitField(rest, marker);
   // The proposer removes only what it proposed.
-  if (PacketAllowed(3) && !ProposedCode.empty() && code != ProposedCode) return;
+  if (PacketAllowed(TPacketCheck::Playing) && !ProposedCode.empty() && code != ProposedCode) return;
   ++ScoringPhase;
   Marker = marker;
-  if (PacketAllowed(3)) {
+  if (PacketAllowed(TPacketCheck::Playing)) {
     Board->MarkDeadFromCode(code, true);
     if (IsMultiHost() && CurrentSlot >= 1 && CurrentSlot <= kMaxSlots) {
       TMultiPlay& s = Slots[CurrentSlot];
@@ -182,7 +182,7 @@ void TBBS2Bax::DeadStonesAccepted() {
 
 void TBBS2Bax::DeadStonesRefused() {
   Ran("DeadStonesRefused");
-  if (!PacketAllowed(3) || ScoringPhase < 1 || ScoringPhase > 2) return;
+  if (!PacketAllowed(TPacketCheck::Playing) || ScoringPhase < 1 || ScoringPhase > 2) return;
   Marker = MyId;
   std::string rest = NowPacket.Payload, code;
   SplitField(rest, code);

@@ -15,7 +15,7 @@ void TBBS2Bax::PostPacket(const std::string& Packet) {
   PacketQ->Post(Packet);
 }
 
-void TBBS2Bax::SendGame(bool Store, int StateMode, const std::string& Msg) {
+void TBBS2Bax::SendGame(bool Store, TAfterSend After, const std::string& Msg) {
   if (Store) {
     if (IsMultiHost()) {
       if (CurrentSlot >= 1 && CurrentSlot <= kMaxSlots) {
@@ -32,12 +32,12 @@ void TBBS2Bax::SendGame(bool Store, int StateMode, const std::string& Msg) {
   }
   PostPacket("XA" + NowInfo.GameId + ClientId + Msg);
   NoteGameEnd(Msg);
-  switch (StateMode) {
-    case 0: UpdateTurnState(); break;
-    case 1: SetInputState(true, false); break;
-    case 2: SetInputState(false, true); break;
-    case 3: SetInputState(false, false); break;
-    default: break;
+  switch (After) {
+    case TAfterSend::UpdateTurn: UpdateTurnState(); break;
+    case TAfterSend::TakeInput: SetInputState(true, false); break;
+    case TAfterSend::AwaitAnswer: SetInputState(false, true); break;
+    case TAfterSend::NoInput: SetInputState(false, false); break;
+    case TAfterSend::Unchanged: break;
   }
   if (!IsMultiHost() && IsPlaying() && Waiting) {
     if (IsBlackVsHost())
@@ -64,12 +64,12 @@ void TBBS2Bax::ResendPending() {
   if (IsPlaying() && !Pending.empty()) {
     ArmResend(true, ResendInterval);
     std::string msg = Pending;
-    SendGame(false, 4, msg);
+    SendGame(false, TAfterSend::Unchanged, msg);
   }
 }
 
 void TBBS2Bax::ResendDoubled() {
-  if (PacketAllowed(3) && !IsMultiHost() && ResendInterval <= kResendGrowLimit)
+  if (PacketAllowed(TPacketCheck::Playing) && !IsMultiHost() && ResendInterval <= kResendGrowLimit)
     ArmResend(true, 2 * ResendInterval);
 }
 

@@ -18,7 +18,7 @@ namespace bax {
 namespace {
 
 std::string Cut30(const std::string& s) { return std::string(CutCp949(s, 30)); }
-bool InRoom() { return LobbyManager && LobbyManager->OwnRoom != 0; }
+bool InRoom(const TCManager* m) { return m && m->OwnRoom != 0; }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void TBBS2Bax::UpdateInfoPanel() {
 }
 
 void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
-  if (!InRoom()) return;
+  if (!InRoom(Lobby())) return;
   // One request is set up at a time: the dialog up stays as it is.
   if (SettingsUp) return;
   // An earlier request may have been accepted before the settings open: that
@@ -88,7 +88,7 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
 }
 
 void TBBS2Bax::SettingsAnswered(const std::string& OpponentId, int Result, const TGameSettings& g) {
-  if (!InRoom()) return;  // the room went while the settings were open: so did the request
+  if (!InRoom(Lobby())) return;  // the room went while the settings were open: so did the request
   // A game accepted while the settings were open is the one in hand.
   if (Result != platform::kMrOk || GameWindowOpen) {
     if (SendSimple) SendSimple(32040);
@@ -154,7 +154,7 @@ void TBBS2Bax::StartResumedGame() {
   if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
   if (!MultiHostId.empty()) {
     std::string letter = NextSeqLetter();
-    SendGame(true, 3, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
+    SendGame(true, TAfterSend::NoInput, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
   } else {
     UpdateTurnState();
     SendGameRecord();
@@ -168,7 +168,7 @@ void TBBS2Bax::SendGameRequest() {
   RequestTick = platform::NowTick();
   SetUpClocks();
   std::string letter = NextSeqLetter();
-  SendGame(false, 2,
+  SendGame(false, TAfterSend::AwaitAnswer,
            "GSR" + MyId + "\\#" + NowInfo.RequestNumber + NowInfo.BlackId + "\\#" + NowInfo.WhiteId + "\\#" +
                NowInfo.Handicap + NowInfo.KomiSide + NowInfo.Komi + NowInfo.TimeMode + NowInfo.MainMinutes +
                NowInfo.ByoSeconds + NowInfo.ByoPeriods + "\\#" + NowInfo.BlackText + "\\#" + NowInfo.WhiteText +
@@ -202,7 +202,7 @@ void TBBS2Bax::ReadRequestPayload(const std::string& Payload, TNowInfo& In, std:
 
 void TBBS2Bax::GameRequestArrived() {
   Ran("GameRequestArrived");
-  if (!InRoom()) return;
+  if (!InRoom(Lobby())) return;
   // While the own request waits, only its own game id counts: another pair's
   // requests pass it by. When the player asked asks back at the same moment,
   // both clients keep the same one of the two requests, that of the player
@@ -237,11 +237,11 @@ void TBBS2Bax::GameRequestArrived() {
            std::to_string(Code2ToInt(NowInfo.ByoSeconds)) + Kr("초 초읽기 ") +
            std::to_string(Code2ToInt(NowInfo.ByoPeriods)) + Kr("회");
   }
-  if (!PacketAllowed(4)) return;  // watchers keep the settings without a prompt
+  if (!PacketAllowed(TPacketCheck::PlayerId)) return;  // watchers keep the settings without a prompt
   std::string letter = NextSeqLetter();
   if (NowInfo.RequestNumber != "AA") return;
   if (IsMultiHost() && FreeMultiSlot() == 0) {
-    SendGame(false, 3, "GSC" + MyId + letter);  // the table is full
+    SendGame(false, TAfterSend::NoInput, "GSC" + MyId + letter);  // the table is full
     return;
   }
   // The prompt refuses by itself after ten seconds; the requester may go first.
@@ -259,24 +259,24 @@ void TBBS2Bax::GameRequestArrived() {
 
 void TBBS2Bax::GameRequestAnswered(int answer, const std::string& letter) {
   // Gone with the room or the connection: nobody waits for the answer.
-  if (!InRoom()) return;
+  if (!InRoom(Lobby())) return;
   if (answer == platform::kMrOk) {
     FreshPanel();
     UpdateInfoPanel();
     ResetBoardForGame();
     ShowSideToMove();
     if (IsMultiHost()) TakeSlot();
-    OpenGameWindow(0);
+    OpenGameWindow(TGameMode::LiveGame);
     GoForm->SetPlayMode(true);
     GoForm->EnableTimer(true);
     GoForm->SetNowStone(Board->GetTurn());
     UpdateInfoPanel();
     if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
-    SendGame(true, 0, "GSA" + MyId + "\\#" + NowInfo.RequestNumber + "\\#" + letter);
+    SendGame(true, TAfterSend::UpdateTurn, "GSA" + MyId + "\\#" + NowInfo.RequestNumber + "\\#" + letter);
     OnTheMoveAtStart();
     if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
   } else {
-    SendGame(false, 3, "GSC" + MyId + letter);
+    SendGame(false, TAfterSend::NoInput, "GSC" + MyId + letter);
   }
 }
 
@@ -300,7 +300,7 @@ bool TBBS2Bax::CrossingRequest(const TNowInfo& In, const std::string& Requester)
 
 void TBBS2Bax::GameAccepted() {
   Ran("GameAccepted");
-  if (!InRoom() || !PacketAllowed(2)) return;
+  if (!InRoom(Lobby()) || !PacketAllowed(TPacketCheck::SameGame)) return;
   FreshPanel();
   GoForm->SetPlayMode(true);
   GoForm->EnableTimer(true);
@@ -315,8 +315,8 @@ void TBBS2Bax::GameAccepted() {
   GoForm->SetPlayers(NowInfo.BlackText, NowInfo.WhiteText);
   GoForm->SetMethod(NowInfo.RuleText);
   GoForm->SetMoveNumber(std::to_string(LetterToInt(NowInfo.RequestNumber.substr(0, 1))));
-  OpenGameWindow(0);
-  if (PacketAllowed(4)) {
+  OpenGameWindow(TGameMode::LiveGame);
+  if (PacketAllowed(TPacketCheck::PlayerId)) {
     AwaitingGameAnswer = false;
     ShowNotify(Kr("상대방이 대국요청을 수락하였습니다!"), 1000);
     UpdateTurnState();
@@ -328,9 +328,9 @@ void TBBS2Bax::GameAccepted() {
 
 void TBBS2Bax::GameDeclined() {
   Ran("GameDeclined");
-  if (!InRoom() || !PacketAllowed(2)) return;
+  if (!InRoom(Lobby()) || !PacketAllowed(TPacketCheck::SameGame)) return;
   RequestHeldAt = -1;  // answered: a later request of the two is a new one
-  if (!PacketAllowed(4)) return;
+  if (!PacketAllowed(TPacketCheck::PlayerId)) return;
   if (SendSimple) SendSimple(32050);
   ShowNotify(Kr("상대방이 응하지 않았습니다."), 2000);
   AwaitingGameAnswer = false;
@@ -345,7 +345,7 @@ void TBBS2Bax::OnTheMoveAtStart() {
   GoForm->SetHoverMode(true);
 }
 
-void TBBS2Bax::OpenGameWindow(int Mode) {
+void TBBS2Bax::OpenGameWindow(TGameMode Mode) {
   ++WindowOpenings;
   RequestHeldAt = -1;
   ScoringPhase = 0;
@@ -359,7 +359,7 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
   SilenceTold = false;
   TimeLossDue = false;
   GameWindowOpen = true;
-  GameMode = uint8_t(Mode);
+  GameMode = Mode;
   Replaying = false;
   ReviewLeader = false;
   ArmResend(false, kResendDefault);
@@ -367,10 +367,12 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
   GoForm->Show();
   GoForm->ClearChat();
   using L = TButtonLayout;
-  static const L layouts[] = {L::None, L::WritingCommentary, L::ViewingCommentary, L::RecordView, L::Study, L::Review};
-  const L layout =
-      Mode == 0 ? (IsPlaying() ? L::Player : L::Watcher) : (Mode >= 1 && Mode <= 5 ? layouts[Mode] : L::None);
-  if (layout != L::None) GoForm->SetLayout(layout);
+  switch (Mode) {
+    case TGameMode::LiveGame: GoForm->SetLayout(IsPlaying() ? L::Player : L::Watcher); break;
+    case TGameMode::RecordView: GoForm->SetLayout(L::RecordView); break;
+    case TGameMode::SharedReview: GoForm->SetLayout(L::Review); break;
+    case TGameMode::NoGame: break;
+  }
   Board->SetShowNumbers(false);
   if (ShowTab) ShowTab(3);
 }
@@ -385,7 +387,7 @@ void TBBS2Bax::CloseGame() {
   ScoringPhase = 0;
   ChatBlocked = false;
   ReviewLeader = false;
-  GameMode = 6;
+  GameMode = TGameMode::NoGame;
   NowInfo.GameId.clear();
   ArmResend(false, kResendDefault);
   Pending.clear();
@@ -516,7 +518,7 @@ void TBBS2Bax::ResumeSuspended(const std::string& FileName, std::function<void(b
   }
   std::string rest = lines[0], gid;
   SplitField(rest, gid);
-  OpenGameWindow(0);
+  OpenGameWindow(TGameMode::LiveGame);
   NowInfo.GameId = gid;
   if (EndedGame.GameId == gid) EndedGame = TEndedGame{};  // the game goes on: its end is past
   LoadRecordString(rest);
@@ -551,7 +553,8 @@ void TBBS2Bax::ResumeHeard() {
 }
 
 void TBBS2Bax::GameAsked(int Requester) {
-  if (!LobbyManager || !LobbyManager->IsUser(Requester) || Requester == LobbyManager->OwnIndex) return;
+  const TCManager* m = Lobby();
+  if (!m || !m->IsUser(Requester) || Requester == m->OwnIndex) return;
   AskedAt[Requester] = platform::NowTick();
 }
 

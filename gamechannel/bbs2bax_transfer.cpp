@@ -114,7 +114,7 @@ uint32_t TBBS2Bax::ChunkFacts(int Sender, const std::string& Text) const {
 }
 
 bool TBBS2Bax::ServerReportsGame(const std::string& BlackId, const std::string& WhiteId) const {
-  const TCManager* m = LobbyManager;
+  const TCManager* m = Lobby();
   if (!m || !m->IsRoom(m->OwnRoom) || m->OwnRoom == 0) return false;
   int b = -1, w = -1;
   for (int u : m->RoomMembers(m->OwnRoom)) {
@@ -145,7 +145,7 @@ bool TBBS2Bax::KeepsSuspended(const std::string& FileName, const std::string& Ga
 
 void TBBS2Bax::ReceiveChunk(int Sender, const std::string& Text) {
   Ran("ReceiveChunk");
-  if (!LobbyManager || LobbyManager->OwnRoom == 0 || AwaitingGameAnswer || GameWindowOpen) return;
+  if (!Lobby() || Lobby()->OwnRoom == 0 || AwaitingGameAnswer || GameWindowOpen) return;
   TPart p;
   // What is not a part, or not its sender's to send, leaves the transfer as it is.
   if (!ParsePart(Text, p) || !(ChunkFacts(Sender, Text) & sfNamedPlayer)) return;
@@ -159,7 +159,7 @@ void TBBS2Bax::ReceiveChunk(int Sender, const std::string& Text) {
     Transfer = TGPInfo{};
     return;
   }
-  if (Transfer.Cur != Transfer.Total || GameMode != 6) return;
+  if (Transfer.Cur != Transfer.Total || GameMode != TGameMode::NoGame) return;
   if (Transfer.Name == "GSI")
     ReviewRecordArrived();
   else
@@ -175,7 +175,7 @@ void TBBS2Bax::GameRecordArrived() {
   Seq = 0;
   Pending.clear();
   LastAccepted.clear();
-  OpenGameWindow(0);
+  OpenGameWindow(TGameMode::LiveGame);
   NowInfo.GameId = name;
   if (EndedGame.GameId == name) EndedGame = TEndedGame{};  // the game goes on: its end is past
   LoadRecordString(data);
@@ -208,7 +208,7 @@ bool TBBS2Bax::LoadWindowRecord(const std::string& PlayerText, bool ViewOnly) {
 
 void TBBS2Bax::OpenRecordFile(const std::string& FileName) {
   if (FileName.empty()) return;
-  OpenGameWindow(3);
+  OpenGameWindow(TGameMode::RecordView);
   // An absolute path stays as it is; peers only ever see the bare name.
   RecordFileName = FileName;
   TBoardState empty;

@@ -39,6 +39,8 @@ class TGameWindowPort {
   // Enters a mode on a copy of the board.
   virtual void EnterMode(TWindowMode mode, const TBoardState& state) = 0;
   virtual void ShowCommentary(const std::string& body) = 0;
+  // The game whose commentaries the window files from now on (its id).
+  virtual void SetGameKey(const std::string& key) = 0;
   virtual void Navigate(TNavigation code) = 0;
   // The record view and review: loads RecordFileName, the review's bare name,
   // the position the leader sent last, the record as review text, the window's board.
@@ -152,6 +154,7 @@ class TNullGameWindow : public TGameWindowPort {
   void SetClockColors() override {}
   void SetLastPut(const std::string&) override {}
   void SetTurnText(const std::string&) override {}
+  void SetGameKey(const std::string&) override {}
   void SetCaptures(const std::string&, const std::string&) override {}
   void SyncClock(TStone, const std::string&) override {}
   void LoadClocks(const std::string&) override {}

@@ -122,6 +122,7 @@ void TGoFormPort::SetPlayMode(bool play) {
 void TGoFormPort::SetClockColors() { Form()->GameInfo->SetClockColors(0, 0x00FFFF, 0xFFFFFF, 0xFF0000); }
 void TGoFormPort::SetLastPut(const std::string& text) { Form()->GameInfo->SetNowPut(text); }
 void TGoFormPort::SetTurnText(const std::string& text) { Form()->GameInfo->SetNowTurn(text); }
+void TGoFormPort::SetGameKey(const std::string& key) { Form()->GameKey = key; }
 void TGoFormPort::SetCaptures(const std::string& blackDied, const std::string& whiteDied) {
   Form()->GameInfo->SetnBSDied(blackDied);
   Form()->GameInfo->SetnWSDied(whiteDied);

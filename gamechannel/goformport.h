@@ -61,6 +61,7 @@ class TGoFormPort : public TGameWindowPort {
   void SetClockColors() override;
   void SetLastPut(const std::string& text) override;
   void SetTurnText(const std::string& text) override;
+  void SetGameKey(const std::string& key) override;
   void SetCaptures(const std::string& blackDied, const std::string& whiteDied) override;
   void SyncClock(TStone side, const std::string& code) override;
   void LoadClocks(const std::string& code) override;

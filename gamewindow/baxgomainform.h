@@ -104,6 +104,13 @@ class TBaxGoMainForm : public QWidget {
   // A commentary was added to or deleted from the record on view: only then is
   // the record written back when the view or review ends.
   bool RecordChanged = false;
+  // The user may drive the shared review on view (a player of its record, or its leader).
+  bool MayLeadReview = false;
+  // The game whose commentaries are filed (its id), set by the game channel.
+  std::string GameKey;
+  // The commentary last shown, and whether the one on view is being extended.
+  std::string LastCommentary;
+  bool ExtendCommentary = false;
 
   // ---- Events towards the game channel ----
   TSendTextEvent OnSendText;

@@ -195,7 +195,7 @@ void TBaxGoMainForm::EndRecordUse(bool Review) {
   }
   RecordChanged = false;
   Mode = M::Live;
-  GameMode = 0;
+  GameMode = TGameMode::LiveGame;
   SetCaptionText("Bax 바둑");
   RecordList.reset();
   played_.clear();

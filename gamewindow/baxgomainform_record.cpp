@@ -334,7 +334,8 @@ void TBaxGoMainForm::AnalyseTerritory() {
   int bs = 0, bh = 0, ws = 0, wh = 0;
   GoPaintBox->ShowCount(bs, bh, ws, wh, map);
   char text[160];
-  std::snprintf(text, sizeof text, GwText("흑(%d:%d)   백(%d:%d)").c_str(), WSDiedCount + bs, bh, BSDiedCount + ws, wh);
+  std::snprintf(text, sizeof text, GwText("흑(%d:%d)   백(%d:%d)").c_str(), GameInfo->WSDiedCount + bs, bh,
+                GameInfo->BSDiedCount + ws, wh);
   // Inside this window, at the chat view's corner: beside the counted board,
   // never over it.
   if (!CNotifyForm) CreateNoticeDialogs();

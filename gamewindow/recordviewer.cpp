@@ -26,7 +26,7 @@ void OpenRecordView(TBaxGoMainForm& form, const std::string& path, const std::fu
                      [&form] { form.LeaveAllSubModes(); });
   }
   GameWindowOpen = true;
-  GameMode = 3;
+  GameMode = TGameMode::RecordView;
   ReviewLeader = false;
   form.show();
   if (statusText)
@@ -49,7 +49,7 @@ void OpenRecordView(TBaxGoMainForm& form, const std::string& path, const std::fu
 }
 
 void CloseRecordView(TBaxGoMainForm& form) {
-  GameMode = 6;
+  GameMode = TGameMode::NoGame;
   form.GameInfo->SetTmEnabled(false);
   if (GameWindowOpen) {
     form.hide();

@@ -47,6 +47,9 @@ class TZibGoInfo : public QWidget {
   void SetNowSeq(const std::string& v);
   const std::string& NowTurn() const { return nowturn_; }
   void SetNowTurn(const std::string& v);
+  // The captured black and white stones the panel shows, as numbers.
+  int BSDiedCount = 0;
+  int WSDiedCount = 0;
   const std::string& nBSDied() const { return nbsdied_; }
   void SetnBSDied(const std::string& v);
   const std::string& nWSDied() const { return nwsdied_; }

@@ -211,7 +211,7 @@ void TBax4VeyForm::SlashCommand(const std::string& line) {
     if (Channel.CloseGame) Channel.CloseGame();
     SendChat(!MultiHostId.empty() ? ">S<GRR>B<" + DescribeSelf() : std::string(">A<GRR>B<"));
   } else if (word == "b") {
-    if (GameMode == 6) SendChat(">B<" + DescribeSelf() + ">I<");
+    if (GameMode == TGameMode::NoGame) SendChat(">B<" + DescribeSelf() + ">I<");
   } else if (word == "x") {
     ProcessLine(Kr("   ###  대국을 강제 중단하였습니다!"));
     if (Channel.PlayerLeft) Channel.PlayerLeft(MyId);

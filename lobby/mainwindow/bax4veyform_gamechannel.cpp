@@ -15,6 +15,7 @@
 #include "platform/dialogowner.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
+#include "waitroom/cmanager.h"
 #include "foundation/baxstatus.h"
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -63,7 +64,8 @@ void TBax4VeyForm::CreateGameChannel() {
   port->BeforeShow = [this] {
     if (!DockHost && MainFormInfo.tabdock) DockToTabHost(false);
   };
-  GameChannel = std::make_shared<TBBS2Bax>(Terminal, std::move(port), GameChannelRandom);
+  GameChannel = std::make_shared<TBBS2Bax>(
+      Terminal, std::move(port), [] { return LobbyManager; }, GameChannelRandom);
   TBBS2Bax* ch = GameChannel.get();
   ch->PacketTimer = PacketTimer.get();
 
@@ -215,7 +217,7 @@ void TBax4VeyForm::BindGameWindowToChannel() {
   // Commentaries added in a record view reach its file also when the program ends during it.
   if (QCoreApplication* app = QCoreApplication::instance())
     QObject::connect(app, &QCoreApplication::aboutToQuit, go, [go] {
-      if (GameMode == 3) go->LeaveAllSubModes();
+      if (GameMode == TGameMode::RecordView) go->LeaveAllSubModes();
     });
   go->IsPlaying = [ch] { return ch->IsPlaying(); };
   go->RefreshBoardInput = [ch] { ch->RefreshBoardInput(); };

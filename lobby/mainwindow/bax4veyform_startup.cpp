@@ -50,7 +50,7 @@ void TBax4VeyForm::FormCreate() {
   ChatMemoTarget = -1;
   AskAdvServer = true;
   FirstShow = true;
-  GameMode = 6;
+  GameMode = TGameMode::NoGame;
   // A box that no window is active for belongs to this one (or to the host
   // holding it).
   platform::SetMainWindowHook([this]() -> QWidget* {

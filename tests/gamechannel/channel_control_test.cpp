@@ -110,7 +110,7 @@ TEST(ChannelControlTest, ChatBlockIsItsSendersOwn) {
     EXPECT_EQ(ChatBlocked, c.blocked) << c.what;
     EXPECT_EQ(ChatBlocker, c.blocker) << c.what;
     if (c.blocked) {
-      EXPECT_EQ(BlockBlack, "oppnick") << c.what;
+      EXPECT_EQ(w.ch->BlockBlack, "oppnick") << c.what;
     }
   }
 }
@@ -151,6 +151,41 @@ TEST(ChannelControlTest, TimeSettingOnlyFromThePlayers) {
       if (call.rfind("periods ", 0) == 0) applied = call.substr(8);
     EXPECT_EQ(applied, c.applied) << c.what;
   }
+}
+
+TEST(ChannelControlTest, ChatBlockVersionAndTimeSetting) {
+  World w;
+  w.PlayAsBlack();
+  w.ch->NowInfo.BlackText = "menick(me) 5K";
+  w.ch->NowInfo.WhiteText = "oppnick(opp) 4K";
+  w.ch->ChatBlockOn(kOpp, "oppnick [4K] : >M<oppnick>Z<");
+  EXPECT_TRUE(ChatBlocked);
+  EXPECT_EQ(w.ch->BlockBlack, "menick");
+  EXPECT_TRUE(w.ch->IsGameSpeaker("oppnick [4K] : hi"));
+  EXPECT_FALSE(w.ch->IsGameSpeaker("eve [4K] : hi"));
+  w.ch->ChatBlockOff(kOpp, ">M<oppnick>R<");
+  EXPECT_FALSE(ChatBlocked);
+
+  std::vector<std::pair<int, std::string>> sent;
+  w.ch->SendUserMessage = [&](int, int to, const std::string& t) { sent.push_back({to, t}); };
+  w.ch->AnswerVersion(kEve, ">M<eve>X<");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (std::pair<int, std::string>{kEve, ">M<menick(me)VeyBax Beta 1.8 c >Y<"}));
+
+  struct {
+    const char* text;
+    bool applied;
+  } cases[] = {
+      {">M<BEAD>T<", true}, {">M<AABE>T<", false}, {">M<BEAA>T<", false}, {">M<BE>T<", false}, {">M<be12>T<", false},
+  };
+  for (const auto& c : cases) {
+    w.win->calls.clear();
+    w.ch->ApplyTimeSetting(kOpp, c.text);
+    EXPECT_EQ(!w.win->calls.empty(), c.applied) << c.text;
+  }
+  GameMode = TGameMode::NoGame;  // not playing: nothing
+  w.ch->ApplyTimeSetting(kOpp, ">M<BEAD>T<");
+  EXPECT_TRUE(w.win->calls.empty());
 }
 
 }  // namespace

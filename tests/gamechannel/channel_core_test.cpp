@@ -24,7 +24,7 @@ TEST(ChannelCoreTest, ClientIdAndSequenceLetters) {
 TEST(ChannelCoreTest, HeldMessageIsResentWithAGrowingIntervalUntilAnswered) {
   World w;
   w.PlayAsBlack();
-  w.ch->SendGame(true, 2, "GPMABWDDDDAAAAAAAAAAC");
+  w.ch->SendGame(true, TAfterSend::AwaitAnswer, "GPMABWDDDDAAAAAAAAAAC");
   EXPECT_TRUE(w.ch->Waiting);
   EXPECT_TRUE(w.ch->ResendArmed);
   EXPECT_EQ(w.ch->ResendInterval, 30'000);
@@ -59,7 +59,7 @@ TEST(ChannelCoreTest, HeldMessageIsResentWithAGrowingIntervalUntilAnswered) {
   EXPECT_FALSE(w.ch->Waiting);
   EXPECT_TRUE(w.ch->Pending.empty());
   EXPECT_EQ(w.ch->ResendInterval, 30'000);
-  w.ch->SendGame(false, 2, "GPRAAC");
+  w.ch->SendGame(false, TAfterSend::AwaitAnswer, "GPRAAC");
   EXPECT_TRUE(w.ch->ResendArmed);
   EXPECT_EQ(w.ch->ResendInterval, 30'000);
 }
@@ -91,7 +91,7 @@ TEST(ChannelCoreTest, RepeatOfTheAcceptedPayloadHelpsTheOtherSideCatchUp) {
   ASSERT_EQ(w.ch->Board->GetMoveCount(), 2);
   // The opponent sends the same payload again in a packet with another header: a
   // repeat of the accepted command. Waiting with a held message: it is resent.
-  w.ch->SendGame(true, 2, "GPMACWEEEEAAAAAAAAAAD");
+  w.ch->SendGame(true, TAfterSend::AwaitAnswer, "GPMACWEEEEAAAAAAAAAAD");
   std::string held = "GAM" + w.ch->ClientId + "GPMACWEEEEAAAAAAAAAAD";
   w.Sent();
   w.Arrive(kOpp, "GAMRRRGPMACBFFFFCCCCCCCCCCD");
@@ -163,7 +163,7 @@ TEST(ChannelCoreTest, OneSenderCannotCrowdOutTheOthers) {
 
 TEST(ChannelCoreTest, AReviewLeaderStepReplacesOnlyItsOwnQueuedStep) {
   World w;
-  GameMode = 5;
+  GameMode = TGameMode::SharedReview;
   w.model->Users[kEve].PlayState = 180;
   w.ch->Processing = true;
   w.ch->PacketArrived(kEve, "XXXXXXGBPx");
@@ -182,9 +182,9 @@ TEST(ChannelCoreTest, TheHostKeepsNothingInSlotZeroAndNeverResends) {
   w.ch->NowInfo.GameId = "GAM";
   w.ch->NowInfo.WhiteId = "me";
   w.ch->NowInfo.BlackId = "opp";
-  GameMode = 0;
+  GameMode = TGameMode::LiveGame;
   w.ch->CurrentSlot = 0;
-  w.ch->SendGame(true, 2, "GPMABWDDDDC");
+  w.ch->SendGame(true, TAfterSend::AwaitAnswer, "GPMABWDDDDC");
   EXPECT_TRUE(w.ch->Slots[0].Pending.empty());
   EXPECT_TRUE(w.ch->Pending.empty());
   EXPECT_FALSE(w.ch->ResendArmed);
@@ -192,7 +192,7 @@ TEST(ChannelCoreTest, TheHostKeepsNothingInSlotZeroAndNeverResends) {
   w.ch->Slots[1].Info = w.ch->NowInfo;
   w.ch->SlotCount = 1;
   w.ch->CurrentSlot = 1;
-  w.ch->SendGame(true, 2, "GPMACWDDDDD");
+  w.ch->SendGame(true, TAfterSend::AwaitAnswer, "GPMACWDDDDD");
   EXPECT_EQ(w.ch->Slots[1].Pending, "GPMACWDDDDD");
   // Only the slot's Black is heard.
   w.Arrive(kEve, "GAMQQQGPMADBEEEEE");
@@ -228,7 +228,7 @@ class TerminalWriterTest : public ::testing::Test {
     auto win = std::make_unique<FakeWindow>();
     fw = win.get();
     w->ch.reset();
-    w->ch = std::make_unique<TBBS2Bax>(&term, std::move(win));
+    w->ch = std::make_unique<TBBS2Bax>(&term, std::move(win), [this] { return w->lobby; });
   }
   void Write(const std::string& s) { w->ch->WriteTerminal(s.data(), int(s.size())); }
   TTerminal term;

@@ -29,7 +29,7 @@ class FakeWindow : public TGameWindowPort {
   bool hover = false, timer = false, shown = false;
   std::vector<std::string> chat;
   bool play = false;
-  std::string last_put, turn, result, clocks, players, method, move_number;
+  std::string last_put, turn, result, clocks, players, method, move_number, game_key;
   std::vector<std::pair<TStone, std::string>> synced;
   int last_period = 0;
   TStone now_stone = TStone::Empty;
@@ -84,6 +84,7 @@ class FakeWindow : public TGameWindowPort {
   void SetClockColors() override {}
   void SetLastPut(const std::string& t) override { last_put = t; }
   void SetTurnText(const std::string& t) override { turn = t; }
+  void SetGameKey(const std::string& k) override { game_key = k; }
   void SetCaptures(const std::string&, const std::string&) override {}
   void SyncClock(TStone s, const std::string& code) override { synced.push_back({s, code}); }
   void LoadClocks(const std::string& c) override { clocks = c; }
@@ -147,6 +148,8 @@ struct World {
   platform::ScopedFakeClock clock{36'000'000};
   platform::ScopedScriptedUi ui;  // notices and questions answered by script
   std::unique_ptr<TCManager> model;
+  // The model as the lobby holds it: null once the connection went.
+  const TCManager* lobby = nullptr;
   std::unique_ptr<platform::Timer> packet_timer;
   FakeWindow* win = nullptr;
   std::unique_ptr<TBBS2Bax> ch;
@@ -156,7 +159,7 @@ struct World {
   World() {
     InitBaxGlobal();
     CriticalInfo.gibodir = records.path().toStdString();
-    GameMode = 6;
+    GameMode = TGameMode::NoGame;
     MyId = "me";
     MyNick = "menick";
     model = std::make_unique<TCManager>(40);
@@ -184,11 +187,12 @@ struct World {
     }
     model->OwnIndex = kMe;
     model->OwnRoom = kOwnRoom;
-    LobbyManager = model.get();
+    lobby = model.get();
     auto w = std::make_unique<FakeWindow>();
     win = w.get();
     int draws = 0;
-    ch = std::make_unique<TBBS2Bax>(nullptr, std::move(w), [draws](int n) mutable { return (draws++ * 7) % n; });
+    ch = std::make_unique<TBBS2Bax>(
+        nullptr, std::move(w), [this] { return lobby; }, [draws](int n) mutable { return (draws++ * 7) % n; });
     packet_timer = platform::CurrentClock().CreateTimer();
     ch->PacketTimer = packet_timer.get();
     ch->HandlerTap = [this](const char* h) { handlers.push_back(h); };
@@ -200,7 +204,6 @@ struct World {
   }
   ~World() {
     ch.reset();
-    LobbyManager = nullptr;
   }
 
   // The local user plays "me" (Black) against "opp" (White) in game "GAM".
@@ -210,7 +213,7 @@ struct World {
     ch->NowInfo.WhiteId = "opp";
     ch->NowInfo.FileBase = "meopp";
     ch->RequestSender = "me";
-    GameMode = 0;
+    GameMode = TGameMode::LiveGame;
     GameWindowOpen = true;
   }
   // The local user watches "opp" (Black) against "kim" (White).
@@ -220,7 +223,7 @@ struct World {
     ch->NowInfo.WhiteId = "kim";
     ch->NowInfo.FileBase = "oppkim";
     ch->RequestSender = "opp";
-    GameMode = 0;
+    GameMode = TGameMode::LiveGame;
     GameWindowOpen = true;
   }
   // A packet from user `from`, as the main window hands it on, then worked off.

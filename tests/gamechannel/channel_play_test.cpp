@@ -1,4 +1,5 @@
-// Play, scoring and the record on a fake game window.
+// Play on a fake game window: moves, clicks, take-backs, whose turn it is after an
+// answer, resignation and the end of a game.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,21 +11,12 @@
 #include "engine/gibo.h"
 #include "foundation/baxstatus.h"
 #include "waitroom/lobbytext.h"
-#include "tests/gamechannel/channel_fixture.h"
+#include "tests/gamechannel/play_fixture.h"
 
 namespace bax {
 namespace {
 
 using namespace bax::testing;
-
-// "me" plays Black against "opp" and has played D4; White is to move.
-struct Game : World {
-  Game() {
-    PlayAsBlack();
-    ch->Board->MakeMove(4, 4);
-    Sent();
-  }
-};
 
 TEST(ChannelPlayTest, MovesFromTheOpponent) {
   struct {
@@ -65,49 +57,6 @@ TEST(ChannelPlayTest, MovesFromTheOpponent) {
   ASSERT_FALSE(g.ui->shown.empty());
   EXPECT_EQ(g.ui->shown.back().name, "NotifyForm");
   EXPECT_EQ(g.win->last_put, "0 @");
-}
-
-// While a commentary (2), one being written (1) or a study (8) is on view, the
-// game goes on: a move is taken at once and switches the clocks, but the
-// board and the panel rows show the view until it ends; then they show the
-// game as it is. Whatever else comes waits for the end of the view.
-TEST(ChannelPlayTest, TheClocksFollowTheGameDuringAView) {
-  for (TWindowMode mode : {TWindowMode::WritingCommentary, TWindowMode::ViewingCommentary, TWindowMode::Study}) {
-    SCOPED_TRACE(int(mode));
-    Game g;
-    g.win->mode = mode;
-    g.win->puts.clear();
-    g.win->calls.clear();
-    g.win->move_number = "view";
-    g.Arrive(kOpp, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
-    EXPECT_EQ(g.ch->Board->GetMoveCount(), 2);
-    EXPECT_EQ(g.win->now_stone, TStone::Black);
-    EXPECT_TRUE(g.ch->InputEnabled);
-    EXPECT_FALSE(g.win->hover);
-    EXPECT_TRUE(g.win->puts.empty()) << "drawn over the view";
-    EXPECT_EQ(g.win->move_number, "view");
-    g.Arrive(kOpp, "GAMQQQGPV<< note >>");
-    g.Arrive(kOpp, "GAMQQQGRRAAE");
-    EXPECT_EQ(g.ch->RingCount(), 2);
-    // Back in the live mode: the game's board and rows.
-    g.win->mode = TWindowMode::Live;
-    g.win->OnLiveShown();
-    EXPECT_NE(std::find(g.win->calls.begin(), g.win->calls.end(), "stones"), g.win->calls.end());
-    EXPECT_EQ(g.win->move_number, "2");
-    EXPECT_EQ(g.win->last_put, "5 E");
-    EXPECT_TRUE(g.win->hover);
-  }
-  {
-    SCOPED_TRACE("a watcher studying across two moves");
-    World w;
-    w.Watch();
-    w.win->mode = TWindowMode::Study;
-    w.Arrive(kOpp, "GAMQQQGPMABWDDDDCCCCCCCCCCC");
-    EXPECT_EQ(w.win->now_stone, TStone::White);
-    w.Arrive(kKim, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
-    EXPECT_EQ(w.win->now_stone, TStone::Black);
-    EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
-  }
 }
 
 TEST(ChannelPlayTest, AWatcherBehindAsksBlackForTheMoves) {
@@ -199,40 +148,6 @@ TEST(ChannelPlayTest, TakeBackOnPlayersAndWatchers) {
   }
 }
 
-TEST(ChannelPlayTest, ResultTexts) {
-  struct {
-    int b, w;
-    const char* side;
-    int komi;
-    const char* text;
-  } cases[] = {
-      {70, 63, "A", 6, "흑 0.5 집 승! >> 흑(70):백(63)"},
-      {69, 63, "A", 6, "백 0.5 집 승! >> 흑(69):백(63)"},
-      {60, 60, "A", 0, "무 승 부 !! >> 흑(60):백(60)"},
-      {61, 60, "A", 0, "흑 1 집 승! >> 흑(61):백(60)"},
-      {50, 60, "B", 6, "백 3.5 집 승! >> 흑(50):백(60)"},
-      {55, 60, "B", 6, "흑 1.5 집 승! >> 흑(55):백(60)"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(TBBS2Bax::ResultText(c.b, c.w, c.side, IntToCode2(c.komi)), Kr(c.text)) << c.text;
-}
-
-struct RecordGame : Game {
-  QTemporaryDir dir;
-  RecordGame() {
-    CriticalInfo.gibodir = dir.path().toStdString();
-    ch->DateText = [](const char* f) { return std::string(f) == "yyyyMMdd" ? "20261216" : "2026-12-16 01:02"; };
-    ch->NowInfo.BlackText = "menick(me) 5K";
-    ch->NowInfo.WhiteText = "oppnick(opp) 4K";
-    ch->NowInfo.Handicap = "A";
-    ch->NowInfo.KomiSide = "A";
-    ch->NowInfo.Komi = "AG";
-  }
-  std::vector<std::string> Lines(const std::string& name) {
-    return ReadRecordLines(QDir(dir.path()).filePath(QString::fromStdString(name)).toStdString());
-  }
-};
-
 TEST(ChannelPlayTest, ResignationAndTimeLossSaveTheRecord) {
   {
     RecordGame g;
@@ -242,7 +157,7 @@ TEST(ChannelPlayTest, ResignationAndTimeLossSaveTheRecord) {
     EXPECT_EQ(lines[0], "OOAAmenick(me) 5K\\#oppnick(opp) 4K\\#AAAG\\#2026-12-16 01:02\\#" + Kr("Vey Bax대국") +
                             "\\#" + Kr("흑 불계승") + "\\#");
     EXPECT_EQ(lines[1], "PMABBEEEE");
-    EXPECT_EQ(GameMode, 6);
+    EXPECT_EQ(GameMode, TGameMode::NoGame);
     EXPECT_EQ(RecordFileName, "20261216meoppGAM.bax");
   }
   {  // The loser's text keeps its parenthesis, the winner's has none.
@@ -272,313 +187,128 @@ TEST(ChannelPlayTest, AGamesEndNoticeClosesOnlyThatGame) {
       g.ui->Push("CNotifyForm", [&](QDialog&) {
         if (reviewMeanwhile) {
           g.ch->CloseGame();
-          g.ch->OpenGameWindow(5);
+          g.ch->OpenGameWindow(TGameMode::SharedReview);
         }
         return platform::kMrOk;
       });
       g.Arrive(kOpp, end);
       EXPECT_EQ(GameWindowOpen, reviewMeanwhile);
-      EXPECT_EQ(GameMode, reviewMeanwhile ? 5 : 6);
+      EXPECT_EQ(GameMode, reviewMeanwhile ? TGameMode::SharedReview : TGameMode::NoGame);
       EXPECT_EQ(g.win->shown, reviewMeanwhile);
       EXPECT_EQ(g.Lines("20261216meoppGAM.bax").size(), 2u);  // the record is kept either way
     }
   }
 }
 
-TEST(ChannelPlayTest, ScoringByAgreement) {
-  RecordGame g;
-  platform::ScriptedUi& ui = *g.ui;
-  // White asks to end; Black agrees; White marks and proposes; Black agrees; Black
-  // marks nothing and proposes; White agrees: both count.
-  ui.Push("ConfirmForm", platform::kMrOk);
-  g.Arrive(kOpp, "GAMQQQGERopp\\#E");
-  EXPECT_EQ(g.ch->ScoringPhase, 1);
-  EXPECT_EQ(g.ch->Marker, "opp");
-  // A proposal with the wrong phase or from the marker's opponent is ignored.
-  // The question on a proposal is asked over the game's chat view.
-  QPoint asked_at;
-  ui.Push("ConfirmForm", [&](QDialog& d) {
-    asked_at = d.pos();
-    return platform::kMrOk;
-  });
-  g.Arrive(kOpp, "GAMQQQGDR\\#F");
-  EXPECT_EQ(asked_at, QPoint(123, 45));
-  EXPECT_EQ(g.ch->ScoringPhase, 2);
-  EXPECT_EQ(g.ch->Marker, "me");
-  g.ch->LiveCommand(8, TWindowCommand::EndDeadMarking);  // Black's list: nothing dead
-  EXPECT_EQ(g.ch->ProposedCode, "");
-  // An agreement naming someone else as the next marker is refused by the rules.
-  g.Arrive(kOpp, "GAMQQQGDA\\#eve\\#G");
-  EXPECT_EQ(g.ch->ScoringPhase, 2);
-  g.Arrive(kOpp, "GAMQQQGDA\\#\\#H");
-  EXPECT_EQ(g.ch->ScoringPhase, 0);  // counted, announced, closed
-  EXPECT_EQ(GameMode, 6);
-  auto lines = g.Lines("20261216meoppGAM.bax");
-  ASSERT_EQ(lines.size(), 2u);
-  // One black stone owns the board, komi or not.
-  EXPECT_EQ(ParseHeader(lines[0].substr(4)).Result, Kr("흑 353.5 집 승! "));
-  // A later agreement finds nothing to score.
-  g.Arrive(kOpp, "GAMQQQGDA\\#\\#J");
-  EXPECT_EQ(g.ch->ScoringPhase, 0);
-}
-
-TEST(ChannelPlayTest, RecordStringRoundTrip) {
-  for (bool withPass : {false, true}) {
-    Game g;
-    g.ch->NowInfo.BlackText = "B text";
-    g.ch->NowInfo.WhiteText = "W text";
-    g.ch->NowInfo.Handicap = "A";
-    g.ch->NowInfo.KomiSide = "A";
-    g.ch->NowInfo.Komi = "AG";
-    g.ch->Board->MakeMove(16, 16);
-    if (withPass) g.ch->Board->MakePass();
-    std::string s = g.ch->RecordString();
-    World w;
-    w.PlayAsBlack();
-    w.ch->LoadRecordString(s);
-    EXPECT_EQ(w.ch->Board->GetMoveCount(), withPass ? 3 : 2);
-    EXPECT_EQ(w.ch->NowInfo.BlackId, "me");
-    EXPECT_EQ(w.ch->NowInfo.WhiteText, "W text");
-    EXPECT_EQ(w.ch->NowInfo.Komi, "AG");
-    EXPECT_EQ(w.ch->RecordString(), s);
-    EXPECT_EQ(w.win->last_put, withPass ? "0 @" : "16 P");
-    EXPECT_TRUE(w.win->timer);
-    // A record code whose length does not match its count puts nothing on the board.
-    World bad;
-    bad.ch->LoadRecordString("me\\#opp\\#AAADDD\\#AAAA\\#b\\#w\\#\\#AAG\\#");
-    EXPECT_EQ(bad.ch->Board->GetMoveCount(), 0);
-  }
-}
-
-// The game-type text a late watcher or a resumed game builds from the record
-// string is the one the players built from the request, and the one a record
-// file shows: with and without komi, with and without handicap stones.
-TEST(ChannelPlayTest, MethodTextWithAndWithoutKomiAndHandicap) {
-  struct Case {
-    const char* handicap;
-    const char* side;
-    const char* komi;
-    const char* text;  // UTF-8
+// The answer to the user's own take-back or suspension request puts it back on
+// the move: input on, hand cursor on the board, its clock running, and the
+// opponent's next message waiting until the user has moved.
+TEST(ChannelPlayTest, AnAnsweredRequestPutsTheRequesterBackOnTheMove) {
+  struct {
+    TWindowCommand command;  // live command that asks
+    const char* answer;  // the opponent's answer command
+    int moves;         // moves on the board after it
   } cases[] = {
-      {"A", "A", "AG", "호선(흑 6집 반 공제)"},    {"A", "B", "AF", "호선(백 5집 반 공제)"},
-      {"A", "A", "AA", "호선(공제 없음)"},         {"B", "A", "AA", "정선(공제 없음)"},
-      {"C", "A", "AA", "2점 접바둑(공제 없음)"},  {"C", "B", "AA", "2점 접바둑(공제 없음)"},
-      {"E", "A", "AF", "4점 접바둑(흑 5집 반 공제)"}, {"J", "B", "AC", "9점 접바둑(백 2집 반 공제)"},
+      {TWindowCommand::AskUndo, "GRA", 0},     // take-back accepted: both moves go
+      {TWindowCommand::AskUndo, "GRC", 2},     // refused
+      {TWindowCommand::AskSuspend, "GCC", 2},  // suspension refused
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const std::string want = Kr(c.text);
-    World w;
-    w.PlayAsBlack();
-    w.ch->LoadRecordString(std::string("me\\#opp\\#") + c.handicap + "AAA\\#AAAA\\#b\\#w\\#\\#" + c.side + c.komi +
-                           "\\#");
-    EXPECT_EQ(w.ch->NowInfo.RuleText, want);
-    EXPECT_EQ(w.win->method, want);
-    // The players' text from the request's fields.
-    World p;
-    p.ch->NowInfo.Handicap = c.handicap;
-    p.ch->NowInfo.KomiSide = c.side;
-    p.ch->NowInfo.Komi = c.komi;
-    EXPECT_EQ(p.ch->BuildRuleText(), want);
-    // A record file's method text.
-    TRecordMethod m;
-    m.Handicap = LetterToInt(c.handicap);
-    m.KomiFromBlack = std::string(c.side) == "A";
-    m.Komi = Code2ToInt(c.komi);
-    EXPECT_EQ(MethodText(m), want);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    OnTheMove g;
+    ASSERT_TRUE(g.ch->InputEnabled);
+    g.ch->LiveCommand(0, c.command);
+    auto sent = g.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(g.ch->InputEnabled);
+    EXPECT_TRUE(g.ch->Waiting);
+    EXPECT_FALSE(g.win->timer);
+    g.Arrive(kOpp, "GAMQQQ" + std::string(c.answer) + sent[0].substr(9) + "Q", 2000);
+    EXPECT_EQ(g.ch->Board->GetMoveCount(), c.moves);
+    EXPECT_TRUE(g.ch->IsMyTurn());
+    EXPECT_TRUE(g.ch->InputEnabled);
+    EXPECT_FALSE(g.ch->Waiting);
+    EXPECT_TRUE(g.win->hover);
+    EXPECT_TRUE(g.win->timer);
+    // The opponent's next packet waits in the ring until the user moves.
+    g.Arrive(kOpp, "GAMQQQGPTE", 2000);
+    EXPECT_EQ(g.ch->Board->GetMoveCount(), c.moves);
+    EXPECT_EQ(g.ch->RingCount(), 1);
   }
 }
 
-TEST(ChannelPlayTest, ALeavingPlayerLeavesASuspendedGameFile) {
-  RecordGame g;
-  EXPECT_FALSE(g.ch->PlayerLeft("eve"));
-  EXPECT_TRUE(g.ch->PlayerLeft("opp"));
-  auto lines = g.Lines("meopp.tmp");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].substr(0, 11), "GAM\\#me\\#op");
-  EXPECT_EQ(GameMode, 6);
+// The same after a restore of the move list answered while it is the user's turn.
+TEST(ChannelPlayTest, ARestoreAnsweredOnTheUsersTurnGivesItInput) {
+  OnTheMove g;
+  g.ch->RequestRestore();
+  auto sent = g.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(6, 5), "GPRAC");
+  EXPECT_FALSE(g.ch->InputEnabled);
+  g.Arrive(kOpp, "GAMQQQGPSACF", 2000);
+  EXPECT_EQ(g.ch->Board->GetMoveCount(), 2);
+  EXPECT_TRUE(g.ch->InputEnabled);
+  EXPECT_FALSE(g.ch->Waiting);
+  EXPECT_TRUE(g.win->hover);
 }
 
-}  // namespace
-}  // namespace bax
+// The player who answered stays off the move, and a watcher never gets input.
+TEST(ChannelPlayTest, TheAnswererAndAWatcherStayOffTheMove) {
+  OnTheMove g;
+  MyId = "opp";  // now seen from White's side: Black asked to take back
+  g.model->OwnIndex = kOpp;
+  g.ch->NowInfo.BlackId = "me";
+  g.ch->InputEnabled = false;
+  g.ch->LastAccepted.clear();
+  g.ui->Push("ConfirmForm", platform::kMrOk);
+  g.Arrive(kMe, "GAMQQQGRRAAF", 2000);
+  EXPECT_EQ(g.ch->Board->GetMoveCount(), 0);
+  EXPECT_FALSE(g.ch->InputEnabled);
+  EXPECT_FALSE(g.win->hover);
 
-namespace bax {
-namespace {
+  World w;
+  w.Watch();
+  w.ch->Board->MakeMove(4, 4);
+  w.ch->Board->MakeMove(5, 5);
+  w.Arrive(kKim, "GAMQQQGRAAACD");
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 0);
+  EXPECT_FALSE(w.ch->InputEnabled);
+  EXPECT_FALSE(w.win->hover);
+}
 
-using namespace bax::testing;
-
-TEST(ChannelSetupTest, RequestPromptAndAnswer) {
-  World a;  // "me" asks "opp", me White, komi 6.5 from Black, 30 min, 30 s x 5
+// A game that opens on the local player's move gives it input at once, so a
+// refresh of the board input (after a commentary view) keeps the hover cue on.
+TEST(ChannelPlayTest, TheFirstMoverMayActWhenTheGameOpens) {
+  World a;
   a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-    g.BlackId = opp;
-    g.WhiteId = "me";
-    g.Minutes = 30;
-    g.Seconds = 30;
-    g.Periods = 5;
+    g.BlackId = "me";
+    g.WhiteId = opp;
     return platform::kMrOk;
   });
   a.ch->SetUpGameRequest("opp");
-  EXPECT_TRUE(AwaitingGameAnswer);
   auto sent = a.Sent();
   ASSERT_EQ(sent.size(), 1u);
-  std::string gsr = sent[0];
-  EXPECT_EQ(gsr.substr(6), "GSRme\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#B");
-  // Another game's request is ignored while the answer is awaited.
-  a.Arrive(kOpp, "ZZZQQQGSRopp\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#C");
-  EXPECT_EQ(a.ch->NowInfo.GameId, gsr.substr(0, 3));
-  // The answer of the one asked opens the game.
-  a.Arrive(kOpp, gsr.substr(0, 3) + "QQQGSAopp\\#AA\\#C");
-  EXPECT_FALSE(AwaitingGameAnswer);
-  EXPECT_TRUE(a.ch->IsPlaying());
-  EXPECT_TRUE(GameWindowOpen);
-  EXPECT_FALSE(a.ch->InputEnabled);  // Black moves first
-
-  // The same request at "opp"'s client: the prompt accepts, the answer goes out.
-  World b;
-  MyId = "opp";
-  b.model->OwnIndex = kOpp;
-  std::vector<std::string> prompt;
-  b.ch->GameRequestPrompt = PromptAnswer([&](const std::string& bl, const std::string& wh, const std::string& rule,
-                                const std::string& time) {
-    prompt = {bl, wh, rule, time};
-    return platform::kMrOk;
-  });
-  b.Arrive(kMe, gsr);
-  ASSERT_EQ(prompt.size(), 4u);
-  EXPECT_EQ(prompt[2], Kr("호선(흑 6집 반 공제)"));
-  EXPECT_EQ(prompt[3], Kr("각 30분에 30초 초읽기 5회"));
-  EXPECT_TRUE(b.ch->IsPlaying());
-  sent = b.Sent();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].substr(0, 3), gsr.substr(0, 3));
-  EXPECT_EQ(sent[0].substr(6, 10), "GSAopp\\#AA");
-  EXPECT_EQ(b.ch->NowInfo.PeerClient, gsr.substr(3, 3));
+  a.Arrive(kOpp, sent[0].substr(0, 3) + "QQQGSAopp\\#AA\\#C");
+  ASSERT_TRUE(a.ch->IsPlaying());
+  EXPECT_TRUE(a.ch->InputEnabled);
+  a.ch->RefreshBoardInput();
+  EXPECT_TRUE(a.win->hover);
 }
 
-
-// "me" asks kim for a game while kim's prompt for opp's request is up: when
-// kim takes opp's game, the wait is over and "me" watches that game. Another
-// pair's game changes nothing, nor does a member's answer in kim's name.
-TEST(ChannelSetupTest, AWatcherWaitingOnAPlayerWatchesTheGameItStarts) {
-  const std::string gsr = "CCCSSSGSRopp\\#AAopp\\#kim\\#AAAGBBEBEAF\\#opp\\#kim\\#C";
-  for (int answerer : {kEve, kKim}) {
-    World w;
-    w.Arrive(kOpp, gsr);
-    w.Arrive(kEve, "DDDTTTGSReve\\#AAeve\\#opp\\#AAAGBBEBEAF\\#eve\\#opp\\#C");
-    w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-      g.BlackId = "me";
-      g.WhiteId = opp;
-      return platform::kMrOk;
-    });
-    w.ch->SetUpGameRequest("kim");
-    ASSERT_TRUE(AwaitingGameAnswer);
-    w.Sent();
-    w.Arrive(kOpp, "DDDQQQGSAopp\\#AA\\#C");  // opp takes eve's game: not the one asked
-    EXPECT_TRUE(AwaitingGameAnswer);
-    EXPECT_FALSE(GameWindowOpen);
-    w.Arrive(answerer, answerer == kKim ? "CCCKKKGSAkim\\#AA\\#C" : "CCCKKKGSAeve\\#AA\\#C");
-    if (answerer == kEve) {
-      EXPECT_TRUE(AwaitingGameAnswer);
-      EXPECT_FALSE(GameWindowOpen);
-      continue;
-    }
-    EXPECT_FALSE(AwaitingGameAnswer);
-    EXPECT_TRUE(GameWindowOpen);
-    EXPECT_EQ(w.ch->NowInfo.GameId, "CCC");
-    EXPECT_FALSE(w.ch->IsPlaying());
-    EXPECT_NE(std::find(w.win->calls.begin(), w.win->calls.end(), "layout 2"), w.win->calls.end());
-    w.Arrive(kOpp, "CCCSSSGPMABWDDDDCCCCCCCCCCC");
-    EXPECT_EQ(w.ch->Board->GetMoveCount(), 1);
-  }
-}
-
-// Two players who ask each other at the same moment: both clients keep the
-// request of the one whose id sorts first ("me" before "opp"). The other
-// client puts it to its user at once; requests of other pairs, and of the
-// player asked for another game, still pass a waiting client by. A watcher
-// keeps the same request, whichever of the two came last.
-TEST(ChannelSetupTest, CrossingRequestsOfTwoPlayers) {
-  const std::string fromMe = "AAAQQQGSRme\\#AAme\\#opp\\#AAAGBBEBEAF\\#me\\#opp\\#C";
-  const std::string fromOpp = "BBBRRRGSRopp\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#C";
-  auto settings = [](const std::string& me, const std::string& opp) {
-    return SettingsAnswer([me, opp](const std::string&, TBBS2Bax::TGameSettings& g) {
-      g.BlackId = me;
-      g.WhiteId = opp;
-      return platform::kMrOk;
-    });
-  };
-  int prompts = 0;
-  auto prompt = PromptAnswer([&](const std::string&, const std::string&, const std::string&, const std::string&) {
-    ++prompts;
-    return platform::kMrOk;
-  });
+// The window files the commentaries of a game under its id: one the local
+// player starts writing, and one that a player sends.
+TEST(ChannelPlayTest, CommentariesAreFiledUnderTheGamesId) {
   {
-    // "me" waits on "opp": its own request stands, no prompt.
-    World a;
-    a.ch->GameSettingsDialog = settings("me", "opp");
-    a.ch->GameRequestPrompt = prompt;
-    a.ch->SetUpGameRequest("opp");
-    const std::string own = a.ch->NowInfo.GameId;
-    a.Sent();
-    for (const std::string& other :
-         {std::string("CCCSSSGSRopp\\#AAopp\\#kim\\#AAAGBBEBEAF\\#opp\\#kim\\#C"),  // opp asks kim
-          std::string("DDDTTTGSReve\\#AAeve\\#me\\#AAAGBBEBEAF\\#eve\\#me\\#C"),    // eve asks me
-          fromOpp}) {
-      a.Arrive(other.substr(9, 3) == "eve" ? kEve : kOpp, other);
-      EXPECT_TRUE(AwaitingGameAnswer) << other;
-      EXPECT_EQ(a.ch->NowInfo.GameId, own) << other;
-    }
-    EXPECT_EQ(prompts, 0);
+    Game g;
+    g.ch->LiveCommand(0, TWindowCommand::Commentary);
+    EXPECT_EQ(g.win->game_key, "GAM");
   }
-  {
-    // "opp" waits on "me": it gives its own request up and answers "me"'s at once.
-    World b;
-    MyId = "opp";
-    b.model->OwnIndex = kOpp;
-    b.ch->GameSettingsDialog = settings("opp", "me");
-    b.ch->GameRequestPrompt = prompt;
-    b.ch->SetUpGameRequest("me");
-    ASSERT_TRUE(AwaitingGameAnswer);
-    b.Sent();
-    // Another member of the room forging "me"'s request changes nothing.
-    b.Arrive(kEve, "FFFVVVGSRme\\#AAme\\#opp\\#AAAGBBEBEAF\\#me\\#opp\\#C");
-    EXPECT_TRUE(AwaitingGameAnswer);
-    EXPECT_EQ(prompts, 0);
-    b.Arrive(kMe, fromMe);
-    EXPECT_EQ(prompts, 1);
-    EXPECT_FALSE(AwaitingGameAnswer);
-    EXPECT_TRUE(b.ch->IsPlaying());
-    EXPECT_EQ(b.ch->NowInfo.GameId, "AAA");
-    EXPECT_EQ(b.ch->NowInfo.BlackId, "me");
-    const auto sent = b.Sent();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].substr(0, 3), "AAA");
-    EXPECT_EQ(sent[0].substr(6, 10), "GSAopp\\#AA");
-  }
-  for (bool meFirst : {true, false}) {
-    // A watcher in the room: "me"'s request stands, and its answer opens the game.
-    World w;
-    MyId = "kim";
-    w.model->OwnIndex = kKim;
-    w.ch->GameRequestPrompt = prompt;
-    w.Arrive(meFirst ? kMe : kOpp, meFirst ? fromMe : fromOpp);
-    w.Arrive(meFirst ? kOpp : kMe, meFirst ? fromOpp : fromMe);
-    EXPECT_EQ(w.ch->NowInfo.GameId, "AAA") << meFirst;
-    w.Arrive(kOpp, "AAARRRGSAopp\\#AA\\#D");
-    EXPECT_TRUE(GameWindowOpen) << meFirst;
-    EXPECT_EQ(w.ch->NowInfo.BlackId, "me");
-    // Once answered, a new request of the two is taken as it comes.
-  }
-  {
-    World w;
-    MyId = "kim";
-    w.model->OwnIndex = kKim;
-    w.Arrive(kMe, fromMe);
-    w.Arrive(kOpp, "AAARRRGSCoppD");  // refused
-    w.Arrive(kOpp, fromOpp);
-    EXPECT_EQ(w.ch->NowInfo.GameId, "BBB");
-    EXPECT_EQ(prompts, 1);
-  }
+  World w;
+  w.Watch();
+  w.Arrive(kOpp, "GAMQQQGPVcomment");
+  ASSERT_FALSE(w.handlers.empty());
+  EXPECT_EQ(w.handlers.back(), "CommentaryArrived");
+  EXPECT_EQ(w.win->game_key, "GAM");
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ TEST(RequestPromptGoesWithItsReason, NothingIsAnsweredToARequesterWhoHasGone) {
       {"the requester moved to another room", [](World& w) { w.model->MoveUserTo(kOpp, 6); w.ch->MainTimerTick(); },
        true},
       {"the local user left the room", [](World& w) { w.model->OwnRoom = 0; w.ch->MainTimerTick(); }, true},
-      {"the connection went", [](World& w) { LobbyManager = nullptr; w.ch->MainTimerTick(); }, true},
+      {"the connection went", [](World& w) { w.lobby = nullptr; w.ch->MainTimerTick(); }, true},
       {"the game closed", [](World& w) { w.ch->CloseGame(); }, true},
   };
   for (const Gone& gone : gones) {
@@ -315,7 +315,7 @@ TEST(RequestPromptGoesWithItsReason, NothingIsAnsweredToARequesterWhoHasGone) {
     gone.go(w);
     EXPECT_EQ(prompt.withdrawn, gone.withdrawn ? 1 : 0);
     EXPECT_EQ(w.ch->QuestionUp(), !gone.withdrawn);
-    LobbyManager = w.model.get();
+    w.lobby = w.model.get();
     if (gone.withdrawn) {
       // A late answer (the form was on its way) sends nothing.
       prompt.answer(platform::kMrOk);
@@ -440,12 +440,12 @@ TEST(SettingsLeaveTheHandler, TheRequestGoesOutOnceTheSettingsAreAnswered) {
     w.ch->GameSettingsDialog = settings.Hook();
     w.ch->SetUpGameRequest("opp");
     if (connection)
-      LobbyManager = nullptr;
+      w.lobby = nullptr;
     else
       w.model->OwnRoom = 0;
     w.ch->MainTimerTick();
     EXPECT_EQ(settings.withdrawn, 1);
-    LobbyManager = w.model.get();
+    w.lobby = w.model.get();
     w.model->OwnRoom = kOwnRoom;
     settings.Ok();  // too late
     EXPECT_TRUE(Answers(w).empty());

@@ -83,7 +83,7 @@ TEST(ChannelRulesTest, CommandSenderReceiver) {
       case kIdle: break;
       case kRequester:
         w.PlayAsBlack();
-        GameMode = 6;
+        GameMode = TGameMode::NoGame;
         GameWindowOpen = false;
         AwaitingGameAnswer = true;
         break;
@@ -112,7 +112,7 @@ TEST(ChannelRulesTest, ReviewPackets) {
   };
   for (const auto& c : cases) {
     World w;
-    GameMode = 5;
+    GameMode = TGameMode::SharedReview;
     w.win->mode = c.packet[8] == 'R' ? TWindowMode::Live : TWindowMode::Review;
     // Steps and participants reach a review that is open; an announcement, a client with nothing open.
     GameWindowOpen = c.packet[8] != 'R';

@@ -97,7 +97,7 @@ TEST(ChannelTransferTest, PartsOfOneSender) {
     if (c.reported.first >= 0) w.model->GameStarted(c.reported.first, c.reported.second);
     for (const Step& s : c.steps) {
       GameWindowOpen = s.windowOpen;
-      GameMode = s.windowOpen ? 0 : 6;
+      GameMode = s.windowOpen ? TGameMode::LiveGame : TGameMode::NoGame;
       w.ch->ReceiveChunk(s.from, s.line);
     }
     EXPECT_EQ(Arrived(w), c.arrived) << c.what;
@@ -275,6 +275,108 @@ TEST(ChannelTransferTest, LinesOfALongText) {
   EXPECT_EQ(l[2].substr(0, 12), ">C<GAM\\#DD\\#");
   EXPECT_EQ(l[2].size(), 12 + 900 + 3u);
   EXPECT_EQ(TBBS2Bax::TransferLines("GAM", std::string(900, 'Q')).size(), 1u);
+}
+
+// The parts Black's client sends for a game of `moves` moves, padded to `size` letters.
+std::vector<std::string> Parts(int moves, size_t size) {
+  World b;
+  b.PlayAsBlack();
+  MyId = "opp";  // sender "opp" as Black
+  b.ch->NowInfo.BlackId = "opp";
+  b.ch->NowInfo.WhiteId = "kim";
+  b.ch->NowInfo.Handicap = "A";
+  b.ch->NowInfo.KomiSide = "A";
+  b.ch->NowInfo.Komi = "AG";
+  for (int i = 0; i < moves; ++i) b.ch->Board->MakeMove(1 + i % 19, 1 + i / 19);
+  std::string s = b.ch->RecordString();
+  b.ch->NowInfo.BlackText = std::string(size > s.size() ? size - s.size() : 0, 't');
+  std::vector<std::string> out;
+  b.ch->SendUserMessage = [&](int, int, const std::string& t) { out.push_back(t); };
+  b.ch->SendGameToUser(kMe);
+  return out;
+}
+
+TEST(ChannelTransferTest, PartsAndWhoMaySendThem) {
+  auto p900 = Parts(3, 900), p901 = Parts(3, 901), p2700 = Parts(40, 2800);
+  ASSERT_EQ(p900.size(), 1u);
+  EXPECT_NE(p900[0].find("\\#BB\\#"), std::string::npos);
+  ASSERT_EQ(p901.size(), 2u);
+  EXPECT_NE(p901[0].find("\\#BC\\#"), std::string::npos);
+  EXPECT_NE(p901[1].find("\\#CC\\#"), std::string::npos);
+  ASSERT_EQ(p2700.size(), 3u);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> parts;  // sender and text
+    bool opens;
+  } cases[] = {
+      {"one part", {{kOpp, p900[0]}}, true},
+      {"two parts", {{kOpp, p901[0]}, {kOpp, p901[1]}}, true},
+      {"three parts", {{kOpp, p2700[0]}, {kOpp, p2700[1]}, {kOpp, p2700[2]}}, true},
+      {"from White, named", {{kKim, p900[0]}}, true},
+      {"out of order", {{kOpp, p901[1]}, {kOpp, p901[0]}}, false},
+      {"a part from another sender", {{kOpp, p901[0]}, {kEve, p901[1]}}, false},
+      {"a record naming others", {{kEve, p900[0]}}, false},
+      {"from another room", {{kFar, p900[0]}}, false},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.model->GameStarted(kOpp, kKim);  // the game the server reports in the room
+    for (const auto& [from, text] : c.parts) w.ch->ReceiveChunk(from, text);
+    EXPECT_EQ(GameWindowOpen, c.opens) << c.name;
+    if (c.opens) {
+      EXPECT_EQ(w.ch->NowInfo.BlackId, "opp") << c.name;
+      EXPECT_FALSE(w.ch->IsPlaying()) << c.name;
+      EXPECT_EQ(w.win->calls.back(), "layout 2") << c.name;
+    }
+  }
+  {  // A foreign first part ends no transfer under way; parts while the window is open are ignored.
+    World w;
+    w.model->GameStarted(kOpp, kKim);
+    w.ch->ReceiveChunk(kOpp, p901[0]);
+    w.ch->ReceiveChunk(kEve, p900[0]);
+    w.ch->ReceiveChunk(kOpp, p901[1]);
+    EXPECT_TRUE(GameWindowOpen);
+  }
+  {
+    World w;
+    w.model->GameStarted(kOpp, kKim);
+    w.ch->ReceiveChunk(kOpp, p901[0]);
+    GameWindowOpen = true;
+    w.ch->ReceiveChunk(kOpp, p901[1]);
+    EXPECT_EQ(w.ch->Transfer.Cur, 1);
+  }
+}
+
+TEST(ChannelTransferTest, MovesOnlyAsTheAnswerToTheOwnRequest) {
+  World w;
+  w.Watch();
+  w.ch->SendUserMessageTo = [](int, const std::string&, const std::string&) {};
+  w.Arrive(kOpp, "GAMQQQGPMADWDDDDCCCCCCCCCCC");  // move 3: the watcher asks for moves 1 and 2
+  ASSERT_EQ(w.ch->MovesAsked, 0);
+  EXPECT_FALSE(w.ch->MarkerFacts(kKim, ">M<>B<", "") & sfBlack);
+  EXPECT_TRUE(w.ch->MarkerFacts(kOpp, ">M<>B<", "") & sfAsked);
+  w.ch->ApplyMoves(kOpp, ">M<ACDDEE\\#>B<");
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
+  // Not asked again: a second answer changes nothing.
+  w.ch->ApplyMoves(kOpp, ">M<ABFF\\#>B<");
+  EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
+  EXPECT_FALSE(w.ch->MarkerFacts(kOpp, ">M<>B<", "") & sfAsked);
+}
+
+TEST(ChannelTransferTest, BlackAnswersTheMovesRequestToItsSenderOnly) {
+  World w;
+  w.PlayAsBlack();
+  w.ch->Board->MakeMove(4, 4);
+  w.ch->Board->MakeMove(5, 5);
+  std::vector<std::pair<int, std::string>> sent;
+  w.ch->SendUserMessage = [&](int, int to, const std::string& t) { sent.push_back({to, t}); };
+  // Not for an id other than the sender's own.
+  w.ch->AnswerMovesRequest(kEve, ">M<AAkim\\#>D<");
+  EXPECT_TRUE(sent.empty());
+  w.ch->AnswerMovesRequest(kEve, ">M<AAeve\\#>D<");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, kEve);
+  EXPECT_EQ(sent[0].second, ">M<ACEEFF\\#>B<");
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(LoopbackTest, PacketsBothWaysAndAHostileMemberChangesNothing) {
   Run(3000);
   EXPECT_EQ(ch->Board->GetMoveCount(), 2);
   EXPECT_TRUE(ch->IsPlaying());
-  EXPECT_EQ(GameMode, 0);
+  EXPECT_EQ(GameMode, TGameMode::LiveGame);
   EXPECT_EQ(handlers.size(), before);
   EXPECT_TRUE(ch->Waiting);
   EXPECT_EQ(FromAlice().size(), 2u);  // nothing answered either
@@ -183,7 +183,7 @@ TEST_F(LoopbackTest, AHostileMembersControlMessagesChangeNothing) {
   Run(1500);
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_FALSE(ch->IsPlaying());
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("../vb-gsi-outside")));
   EXPECT_EQ(std::count(handlers.begin(), handlers.end(), std::string("GameRecordArrived")), 0);
   EXPECT_EQ(std::count(handlers.begin(), handlers.end(), std::string("ReviewMoveArrived")), 0);

@@ -51,7 +51,7 @@ TEST(MultiTest, SlotsFileAndReload) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "3");
   EXPECT_EQ(lines[1].substr(0, 11), "GAD\\#opp\\#m");
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   MultiHostId.clear();
   h.ch->ReloadMultiGames();
   EXPECT_EQ(MultiHostId, "me");
@@ -96,11 +96,11 @@ TEST(MultiTest, TheWindowClosesWithTheLastGame) {
   EXPECT_FALSE(h.ch->Slots[1].Active);
   EXPECT_TRUE(h.ch->Slots[2].Active);
   EXPECT_TRUE(GameWindowOpen);
-  EXPECT_EQ(GameMode, 0);
+  EXPECT_EQ(GameMode, TGameMode::LiveGame);
   h.Arrive(kEve, "GABQQQGGReve\\#D");
   EXPECT_FALSE(h.ch->Slots[2].Active);
   EXPECT_FALSE(GameWindowOpen);
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   // With nothing left there is nothing to write on leaving.
   EXPECT_FALSE(h.ch->PlayerLeft("me"));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(h.Path())));
@@ -214,41 +214,6 @@ TEST(MultiTest, AFullTableRefusesTheRequest) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(6, 3), "GSC");
   EXPECT_FALSE(GameWindowOpen);
-}
-
-}  // namespace
-}  // namespace bax
-
-namespace bax {
-namespace {
-
-using namespace bax::testing;
-
-TEST(SuspendedGameTest, ARequestBetweenTheSameTwoResumesTheirGame) {
-  World w;
-  QTemporaryDir dir;
-  CriticalInfo.gibodir = dir.path().toStdString();
-  // "opp" (Black) and "me" (White) suspended a game of two moves, file named Black first.
-  WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
-                  "GAM\\#opp\\#me\\#AAACDDEE\\#BOBO\\#o\\#m\\#\\#AAG\\#\r\n");
-  w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-    g.BlackId = "me";  // the colours the dialog drew are swapped; the file's stay
-    g.WhiteId = opp;
-    return platform::kMrOk;
-  });
-  std::vector<std::string> chat;
-  w.ch->SendChat = [&](const std::string& t) { chat.push_back(t); };
-  w.ui->Push("ConfirmForm", platform::kMrOk);
-  w.ch->SetUpGameRequest("opp");
-  EXPECT_TRUE(w.ch->IsPlaying());
-  EXPECT_EQ(w.ch->NowInfo.GameId, "GAM");
-  EXPECT_EQ(w.ch->NowInfo.BlackId, "opp");
-  EXPECT_EQ(w.ch->Board->GetMoveCount(), 2);
-  // Kept until the opponent is heard in the resumed game.
-  EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
-  ASSERT_EQ(chat.size(), 1u);
-  EXPECT_EQ(chat[0].substr(0, 12), ">C<GAM\\#BB\\#");
-  EXPECT_FALSE(AwaitingGameAnswer);  // no new request
 }
 
 }  // namespace

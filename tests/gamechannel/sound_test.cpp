@@ -1,4 +1,5 @@
 // The stone sound: made at build time, played without waiting on every move.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,18 @@ TEST(StoneSoundTest, EveryMoveForwardPlaysItOnce) {
   w.ch->Board->TakeBackMove();  // a take-back makes no sound
   platform::SetSoundSink(nullptr);
   EXPECT_EQ(played, (std::vector<std::string>{"stone.wav", "stone.wav"}));
+}
+
+// The stone sound's effect is kept for the run and freed before the
+// application object goes.
+TEST(StoneSoundTest, TheSoundEffectIsFreedWithTheApplication) {
+  const std::string wav = QDir(BAX_BIN_DIR).filePath("stone.wav").toStdString();
+  platform::ReleaseSounds();  // earlier tests of this process played other files
+  platform::PlaySoundFile(wav);
+  platform::PlaySoundFile(wav);
+  EXPECT_EQ(platform::LiveSoundEffects(), 1);
+  platform::ReleaseSounds();
+  EXPECT_EQ(platform::LiveSoundEffects(), 0);
 }
 
 }  // namespace

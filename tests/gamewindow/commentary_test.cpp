@@ -464,7 +464,7 @@ class LiveCommentary : public Commentary {
  protected:
   void SetUp() override {
     Commentary::SetUp();
-    GameKey = "ABC";
+    form->GameKey = "ABC";
     TGoBoard b;
     for (int i = 1; i <= 10; ++i) b.MakeMove(i, i % 2 ? 4 : 16);
     b.SaveState(game);

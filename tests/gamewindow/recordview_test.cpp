@@ -17,7 +17,7 @@ using TerritoryDisplay = GameWindow;
 TEST_F(RecordView, RecordViewStepsMovesAndCommentaries) {
   View("three.bax");
   EXPECT_EQ(form->Mode, TWindowMode::RecordView);
-  EXPECT_EQ(GameMode, 3);
+  EXPECT_EQ(GameMode, TGameMode::RecordView);
   EXPECT_TRUE(GameWindowOpen);
   EXPECT_EQ(form->ButtonLayout, TButtonLayout::RecordView);
   EXPECT_EQ(form->GameInfo->BPlayer(), "black(b1) 5K");
@@ -122,7 +122,7 @@ TEST_F(RecordView, EndingTheViewLeavesTheFileAndClosesTheWindow) {
   form->CommandButtonClick(5);  // "보기 마침"
   EXPECT_EQ(navigated, std::vector<TNavigation>{TNavigation::ViewEnded});
   EXPECT_EQ(form->Mode, TWindowMode::Live);
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_FALSE(form->RecordList);
   EXPECT_EQ(ReadAll(dir.filePath("three.bax")), before);
@@ -200,7 +200,7 @@ TEST_F(RecordReview, ReviewPositionIsSentOnceAndFollowed) {
   InitBoardState(empty);
   form->EnterMode(TWindowMode::Review, empty);
   form->LoadRecordFile("white(w1)", false);  // the field reads "white(w1) 3K"
-  EXPECT_TRUE(MayLeadReview);
+  EXPECT_TRUE(form->MayLeadReview);
   EXPECT_EQ(form->RecordName, "three.bax");
   EXPECT_EQ(form->ButtonLayout, TButtonLayout::Review);
   sent.clear();
@@ -220,7 +220,7 @@ TEST_F(RecordReview, ReviewPositionIsSentOnceAndFollowed) {
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
   // Another player's record: the field must name the player, not merely start with it.
   form->LoadRecordFile("white(w", false);
-  EXPECT_FALSE(MayLeadReview);
+  EXPECT_FALSE(form->MayLeadReview);
 }
 
 TEST_F(TerritoryDisplay, TerritoryNoticeAndNoSquaresAfter) {
@@ -465,7 +465,7 @@ TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
   GameWindowOpen = true;
   form->EnterMode(TWindowMode::Review, empty);
   form->LoadRecordFile("someone else", false);
-  EXPECT_FALSE(MayLeadReview);
+  EXPECT_FALSE(form->MayLeadReview);
   form->ReviewGoTo(2);
   EXPECT_EQ(form->CursorNumber(), 2);
   form->ReviewGoTo(5);  // plays 3, 4, 5, passing the commentary after 3 unseen

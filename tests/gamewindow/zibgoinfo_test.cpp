@@ -59,11 +59,11 @@ TEST_F(Panel, RowTexts) {
     k.set(*p);
     EXPECT_EQ(Trim(p->RowText(k.row)), Trim(K(k.text))) << k.text;
   }
-  EXPECT_EQ(BSDiedCount, 0);  // the last ResetRows wrote " 0"
+  EXPECT_EQ(p->BSDiedCount, 0);  // the last ResetRows wrote " 0"
   p->SetnBSDied("12");
-  EXPECT_EQ(BSDiedCount, 12);
+  EXPECT_EQ(p->BSDiedCount, 12);
   p->SetnWSDied(K("없음"));
-  EXPECT_EQ(WSDiedCount, 0);
+  EXPECT_EQ(p->WSDiedCount, 0);
 }
 
 TEST_F(Panel, RowsBeyondTheCountAreKeptButNotShown) {

@@ -40,7 +40,7 @@ TEST_F(ChannelHooks, ARecordViewOpenAtTheProgramsEndWritesItsChangesBack) {
     form->show();
     ASSERT_TRUE(form->GameChannel && form->GameWindow());
     TBaxGoMainForm& go = *form->GameWindow();
-    EXPECT_EQ(GameMode, 3);
+    EXPECT_EQ(GameMode, TGameMode::RecordView);
     EXPECT_EQ(go.Mode, TWindowMode::RecordView);
     ASSERT_TRUE(go.RecordList);
     // The channel's record name: the path as given, in CP949.
@@ -50,7 +50,7 @@ TEST_F(ChannelHooks, ARecordViewOpenAtTheProgramsEndWritesItsChangesBack) {
     WriteRecordText(local, "not a record\r\n");
     go.RecordChanged = true;
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
-    EXPECT_EQ(GameMode, 6);
+    EXPECT_EQ(GameMode, TGameMode::NoGame);
     EXPECT_FALSE(GameWindowOpen);
     EXPECT_EQ(ReadRecordLines(local), lines);
     // Outside a record view the end changes nothing.

@@ -49,7 +49,7 @@ class DockTest : public LobbyFixture {
     ch.NowInfo.WhiteId = "opp";
     ch.NowInfo.GameId = "GAM";
     ch.NowInfo.FileBase = "meopp";
-    ch.OpenGameWindow(0);
+    ch.OpenGameWindow(TGameMode::LiveGame);
     return ch;
   }
   std::unique_ptr<QWidget> game;
@@ -399,7 +399,7 @@ TEST_F(DockTest, AConnectionLostDuringAGameLeavesTheLobbyWhole) {
     ASSERT_EQ(form->DockHost->CurrentWindow(), &go);
     form->ConnectionLost();
     EXPECT_FALSE(GameWindowOpen);
-    EXPECT_EQ(GameMode, 6);
+    EXPECT_EQ(GameMode, TGameMode::NoGame);
     EXPECT_EQ(form->DockHost, nullptr);
     EXPECT_TRUE(form->isWindow());
     EXPECT_TRUE(form->isVisible());
@@ -475,7 +475,7 @@ TEST_F(DockTest, TheOpeningGameWindowIsShownOnlyWhereItEndsUp) {
     watch.page = form->findChild<QWidget*>("UserLBox");
     ASSERT_TRUE(watch.page);
     qApp->installEventFilter(&watch);
-    form->GameChannel->OpenGameWindow(3);
+    form->GameChannel->OpenGameWindow(TGameMode::RecordView);
     qApp->removeEventFilter(&watch);
     const bool shownAlone = std::count(watch.shown.begin(), watch.shown.end(), go) > 0;
     EXPECT_EQ(shownAlone, !dock);

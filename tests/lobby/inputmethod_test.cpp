@@ -169,7 +169,7 @@ TEST_F(InputMethodTest, DockedFormsDropTheSyllableWhenTheHostIsLeft) {
   TBaxGoMainForm* go = form->GameWindow();
   ASSERT_TRUE(go);
   go->setAttribute(Qt::WA_DontShowOnScreen);
-  form->GameChannel->OpenGameWindow(3);
+  form->GameChannel->OpenGameWindow(TGameMode::RecordView);
   TTabDockHost* host = form->DockHost;
   ASSERT_NE(host, nullptr);
   ASSERT_FALSE(go->isWindow());

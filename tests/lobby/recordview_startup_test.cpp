@@ -46,7 +46,7 @@ TEST_F(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
     TBaxGoMainForm& go = *form->GameWindow();
     EXPECT_TRUE(GameWindowOpen);
     EXPECT_EQ(go.Mode, bax::TWindowMode::RecordView);
-    EXPECT_EQ(GameMode, 3);
+    EXPECT_EQ(GameMode, TGameMode::RecordView);
     EXPECT_TRUE(go.isVisible());
     EXPECT_EQ(go.ButtonLayout, TButtonLayout::RecordView);
     ASSERT_TRUE(go.RecordList);
@@ -60,7 +60,7 @@ TEST_F(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
     // Closing the window ends the view; the file stays as it was.
     go.close();
     EXPECT_FALSE(GameWindowOpen);
-    EXPECT_EQ(GameMode, 6);
+    EXPECT_EQ(GameMode, TGameMode::NoGame);
     EXPECT_FALSE(go.isVisible());
     form.reset();
   }

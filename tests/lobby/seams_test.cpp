@@ -52,7 +52,7 @@ TEST_F(SeamsTest, AnOpeningGameWindowShowsTheLobbysPanels) {
   ASSERT_TRUE(form->sbVGame->isEnabled());
   TBBS2Bax& ch = *form->GameChannel;
   ASSERT_TRUE(form->GameWindow());
-  ch.OpenGameWindow(0);
+  ch.OpenGameWindow(TGameMode::LiveGame);
   for (int panel = 10; panel <= 13; ++panel) {
     SCOPED_TRACE(panel);
     EXPECT_FALSE(form->StatusText(panel).empty());

@@ -34,7 +34,7 @@ class StartupTest : public ClientFixture {
 
 TEST_F(StartupTest, CreationState) {
   EXPECT_EQ(form->ConnState, stIdle);
-  EXPECT_EQ(GameMode, 6);
+  EXPECT_EQ(GameMode, TGameMode::NoGame);
   EXPECT_TRUE(form->AskAdvServer);
   EXPECT_TRUE(form->FirstShow);
   EXPECT_EQ(form->ChatMemoTarget, -1);

@@ -151,7 +151,7 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
   if (w.GoTerminal) o["chat"] = ScreenLines(*w.GoTerminal, 30);
   if (w.GoEdit) o["editor"] = w.GoEdit->toPlainText();
   // The commentary body shown last, as its bytes came.
-  o["commentary_hex"] = QString::fromLatin1(QByteArray::fromStdString(bax::LastCommentary).toHex());
+  o["commentary_hex"] = QString::fromLatin1(QByteArray::fromStdString(w.LastCommentary).toHex());
   QJsonArray commands;
   for (int i = 0; i < bax::TBaxGoMainForm::kSlots; ++i) {
     QToolButton* b = w.CommandButtons[i];
@@ -187,7 +187,7 @@ QJsonObject Driver::State() const {
   o["logged_in"] = bax::LoggedIn;
   o["my_id"] = U(bax::MyId);
   o["my_nick"] = U(bax::MyNick);
-  o["game_mode"] = bax::GameMode;
+  o["game_mode"] = int(bax::GameMode);
   if (const bax::TCManager* m = bax::LobbyManager) {
     o["own_index"] = m->OwnIndex;
     o["room"] = m->OwnRoom;
