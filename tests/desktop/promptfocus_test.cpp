@@ -281,6 +281,11 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
   QWidget main;
   main.setWindowTitle("main");
   main.setGeometry(600, 300, 400, 300);
+  // Up before the user typed: it asks for no keyboard, so that the window
+  // manager gives it none on its own once the user went to the chat window
+  // (mutter and openbox give it to a window they have just mapped, at a time
+  // of their own).
+  main.setAttribute(Qt::WA_ShowWithoutActivating);
   main.show();
   ASSERT_TRUE(Await([&] { return ClientList().contains(main.winId()); }));
   // The window manager places a new window where it likes: away from the chat line.
