@@ -148,8 +148,8 @@ std::string GameState(const TBBS2Bax& ch, const TGameWindowPort& window) {
   ch.Board->RecordCode(moves);
   std::string s = n.GameId + "|" + n.BlackId + "|" + n.WhiteId + "|" + n.Handicap + n.KomiSide + n.Komi + n.TimeMode +
                   n.MainMinutes + n.ByoSeconds + n.ByoPeriods + "|" + moves + "|" + std::to_string(GameMode) +
-                  std::to_string(GameWindowOpen) + std::to_string(window.Mode()) + std::to_string(ch.ScoringPhase) +
-                  "|" + ch.LastAccepted + "|" + n.BlackText + "|" + n.WhiteText;
+                  std::to_string(GameWindowOpen) + std::to_string(static_cast<int>(window.Mode())) +
+                  std::to_string(ch.ScoringPhase) + "|" + ch.LastAccepted + "|" + n.BlackText + "|" + n.WhiteText;
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x) s += char('0' + int(ch.Board->Stone(x, y)));
   return s;
@@ -186,10 +186,14 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
     peers.OnSend = [&lines](const std::string& line) { lines.push_back(line); };
     ch->DateText = [](const char*) { return std::string("2026-01-15"); };
     ch->CheckUserInRoom = [](const std::string& id) { return id == "opp" || id == "eve" || id == "kim"; };
-    ch->GameRequestPrompt = [answers](const std::string&, const std::string&, const std::string&, const std::string&) {
-      return answers & 1 ? platform::kMrOk : platform::kMrCancel;
+    ch->GameRequestPrompt = [answers](const std::string&, const std::string&, const std::string&, const std::string&,
+                                      std::function<void(int)> answered) {
+      answered(answers & 1 ? platform::kMrOk : platform::kMrCancel);
+      return TBBS2Bax::TWithdraw{};
     };
-    ch->GameSettingsDialog = [answers](const std::string& opponent, TBBS2Bax::TGameSettings& g) {
+    ch->GameSettingsDialog = [answers](const std::string& opponent,
+                                       std::function<void(int, const TBBS2Bax::TGameSettings&)> answered) {
+      TBBS2Bax::TGameSettings g;
       g.BlackId = answers & 2 ? "me" : opponent;
       g.WhiteId = answers & 2 ? opponent : "me";
       g.Handicap = (answers >> 2) % 4;
@@ -197,7 +201,8 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
       g.Minutes = 1 + (answers >> 6);
       g.Seconds = 10;
       g.Periods = 1 + (answers >> 6);
-      return platform::kMrOk;
+      answered(platform::kMrOk, g);
+      return TBBS2Bax::TWithdraw{};
     };
     if (start == 1) ch->SetUpGameRequest("opp");
     TGameWindowPort& window = *ch->GoForm;
@@ -264,8 +269,9 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
           break;
         default: {
           // One of the command buttons the window shows now.
-          const int slot = s.a % 9, command = window.SlotCommand(slot);
-          if (GameWindowOpen && command > 0) ch->LiveCommand(slot, command);
+          const int slot = s.a % 9;
+          const bax::TWindowCommand command = window.SlotCommand(slot);
+          if (GameWindowOpen && command != bax::TWindowCommand::None) ch->LiveCommand(slot, command);
           break;
         }
       }
@@ -274,7 +280,7 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
       for (int i = 0; i < 8; ++i) fx.clock->Advance(200);
       ch->MainTimerTick();
       if (ch->Board->GetMoveCount() < 0 || ch->Board->GetMoveCount() > kMaxMoves) std::abort();
-      if (!GameWindowOpen && window.Mode() != 0) std::abort();
+      if (!GameWindowOpen && window.Mode() != bax::TWindowMode::Live) std::abort();
       if (out.played < 0 && playsOpp()) out.played = int(at);
     }
     // What is still queued is worked off with the clocks stopped.
@@ -283,7 +289,7 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
       fx.clock->Advance(200);
     out.state = GameState(*ch, window);
     ch->CloseGame();
-    if (window.Mode() != 0) std::abort();
+    if (window.Mode() != bax::TWindowMode::Live) std::abort();
   }
   LobbyManager = nullptr;
   // What the event loop would have done meanwhile (repaints, deferred

@@ -35,13 +35,13 @@ struct OnTheMove : World {
 // opponent's next message waiting until the user has moved.
 TEST(PlayFaultsTest, AnAnsweredRequestPutsTheRequesterBackOnTheMove) {
   struct {
-    int command;       // live command that asks
-    const char* answer;  // the opponent's answer command
-    int moves;         // moves on the board after it
+    TWindowCommand command;  // live command that asks
+    const char* answer;      // the opponent's answer command
+    int moves;               // moves on the board after it
   } cases[] = {
-      {6, "GRA", 0},   // take-back accepted: both moves go
-      {6, "GRC", 2},   // refused
-      {12, "GCC", 2},  // suspension refused
+      {TWindowCommand::AskUndo, "GRA", 0},     // take-back accepted: both moves go
+      {TWindowCommand::AskUndo, "GRC", 2},     // refused
+      {TWindowCommand::AskSuspend, "GCC", 2},  // suspension refused
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -71,11 +71,11 @@ TEST(PlayFaultsTest, AnAnsweredRequestPutsTheRequesterBackOnTheMove) {
 // refresh of the board input (after a commentary view) keeps the hover cue on.
 TEST(PlayFaultsTest, TheFirstMoverMayActWhenTheGameOpens) {
   World a;
-  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+  a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
     g.BlackId = "me";
     g.WhiteId = opp;
     return platform::kMrOk;
-  };
+  });
   a.ch->SetUpGameRequest("opp");
   auto sent = a.Sent();
   ASSERT_EQ(sent.size(), 1u);
@@ -95,11 +95,11 @@ TEST(PlayFaultsTest, DecliningASuspendedGameSendsTheNewRequest) {
   // The suspended game: "opp" Black, "me" White, one move, handicap 2.
   WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
                   "OLD\\#opp\\#me\\#CAABDD\\#BDBD\\#o\\#m\\#AAAABEADBBAAAABEADBB\\#AAA\\#\r\n");
-  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+  a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
     g.BlackId = "me";
     g.WhiteId = opp;
     return platform::kMrOk;
-  };
+  });
   a.ui->Push("ConfirmForm", platform::kMrCancel);  // "continue the suspended game?" no
   a.ch->SetUpGameRequest("opp");
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
@@ -130,11 +130,11 @@ TEST(PlayFaultsTest, AResumedGameKeepsItsFileUntilTheOpponentIsHeard) {
     CriticalInfo.gibodir = dir.path().toStdString();
     const QString file = QDir(dir.path()).filePath("oppme.tmp");
     WriteRecordText(file.toStdString(), kept);
-    a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
       g.BlackId = "me";
       g.WhiteId = opp;
       return platform::kMrOk;
-    };
+    });
     a.ui->Push("ConfirmForm", platform::kMrOk);
     a.ch->SetUpGameRequest("opp");
     ASSERT_TRUE(a.ch->IsPlaying());
@@ -195,7 +195,7 @@ TEST(PlayFaultsTest, TheAnswererAndAWatcherStayOffTheMove) {
 // The end request carries the requester's clock (the mover's ten letters).
 TEST(PlayFaultsTest, AnEndRequestCarriesTheRequestersClock) {
   OnTheMove g;
-  g.ch->LiveCommand(0, 11);
+  g.ch->LiveCommand(0, TWindowCommand::AskCount);
   auto sent = g.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(6, sent[0].size() - 7), "GERme\\#CCCCCCCCCC");
@@ -307,7 +307,7 @@ TEST(PlayFaultsTest, AGameOfSixHundredMovesIsKeptWhole) {
   CriticalInfo.gibodir = dir.path().toStdString();
   g.ch->DateText = [](const char* f) { return std::string(f) == "yyyyMMdd" ? "20261216" : "2026-12-16 01:02"; };
   g.ui->Push("ConfirmForm", platform::kMrOk);
-  g.ch->LiveCommand(0, 10);  // Black, on the move, resigns
+  g.ch->LiveCommand(0, TWindowCommand::Resign);  // Black, on the move, resigns
   auto lines = ReadRecordLines(QDir(dir.path()).filePath("20261216meoppGAM.bax").toStdString());
   ASSERT_EQ(lines.size(), 601u);
   EXPECT_EQ(lines.back().substr(0, 4), "PM" + IntToCode2(600));
@@ -328,13 +328,13 @@ TEST(PlayFaultsTest, ClickedDeadStonesAreProposedAndCounted) {
   CriticalInfo.gibodir = dir.path().toStdString();
   g.ch->NowInfo.KomiSide = "A";
   g.ch->NowInfo.Komi = "AG";
-  g.ch->LiveCommand(0, 11);  // Black asks to end
+  g.ch->LiveCommand(0, TWindowCommand::AskCount);  // Black asks to end
   auto sent = g.Sent();
   g.Arrive(kOpp, "GAMQQQGEAopp\\#E", 2000);
   ASSERT_EQ(g.ch->ScoringPhase, 1);
   ASSERT_EQ(g.ch->Marker, "me");
   g.ch->BoardClick(true, 5, 5);  // White's stone ("FF" in its move), dead
-  g.ch->LiveCommand(8, 25);
+  g.ch->LiveCommand(8, TWindowCommand::EndDeadMarking);
   sent = g.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(6, 6), "GDRFF\\");
@@ -387,21 +387,21 @@ TEST(PlayFaultsTest, AnAnswerDuringASecondRequestsSettingsKeepsItsGame) {
     World a;
     std::vector<int> simple;
     a.ch->SendSimple = [&](int code) { simple.push_back(code); };
-    a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
       g.BlackId = "me";
       g.WhiteId = opp;
       return platform::kMrOk;
-    };
+    });
     a.ch->SetUpGameRequest("opp");
     auto sent = a.Sent();
     ASSERT_EQ(sent.size(), 1u);
     const std::string first = sent[0].substr(0, 3);
-    a.ch->GameSettingsDialog = [&](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    a.ch->GameSettingsDialog = SettingsAnswer([&](const std::string& opp, TBBS2Bax::TGameSettings& g) {
       a.Arrive(kOpp, first + "QQQGSAopp\\#AA\\#C");
       g.BlackId = "me";
       g.WhiteId = opp;
       return answer;
-    };
+    });
     a.ch->SetUpGameRequest("opp");
     EXPECT_TRUE(a.ch->IsPlaying());
     EXPECT_EQ(a.ch->NowInfo.GameId, first);
@@ -414,10 +414,10 @@ TEST(PlayFaultsTest, AnAnswerDuringASecondRequestsSettingsKeepsItsGame) {
     EXPECT_EQ(sent[0].substr(0, 3), first);
     // A request the server returns only now shows no settings over the game.
     bool shown = false;
-    a.ch->GameSettingsDialog = [&](const std::string&, TBBS2Bax::TGameSettings&) {
+    a.ch->GameSettingsDialog = SettingsAnswer([&](const std::string&, TBBS2Bax::TGameSettings&) {
       shown = true;
       return platform::kMrOk;
-    };
+    });
     a.ch->SetUpGameRequest("opp");
     EXPECT_FALSE(shown);
     EXPECT_TRUE(a.Sent().empty());
