@@ -140,7 +140,7 @@ class KeyboardLeftAlone : public QObject {
         if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
         if (Within(w)) {
-          if (e->type() == QEvent::MouseButtonPress) MovedTo();
+          if (e->type() == QEvent::MouseButtonRelease) AfterClick();
           return false;
         }
         return !InShowingDialog(w) && HoldsOff(w);
@@ -180,6 +180,19 @@ class KeyboardLeftAlone : public QObject {
   }
   void End() {
     if (ended_) ended_();
+  }
+  // The dialog takes the keyboard once the click on it is over and it still
+  // shows; a click that answers it (on a button) asks for nothing, and the
+  // keyboard stays where the user types. Asked for at the press, the window
+  // manager may hand it the keyboard just as it hides, and the X server then
+  // gives the keys typed next to whatever lies under the pointer until the
+  // keyboard is handed back.
+  void AfterClick() {
+    QMetaObject::invokeMethod(
+        this, [this] {
+          if (dialog_ && dialog_->isVisible()) MovedTo();
+        },
+        Qt::QueuedConnection);
   }
   void MovedTo() {
     if (moved_to_) return;

@@ -57,42 +57,6 @@ qulonglong ParseWindowId(const QString& line) {
   return m.hasMatch() ? m.captured().mid(2).toULongLong(nullptr, 16) : 0;
 }
 
-// The window manager's answer as it gives it: every change of the root
-// window's _NET_ACTIVE_WINDOW, as `xprop -spy` reports it.
-class ActiveWindowSpy {
- public:
-  ActiveWindowSpy() {
-    QObject::connect(&spy_, &QProcess::readyReadStandardOutput, [this] {
-      while (spy_.canReadLine()) {
-        const QString line = QString::fromLatin1(spy_.readLine());
-        if (line.contains("_NET_ACTIVE_WINDOW")) {
-          active_ = ParseWindowId(line);
-          ++changes_;
-        }
-      }
-    });
-    spy_.start("xprop", {"-spy", "-root", "_NET_ACTIVE_WINDOW"});
-    spy_.waitForStarted(5000);
-  }
-  ~ActiveWindowSpy() {
-    spy_.kill();
-    spy_.waitForFinished(5000);
-  }
-  qulonglong Active() const { return active_; }
-  int Changes() const { return changes_; }
-
- private:
-  QProcess spy_;
-  qulonglong active_ = 0;
-  int changes_ = 0;
-};
-
-ActiveWindowSpy* g_spy = nullptr;
-
-// The active window as the window manager last announced it.
-qulonglong ActiveWindowNow();
-qulonglong ActiveWindow() { return g_spy ? g_spy->Active() : ActiveWindowNow(); }
-
 // The active window read from the X server now.
 qulonglong ActiveWindowNow() {
   QProcess p;
@@ -100,6 +64,63 @@ qulonglong ActiveWindowNow() {
   p.waitForFinished(5000);
   return ParseWindowId(QString::fromLatin1(p.readAllStandardOutput()));
 }
+
+// The window manager's answer as it gives it: every change of the root
+// window's _NET_ACTIVE_WINDOW, as `xprop -spy` reports it. xprop reads the
+// value before it listens for changes, and a change in between is never
+// reported (the window manager sets it once per window it activates): so the
+// spy counts once it has reported a change of a root property of the test's
+// own, and the active window is read afresh then.
+class ActiveWindowSpy {
+ public:
+  ActiveWindowSpy() {
+    QObject::connect(&spy_, &QProcess::readyReadStandardOutput, [this] {
+      while (spy_.canReadLine()) {
+        const QString line = QString::fromLatin1(spy_.readLine());
+        if (line.startsWith("_NET_ACTIVE_WINDOW")) {
+          active_ = ParseWindowId(line);
+          ++changes_;
+        } else if (line.startsWith(kMark)) {
+          ++mark_lines_;  // the first is what xprop read at its start
+        }
+      }
+    });
+    // xprop follows only a property whose name the X server knows at its start.
+    SetMark(0);
+    spy_.start("xprop", {"-spy", "-root", "_NET_ACTIVE_WINDOW", kMark});
+    spy_.waitForStarted(5000);
+    desktoptest::Await([this] { return mark_lines_ > 0; });
+    for (int mark = 1; !Listening() && mark <= 100; ++mark) {
+      SetMark(mark);
+      desktoptest::Await([this] { return Listening(); }, 300);
+    }
+    active_ = ActiveWindowNow();
+  }
+  ~ActiveWindowSpy() {
+    spy_.kill();
+    spy_.waitForFinished(5000);
+  }
+  bool Listening() const { return mark_lines_ > 1; }
+  qulonglong Active() const { return active_; }
+  int Changes() const { return changes_; }
+
+ private:
+  static constexpr char kMark[] = "BAX_TEST_SPY_MARK";
+  static void SetMark(int value) {
+    QProcess set;
+    set.start("xprop", {"-root", "-f", kMark, "32c", "-set", kMark, QString::number(value)});
+    set.waitForFinished(5000);
+  }
+  QProcess spy_;
+  int mark_lines_ = 0;
+  qulonglong active_ = 0;
+  int changes_ = 0;
+};
+
+ActiveWindowSpy* g_spy = nullptr;
+
+// The active window as the window manager last announced it.
+qulonglong ActiveWindow() { return g_spy ? g_spy->Active() : ActiveWindowNow(); }
 
 // The user goes to that window as a pager asks for it; true once the window
 // manager made it the active window.
@@ -162,6 +183,7 @@ class RealDesktopPrompts : public ::testing::Test {
     InitBaxGlobal();
     platform::SetCurrentUi(nullptr);  // the real one
     spy = std::make_unique<ActiveWindowSpy>();
+    ASSERT_TRUE(spy->Listening()) << "xprop -spy never reported a change";
     g_spy = spy.get();
     window.setWindowTitle("chat");
     window.setGeometry(100, 100, 400, 300);
@@ -259,6 +281,11 @@ TEST_F(RealDesktopPrompts, TheChatLineHasTheKeyboardBackAfterAnInvitation) {
   QWidget main;
   main.setWindowTitle("main");
   main.setGeometry(600, 300, 400, 300);
+  // Up before the user typed: it asks for no keyboard, so that the window
+  // manager gives it none on its own once the user went to the chat window
+  // (mutter and openbox give it to a window they have just mapped, at a time
+  // of their own).
+  main.setAttribute(Qt::WA_ShowWithoutActivating);
   main.show();
   ASSERT_TRUE(Await([&] { return ClientList().contains(main.winId()); }));
   // The window manager places a new window where it likes: away from the chat line.

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,46 @@ TEST_F(PromptKeyboard, TypingGoesOnIntoTheChatLineAndOnlyAClickAnswers) {
     // Typing goes on where it was afterwards too.
     Type("!");
     EXPECT_EQ(chat->text(), "hello world!");
+  }
+}
+
+// A click that answers a prompt (on one of its buttons) leaves the keyboard in
+// the chat line all along: the prompt never asks for it, so no window manager
+// hands it the keyboard just as it closes (the X server would then give the
+// keys typed next to whatever lies under the pointer). A click beside the
+// buttons gives the prompt the keyboard once the click is over, and its
+// closing gives it back.
+TEST_F(PromptKeyboard, OnlyAClickThatLeavesThePromptUpGivesItTheKeyboard) {
+  std::vector<QWindow*> focused;
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &window, [&](QWindow* w) { focused.push_back(w); });
+  for (bool onAButton : {true, false}) {
+    SCOPED_TRACE(onAButton ? "a click on 수 락" : "a click beside the buttons");
+    QWindow* prompt = nullptr;
+    bool promptTookIt = false;
+    int result = -1;
+    WhilePromptUp(
+        [&] {
+          TGameRequestForm f;  // from a packet
+          result = platform::CurrentUi().Exec(f, "GameRequestForm");
+        },
+        [&] {
+          TGameRequestForm* f = Showing<TGameRequestForm>();
+          ASSERT_NE(f, nullptr);
+          prompt = f->windowHandle();
+          QCoreApplication::processEvents();
+          ASSERT_EQ(QApplication::focusWidget(), chat);
+          focused.clear();  // from the click on
+          Click(onAButton ? static_cast<QWidget*>(f->AcceptBtn) : f->Gauge);
+          QCoreApplication::processEvents();
+          promptTookIt = QGuiApplication::focusWindow() == prompt;
+          if (f->isVisible()) f->done(platform::kMrCancel);
+        });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(result, onAButton ? platform::kMrOk : platform::kMrCancel);
+    EXPECT_EQ(promptTookIt, !onAButton);
+    EXPECT_EQ(std::count(focused.begin(), focused.end(), prompt), onAButton ? 0 : 1);
+    EXPECT_EQ(QGuiApplication::focusWindow(), window.windowHandle());
+    EXPECT_EQ(QApplication::focusWidget(), chat);
   }
 }
 
