@@ -2,6 +2,7 @@
 
 #include <QRubberBand>
 
+#include "gamechannel/channellink.h"
 #include "lobby/lists/lobbylists.h"
 
 #include "gamewindow/baxgomainform.h"

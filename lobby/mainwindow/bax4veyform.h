@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "foundation/baxstatus.h"
+#include "gamechannel/channelhooks.h"
 #include "gamechannel/senderrules.h"
 #include "lobby/mainwindow/heldtexts.h"
 #include "waitroom/advclient.h"
@@ -59,6 +60,7 @@ class TGIFImage;
 class TInvitationPrompter;
 class TSearchForm;
 class TBBS2Bax;
+class TChannelLink;
 class TBaxStatusBar;
 class TBaxGoMainForm;
 class TEditPanel;
@@ -68,42 +70,6 @@ class TOwnerListBox;
 class TSlotView;
 class TTerminal;
 class TUserView;
-
-// The game channel's share of chat and routing. Each hook gets the index the
-// server stamped on the text, and does nothing (false, 0) while unset.
-struct TChannelHooks {
-  std::function<bool()> IsBlackPlayer;
-  std::function<void(int user)> SendGameToUser;        // the record string to a watcher
-  std::function<void(int user)> SendMultiStatus;       // simultaneous-games status lines
-  std::function<void(int sender, const std::string& text)> ReceiveChunk;  // ">C<" ... ">D<"
-  std::function<void(int sender, const std::string& text)> AnswerMovesRequest;
-  std::function<void(int sender, const std::string& text)> ApplyMoves;
-  std::function<void(int sender, const std::string& text)> ApplyTimeSetting;
-  std::function<void(int sender, const std::string& text)> AnswerVersion;
-  std::function<void(int sender, const std::string& text)> ChatBlockOn;
-  std::function<void(int sender, const std::string& text)> ChatBlockOff;
-  std::function<void(int sender, const std::string& name)> JoinReview;
-  std::function<void(int user)> SendReviewRecord;
-  std::function<void(int user)> AnswerReviewQuery;
-  // A framed game packet (">O<" ... ">E<") from a room-chat line of sender.
-  std::function<void(int sender, const std::string& frame)> ReceiveFrame;
-  // A complete game packet without its type and key letters.
-  std::function<void(int sender, const std::string& packet)> PacketArrived;
-  // Facts about the sender that only the game channel knows (a player of its
-  // game, Black, the transfer or request it answers ...), for the marker at hand.
-  std::function<uint32_t(int sender, std::string_view marker, const std::string& text)> SenderFacts;
-  std::function<void(const std::string& id)> PlayerLeft;
-  // The server reports that user requester asks the local user for a game.
-  std::function<void(int requester)> GameAsked;
-  std::function<void()> CloseGame;        // ends any use of the game window
-  std::function<void()> ClearMultiGames;
-  std::function<void()> ReloadMultiGames;
-  std::function<void()> LeadReview;
-  std::function<void()> ViewRecord;
-  std::function<bool(const std::string& text)> IsGameSpeaker;
-  // The lobby terminal's writer; unset, the text goes to the terminal directly.
-  std::function<void(const std::string& text)> WriteTerminal;
-};
 
 // True when every character is a decimal digit (also for an empty text).
 bool IsAllDigits(std::string_view text);
@@ -309,7 +275,10 @@ class TBax4VeyForm : public QMainWindow {
   // Answers that cost more than their question: once per sender and kind in 5 s.
   bool AnswerAllowed(int sender, int kind);
   std::map<std::pair<int, int>, int64_t> LastAnswers;
-  TChannelHooks Channel;
+  // The game channel's share of routing: the hooks put in its place (tests),
+  // else the channel's own, else the null object.
+  TChannelHooks& Channel();
+  void SetChannelHooks(TChannelHooks* hooks) { channel_hooks_ = hooks; }
   // Memos and control messages from a sender the server has not placed yet;
   // routed after the packet that places it.
   THeldTexts HeldTexts;
@@ -591,6 +560,8 @@ class TBax4VeyForm : public QMainWindow {
   bool lobby_ready_drawn_ = false;  // this slice has drawn a complete room list
   void LobbyReadyViews();
   size_t slice_packets_ = 0;
+  TChannelHooks* channel_hooks_ = nullptr;
+  std::unique_ptr<TChannelLink> channel_link_;  // over GameChannel
 };
 
 // The main window, set when it is made.

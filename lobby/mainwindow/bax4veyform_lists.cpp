@@ -131,7 +131,7 @@ void TBax4VeyForm::SetMultiHost(const std::string& id) {
   MultiHostId = id;
   TerminalLine("   ### " + DescribeUser(id) + Kr("님의 다면기 지도대국방 입니다!"), true);
   UpdateButtons();
-  if (LobbyManager && id == LobbyManager->OwnId && Channel.ReloadMultiGames) Channel.ReloadMultiGames();
+  if (LobbyManager && id == LobbyManager->OwnId) Channel().ReloadMultiGames();
 }
 
 void TBax4VeyForm::SlotViewAction(int kind, int room) {

@@ -106,7 +106,7 @@ void TBax4VeyForm::CtrlAction(int tag) {
       WatchGame();
       break;
     case 8:
-      if (Channel.ViewRecord) Channel.ViewRecord();
+      Channel().ViewRecord();
       break;
     default:
       break;
@@ -114,7 +114,7 @@ void TBax4VeyForm::CtrlAction(int tag) {
 }
 
 void TBax4VeyForm::sbStudyClick() {
-  if (LobbyManager && LobbyManager->OwnRoom > 0 && Channel.LeadReview) Channel.LeadReview();
+  if (LobbyManager && LobbyManager->OwnRoom > 0) Channel().LeadReview();
 }
 
 void TBax4VeyForm::HelpBtnClick() {

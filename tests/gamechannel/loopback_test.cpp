@@ -40,7 +40,7 @@ class LoopbackTest : public ClientFixture {
     ch->GameRequestPrompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
       return platform::kMrOk;
     };
-    form->Channel.WriteTerminal = [this](const std::string& t) { terminal += t; };
+    channel->On.WriteTerminal = [this](const std::string& t) { terminal += t; };
     form->RequestRoom(room);
     mallory.JoinRoom(room);
     ASSERT_TRUE(PumpUntil([&] {

@@ -112,8 +112,8 @@ TEST_F(ChatTest, UsageSearchAndHooks) {
   EXPECT_TRUE(TerminalHas(K("일치되는 사람이 없습니다")));
   std::vector<std::string> left;
   int cleared = 0;
-  form->Channel.PlayerLeft = [&](const std::string& id) { left.push_back(id); };
-  form->Channel.ClearMultiGames = [&] { ++cleared; };
+  channel->On.PlayerLeft = [&](const std::string& id) { left.push_back(id); };
+  channel->On.ClearMultiGames = [&] { ++cleared; };
   sent.clear();
   form->ProcessLine("/x");
   EXPECT_EQ(left, std::vector<std::string>{"me"});

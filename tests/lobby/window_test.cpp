@@ -214,7 +214,7 @@ namespace {
 
 TEST_F(WindowTest, ScreenshotsOfTheLobby) {
   LogIn({U(2, "bob"), U(3, "grey", 10, 20, 10)}, {{R(4, 150, 5, 2, 5, 6), {U(5, "b", 190), U(6, "w", 190)}}});
-  form->Channel.WriteTerminal = nullptr;  // the real terminal this time
+  channel->On.WriteTerminal = nullptr;  // the real terminal this time
   form->TerminalLine("hello", true);
   QImage lobby = form->grab().toImage();
   EXPECT_FALSE(lobby.isNull());
