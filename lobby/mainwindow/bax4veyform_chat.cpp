@@ -257,8 +257,8 @@ void TBax4VeyForm::FloodCheck(const std::string& line) {
   if (Playing()) return;
   ExitRequested = true;
   if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
-  LogoutTick = NowTick;
-  ConnState = stLogout;
+  session_->Conn().LogoutTick = NowTick;
+  session_->Conn().State = stLogout;
 }
 
 // ---- The terminal ----

@@ -57,9 +57,7 @@ void TBax4VeyForm::CreateGameChannel() {
     platform::PlaySoundFile(
         QDir(platform::Cp949ToUnicode(CriticalInfo.baxpath)).filePath("stone.wav").toLocal8Bit().toStdString());
   };
-  ch->ReceivedUnread = [this] {
-    return GameSocket && GameSocket->IsOpen() && (GameSocket->HasUnread() || read_pos_ < read_len_);
-  };
+  ch->ReceivedUnread = [this] { return session_->Unread(); };
   ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
   ch->SendGameEnd = [this] { SendGameEnd(); };
   ch->SendSimple = [this](uint16_t code) { SendSimple(code); };

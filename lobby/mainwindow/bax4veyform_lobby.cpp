@@ -66,8 +66,8 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
   if (reply.Capacity == 0) {
     // No table could hold anyone: the login is refused as if the server had
     // sent the client away.
-    LeaveRequested = true;
-    if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
+    session_->Conn().LeaveRequested = true;
+    if (GameSocket() && GameSocket()->IsOpen()) GameSocket()->Close();
     return;
   }
   // What waited for a sender of an earlier login has no sender in this one.

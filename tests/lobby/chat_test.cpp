@@ -215,11 +215,11 @@ TEST_F(ChatTest, FloodRule) {
     form->RecentLines = {};
     form->IsPlaying = [&] { return c.playing; };
     ExitRequested = false;
-    form->ConnState = stOnline;
+    form->Session().Conn().State = stOnline;
     sent.clear();
     type("same", c.times, c.step);
     EXPECT_EQ(ExitRequested, c.out);
-    EXPECT_EQ(form->ConnState == stLogout, c.out);
+    EXPECT_EQ(form->ConnState() == stLogout, c.out);
     bool logout = false;
     for (const std::string& p : sent) logout |= testsrv::View(p).Code() == GS_LOGOUT;
     EXPECT_EQ(logout, c.out);

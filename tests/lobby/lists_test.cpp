@@ -282,7 +282,7 @@ TEST_F(ListsTest, TheHeadersKeepTheirCaptionsWhenTheConnectionGoes) {
     ASSERT_EQ(form->UIHeader->count(), 3);
     EXPECT_EQ(captions(form->UIHeader)[1], QString::fromUtf8("기력"));
     EXPECT_EQ(captions(form->UIHeader)[2], QString::fromUtf8("상태"));
-    form->ConnState = stOnline;
+    form->Session().Conn().State = stOnline;
     Connected = true;
   }
 }

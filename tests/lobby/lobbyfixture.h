@@ -57,11 +57,11 @@ class LobbyFixture : public ::testing::Test {
     form->FormCreate();
     channel = std::make_unique<TChannelScript>(*form);
     channel->On.WriteTerminal = [this](const std::string& t) { terminal.push_back(t); };
-    form->SendTap = [this](std::string_view b) { sent.emplace_back(b); };
+    QObject::connect(&form->Session(), &TGameSession::SendSeen, [this](std::string_view b) { sent.emplace_back(b); });
     form->setAttribute(Qt::WA_DontShowOnScreen);
     form->resize(680, 491);
     form->show();
-    form->ConnState = stOnline;
+    form->Session().Conn().State = stOnline;
     Connected = true;
     MyId = "me";
     MyNick = "meNick";
