@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   form->Session().Conn().State = stOnline;
   form->Session().Conn().HelloAnswered = false;
   form->Session().Conn().DupLogin = form->Session().Conn().LeaveRequested = false;
-  form->LastAnswers.clear();
+  form->Answers.Clear();
   form->Session().ResetGameAssembly();
   if (size == 0) {
     FuzzSettle();

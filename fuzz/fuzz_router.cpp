@@ -358,7 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   form->Session().Conn().State = stOnline;
   form->Session().Conn().HelloAnswered = false;
   form->Session().Conn().DupLogin = form->Session().Conn().LeaveRequested = false;
-  form->LastAnswers.clear();
+  form->Answers.Clear();
   form->Session().ResetGameAssembly();
   form->TerminalBuffer.clear();
   for (const Member& m : kMembers) g_room[m.index] = m.room;

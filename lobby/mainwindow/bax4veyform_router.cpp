@@ -89,14 +89,6 @@ bool ClaimedId(std::string_view marker, const std::string& t, std::string& id) {
 
 }  // namespace
 
-bool TBax4VeyForm::AnswerAllowed(int sender, int kind) {
-  auto key = std::make_pair(sender, kind);
-  auto it = LastAnswers.find(key);
-  if (it != LastAnswers.end() && platform::TickSpan(it->second, NowTick) < 5000) return false;
-  LastAnswers[key] = NowTick;
-  return true;
-}
-
 void TBax4VeyForm::RouteText(TTextKind kind, int sender, const std::string& text) {
   TCManager* m = LobbyManager;
   if (kind == TTextKind::Notice) {

@@ -97,7 +97,7 @@ TEST_F(RouterTest, EachMarkerFromItsSenderOnly) {
     SCOPED_TRACE(c.name);
     calls.clear();
     terminal.clear();
-    form->LastAnswers.clear();
+    form->Answers.Clear();
     if (c.kind == Chat || c.kind == Notice)
       Feed(testsrv::Text(c.kind == Chat ? GS_CHAT : GS_NOTICE, uint16_t(c.sender), c.text));
     else
@@ -157,10 +157,10 @@ TEST_F(RouterTest, AnOpenMemoWindowClosesWithTheProgram) {
 TEST_F(RouterTest, AnswersGoOnlyToTheAskerAndAtMostOnceInFiveSeconds) {
   for (int i = 0; i < 20; ++i) {
     Feed(testsrv::Text(GS_CHAT, 3, Prefix("carolN") + ">A<GRR>B<" + std::to_string(i)));
-    NowTick += 200;
+    clock->Set(clock->NowTick() + 200);
   }
   EXPECT_EQ(calls, std::vector<std::string>{"record:3"});
-  NowTick += 2000;
+  clock->Set(clock->NowTick() + 2000);
   Feed(testsrv::Text(GS_CHAT, 3, Prefix("carolN") + ">A<GRR>B<"));
   Feed(testsrv::Text(GS_CHAT, 7, Prefix(">A<GRR>B<") + ">A<GRR>B<"));  // another asker has its own allowance
   EXPECT_EQ(calls, (std::vector<std::string>{"record:3", "record:3", "record:7"}));
