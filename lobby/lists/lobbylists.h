@@ -23,6 +23,7 @@ class QStandardItemModel;
 namespace bax {
 
 class TCManager;
+enum class TChange;
 class TOwnerListBox;
 
 // True when Id is one of the stored friends (the first nfriends entries).
@@ -59,7 +60,7 @@ class TSlotView {
   static int CharWidth;
 
   void RebuildRooms();
-  void RoomChanged(int Kind, int Room);
+  void RoomChanged(TChange Kind, int Room);
   void SelectRoom(int Room, bool Notify);
   void HeaderSectionClick(int Section);
   void PanelResize();
@@ -120,8 +121,8 @@ class TUserView {
   bool SortNick = true, SortLevel = true, SortStatus = true;
 
   void ShowMembers(int Room);
-  void MemberChanged(int Kind, int User);
-  void WaitingUserChanged(int Kind, int User);
+  void MemberChanged(TChange Kind, int User);
+  void WaitingUserChanged(TChange Kind, int User);
   void SortUsers(int Column);
   void DrawRow(const platform::TRect& Rect, int Row, int Kind);
   void MenuItemClick(int Tag);
@@ -145,7 +146,7 @@ class TUserView {
   std::vector<int> row_of_;  // user -> row, -1 when not listed
   bool duplicate_ = false;   // a user was listed twice
   void IndexRows();
-  bool Shown(int Kind, int User) const;
+  bool Shown(TChange Kind, int User) const;
   void AppendRow(int User);
   void RemoveRow(int Row);
   void TrimStrings(int Spare);

@@ -254,22 +254,22 @@ void TSlotView::CheckDuplicates() {
   RebuildRooms();
 }
 
-void TSlotView::RoomChanged(int Kind, int Room) {
+void TSlotView::RoomChanged(TChange Kind, int Room) {
   if (!model_ || !LoggedIn || rebuilding_) return;
   int top = TopRow();
   switch (Kind) {
-    case 1:
+    case TChange::Added:
       AppendRow(Room);
       if (Room == 0) WaitingRoomFirst();
       CheckDuplicates();
       break;
-    case 2:
+    case TChange::Removed:
       RemoveRow(RowOf(Room));
       TrimStrings(kRoomSpare);
       if (Room == SelectedRoom) SelectRoom(model_->OwnRoom, true);
       CheckDuplicates();
       break;
-    case 3: {
+    case TChange::Changed: {
       int row = RowOf(Room);
       if (row >= 0) {
         if (Room == SelectedRoom && list_->ItemIndex() == row) {

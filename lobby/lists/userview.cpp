@@ -253,28 +253,28 @@ void TUserView::ShowMembers(int Room) {
   list_->Repaint();
 }
 
-void TUserView::MemberChanged(int Kind, int User) {
+void TUserView::MemberChanged(TChange Kind, int User) {
   if (!LoggedIn || !model_ || !model_->IsUser(User) || model_->Users[User].Room != ShownRoom) return;
   int top = TopRow();
-  if (Kind == 1) {
+  if (Kind == TChange::Added) {
     AppendRow(User);
-  } else if (Kind == 2) {
+  } else if (Kind == TChange::Removed) {
     RemoveRow(RowOf(User));
     TrimStrings(kUserSpare);
-  } else if (Kind == 3) {
+  } else if (Kind == TChange::Changed) {
     int row = RowOf(User);
     if (row >= 0) DrawRow(list_->ItemRect(row), row, 1);
   }
   RestoreTop(top);
 }
 
-bool TUserView::Shown(int Kind, int User) const {
+bool TUserView::Shown(TChange Kind, int User) const {
   const TUserNode& u = model_->Users[User];
-  if (u.Room < 0 && Kind != 1) return false;
-  return u.InviteFlag != kInviteRefused && u.PlayState < kFreeListDropsFrom && Kind != 2;
+  if (u.Room < 0 && Kind != TChange::Added) return false;
+  return u.InviteFlag != kInviteRefused && u.PlayState < kFreeListDropsFrom && Kind != TChange::Removed;
 }
 
-void TUserView::WaitingUserChanged(int Kind, int User) {
+void TUserView::WaitingUserChanged(TChange Kind, int User) {
   if (!LoggedIn || !model_ || !model_->IsUser(User)) return;
   int top = TopRow();
   int row = RowOf(User);

@@ -41,6 +41,7 @@
 #include "lobby/mainwindow/heldtexts.h"
 #include "waitroom/advclient.h"
 #include "waitroom/advprotocol.h"
+#include "waitroom/answerlimit.h"
 #include "waitroom/connstates.h"
 #include "waitroom/gspacket.h"
 #include "platform/unasked.h"
@@ -62,6 +63,7 @@ class TInvitationPrompter;
 class TSearchForm;
 class TBBS2Bax;
 class TChannelLink;
+enum class TChange;
 class TBaxStatusBar;
 class TBaxGoMainForm;
 class TEditPanel;
@@ -214,8 +216,8 @@ class TBax4VeyForm : public QMainWindow, private TSessionListener {
   void AnswerStatsQuery(int sender, const std::string& text);
   void AnswerStateQuery(int sender, const std::string& text);
   // Answers that cost more than their question: once per sender and kind in 5 s.
-  bool AnswerAllowed(int sender, int kind);
-  std::map<std::pair<int, int>, int64_t> LastAnswers;
+  bool AnswerAllowed(int sender, int kind) { return Answers.Allowed(sender, kind); }
+  TAnswerLimiter Answers;
   // The game channel's share of routing: the hooks put in its place (tests),
   // else the channel's own, else the null object.
   TChannelHooks& Channel();
@@ -366,9 +368,9 @@ class TBax4VeyForm : public QMainWindow, private TSessionListener {
   void MainSplitterMoved();
   // Frees the model and the views and empties the lists.
   void LobbyTearDown();
-  void ManagerMemberChange(int kind, int user);
-  void ManagerUserChange(int kind, int user);
-  void ManagerRoomChange(int kind, int room);
+  void ManagerMemberChange(TChange kind, int user);
+  void ManagerUserChange(TChange kind, int user);
+  void ManagerRoomChange(TChange kind, int room);
   void MyRoomChanged();
   void SetMultiHost(const std::string& id);
   void SlotViewAction(int kind, int room);

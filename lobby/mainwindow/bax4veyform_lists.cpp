@@ -52,43 +52,43 @@ void TBax4VeyForm::LobbyTearDown() {
   if (UserLBox) UserLBox->Clear();
 }
 
-void TBax4VeyForm::ManagerMemberChange(int kind, int user) {
+void TBax4VeyForm::ManagerMemberChange(TChange kind, int user) {
   TCManager* m = LobbyManager;
   if (!m) return;
-  if (user == m->OwnIndex && kind == 1) {
+  if (user == m->OwnIndex && kind == TChange::Added) {
     MyRoomChanged();
     return;
   }
   if (m->OwnRoom > 0 && m->IsUser(user) && m->Users[user].Room == m->OwnRoom) {
-    if (kind == 1) AnnounceMember(true, user);
-    if (kind == 2) AnnounceMember(false, user);
+    if (kind == TChange::Added) AnnounceMember(true, user);
+    if (kind == TChange::Removed) AnnounceMember(false, user);
   }
   if (RoomUsersShown && UserView) UserView->MemberChanged(kind, user);
   if (SearchBox) SearchBox->UserChanged(user);
 }
 
-void TBax4VeyForm::ManagerUserChange(int kind, int user) {
+void TBax4VeyForm::ManagerUserChange(TChange kind, int user) {
   TCManager* m = LobbyManager;
   if (!m) return;
   if (!RoomUsersShown && UserView) UserView->WaitingUserChanged(kind, user);
   if (SearchBox) SearchBox->UserChanged(user);
-  if (kind >= 3 || !m->IsUser(user)) return;
+  if (kind == TChange::Changed || !m->IsUser(user)) return;
   const TUserNode& u = m->Users[user];
   if (IsFriend(u.UserId)) {
-    if (kind == 1) {
+    if (kind == TChange::Added) {
       ++FriendsOnline;
       TerminalLine("   ### " + LobbyText::Format(Kr("친구접속 :: %s%s %s 님 >> %s"),
                                                   {Pad(u.NickName, 8), Pad("(" + u.UserId + ")", 10), u.LevelText, Kr("대기실")}),
                    true);
-    } else if (kind == 2) {
+    } else if (kind == TChange::Removed) {
       --FriendsOnline;
     }
   }
-  if (kind == 2) CloseMemoWindow(user);
+  if (kind == TChange::Removed) CloseMemoWindow(user);
   ViewsChanged(kViewCounts | kViewFriendText);
 }
 
-void TBax4VeyForm::ManagerRoomChange(int kind, int room) {
+void TBax4VeyForm::ManagerRoomChange(TChange kind, int room) {
   TCManager* m = LobbyManager;
   if (!m) return;
   if (SlotView) SlotView->RoomChanged(kind, room);

@@ -75,9 +75,9 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
   MakeLobbyWidgets();
   if (!LobbyManager) {
     LobbyManager = new TCManager(reply.Capacity);
-    LobbyManager->OnMemberChange = [this](TCManager*, int kind, int user) { ManagerMemberChange(kind, user); };
-    LobbyManager->OnUserChange = [this](TCManager*, int kind, int user) { ManagerUserChange(kind, user); };
-    LobbyManager->OnRoomChange = [this](TCManager*, int kind, int room) { ManagerRoomChange(kind, room); };
+    LobbyManager->OnMemberChange = [this](TCManager*, TChange kind, int user) { ManagerMemberChange(kind, user); };
+    LobbyManager->OnUserChange = [this](TCManager*, TChange kind, int user) { ManagerUserChange(kind, user); };
+    LobbyManager->OnRoomChange = [this](TCManager*, TChange kind, int room) { ManagerRoomChange(kind, room); };
     SetListColors(DefaultListColors());
     if (SlotLBox && UserLBox) {
       SlotView = std::make_unique<TSlotView>(RInfoPanel, LobbyManager, SlotLBox, SIHeader);
@@ -243,8 +243,8 @@ void TBax4VeyForm::HandleInviteFlag(const TGSInviteFlag& rec) {
   // The model tells nobody of this change, yet the lists show the flag: a grey
   // row, and the users free to play leave out those who refuse invitations.
   if (m->Users[rec.UserIndex].InviteFlag == before) return;
-  ManagerMemberChange(3, rec.UserIndex);
-  ManagerUserChange(3, rec.UserIndex);
+  ManagerMemberChange(TChange::Changed, rec.UserIndex);
+  ManagerUserChange(TChange::Changed, rec.UserIndex);
 }
 void TBax4VeyForm::HandlePairRoom(const TGSPairRoom& rec) {
   if (LobbyManager) LobbyManager->OpenPairRoom(rec.Room, rec.UserA, rec.UserB, rec.Title);
