@@ -59,42 +59,8 @@ class ConnectionTest : public ClientFixture {
   testsrv::LobbyServer server;
 };
 
-// ---- The state table, without a server ----
-
-struct TickRow {
-  int state;
-  int64_t since;  // ms before now of the tick that state compares with
-  int next;
-};
-
-TEST_F(ConnectionTest, TimeLimitsOfTheStates) {
-  MakeForm(1);  // nothing listens: no connect is expected to succeed here
-  const TickRow rows[] = {
-      {stIdle, 100000, stIdle},    {stClosed, 299, stClosed},  {stClosed, 300, stIdle},
-      {stLogout, 4499, stLogout},  {stLogout, 4500, stIdle},   {stLost, 299, stLost},
-      {stLost, 300, stReconnect},  {stReconnect, 7999, stReconnect},
-      {stReconnect, 8000, stClosed},  // gives up: dead connection, notice, then the pause
-      {stAdvConnect, 14999, stAdvConnect},
-  };
-  for (const TickRow& r : rows) {
-    NowTick = kStart;
-    form->Session().Conn().State = r.state;
-    form->Session().Conn().DisconnectTick = form->Session().Conn().LogoutTick = form->Session().Conn().ReconnectTick = form->Session().Conn().AdvConnectTick = kStart - r.since;
-    NowTick = kStart;
-    form->ConnectionTick();
-    EXPECT_EQ(form->ConnState(), r.next) << "state " << r.state << " after " << r.since;
-    form->Session().Conn().Reconnecting = false;
-  }
-}
-
-TEST_F(ConnectionTest, LimitsAcrossMidnightFireAtTheFirstTickAfter) {
-  MakeForm(1);
-  form->Session().Conn().State = stClosed;
-  form->Session().Conn().DisconnectTick = 86'399'900;
-  NowTick = 100;  // 200 ms later, but the absolute difference is almost a day
-  form->ConnectionTick();
-  EXPECT_EQ(form->ConnState(), stIdle);
-}
+// ---- The window's side of the states, without a server (the states' own
+// limits and endings: tests/waitroom/connstates_test.cpp) ----
 
 TEST_F(ConnectionTest, AdvertisementWaitEndsInTheLoginDialog) {
   MakeForm(1);
@@ -140,7 +106,6 @@ TEST_F(ConnectionTest, DisconnectHandlingByCase) {
     LobbyManager = r.model ? new TCManager(4) : nullptr;
     form->Session().Conn().State = stOnline;
     form->Session().GameSocketDisconnect();
-    EXPECT_EQ(form->ConnState(), r.next);
     if (r.notice) {
       ASSERT_EQ(ui->shown.size(), 1u);
       EXPECT_EQ(platform::UnicodeToCp949(ui->shown[0].text), Kr(r.notice));
