@@ -297,7 +297,7 @@ void TSlotView::SelectRoom(int Room, bool Notify) {
     DrawRow(list_->ItemRect(row), row, 0);
     list_->Flush();
   }
-  if (Notify && OnRoomAction) OnRoomAction(this, 1, Room);
+  if (Notify && OnRoomAction) OnRoomAction(this, TRoomAction::ShowMembers, Room);
 }
 
 void TSlotView::HeaderSectionClick(int Section) {
@@ -346,7 +346,7 @@ void TSlotView::ListClick() {
 
 void TSlotView::ListDblClick() {
   int row = list_->ItemIndex();
-  if (row >= 0 && row < RowCount && OnRoomAction) OnRoomAction(this, 2, RowRooms[row]);
+  if (row >= 0 && row < RowCount && OnRoomAction) OnRoomAction(this, TRoomAction::Join, RowRooms[row]);
 }
 
 void TSlotView::ListKeyPress(int& Key) {
@@ -354,11 +354,11 @@ void TSlotView::ListKeyPress(int& Key) {
   int row = list_->ItemIndex();
   if (row < 0 || row >= RowCount) return;
   Key = 0;
-  if (OnRoomAction) OnRoomAction(this, 2, RowRooms[row]);
+  if (OnRoomAction) OnRoomAction(this, TRoomAction::Join, RowRooms[row]);
 }
 
 void TSlotView::ListMouseUp() {
-  if (OnRoomAction) OnRoomAction(this, 3, 0);
+  if (OnRoomAction) OnRoomAction(this, TRoomAction::NoRoom, 0);
 }
 
 }  // namespace bax

@@ -325,7 +325,7 @@ void TUserView::MenuItemClick(int Tag) {
   if (!model_->IsUser(SelectedUser) || model_->Users[SelectedUser].Room < 0 ||
       model_->Users[SelectedUser].UserId != SelectedUserId)
     return;
-  OnUserAction(this, Tag, SelectedUser);
+  OnUserAction(this, TUserAction(Tag), SelectedUser);
 }
 
 void TUserView::ListMouseDown(Qt::MouseButton Button, int X, int Y) {

@@ -64,6 +64,9 @@ class TSearchForm;
 class TBBS2Bax;
 class TChannelLink;
 enum class TChange;
+enum class TRoomAction;
+enum class TUserAction;
+enum class TSearchAction;
 class TBaxStatusBar;
 class TBaxGoMainForm;
 class TEditPanel;
@@ -76,6 +79,10 @@ class TUserView;
 
 // True when every character is a decimal digit (also for an empty text).
 bool IsAllDigits(std::string_view text);
+
+// The commands of the tool buttons above the lists and beside them.
+enum class TTopCommand { Room = 1, Profile = 6 };
+enum class TCtrlCommand { RoomUsers = 1, Search = 5, Watch = 6, ViewRecord = 8 };
 
 class TBax4VeyForm : public QMainWindow, private TSessionListener {
   Q_OBJECT
@@ -373,8 +380,8 @@ class TBax4VeyForm : public QMainWindow, private TSessionListener {
   void ManagerRoomChange(TChange kind, int room);
   void MyRoomChanged();
   void SetMultiHost(const std::string& id);
-  void SlotViewAction(int kind, int room);
-  void UserViewAction(int tag, int user);
+  void SlotViewAction(TRoomAction kind, int room);
+  void UserViewAction(TUserAction tag, int user);
   void ToggleFriend(int user);
   // A user ID clicked in the terminal.
   void TerminalSend(const std::string& text);
@@ -383,8 +390,8 @@ class TBax4VeyForm : public QMainWindow, private TSessionListener {
   void ShowRoomGlyphs();
   void SetWatchEnabled(bool allowed);
   void ShowTab(int which);
-  void TopBtnClick(int tag);
-  void CtrlAction(int tag);
+  void TopBtnClick(TTopCommand tag);
+  void CtrlAction(TCtrlCommand tag);
   void sbStudyClick();
   void HelpBtnClick();
   // Alt+1..9: the chat macros. True when the key was taken.
@@ -415,9 +422,8 @@ class TBax4VeyForm : public QMainWindow, private TSessionListener {
   // ---- The lobby dialogs (bax4veyform_dialogs.cpp) ----
   void MakeRoomDialog();
   void SearchDialog();
-  // An action of the search popup on a found user: 0 join its room, 1 invite
-  // it here, 2 ask for its statistics, 3 memo.
-  void SearchMenuAction(int action, int user);
+  // An action of the search popup on a found user.
+  void SearchMenuAction(TSearchAction action, int user);
   // The search dialog while it is open: its rows follow the users who change.
   TSearchForm* SearchBox = nullptr;
   void sbEnvSClick();

@@ -134,12 +134,12 @@ void TBax4VeyForm::SetMultiHost(const std::string& id) {
   if (LobbyManager && id == LobbyManager->OwnId) Channel().ReloadMultiGames();
 }
 
-void TBax4VeyForm::SlotViewAction(int kind, int room) {
-  if (kind == 1) {
+void TBax4VeyForm::SlotViewAction(TRoomAction kind, int room) {
+  if (kind == TRoomAction::ShowMembers) {
     RoomUsersShown = true;
     ShowRoomGlyphs();
     if (UserView) UserView->ShowMembers(room);
-  } else if (kind == 2) {
+  } else if (kind == TRoomAction::Join) {
     RequestRoom(room);
   }
 }
@@ -178,28 +178,28 @@ void TBax4VeyForm::InviteToMyRoom(int index) {
   SendRecord(Invitation(*m, GS_INVITE_ROOM, index));
 }
 
-void TBax4VeyForm::UserViewAction(int tag, int user) {
+void TBax4VeyForm::UserViewAction(TUserAction tag, int user) {
   TCManager* m = LobbyManager;
   if (!m) return;
   if (m->IsUser(user) && m->Users[user].Room >= 0) {
     const TUserNode& u = m->Users[user];
     switch (tag) {
-      case 0:
+      case TUserAction::Play:
         if (!MultiHostId.empty() && MultiHostId != u.UserId)
           SendUserMessage(0, user, ">A<GRR>B<" + DescribeSelf());
         else
           InviteOrRequest(user);
         break;
-      case 1:
+      case TUserAction::Invite:
         InviteToMyRoom(user);
         break;
-      case 3:
+      case TUserAction::Stats:
         SendUserMessage(0, user, ">M<\\#" + m->OwnId + "\\#" + ">P<");
         break;
-      case 5:
+      case TUserAction::Memo:
         OpenMemoWindow(user);
         break;
-      case 6:
+      case TUserAction::Friend:
         ToggleFriend(user);
         break;
       default:

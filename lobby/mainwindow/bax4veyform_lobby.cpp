@@ -81,9 +81,9 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
     SetListColors(DefaultListColors());
     if (SlotLBox && UserLBox) {
       SlotView = std::make_unique<TSlotView>(RInfoPanel, LobbyManager, SlotLBox, SIHeader);
-      SlotView->OnRoomAction = [this](TSlotView*, int kind, int room) { SlotViewAction(kind, room); };
+      SlotView->OnRoomAction = [this](TSlotView*, TRoomAction kind, int room) { SlotViewAction(kind, room); };
       UserView = std::make_unique<TUserView>(UIPanel, LobbyManager, UserLBox, UIHeader);
-      UserView->OnUserAction = [this](TUserView*, int tag, int user) { UserViewAction(tag, user); };
+      UserView->OnUserAction = [this](TUserView*, TUserAction tag, int user) { UserViewAction(tag, user); };
       if (feed_depth_ > 0) HoldViews(true);
     }
   }

@@ -95,10 +95,10 @@ void TBax4VeyForm::FormCreate() {
   sbExit = button("sbExit", TGlyph::Exit, "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
   auto click = [this](QToolButton* b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, [f] { f(); }); };
-  click(sbRoom, [this] { TopBtnClick(1); });
-  click(sbInfo, [this] { TopBtnClick(6); });
-  click(sbMyRI, [this] { CtrlAction(1); });
-  click(sbVGibo, [this] { CtrlAction(8); });
+  click(sbRoom, [this] { TopBtnClick(TTopCommand::Room); });
+  click(sbInfo, [this] { TopBtnClick(TTopCommand::Profile); });
+  click(sbMyRI, [this] { CtrlAction(TCtrlCommand::RoomUsers); });
+  click(sbVGibo, [this] { CtrlAction(TCtrlCommand::ViewRecord); });
   click(sbStudy, [this] { sbStudyClick(); });
   HookDialogButtons();
 

@@ -382,7 +382,7 @@ TEST_F(ListsTest, PopupOpensOnlyForOthersAndActsOnlyForTheSameUser) {
   int popups = 0;
   v.PopupMenu = [&](QMenu*, int, int) { ++popups; };
   std::vector<std::pair<int, int>> actions;
-  v.OnUserAction = [&](TUserView*, int tag, int user) { actions.emplace_back(tag, user); };
+  v.OnUserAction = [&](TUserView*, TUserAction tag, int user) { actions.emplace_back(int(tag), user); };
   int ownRow = v.RowOf(1), bobRow = v.RowOf(2);
   ASSERT_GE(ownRow, 0);
   ASSERT_GE(bobRow, 0);
