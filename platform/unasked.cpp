@@ -1,14 +1,10 @@
 #include "platform/unasked.h"
 
-#include <QDialog>
-#include <QVariant>
 #include <deque>
 
 namespace platform {
 
 namespace {
-
-constexpr char kKeyboardProperty[] = "bax_keyboard_left";
 
 int g_depth = 0;
 
@@ -18,14 +14,6 @@ std::deque<std::function<void()>>& PutOff() {
 }
 
 }  // namespace
-
-void SetKeyboard(QDialog& dialog, Keyboard keyboard) {
-  dialog.setProperty(kKeyboardProperty, keyboard == Keyboard::Leave);
-}
-
-Keyboard KeyboardOf(const QDialog& dialog) {
-  return dialog.property(kKeyboardProperty).toBool() ? Keyboard::Leave : Keyboard::Take;
-}
 
 HandlerScope::HandlerScope() { ++g_depth; }
 

@@ -22,6 +22,8 @@ enum class Keyboard {
 };
 
 // For every showing of the dialog from now on (a dialog not marked takes it).
+// Defined in the widget library (dialogkeyboard.cpp); the rest of this header
+// is widget-free.
 void SetKeyboard(QDialog& dialog, Keyboard keyboard);
 Keyboard KeyboardOf(const QDialog& dialog);
 inline bool LeavesKeyboard(const QDialog& dialog) { return KeyboardOf(dialog) == Keyboard::Leave; }

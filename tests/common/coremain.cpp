@@ -1,5 +1,5 @@
-// Test entry for the folders free of widgets: one core application for the run,
-// so that nothing under test can lean on a GUI.
+// Test entry for the folders below the widgets: one application without a screen
+// for the whole run (event loop, timers, sockets).
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 

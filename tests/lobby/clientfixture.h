@@ -45,6 +45,7 @@ class ClientFixture : public ::testing::Test {
     AdvnHostInfo = TAdvnHostInfo{};
     CriticalInfo = TCriticalInfo{};
     NoSavedUser = false;
+    FirstRun = false;  // an earlier test's first run is not this one's
     delete LobbyManager;
     LobbyManager = nullptr;
   }

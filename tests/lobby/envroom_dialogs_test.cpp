@@ -16,6 +16,7 @@
 #include "lobby/dialogs/searchform.h"
 #include "lobby/dialogs/makeroomform.h"
 #include "platform/codec.h"
+#include "platform/inputmethod.h"
 #include "platform/secretstore.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -189,9 +190,11 @@ TEST_F(EnvDialogs, MacrosAreCutTo149BytesBetweenCharacters) {
 
 // Control characters are no text, in any field whose text is sent or kept:
 // a paste, an input method's commit and a control key's character leave none,
-// and what the dialog stores or sends has none either.
+// and what the dialog stores or sends has none either. The ASCII-only fields
+// take no input-method commit at all, as in the running client.
 TEST_F(EnvDialogs, NoFieldTakesControlCharacters) {
   platform::ScopedScriptedUi ui;  // the ID fields' notices for a refused DEL
+  platform::InstallInputGuard();
   TEnvSetForm env;
   TMakeRoomForm room;
   TSearchForm search;
@@ -200,11 +203,18 @@ TEST_F(EnvDialogs, NoFieldTakesControlCharacters) {
   const struct {
     const char* name;
     QLineEdit* field;
+    const char* want;
   } fields[] = {
-      {"macro", env.edMacro[1]},          {"default room title", env.edTitle}, {"refusal answer", env.edInRej},
-      {"room title", room.edTitle},       {"search name", search.NameEdit},    {"login ID", login.eUser},
-      {"login nickname", login.eAlias},   {"profile ID", profile.eUser},       {"profile nickname", profile.eAlias},
-      {"profile password", profile.ePass},
+      {"macro", env.edMacro[1], "abcde"},
+      {"default room title", env.edTitle, "abcde"},
+      {"refusal answer", env.edInRej, "abcde"},
+      {"room title", room.edTitle, "abcde"},
+      {"search name", search.NameEdit, "abcde"},
+      {"login ID", login.eUser, "abcd"},
+      {"login nickname", login.eAlias, "abcde"},
+      {"profile ID", profile.eUser, "abcd"},
+      {"profile nickname", profile.eAlias, "abcde"},
+      {"profile password", profile.ePass, "abcd"},
   };
   for (const auto& f : fields) {
     SCOPED_TRACE(f.name);
@@ -217,7 +227,7 @@ TEST_F(EnvDialogs, NoFieldTakesControlCharacters) {
     QCoreApplication::sendEvent(f.field, &commit);
     QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
     QCoreApplication::sendEvent(f.field, &ctrlC);
-    EXPECT_EQ(f.field->text(), "abcde");
+    EXPECT_EQ(f.field->text(), f.want);
   }
   env.OkBtn->click();
   EXPECT_EQ(EnvSetInfo.macrotext[1], "abcde");

@@ -49,6 +49,7 @@ class LobbyFixture : public ::testing::Test {
     EnvSetInfo = TEnvSetInfo{};
     MainFormInfo = TMainFormInfo{};
     NoSavedUser = false;
+    FirstRun = false;  // an earlier test's first run is not this one's
     // Records a test's game leaves go here, not into the folder the tests run in.
     CriticalInfo.gibodir = platform::UnicodeToCp949(records_.path());
     delete LobbyManager;

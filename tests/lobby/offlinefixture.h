@@ -29,6 +29,7 @@ class OfflineWindowTest : public ::testing::Test {
     MainFormInfo = TMainFormInfo{};
     GoMainFormInfo = FirstRunGoMainFormInfo();
     NoSavedUser = false;
+    FirstRun = false;  // an earlier test's first run is not this one's
   }
   // What a window that never closed leaves behind goes with this test's clock.
   void TearDown() override {
