@@ -86,6 +86,7 @@ TEST_F(ConnStatesTest, EachLossEndsItsOwnWay) {
   const Case cases[] = {
       {"duplicate login", true, false, false, false, false, true, stClosed, {"dup-login"}, false},
       {"dead", false, true, false, false, false, true, stClosed, {"lost"}, false},
+      {"dead before the login", false, true, false, false, false, false, stClosed, {"lost"}, false},
       {"logout or kick", false, false, true, false, false, true, stClosed, {"lost"}, false},
       {"exit", false, false, false, true, false, true, stExit, {"lost"}, false},
       {"failed reconnect", false, false, false, false, true, true, stClosed, {"lost"}, false},
