@@ -46,21 +46,6 @@ void TakePrefix(int N, std::string& S, std::string& Prefix) {
   S.erase(0, n);
 }
 
-std::string LineBreaksToMarks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      out += "\\!";
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string MarksToLineBreaks(std::string_view text) {
   std::string out(text);
   for (size_t at = 0; (at = out.find("\\!", at)) != std::string::npos; at += 2) {

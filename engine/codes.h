@@ -21,7 +21,6 @@ void SplitField(std::string& S, std::string& Field);
 void TakePrefix(int N, std::string& S, std::string& Prefix);
 
 // Line breaks inside a field or a single line travel as "\!".
-std::string LineBreaksToMarks(std::string_view text);  // CR LF, lone CR or lone LF -> "\!"
 std::string MarksToLineBreaks(std::string_view text);  // "\!" -> CR LF, byte for byte in place
 
 }  // namespace bax

@@ -40,24 +40,15 @@ class TChatTerm::PaintBox : public QWidget {
   TChatTerm* term_;
 };
 
-TChatTerm::TChatTerm(QWidget* parent) : QWidget(parent), imbtn_bitmap_(640, 16) {
-  sbar_ = new QScrollBar(Qt::Vertical, this);
-  sbar_->setRange(0, 0);
-  sbar_->setSingleStep(1);
-  sbar_->setPageStep(rows_);
-  sbar_->setFocusPolicy(Qt::NoFocus);
-  connect(sbar_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (!sbar_by_program_) ScrollBarScroll(v);
-  });
+TChatTerm::TChatTerm(QWidget* parent) : QWidget(parent), back_(this, [this](int pos) { ScrollBarScroll(pos); }) {
+  back_.Bar()->setPageStep(rows_);
   paint_box_ = new PaintBox(this);
   resize(100, 100);
   paint_box_->setGeometry(0, 0, 100 - kScrollBarW, 100);
-  sbar_->setGeometry(100 - kScrollBarW, 1, kScrollBarW, 98);
+  back_.Bar()->setGeometry(100 - kScrollBarW, 1, kScrollBarW, 98);
   for (TTermRow& row : screen_) row = BlankRow();
   display_ = screen_;
   initial_bg_ = Palette[EmulBGC];
-  imbtn_bitmap_.Canvas().Brush.Color = Palette[17];
-  imbtn_bitmap_.Canvas().FillRect({0, 0, 640, 16});
 }
 
 TChatTerm::~TChatTerm() = default;
@@ -125,27 +116,12 @@ void TChatTerm::SetCsrYPos(int y) {
   }
 }
 
-void TChatTerm::SetIMBtnFC(uint8_t c) {
-  if (c <= 16) imbtn_fc_ = c;
-}
-
-void TChatTerm::SetIMBtnBC(uint8_t c) {
-  if (c <= 16) imbtn_bc_ = c;
-}
-
-void TChatTerm::SetScrollBar(int max, int pos) {
-  sbar_by_program_ = true;
-  sbar_->setMaximum(max);
-  sbar_->setValue(pos);
-  sbar_by_program_ = false;
-}
-
-int TChatTerm::GetSBarMax() const { return sbar_->maximum(); }
-int TChatTerm::GetSBarPos() const { return sbar_->value(); }
+int TChatTerm::GetSBarMax() const { return back_.Max(); }
+int TChatTerm::GetSBarPos() const { return back_.Pos(); }
 
 void TChatTerm::SetSBarPos(int p) {
-  if (p < 0 || p > sbar_->maximum()) return;
-  SetScrollBar(sbar_->maximum(), p);
+  if (p < 0 || p > back_.Max()) return;
+  back_.SetBar(back_.Max(), p);
   shown_pos_ = p;
   RefreshDisplay();
   RedrawRows(1, rows_);
@@ -156,7 +132,7 @@ void TChatTerm::SetSBarPos(int p) {
 void TChatTerm::WriteText(std::string_view Text, bool NewLine) {
   // New text is drawn into the live picture; a scrolled-back view would show it
   // over old lines, so the view returns to the live screen first.
-  if (sbar_->value() != sbar_->maximum()) SetSBarPos(sbar_->maximum());
+  if (back_.Pos() != back_.Max()) SetSBarPos(back_.Max());
   for (size_t i = 0; i < Text.size();) {
     uint8_t b = static_cast<uint8_t>(Text[i]);
     if (b >= 0x80) {
@@ -263,10 +239,8 @@ void TChatTerm::ShowBatch() {
 }
 
 void TChatTerm::PushHistory(const TTermRow& row) {
-  int max = sbar_->maximum();
-  if (history_.Push(row)) ++max;
-  SetScrollBar(max, max);
-  shown_pos_ = max;
+  back_.Push(row);
+  shown_pos_ = back_.Max();
 }
 
 void TChatTerm::ScrollUp(int first, int last) {
@@ -282,16 +256,7 @@ void TChatTerm::ScrollUp(int first, int last) {
   ++pending_scroll_;
 }
 
-void TChatTerm::RefreshDisplay() {
-  const int max = sbar_->maximum(), pos = sbar_->value();
-  if (pos == max) {
-    display_ = screen_;
-    return;
-  }
-  const int k = std::min(max - pos, rows_);
-  for (int i = 1; i <= k; ++i) display_[i] = history_.Line(pos, i);
-  for (int i = k + 1; i <= rows_; ++i) display_[i] = screen_[i - k];
-}
+void TChatTerm::RefreshDisplay() { back_.Show(display_, screen_, rows_); }
 
 void TChatTerm::RedrawRows(int first, int last) {
   // The whole picture is drawn again from the cells, so nothing stays pending.
@@ -372,10 +337,10 @@ void TChatTerm::UpdateMetrics() {
   cols_ = std::clamp((w - kScrollBarW) / kCellW, 0, kMaxCols);
   // At least one row: the cursor always needs a row to stand on.
   rows_ = std::clamp(h / kCellH, 1, kMaxRows);
-  sbar_->setPageStep(rows_);
+  back_.Bar()->setPageStep(rows_);
   const int box_w = std::max(0, w - kScrollBarW);
   paint_box_->setGeometry(0, 0, box_w, h);
-  sbar_->setGeometry(box_w, 1, kScrollBarW, std::max(0, h - 2));
+  back_.Bar()->setGeometry(box_w, 1, kScrollBarW, std::max(0, h - 2));
   // The picture holds the paint box (or the rows, whichever is taller) and room below.
   const int need_w = std::max(kImageW, box_w);
   const int need_h = std::max(kImageH, std::max(h, rows_ * kCellH) + kSpareRows * kCellH);

@@ -13,8 +13,6 @@
 #include "foundation/textcells.h"
 #include "platform/canvas.h"
 
-class QScrollBar;
-
 namespace bax {
 
 class TBackDraw;
@@ -41,10 +39,6 @@ class TChatTerm : public QWidget {
   void SetCsrYPos(int y);
   uint8_t EmulBGC = 10;
   uint8_t EmulFGC = 15;
-  uint8_t IMBtnFC() const { return imbtn_fc_; }
-  void SetIMBtnFC(uint8_t c);
-  uint8_t IMBtnBC() const { return imbtn_bc_; }
-  void SetIMBtnBC(uint8_t c);
   int GetSBarMax() const;
   int GetSBarPos() const;
   void SetSBarPos(int p);
@@ -101,17 +95,14 @@ class TChatTerm : public QWidget {
   void DrawText(int x, int y, uint8_t fg, uint8_t bg, std::string_view text);
   void FillImage(int top, int bottom);
   int LiveHeight() const;  // pixel rows [top, bottom) in the background
-  void SetScrollBar(int max, int pos);
   TTermRow BlankRow() const;
 
-  QScrollBar* sbar_;
+  TScrollBack<kHistorySlots> back_;
   PaintBox* paint_box_;
-  bool sbar_by_program_ = false;
 
   // Until the first layout (a hidden view gets none) text keeps whole rows.
   int cols_ = kMaxCols, rows_ = 25, last_rows_ = 25;
   int csr_x_ = 1, csr_y_ = 1, prev_x_ = 1;
-  uint8_t imbtn_fc_ = 2, imbtn_bc_ = 17;
 
   std::string run_text_;
   int run_start_ = 1;
@@ -119,7 +110,6 @@ class TChatTerm : public QWidget {
 
   std::array<TTermRow, kMaxRows + 1> screen_{};  // rows 1..kMaxRows
   std::array<TTermRow, kMaxRows + 1> display_{};
-  TRowHistory<kHistorySlots> history_;
 
   void MakePictures() const;
   platform::TBitmap& Picture() {
@@ -137,7 +127,6 @@ class TChatTerm : public QWidget {
   mutable bool pictures_made_ = false;
   platform::TColor initial_bg_ = 0;  // the background the pictures start in
   int picture_w_ = 0, picture_h_ = 0, view_w_ = 0, view_h_ = 0;  // their sizes, once a layout asks
-  platform::TBitmap imbtn_bitmap_;  // kept with the spot colours; never drawn
   int pending_scroll_ = 0;
   int shown_pos_ = 0;
 };

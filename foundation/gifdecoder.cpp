@@ -31,7 +31,6 @@ class Reader {
     return true;
   }
   const uint8_t* Here() const { return data_ + pos_; }
-  void Skip(size_t n) { pos_ += std::min(n, Left()); }
 
   // Reads one data sub-block; false at its terminator or the end of the input.
   // A sub-block cut short by the end of input yields what is there.

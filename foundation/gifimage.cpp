@@ -317,7 +317,6 @@ QImage TGIFImage::FrameBitmap(int index) const {
   return img;
 }
 
-void TGIFImage::AssignTo(QImage& Bitmap) const { Bitmap = FrameBitmap(1); }
 
 void TGIFImage::Repaint() {
   setAttribute(Qt::WA_OpaquePaintEvent, CountsAsOpaque());

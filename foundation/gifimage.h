@@ -49,8 +49,6 @@ class TGIFImage : public QWidget {
   // 1-based: the frame the animation shows next.
   int CurrentFrame() const { return current_; }
   void SetCurrentFrame(int v);
-  bool DoubleBuffered() const { return double_buffered_; }  // the backing store always buffers
-  void SetDoubleBuffered(bool on) { double_buffered_ = on; }
   bool FirstImageOnly() const { return first_image_only_; }
   void SetFirstImageOnly(bool on) { first_image_only_ = on; }
   bool Loop() const { return loop_; }
@@ -65,10 +63,6 @@ class TGIFImage : public QWidget {
   void SetStretchRatio(bool on);
   bool Tile() const { return tile_; }
   void SetTile(bool on);
-  bool Threaded() const { return timer_.Threaded(); }
-  void SetThreaded(bool on) { timer_.SetThreaded(on); }
-  TThreadPriority ThreadPriority() const { return timer_.ThreadPriority(); }
-  void SetThreadPriority(TThreadPriority p) { timer_.SetThreadPriority(p); }
   // Whether the picture is drawn; the widget itself stays shown either way
   // (QWidget's own isVisible/setVisible are untouched).
   bool Visible() const { return visible_; }
@@ -96,8 +90,6 @@ class TGIFImage : public QWidget {
   QImage Picture() const;
   // A frame's own bitmap: 8 bits per pixel with the frame's colour table.
   QImage FrameBitmap(int index) const;
-  // Copying the control to a bitmap gives frame 1's bitmap.
-  void AssignTo(QImage& Bitmap) const;
   // What the control shows, at its size.
   const QImage& Canvas() const;
   // Where the picture goes inside the control by the painting mode.
@@ -141,7 +133,6 @@ class TGIFImage : public QWidget {
   bool animate_ = false;
   bool auto_size_ = false;
   bool center_ = false;
-  bool double_buffered_ = true;
   bool first_image_only_ = false;
   bool loop_ = false;
   bool opaque_ = false;

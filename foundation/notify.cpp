@@ -158,24 +158,11 @@ QPushButton* TCNotifyForm::OkButton() {
   return ok_button_;
 }
 
-void TCNotifyForm::PlaceAt(int left, int top) {
-  place_ = QPoint(left, top);
-  placed_ = true;
-}
-
 void TCNotifyForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (e->spontaneous() || !isWindow()) return;
-  if (placed_)
-    move(place_);
-  else
-    platform::CentreOverOwner(*this);
+  if (!e->spontaneous() && isWindow()) platform::CentreOverOwner(*this);
 }
 
-void TCNotifyForm::hideEvent(QHideEvent* e) {
-  QDialog::hideEvent(e);
-  if (!e->spontaneous()) placed_ = false;
-}
 QString TCNotifyForm::Text() const { return text_panel_ ? text_panel_->text() : QString(); }
 
 TConfirmForm::TConfirmForm() { SetUpForm(this, QString::fromUtf8("확인해 주세요"), 242, 66, false); }
@@ -215,23 +202,16 @@ QPushButton* TConfirmForm::CancelBtn() {
   return cancel_btn_;
 }
 
-void TConfirmForm::PlaceAt(int left, int top) {
-  place_ = QPoint(left, top);
-  placed_ = true;
-}
+void TConfirmForm::PlaceAt(int left, int top) { place_.Set(QPoint(left, top)); }
 
 void TConfirmForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (e->spontaneous() || !isWindow()) return;
-  if (placed_)
-    move(place_);
-  else
-    platform::CentreOverOwner(*this);
+  if (!e->spontaneous()) place_.Apply(*this);
 }
 
 void TConfirmForm::hideEvent(QHideEvent* e) {
   QDialog::hideEvent(e);
-  if (!e->spontaneous()) placed_ = false;
+  if (!e->spontaneous()) place_.Clear();
 }
 
 void CreateNoticeDialogs() {
@@ -288,6 +268,38 @@ bool AskConfirm(const std::string& question, const std::string& ok_caption, cons
   ConfirmForm->SetTexts(question, ok_caption, cancel_caption);
   platform::SetKeyboard(*ConfirmForm, keyboard);
   return platform::CurrentUi().Exec(*ConfirmForm, "ConfirmForm") == platform::kMrOk;
+}
+
+namespace {
+// The asking whose answer is still awaited, 0 when none.
+uint64_t g_awaited = 0;
+uint64_t g_askings = 0;
+}  // namespace
+
+uint64_t AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption,
+                    platform::Keyboard keyboard, std::function<void(int result)> answered) {
+  EnsureDialogs();
+  if (ConfirmForm->isVisible()) {
+    if (answered) answered(platform::kMrCancel);
+    return 0;
+  }
+  ConfirmForm->SetTexts(question, ok_caption, cancel_caption);
+  platform::SetKeyboard(*ConfirmForm, keyboard);
+  const uint64_t asked = ++g_askings;
+  g_awaited = asked;
+  platform::CurrentUi().Show(*ConfirmForm, "ConfirmForm", [asked, answered = std::move(answered)](int result) {
+    if (g_awaited != asked) return;  // taken away
+    g_awaited = 0;
+    if (result != platform::kMrOk && result != platform::kMrCancel) result = 0;
+    if (answered) answered(result);
+  });
+  return asked;
+}
+
+void WithdrawConfirm(uint64_t asked) {
+  if (asked == 0 || g_awaited != asked) return;
+  g_awaited = 0;
+  if (ConfirmForm && ConfirmForm->isVisible()) ConfirmForm->done(platform::kMrCancel);
 }
 
 }  // namespace bax

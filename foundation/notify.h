@@ -7,7 +7,8 @@
 // without the focus and typing goes on where it was); the timed notice never
 // does. The two notices run no event loop of their own: they show, and the
 // caller goes on (a timer, a socket or a window's deletion is never held up by
-// one); the question waits for its answer.
+// one); the question either waits for its answer (from a click) or hands it to
+// a callback (from a handler).
 // Each is as wide as its one line of text needs with the desktop's fonts, no
 // narrower than drawn and no wider than the screen.
 // A notice about a spot of a window (the chat view's corner) is drawn inside
@@ -19,10 +20,12 @@
 #pragma once
 
 #include <QPoint>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/dialogowner.h"
 #include "platform/ui.h"
 #include "platform/unasked.h"
 
@@ -81,20 +84,15 @@ class TCNotifyForm : public TNoticeForm {
   void SetText(const std::string& text);
   QString Text() const;
   QPushButton* OkButton();
-  // The next showing (only that one) puts the form at this screen point.
-  void PlaceAt(int left, int top);
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
 
  private:
   void Build() override;
   QLabel* text_panel_ = nullptr;
   QFrame* bevel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
-  QPoint place_;
-  bool placed_ = false;
 };
 
 class TConfirmForm : public TNoticeForm {
@@ -120,8 +118,7 @@ class TConfirmForm : public TNoticeForm {
   QFrame* bevel_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPushButton* cancel_btn_ = nullptr;
-  QPoint place_;
-  bool placed_ = false;
+  platform::NextPlace place_;
 };
 
 extern TNotifyForm* NotifyForm;
@@ -142,8 +139,20 @@ void ShowCNotify(const std::string& text, platform::Keyboard keyboard);
 void ShowCNotify(const std::string& text, platform::Keyboard keyboard, std::function<void()> closed);
 // A question with two buttons: true exactly when the first was pressed. Asked
 // again while the question is showing, it gives false at once. It waits for
-// the answer: a timer's or a socket's handler asks only through AfterHandler.
+// the answer: a timer's, a socket's or a packet's handler asks with the
+// overload below instead.
 bool AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption,
                 platform::Keyboard keyboard);
+// The same question without waiting, for a timer's, a socket's or a packet's
+// handler: it returns at once, and `answered` runs once the question closed:
+// with platform::kMrOk for the first button, kMrCancel for the second or the
+// close box, 0 when it went unanswered (hidden, or gone with its window).
+// Asked while the question is showing, `answered(kMrCancel)` runs at once and
+// 0 is given; else a number that names this asking for WithdrawConfirm.
+uint64_t AskConfirm(const std::string& question, const std::string& ok_caption, const std::string& cancel_caption,
+                    platform::Keyboard keyboard, std::function<void(int result)> answered);
+// Takes the question of that asking away unanswered (its `answered` never
+// runs); nothing when it is answered or gone already.
+void WithdrawConfirm(uint64_t asked);
 
 }  // namespace bax

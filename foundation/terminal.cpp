@@ -291,10 +291,6 @@ void TTerminal::SetCsrYPos(int y) {
 void TTerminal::SetBGColor(uint8_t c) { bg_color_ = c; }
 void TTerminal::SetFGColor(uint8_t c) { fg_color_ = c; }
 
-void TTerminal::SetIMBtnFC(uint8_t c) {
-  if (c <= 16) imbtn_fc_ = c;
-}
-
 void TTerminal::SetIMBtnBC(uint8_t c) {
   if (c <= 16) imbtn_bc_ = c;
 }

@@ -78,12 +78,9 @@ class TTerminal : public QWidget {
   void SetFGColor(uint8_t c);
   uint8_t EmulBGC = 10;
   uint8_t EmulFGC = 15;
-  uint8_t IMBtnFC() const { return imbtn_fc_; }
-  void SetIMBtnFC(uint8_t c);
-  uint8_t IMBtnBC() const { return imbtn_bc_; }
+  // The background of a highlighted spot (0..16).
   void SetIMBtnBC(uint8_t c);
   bool CaretOn() const { return caret_on_; }
-  bool BaseDraw = false;  // kept for the form; drawing over a picture is never used
 
   int GetSBarMax() const;
   int GetSBarPos() const;
@@ -176,7 +173,6 @@ class TTerminal : public QWidget {
   void RefreshDisplay();
   void RedrawRows(int first, int last);
   void DrawText(int x, int cell, uint8_t fg, uint8_t bg, std::string_view text);
-  int ImageRowY(int row) const { return (pending_scroll_ + row - 1) * cell_h_; }
   void FillImageCells(int row, int first, int last);
   void FillSlotCells(int slot, int first, int last);
   void CopyRowsToView(int first, int last);
@@ -203,7 +199,6 @@ class TTerminal : public QWidget {
   // the background colour, laid row by row as rows are first drawn or read.
   void EnsureImageRows(int y0, int y1) const;
   void RaiseWord();
-  void SetScrollBar(int max, int pos);
   int MaxRowsForCell() const;
   void UpdateView();
 
@@ -236,9 +231,8 @@ class TTerminal : public QWidget {
   static std::string NormaliseChoice(const std::string& text);
 
  private:
-  QScrollBar* sbar_;
+  TScrollBack<kHistorySlots> back_;
   PaintBox* paint_box_;
-  bool sbar_by_program_ = false;
   platform::WheelRows wheel_;
 
   int cols_ = 0, rows_ = 5, cell_w_ = 8, cell_h_ = 16;
@@ -266,7 +260,6 @@ class TTerminal : public QWidget {
 
   std::array<TTermRow, 101> screen_{};
   std::array<TTermRow, 101> display_{};
-  TRowHistory<kHistorySlots> history_;
 
   mutable platform::TBitmap image_;
   uint32_t image_fill_ = 0;

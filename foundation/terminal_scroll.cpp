@@ -16,16 +16,13 @@ void TTerminal::ScrollCells(int a, int b, int k) {
   // Past this many, every line that goes to the history is blank and the history
   // holds nothing else: more would change nothing.
   const int pushes = std::min(k, n + kHistorySlots);
-  int max = sbar_->maximum();
-  for (int i = 0; i < pushes; ++i) {
-    // The line that leaves is the one that has moved up to row a by then; an
-    // inverted region moves nothing, so it is row a every time.
-    const TTermRow& row = a > b ? RowOrBlank(a, blank) : a >= 1 && a + i <= b ? RowOrBlank(a + i, blank) : blank;
-    if (history_.Push(row)) ++max;
-  }
+  // The line that leaves is the one that has moved up to row a by then; an
+  // inverted region moves nothing, so it is row a every time.
+  back_.Push(pushes, [&](int i) -> const TTermRow& {
+    return a > b ? RowOrBlank(a, blank) : a >= 1 && a + i <= b ? RowOrBlank(a + i, blank) : blank;
+  });
   // As PushHistory leaves it, once for all of them.
-  SetScrollBar(max, max);
-  shown_pos_ = max;
+  shown_pos_ = back_.Max();
   at_bottom_ = true;
   if (a > b) {
     // An inverted region: row a leaves, row b is blanked, nothing moves.

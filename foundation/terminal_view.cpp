@@ -68,16 +68,9 @@ bool MayOverflow(std::string_view text, bool bitmapFonts) { return !bitmapFonts 
 }  // namespace
 
 TTerminal::TTerminal(QWidget* parent)
-    : QWidget(parent), highlight_bitmap_(643, 16) {
+    : QWidget(parent), back_(this, [this](int pos) { ScrollBarScroll(pos); }), highlight_bitmap_(643, 16) {
   lag_.fill(-1);
   slot_blank_.fill(0);
-  sbar_ = new QScrollBar(Qt::Vertical, this);
-  sbar_->setRange(0, 0);
-  sbar_->setSingleStep(1);
-  sbar_->setFocusPolicy(Qt::NoFocus);
-  connect(sbar_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (!sbar_by_program_) ScrollBarScroll(v);
-  });
   paint_box_ = new PaintBox(this);
   resize(100, 100);
   for (auto& row : screen_) row = BlankRow();
@@ -131,23 +124,16 @@ void TTerminal::showEvent(QShowEvent* e) {
 
 void TTerminal::wheelEvent(QWheelEvent* e) {
   // The user's move, as a drag of the bar: valueChanged runs ScrollBarScroll.
-  if (const int rows = wheel_.Take(*e)) sbar_->setValue(sbar_->value() + rows);
+  if (const int rows = wheel_.Take(*e)) back_.Bar()->setValue(back_.Pos() + rows);
 }
 
-void TTerminal::SetScrollBar(int max, int pos) {
-  sbar_by_program_ = true;
-  sbar_->setMaximum(max);
-  sbar_->setValue(pos);
-  sbar_by_program_ = false;
-}
-
-int TTerminal::GetSBarMax() const { return sbar_->maximum(); }
-int TTerminal::GetSBarPos() const { return sbar_->value(); }
+int TTerminal::GetSBarMax() const { return back_.Max(); }
+int TTerminal::GetSBarPos() const { return back_.Pos(); }
 
 void TTerminal::SetSBarPos(int p) {
-  if (p < 0 || p > sbar_->maximum()) return;
-  SetScrollBar(sbar_->maximum(), p);
-  at_bottom_ = p == sbar_->maximum();
+  if (p < 0 || p > back_.Max()) return;
+  back_.SetBar(back_.Max(), p);
+  at_bottom_ = p == back_.Max();
   shown_pos_ = p;
   RefreshDisplay();
   RedrawRows(1, rows_);
@@ -157,7 +143,7 @@ void TTerminal::SetSBarPos(int p) {
 void TTerminal::ScrollBarScroll(int pos) {
   ResetSelection();
   if (highlight_active_) RemoveHighlight();
-  at_bottom_ = pos == sbar_->maximum();
+  at_bottom_ = pos == back_.Max();
   if (pos != shown_pos_) {
     ShowBatch();
     RefreshDisplay();
@@ -172,10 +158,8 @@ void TTerminal::PaintBoxPaint() {
 }
 
 void TTerminal::PushHistory(const TTermRow& row) {
-  int max = sbar_->maximum();
-  if (history_.Push(row)) ++max;
-  SetScrollBar(max, max);
-  shown_pos_ = max;
+  back_.Push(row);
+  shown_pos_ = back_.Max();
   at_bottom_ = true;
 }
 
@@ -328,17 +312,7 @@ void TTerminal::RefillBackground() {
   ic.FillRect({kMaxCols * cell_w_, 0, PaintBoxWidth(), kImageH});
 }
 
-void TTerminal::RefreshDisplay() {
-  int max = sbar_->maximum(), pos = sbar_->value();
-  if (pos == max) {
-    // Only the rows in use are ever drawn.
-    std::copy(screen_.begin() + 1, screen_.begin() + rows_ + 1, display_.begin() + 1);
-    return;
-  }
-  int k = std::min(max - pos, rows_);
-  for (int i = 1; i <= k; ++i) display_[i] = history_.Line(pos, i);
-  for (int i = k + 1; i <= rows_; ++i) display_[i] = screen_[i - k];
-}
+void TTerminal::RefreshDisplay() { back_.Show(display_, screen_, rows_); }
 
 void TTerminal::DrawText(int x, int cell, uint8_t fg, uint8_t bg, std::string_view text) {
   const int slot = (image_top_ + cell) % ring_;
@@ -482,7 +456,7 @@ void TTerminal::SetFontName(const std::string& face) {
 
 void TTerminal::UpdateMetrics() {
   RemoveHighlight();
-  sbar_->setGeometry(width() - kScrollBarW, 0, kScrollBarW, height());
+  back_.Bar()->setGeometry(width() - kScrollBarW, 0, kScrollBarW, height());
   const int box_w = std::max(0, width() - kScrollBarW - left_margin_);
   int box_h = height();
   int size = 12, cw = 8, ch = 16;
@@ -520,7 +494,7 @@ void TTerminal::UpdateMetrics() {
   if (region_follows_) region_bottom_asked_ = rows_;
   // A region asked for a taller screen ends at this one's last row.
   region_bottom_ = std::min(region_bottom_asked_, rows_);
-  sbar_->setPageStep(rows_);
+  back_.Bar()->setPageStep(rows_);
   for (int r = last_rows_ + 1; r <= std::min(rows_ + 1, 100); ++r) screen_[r] = BlankRow();
   last_rows_ = rows_;
   if (csr_y_ > rows_) {
@@ -535,7 +509,7 @@ void TTerminal::UpdateMetrics() {
 }
 
 void TTerminal::PlaceCaret() {
-  if (caret_on_ && sbar_->value() == sbar_->maximum()) {
+  if (caret_on_ && back_.Pos() == back_.Max()) {
     caret_shown_ = true;
     paint_box_->update();
   }

@@ -1,13 +1,15 @@
-// What the two text views share: the character cell, the ring of lines that
-// left the screen, the rule that cuts a row into drawn pieces, and the copies
+// What the two text views share: the character cell, the scroll-back of lines
+// that left the screen, the rule that cuts a row into drawn pieces, and the copies
 // between their off-screen pictures.
 #pragma once
 
 #include <QImage>
+#include <QScrollBar>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,14 +24,66 @@ struct TTermCell {
 };
 using TTermRow = std::array<TTermCell, 80>;
 
-// A ring of Slots line slots that keeps at most Slots - 1 lines; the scroll bar's
-// maximum is the number kept.
+// The scroll-back of a text view: a ring of Slots line slots that keeps at most
+// Slots - 1 lines that left the screen, and the scroll bar over them (its
+// maximum the number kept; at the maximum the live screen shows). The view
+// hears only of the user's moves of the bar, never of its own.
 template <int Slots>
-class TRowHistory {
+class TScrollBack {
  public:
-  // Keeps a copy of the row as the newest line. False when the oldest line was
-  // dropped to make room (the count stays).
-  bool Push(const TTermRow& row) {
+  // The bar is made on `owner`; `scrolled` runs when the user moves it.
+  TScrollBack(QWidget* owner, std::function<void(int pos)> scrolled) : bar_(new QScrollBar(Qt::Vertical, owner)) {
+    bar_->setRange(0, 0);
+    bar_->setSingleStep(1);
+    bar_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(bar_, &QScrollBar::valueChanged, owner, [this, scrolled = std::move(scrolled)](int v) {
+      if (!by_program_) scrolled(v);
+    });
+  }
+  TScrollBack(const TScrollBack&) = delete;
+  TScrollBack& operator=(const TScrollBack&) = delete;
+
+  QScrollBar* Bar() const { return bar_; }
+  int Max() const { return bar_->maximum(); }
+  int Pos() const { return bar_->value(); }
+  // The program's move of the bar.
+  void SetBar(int max, int pos) {
+    by_program_ = true;
+    bar_->setMaximum(max);
+    bar_->setValue(pos);
+    by_program_ = false;
+  }
+
+  // Keeps a copy of the row as the newest line, and the bar goes to the live screen.
+  void Push(const TTermRow& row) {
+    Push(1, [&](int) -> const TTermRow& { return row; });
+  }
+  // The same for n rows, row(0) first; the bar is set once for all of them.
+  template <typename Row>
+  void Push(int n, Row&& row) {
+    int max = Max();
+    for (int i = 0; i < n; ++i)
+      if (Keep(row(i))) ++max;
+    SetBar(max, max);
+  }
+
+  // Rows 1..rows of `display` as the bar shows them: the kept lines above the
+  // screen's first rows when scrolled back, else the screen itself.
+  template <size_t N>
+  void Show(std::array<TTermRow, N>& display, const std::array<TTermRow, N>& screen, int rows) const {
+    const int max = Max(), pos = Pos();
+    if (pos == max) {
+      std::copy(screen.begin() + 1, screen.begin() + rows + 1, display.begin() + 1);
+      return;
+    }
+    const int k = std::min(max - pos, rows);
+    for (int i = 1; i <= k; ++i) display[i] = Line(pos, i);
+    for (int i = k + 1; i <= rows; ++i) display[i] = screen[i - k];
+  }
+
+ private:
+  // False when the oldest line was dropped to make room (the count stays).
+  bool Keep(const TTermRow& row) {
     // The slots are made with the first line: a view that never scrolls needs none.
     if (!rows_) rows_ = std::make_unique<std::array<TTermRow, Slots>>();
     last_ = (last_ + 1) % Slots;
@@ -47,7 +101,8 @@ class TRowHistory {
     return rows_ ? (*rows_)[((pos + first_) % Slots + i) % Slots] : kEmpty;
   }
 
- private:
+  QScrollBar* bar_;
+  bool by_program_ = false;
   std::unique_ptr<std::array<TTermRow, Slots>> rows_;
   int first_ = 0, last_ = 0;
 };

@@ -28,18 +28,6 @@ void TTimerEx::SetInterval(unsigned ms) {
   UpdateTimer();
 }
 
-void TTimerEx::SetThreaded(bool on) {
-  if (on == threaded_) return;
-  threaded_ = on;
-  UpdateTimer();
-}
-
-void TTimerEx::SetThreadPriority(TThreadPriority p) {
-  if (p == priority_) return;
-  priority_ = p;
-  if (threaded_) UpdateTimer();
-}
-
 void TTimerEx::SetOnTimer(std::function<void()> handler) {
   on_timer_ = std::move(handler);
   UpdateTimer();

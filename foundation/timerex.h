@@ -1,9 +1,6 @@
-// The timer component of the animated picture control. Ticks always come from a
+// The timer component of the animated picture control. Ticks come from a
 // window-style timer on the GUI thread (platform::Timer, so tests drive it with the
-// fake clock). The worker-thread mode is not built: `Threaded`, `ThreadPriority`
-// and `ThreadSafe` are kept as settings only, and with them on the ticks still
-// arrive on the GUI thread, which is what a worker that hands each tick to the GUI
-// thread gives anyway.
+// fake clock).
 #pragma once
 
 #include <functional>
@@ -12,8 +9,6 @@
 #include "platform/clock.h"
 
 namespace bax {
-
-enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 class TTimerEx {
  public:
@@ -26,12 +21,6 @@ class TTimerEx {
   void SetEnabled(bool on);
   unsigned Interval() const { return interval_; }
   void SetInterval(unsigned ms);
-  bool Threaded() const { return threaded_; }
-  void SetThreaded(bool on);
-  TThreadPriority ThreadPriority() const { return priority_; }
-  void SetThreadPriority(TThreadPriority p);
-  bool ThreadSafe() const { return thread_safe_; }
-  void SetThreadSafe(bool on) { thread_safe_ = on; }
   const std::function<void()>& OnTimer() const { return on_timer_; }
   void SetOnTimer(std::function<void()> handler);
 
@@ -43,9 +32,6 @@ class TTimerEx {
  private:
   bool enabled_ = true;
   unsigned interval_ = 1000;
-  bool threaded_ = true;
-  bool thread_safe_ = false;
-  TThreadPriority priority_ = TThreadPriority::tpNormal;
   std::function<void()> on_timer_;
   std::unique_ptr<platform::Timer> timer_;
 };

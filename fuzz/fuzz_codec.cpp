@@ -1,6 +1,5 @@
 // Any bytes through the CP949 codec at a widget's edge: text that decodes without
-// a replacement character comes back byte for byte, and decoding it in chunks of
-// any size gives what decoding it whole does.
+// a replacement character comes back byte for byte.
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
@@ -17,16 +16,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (platform::UnicodeToCp949(platform::Cp949ToUnicode(back)) != back) std::abort();
   if (text.contains(QChar(0xFFFD))) return 0;
   if (back != bytes) std::abort();
-
-  platform::Cp949Decoder decoder;
-  QString pieces;
-  size_t at = 0;
-  for (size_t k = 0; at < size; ++k) {
-    const size_t n = 1 + (size > 0 ? data[k % size] % 7 : 0);
-    pieces += decoder.Feed(bytes.substr(at, n));
-    at += n;
-  }
-  pieces += decoder.Flush();
-  if (pieces != text) std::abort();
   return 0;
 }

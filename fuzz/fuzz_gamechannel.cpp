@@ -186,10 +186,14 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
     peers.OnSend = [&lines](const std::string& line) { lines.push_back(line); };
     ch->DateText = [](const char*) { return std::string("2026-01-15"); };
     ch->CheckUserInRoom = [](const std::string& id) { return id == "opp" || id == "eve" || id == "kim"; };
-    ch->GameRequestPrompt = [answers](const std::string&, const std::string&, const std::string&, const std::string&) {
-      return answers & 1 ? platform::kMrOk : platform::kMrCancel;
+    ch->GameRequestPrompt = [answers](const std::string&, const std::string&, const std::string&, const std::string&,
+                                      std::function<void(int)> answered) {
+      answered(answers & 1 ? platform::kMrOk : platform::kMrCancel);
+      return TBBS2Bax::TWithdraw{};
     };
-    ch->GameSettingsDialog = [answers](const std::string& opponent, TBBS2Bax::TGameSettings& g) {
+    ch->GameSettingsDialog = [answers](const std::string& opponent,
+                                       std::function<void(int, const TBBS2Bax::TGameSettings&)> answered) {
+      TBBS2Bax::TGameSettings g;
       g.BlackId = answers & 2 ? "me" : opponent;
       g.WhiteId = answers & 2 ? opponent : "me";
       g.Handicap = (answers >> 2) % 4;
@@ -197,7 +201,8 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
       g.Minutes = 1 + (answers >> 6);
       g.Seconds = 10;
       g.Periods = 1 + (answers >> 6);
-      return platform::kMrOk;
+      answered(platform::kMrOk, g);
+      return TBBS2Bax::TWithdraw{};
     };
     if (start == 1) ch->SetUpGameRequest("opp");
     TGameWindowPort& window = *ch->GoForm;

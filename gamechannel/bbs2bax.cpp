@@ -69,6 +69,10 @@ void TBBS2Bax::AttachTerminal(TTerminal* terminal) {
 }
 
 TBBS2Bax::~TBBS2Bax() {
+  // What is on screen for this channel goes with it, unanswered.
+  WithdrawQuestion();
+  SettingsUp = false;
+  if (TWithdraw withdraw = std::move(WithdrawSettings)) withdraw();
   if (Terminal) Terminal->OnPacket = nullptr;
   if (PacketTimer) PacketTimer->OnTimer = nullptr;
   TimeLossTimer->OnTimer = nullptr;

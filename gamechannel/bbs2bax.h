@@ -12,6 +12,7 @@
 //   bbs2bax_setup.cpp     requests, the window's opening and closing, suspended games
 //   bbs2bax_play.cpp      moves, clicks, commands, resignation, time, restore
 //   bbs2bax_requests.cpp  take-back and suspension, the clocks held while a request waits, a silent player out of time
+//   bbs2bax_questions.cpp the questions a packet puts to the user, answered later
 //   bbs2bax_scoring.cpp   ending by agreement, dead stones, the result and its record
 //   bbs2bax_record.cpp    the record string
 //   bbs2bax_transfer.cpp  record strings in parts, a late watcher's or resumed game, the record view
@@ -36,6 +37,7 @@
 #include "gamechannel/packetq.h"
 #include "platform/clock.h"
 #include "waitroom/answerlimit.h"
+#include "platform/unasked.h"
 
 namespace bax {
 
@@ -188,10 +190,15 @@ class TBBS2Bax {
   std::function<void()> PlayStoneSound;
   // True while bytes that reached the game connection are not read yet.
   std::function<bool()> ReceivedUnread;
+  // The two dialogs of a game's set-up come up without waiting: each returns
+  // at once, and `answered` runs once it closed (0: it went unanswered, with
+  // its window). What one gives takes its dialog away unanswered (its
+  // `answered` never runs then).
+  using TWithdraw = std::function<void()>;
   // The prompt for a game request to the local user: 1 accepted, 2 refused
   // (also by its own time-out). Unset, every request is refused.
-  std::function<int(const std::string& black, const std::string& white, const std::string& rule,
-                    const std::string& time)>
+  std::function<TWithdraw(const std::string& black, const std::string& white, const std::string& rule,
+                          const std::string& time, std::function<void(int result)> answered)>
       GameRequestPrompt;
   // The settings of the local user's own request, asked before it is sent.
   struct TGameSettings {
@@ -199,7 +206,10 @@ class TBBS2Bax {
     int Handicap = 0, KomiSide = 0, Komi = 6, TimeKind = 1;
     int Minutes = 30, Seconds = 30, Periods = 3;
   };
-  std::function<int(const std::string& opponent, TGameSettings& settings)> GameSettingsDialog;
+  // 1 with the settings chosen, 2 cancelled.
+  std::function<TWithdraw(const std::string& opponent,
+                          std::function<void(int result, const TGameSettings& settings)> answered)>
+      GameSettingsDialog;
   // The notice that the local user marks dead stones now.
   std::function<void()> DeadStoneNotice;
   // The time of day for record names and headers (tests fix it).
@@ -365,8 +375,53 @@ class TBBS2Bax {
   void CloseGame();
   void UpdateInfoPanel();
 
+  // ---- Questions to the local user (bbs2bax_questions.cpp) ----
+  // What the opponent's request (or a suspended game's resume) asks comes up
+  // without waiting: its handler returns, the timers and sockets go on, and
+  // the rest of the handler's work runs with the answer. The game's next
+  // packets stay in the ring meanwhile, since they come after the question.
+  // When its reason goes first (the game closed, the requester gone) the
+  // question goes unanswered, and an answer to a game no longer in hand does
+  // nothing. One question at a time: what a handler asks while one is up is
+  // refused at once, as the question form refuses a second question.
+  enum class TQuestion { None, Undo, Suspend, End, DeadStones, Resume, GameRequest };
+  struct TOpenQuestion {
+    TQuestion Kind = TQuestion::None;
+    uint64_t Serial = 0;
+    std::string GameId;
+    uint64_t Openings = 0;
+    int Slot = 0;
+    TWithdraw Withdraw;
+  } Question;
+  uint64_t QuestionSerial = 0;
+  bool QuestionUp() const { return Question.Kind != TQuestion::None; }
+  // Shows the question through `show`, which hands on the dialog's result
+  // (platform::kMrOk, kMrCancel, 0 gone unanswered) and gives what takes it
+  // away; `answer` runs with the answer while the game in hand is still the
+  // one it was asked for.
+  void PutQuestion(TQuestion Kind, const std::function<TWithdraw(std::function<void(int)>)>& Show,
+                   std::function<void(bool)> Answer);
+  // The same on the question form.
+  void Ask(TQuestion Kind, const std::string& Text, const std::string& OkCaption, const std::string& CancelCaption,
+           platform::Keyboard Keyboard, std::function<void(bool)> Answer);
+  // Takes the question up away unanswered (Kind: only a question of that kind).
+  void WithdrawQuestion(TQuestion Kind = TQuestion::None);
+  // On the main timer: what the network took away meanwhile goes.
+  void WithdrawGoneQuestions();
+  // The settings dialog of the local user's own request while it is up.
+  TWithdraw WithdrawSettings;
+  bool SettingsUp = false;
+
   // ---- Set-up and the window's life (bbs2bax_setup.cpp) ----
   void SetUpGameRequest(const std::string& OpponentId);
+  // The rest of the set-up once the settings dialog was answered.
+  void SettingsAnswered(const std::string& OpponentId, int Result, const TGameSettings& Settings);
+  // The request with the settings in NowInfo goes out.
+  void SendGameRequest();
+  // The suspended game the user resumes goes on (after ResumeSuspended said yes).
+  void StartResumedGame();
+  // The answer to a game request to the local user.
+  void GameRequestAnswered(int Answer, const std::string& Letter);
   // A GSR's payload read into In (its whole requester id in Requester).
   static void ReadRequestPayload(const std::string& Payload, TNowInfo& In, std::string& Requester);
   void OpenGameWindow(int Mode);
@@ -416,7 +471,9 @@ class TBBS2Bax {
   bool AnswerEndedGame(int Sender, const TNowPacket& N);
   void GameAbortedNotice();
   void SuspendGame();
-  bool ResumeSuspended(const std::string& FileName);
+  // Opens the suspended game of the file and asks whether to go on with it;
+  // `resumed` gets the answer (false at once when the file does not load).
+  void ResumeSuspended(const std::string& FileName, std::function<void(bool)> Resumed);
   void AfterGameEnd();
   // The OK notice of a game's end, then AfterGameEnd for that game only: the
   // notice runs a nested loop, in which the window may have been closed and
@@ -496,7 +553,6 @@ class TBBS2Bax {
   // names it as Black or White (a review record: from a review's leader, as
   // asked), or the next part of its own transfer.
   uint32_t ChunkFacts(int Sender, const std::string& Text) const;
-  bool ChunkFromPlayer(int Sender, const std::string& Text) const { return ChunkFacts(Sender, Text) != 0; }
   // True when the server reports a game between these two players in the own room.
   bool ServerReportsGame(const std::string& BlackId, const std::string& WhiteId) const;
   // True when the record folder keeps FileName as the suspended game GameId.

@@ -80,7 +80,8 @@ void TBBS2Bax::ProcessNextPacket() {
     Processing = false;
     return;
   }
-  if (Processing) return;
+  // The game's next packets come after the question that is up: they wait for its answer.
+  if (Processing || QuestionUp()) return;
   // The local player is on the move: nothing is taken but the end of the game
   // its opponent made while this client was silent with its time run out (a
   // client that goes on again hears of it at once).

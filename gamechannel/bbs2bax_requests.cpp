@@ -62,17 +62,25 @@ void TBBS2Bax::UndoRequested() {
   HoldClocksForRequest("");
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;
-  if (AskConfirm(Kr("물림요청입니다!"), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave)) {
-    // The clocks run again before the moves go, as on the requester's side,
-    // where the answer has started them: each take-back switches the side.
-    ReleaseHeldClocks();
-    Board->TakeBackMove();
-    Board->TakeBackMove();
-    SendGame(true, 0, "GRA" + payload + letter);
-  } else {
-    SendGame(true, 0, "GRC" + payload + letter);
-  }
-  ReleaseHeldClocks();
+  const int moves = Board->GetMoveCount();
+  Ask(TQuestion::Undo, Kr("물림요청입니다!"), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave,
+      [this, payload, letter, moves](bool accepted) {
+        if (Board->GetMoveCount() != moves) {  // the moves asked for are not the last two any more
+          ReleaseHeldClocks();
+          return;
+        }
+        if (accepted) {
+          // The clocks run again before the moves go, as on the requester's side,
+          // where the answer has started them: each take-back switches the side.
+          ReleaseHeldClocks();
+          Board->TakeBackMove();
+          Board->TakeBackMove();
+          SendGame(true, 0, "GRA" + payload + letter);
+        } else {
+          SendGame(true, 0, "GRC" + payload + letter);
+        }
+        ReleaseHeldClocks();
+      });
 }
 
 void TBBS2Bax::UndoAccepted() {
@@ -106,13 +114,16 @@ void TBBS2Bax::SuspendRequested() {
   if (!PacketAllowed(3)) return;
   std::string letter = NextSeqLetter();
   std::string payload = NowPacket.Payload;
-  if (AskConfirm(Kr("대국 중단 요청입니다."), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave)) {
-    SendGame(true, 0, "GCA" + payload + letter);
-    SuspendGame();
-  } else {
-    SendGame(true, 0, "GCC" + payload + letter);
-    ReleaseHeldClocks();
-  }
+  Ask(TQuestion::Suspend, Kr("대국 중단 요청입니다."), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave,
+      [this, payload, letter](bool accepted) {
+        if (accepted) {
+          SendGame(true, 0, "GCA" + payload + letter);
+          SuspendGame();
+        } else {
+          SendGame(true, 0, "GCC" + payload + letter);
+          ReleaseHeldClocks();
+        }
+      });
 }
 
 void TBBS2Bax::SuspendAccepted() {

@@ -27,19 +27,30 @@ void TBBS2Bax::EndRequest() {
     HoldClocksForRequest(rest.size() >= 11 ? rest.substr(0, 10) : std::string());
   }
   if (!PacketAllowed(3)) return;
+  // Asked again once the count has begun: it was answered already (and the
+  // answer goes again while unacknowledged).
+  if (ScoringPhase != 0) return;
   std::string letter = NextSeqLetter();
-  std::string answer;
-  if (AskConfirm(Kr("대국 종료 요청입니다."), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave)) {
-    EnterScoring(false);
-    ScoringNotice(0);
-    if (!IsMultiHost()) GoForm->EnableTimer(false);
-    ClocksHeld = false;
-    answer = "GEA";
-  } else {
-    answer = "GEC";
-  }
-  SendGame(true, 2, answer + MyId + "\\#" + letter);
-  ReleaseHeldClocks();
+  const int phase = ScoringPhase;
+  Ask(TQuestion::End, Kr("대국 종료 요청입니다."), Kr("수 락"), Kr("거 부"), platform::Keyboard::Leave,
+      [this, letter, phase](bool accepted) {
+        if (ScoringPhase != phase) {  // the count has begun meanwhile
+          ReleaseHeldClocks();
+          return;
+        }
+        std::string answer;
+        if (accepted) {
+          EnterScoring(false);
+          ScoringNotice(0);
+          if (!IsMultiHost()) GoForm->EnableTimer(false);
+          ClocksHeld = false;
+          answer = "GEA";
+        } else {
+          answer = "GEC";
+        }
+        SendGame(true, 2, answer + MyId + "\\#" + letter);
+        ReleaseHeldClocks();
+      });
 }
 
 void TBBS2Bax::EndAccepted() {
@@ -107,25 +118,30 @@ void TBBS2Bax::DeadStonesProposed() {
     ConfirmForm->ShowInside(window, at);
   else if (int x = 0, y = 0; GoForm->ChatOrigin(x, y))
     ConfirmForm->PlaceAt(x, y);
-  if (AskConfirm(Kr("사석지정에 동의 하십니까?"), Kr("확 인"), Kr("거 부"), platform::Keyboard::Leave)) {
-    Board->MarkDeadFromCode(code, true);
-    ++ScoringPhase;
-    Marker = MyId;
-    DeadStones->Clear();
-    if (ScoringPhase == 2) {
-      SendGame(true, 1, "GDA" + code + "\\#" + MyId + "\\#" + letter);
-      ScoringNotice(1);
-      if (IsPlaying()) GoForm->SetHoverMode(true);
-    } else {
-      SendGame(true, 3, "GDA" + code + "\\#\\#" + letter);
-      int b = 0, w = 0;
-      Board->CountTerritory(b, w);
-      AnnounceResult(b, w);
-    }
-  } else {
-    Board->MarkDeadFromCode(code, false);
-    SendGame(true, 2, "GDC" + code + "\\#" + letter);
-  }
+  const int phase = ScoringPhase;
+  Ask(TQuestion::DeadStones, Kr("사석지정에 동의 하십니까?"), Kr("확 인"), Kr("거 부"), platform::Keyboard::Leave,
+      [this, code, letter, phase](bool accepted) {
+        if (ScoringPhase != phase) return;  // the count has moved on meanwhile
+        if (accepted) {
+          Board->MarkDeadFromCode(code, true);
+          ++ScoringPhase;
+          Marker = MyId;
+          DeadStones->Clear();
+          if (ScoringPhase == 2) {
+            SendGame(true, 1, "GDA" + code + "\\#" + MyId + "\\#" + letter);
+            ScoringNotice(1);
+            if (IsPlaying()) GoForm->SetHoverMode(true);
+          } else {
+            SendGame(true, 3, "GDA" + code + "\\#\\#" + letter);
+            int b = 0, w = 0;
+            Board->CountTerritory(b, w);
+            AnnounceResult(b, w);
+          }
+        } else {
+          Board->MarkDeadFromCode(code, false);
+          SendGame(true, 2, "GDC" + code + "\\#" + letter);
+        }
+      });
 }
 
 void TBBS2Bax::DeadStonesAccepted() {

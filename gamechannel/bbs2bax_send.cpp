@@ -78,6 +78,7 @@ void TBBS2Bax::MainTimerTick() {
   if (ResendArmed && platform::TickSpan(ResendStart, now) >= ResendInterval) ResendPending();
   if (ClickLocked && platform::TickSpan(ClickTime, now) >= ClickLockTime) ClickLocked = false;
   CheckSilence();
+  WithdrawGoneQuestions();
 }
 
 }  // namespace bax

@@ -69,11 +69,28 @@ void TBBS2Bax::UpdateInfoPanel() {
 
 void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
   if (!InRoom()) return;
-  TGameSettings g;
-  // An earlier request may have been accepted before or while the settings were
-  // open: that game is the one in hand, and this request goes no further.
-  int result = GameSettingsDialog && !GameWindowOpen ? GameSettingsDialog(OpponentId, g) : platform::kMrCancel;
-  if (result != platform::kMrOk || GameWindowOpen) {
+  // One request is set up at a time: the dialog up stays as it is.
+  if (SettingsUp) return;
+  // An earlier request may have been accepted before the settings open: that
+  // game is the one in hand, and this request goes no further.
+  if (!GameSettingsDialog || GameWindowOpen) {
+    SettingsAnswered(OpponentId, platform::kMrCancel, TGameSettings{});
+    return;
+  }
+  SettingsUp = true;
+  TWithdraw withdraw = GameSettingsDialog(OpponentId, [this, OpponentId](int result, const TGameSettings& g) {
+    if (!SettingsUp) return;  // taken away
+    SettingsUp = false;
+    WithdrawSettings = nullptr;
+    SettingsAnswered(OpponentId, result, g);
+  });
+  if (SettingsUp) WithdrawSettings = std::move(withdraw);
+}
+
+void TBBS2Bax::SettingsAnswered(const std::string& OpponentId, int Result, const TGameSettings& g) {
+  if (!InRoom()) return;  // the room went while the settings were open: so did the request
+  // A game accepted while the settings were open is the one in hand.
+  if (Result != platform::kMrOk || GameWindowOpen) {
     if (SendSimple) SendSimple(32040);
     return;
   }
@@ -113,26 +130,40 @@ void TBBS2Bax::SetUpGameRequest(const std::string& OpponentId) {
     std::string path = RecordPath(name);
     if (found.empty() && !path.empty() && QFile::exists(platform::Cp949ToUnicode(path))) found = name;
   }
+  if (found.empty()) {
+    SendGameRequest();
+    return;
+  }
   // Reading the suspended game fills NowInfo with that game's players and
   // settings, and declining it empties the game id: a new request needs its own.
   const TNowInfo requested = NowInfo;
-  if (!found.empty() && ResumeSuspended(found)) {
-    Pending.clear();
-    // The server hears of the game before the room gets its record, so that
-    // watchers know the record for a running game's.
-    if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
-    if (!MultiHostId.empty()) {
-      std::string letter = NextSeqLetter();
-      SendGame(true, 3, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
-    } else {
-      UpdateTurnState();
-      SendGameRecord();
-      OnTheMoveAtStart();
-      if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
+  ResumeSuspended(found, [this, requested](bool resumed) {
+    if (resumed) {
+      StartResumedGame();
+      return;
     }
-    return;
+    NowInfo = requested;
+    SendGameRequest();
+  });
+}
+
+void TBBS2Bax::StartResumedGame() {
+  Pending.clear();
+  // The server hears of the game before the room gets its record, so that
+  // watchers know the record for a running game's.
+  if (SendGameStart) SendGameStart(NowInfo.BlackId, NowInfo.WhiteId);
+  if (!MultiHostId.empty()) {
+    std::string letter = NextSeqLetter();
+    SendGame(true, 3, "GPR" + IntToCode2(Board->GetMoveCount()) + letter);
+  } else {
+    UpdateTurnState();
+    SendGameRecord();
+    OnTheMoveAtStart();
+    if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
   }
-  NowInfo = requested;
+}
+
+void TBBS2Bax::SendGameRequest() {
   AwaitingGameAnswer = true;
   RequestTick = platform::NowTick();
   SetUpClocks();
@@ -213,8 +244,22 @@ void TBBS2Bax::GameRequestArrived() {
     SendGame(false, 3, "GSC" + MyId + letter);  // the table is full
     return;
   }
-  int answer = GameRequestPrompt ? GameRequestPrompt(NowInfo.BlackText, NowInfo.WhiteText, NowInfo.RuleText, time)
-                                 : platform::kMrCancel;
+  // The prompt refuses by itself after ten seconds; the requester may go first.
+  PutQuestion(
+      TQuestion::GameRequest,
+      [&](std::function<void(int)> answered) -> TWithdraw {
+        if (!GameRequestPrompt) {
+          answered(platform::kMrCancel);
+          return nullptr;
+        }
+        return GameRequestPrompt(NowInfo.BlackText, NowInfo.WhiteText, NowInfo.RuleText, time, std::move(answered));
+      },
+      [this, letter](bool accepted) { GameRequestAnswered(accepted ? platform::kMrOk : platform::kMrCancel, letter); });
+}
+
+void TBBS2Bax::GameRequestAnswered(int answer, const std::string& letter) {
+  // Gone with the room or the connection: nobody waits for the answer.
+  if (!InRoom()) return;
   if (answer == platform::kMrOk) {
     FreshPanel();
     UpdateInfoPanel();
@@ -329,6 +374,8 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
 }
 
 void TBBS2Bax::CloseGame() {
+  // A question about the game goes with it, unanswered.
+  WithdrawQuestion();
   // The game kept for a resume stays on file as it was.
   ResumeFile.clear();
   ResumeGameId.clear();
@@ -452,15 +499,18 @@ void TBBS2Bax::SuspendGame() {
   }
 }
 
-bool TBBS2Bax::ResumeSuspended(const std::string& FileName) {
-  if (FileName.empty()) return false;
+void TBBS2Bax::ResumeSuspended(const std::string& FileName, std::function<void(bool)> Resumed) {
+  if (FileName.empty()) return Resumed(false);
   std::string path = RecordPath(FileName);
-  if (path.empty()) return false;
+  if (path.empty()) return Resumed(false);
+  // With another question on screen this one cannot be asked: the game stays
+  // on file for the next request, and this one asks for a new game.
+  if (QuestionUp() || (ConfirmForm && ConfirmForm->isVisible())) return Resumed(false);
   std::vector<std::string> lines;
-  if (!ReadRecordFile(path, lines)) return false;
+  if (!ReadRecordFile(path, lines)) return Resumed(false);
   if (lines.empty()) {
     QFile::remove(platform::Cp949ToUnicode(path));
-    return false;
+    return Resumed(false);
   }
   std::string rest = lines[0], gid;
   SplitField(rest, gid);
@@ -468,16 +518,21 @@ bool TBBS2Bax::ResumeSuspended(const std::string& FileName) {
   NowInfo.GameId = gid;
   if (EndedGame.GameId == gid) EndedGame = TEndedGame{};  // the game goes on: its end is past
   LoadRecordString(rest);
-  if (AskConfirm(Kr("중단대국을 이어두기 하시겠습니까?"), Kr("확 인"), Kr("취 소"), platform::Keyboard::Leave)) {
-    GoForm->SetLayout(1);
-    // The opponent may never get the game: the file goes once he is heard in it.
-    KeepUntilResumed(FileName);
-    return true;
-  }
-  // Given up: a new game is asked for in its place.
-  QFile::remove(platform::Cp949ToUnicode(path));
-  CloseGame();
-  return false;
+  // It follows the user's own request: it takes the keyboard.
+  Ask(TQuestion::Resume, Kr("중단대국을 이어두기 하시겠습니까?"), Kr("확 인"), Kr("취 소"), platform::Keyboard::Take,
+      [this, FileName, path, Resumed = std::move(Resumed)](bool resume) {
+        if (resume) {
+          GoForm->SetLayout(1);
+          // The opponent may never get the game: the file goes once he is heard in it.
+          KeepUntilResumed(FileName);
+          Resumed(true);
+          return;
+        }
+        // Given up: a new game is asked for in its place.
+        QFile::remove(platform::Cp949ToUnicode(path));
+        CloseGame();
+        Resumed(false);
+      });
 }
 
 void TBBS2Bax::KeepUntilResumed(const std::string& FileName) {
@@ -504,6 +559,8 @@ bool TBBS2Bax::AskedLately(int Sender) const {
 }
 
 bool TBBS2Bax::PlayerLeft(const std::string& Id) {
+  // A request whose requester has gone is answered to nobody.
+  if (Question.Kind == TQuestion::GameRequest && !Id.empty() && Id == RequestSender) WithdrawQuestion();
   if (!MultiHostId.empty() && Id == MultiHostId && IsMultiHost()) {
     if (!WriteMultiInfo()) return false;
     GameAbortedNotice();

@@ -23,7 +23,6 @@ class TGoFormPort : public TGameWindowPort {
   ~TGoFormPort() override;
   // The window; made now when it is still to be made.
   TBaxGoMainForm* Form() const;
-  bool WindowMade() const { return form_ != nullptr; }
 
   // Runs when the window is about to be shown, once it exists: a window that
   // will sit in another goes there first, so it is never mapped on its own.

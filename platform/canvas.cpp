@@ -209,17 +209,6 @@ void TCanvas::FillRect(const TRect& r) {
     std::memcpy(reinterpret_cast<uint32_t*>(image_->scanLine(y)) + x0, first, static_cast<size_t>(x1 - x0) * 4);
 }
 
-void TCanvas::FrameRect(const TRect& r) {
-  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
-  uint32_t c = ToArgb(Brush.Color);
-  HLine(r.Left, r.Right, r.Top, c);
-  HLine(r.Left, r.Right, r.Bottom - 1, c);
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    HLine(r.Left, r.Left + 1, y, c);
-    HLine(r.Right - 1, r.Right, y, c);
-  }
-}
-
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
@@ -261,32 +250,6 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
       else if (Brush.Style == TBrushStyle::Solid && x >= 0 && y >= 0 && x < Width() && y < Height())
         reinterpret_cast<uint32_t*>(image_->scanLine(y))[x] = brush;
     }
-}
-
-void TCanvas::Polygon(const std::vector<TPoint>& points) {
-  if (points.size() < 2) return;
-  if (Brush.Style == TBrushStyle::Solid && points.size() >= 3) {
-    int ymin = points[0].Y, ymax = points[0].Y;
-    for (const auto& p : points) ymin = std::min(ymin, p.Y), ymax = std::max(ymax, p.Y);
-    uint32_t c = ToArgb(Brush.Color);
-    std::vector<double> xs;
-    for (int y = ymin; y < ymax; ++y) {
-      double yc = y + 0.5;
-      xs.clear();
-      for (size_t i = 0; i < points.size(); ++i) {
-        const TPoint& a = points[i];
-        const TPoint& b = points[(i + 1) % points.size()];
-        if ((a.Y <= yc) == (b.Y <= yc)) continue;
-        xs.push_back(a.X + (yc - a.Y) * (b.X - a.X) / static_cast<double>(b.Y - a.Y));
-      }
-      std::sort(xs.begin(), xs.end());
-      for (size_t i = 0; i + 1 < xs.size(); i += 2)
-        HLine(static_cast<int>(std::ceil(xs[i] - 0.5)), static_cast<int>(std::ceil(xs[i + 1] - 0.5)), y, c);
-    }
-  }
-  std::vector<TPoint> closed = points;
-  closed.push_back(points[0]);
-  Polyline(closed);
 }
 
 void TCanvas::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
@@ -390,21 +353,6 @@ void TCanvas::Draw(int x, int y, const QImage& src) {
   QImage keep = s;  // holds the data while a temporary canvas reads it
   TCanvas sc(&keep);
   BitBlt(*this, x, y, keep.width(), keep.height(), &sc, 0, 0, kSrcCopy);
-}
-
-void TCanvas::StretchDraw(const TRect& dest, const QImage& src) {
-  if (dest.Width() <= 0 || dest.Height() <= 0 || src.isNull()) return;
-  QImage s = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < dest.Height(); ++y) {
-    int ty = dest.Top + y;
-    if (ty < 0 || ty >= Height()) continue;
-    const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.constScanLine(static_cast<int>(int64_t(y) * s.height() / dest.Height())));
-    uint32_t* dr = reinterpret_cast<uint32_t*>(image_->scanLine(ty));
-    for (int x = 0; x < dest.Width(); ++x) {
-      int tx = dest.Left + x;
-      if (tx >= 0 && tx < Width()) dr[tx] = sr[int64_t(x) * s.width() / dest.Width()] | kOpaque;
-    }
-  }
 }
 
 TBitmap::TBitmap(int width, int height) : image_(MakeImage(width, height)), canvas_(&image_) {}

@@ -131,13 +131,9 @@ class TCanvas {
 
   // Brush only, no outline.
   void FillRect(const TRect& r);
-  // One-pixel border in the brush colour.
-  void FrameRect(const TRect& r);
   // Pen outline and brush interior, both inside [left, right) x [top, bottom).
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
-  // Filled with the brush by the even-odd rule, outlined with the pen.
-  void Polygon(const std::vector<TPoint>& points);
   // The wedge of the ellipse in the box that runs counter-clockwise from the radial
   // through (x1, y1) to the radial through (x2, y2): brush inside, pen on its arc and
   // both radials. Equal start and end points give no wedge.
@@ -155,8 +151,6 @@ class TCanvas {
 
   // Copies the whole of `src` with its top-left at (x, y).
   void Draw(int x, int y, const QImage& src);
-  // Scales `src` to `dest` by nearest pixel.
-  void StretchDraw(const TRect& dest, const QImage& src);
 
  private:
   void Plot(int x, int y, uint32_t argb);

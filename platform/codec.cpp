@@ -83,29 +83,4 @@ std::string Utf8ToCp949(std::string_view utf8) {
 
 std::string Cp949ToLocalPath(std::string_view path) { return Cp949ToUnicode(path).toLocal8Bit().toStdString(); }
 
-QString Cp949Decoder::Feed(std::string_view chunk) {
-  pending_.append(chunk);
-  // Find where the last complete character ends: walk lead/trail pairs.
-  size_t i = 0, complete = 0;
-  while (i < pending_.size()) {
-    unsigned char c = static_cast<unsigned char>(pending_[i]);
-    if (c >= 0x81 && c <= 0xFE) {
-      if (i + 1 >= pending_.size()) break;
-      i += 2;
-    } else {
-      i += 1;
-    }
-    complete = i;
-  }
-  QString out = Cp949ToUnicode(std::string_view(pending_).substr(0, complete));
-  pending_.erase(0, complete);
-  return out;
-}
-
-QString Cp949Decoder::Flush() {
-  QString out = pending_.empty() ? QString() : Cp949ToUnicode(pending_);
-  pending_.clear();
-  return out;
-}
-
 }  // namespace platform

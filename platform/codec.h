@@ -19,16 +19,4 @@ std::string Utf8ToCp949(std::string_view utf8);
 // the file system takes.
 std::string Cp949ToLocalPath(std::string_view path);
 
-// For text that arrives in pieces: a lead byte at the end of a chunk waits for
-// its trail byte in the next chunk.
-class Cp949Decoder {
- public:
-  QString Feed(std::string_view chunk);
-  // Whatever is held back, as U+FFFD.
-  QString Flush();
-
- private:
-  std::string pending_;
-};
-
 }  // namespace platform

@@ -286,11 +286,7 @@ void CentreOverOwner(QWidget& w) {
     if (!over.isValid() || !over.contains(owner->geometry())) over = owner->geometry();
   }
   const QMargins frame = ExpectedFrame(w);
-  const QSize size = w.size().grownBy(frame);
-  QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
-  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
-  MoveFrameTo(w, at);
+  MoveFrameTo(w, CentredCorner(w.size().grownBy(frame), over, area));
   // With nothing to learn the frame from, it is centred again once framed.
   if (frame.isNull()) CentreWhenFramed(w, over, area);
 }
@@ -346,6 +342,14 @@ void ShowLeavingKeyboard(QDialog& dialog, std::function<void()> closed) {
   QObject::connect(&dialog, &QObject::destroyed, alone, finish);
   dialog.setResult(0);
   dialog.show();
+}
+
+void NextPlace::Apply(QWidget& window) const {
+  if (!window.isWindow()) return;  // drawn inside another window, which placed it
+  if (set_)
+    window.move(at_);
+  else
+    CentreOverOwner(window);
 }
 
 void SetMainWindowHook(std::function<QWidget*()> hook) { MainWindowHook() = std::move(hook); }

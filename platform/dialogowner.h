@@ -32,6 +32,23 @@ void ShowInsideNextTime(QDialog& dialog, QWidget* window, QPoint at);
 // (of the screen when it has none), kept on that screen.
 void CentreOverOwner(QWidget& window);
 
+// Where a dialog opens when it shows: at a screen point asked for (its frame's
+// corner), else centred over its owner. The dialog applies it from its show
+// event; one that clears it from its hide event takes a point for one showing.
+class NextPlace {
+ public:
+  void Set(QPoint at) {
+    at_ = at;
+    set_ = true;
+  }
+  void Clear() { set_ = false; }
+  void Apply(QWidget& window) const;
+
+ private:
+  QPoint at_;
+  bool set_ = false;
+};
+
 // For the lifetime of the object, a parentless dialog is the transient child of
 // its owner (or shown inside the window asked for above). Used around every
 // modal showing; afterwards the dialog is a parentless window again.

@@ -63,8 +63,4 @@ QFont MakeFont(const QString& face, int pixel_size) {
   return f;
 }
 
-void InstallFontSubstitutions() {
-  for (const Substitute& s : Table()) QFont::insertSubstitutions(QString::fromUtf8(s.face), s.candidates);
-}
-
 }  // namespace platform

@@ -16,8 +16,4 @@ int PointsToPixels(int points);
 // A font of the given face (substituted) and pixel height.
 QFont MakeFont(const QString& face, int pixel_size);
 
-// Registers the substitutes with Qt, so that a QFont made with a form's face
-// name finds the Debian face too. Safe to call more than once.
-void InstallFontSubstitutions();
-
 }  // namespace platform

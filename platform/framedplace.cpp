@@ -24,13 +24,6 @@ QMargins FrameOf(const QWidget& w) {
   return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 
-QPoint CentredCorner(const QSize& frame, const QRect& over, const QRect& area) {
-  QPoint at = over.center() - QPoint(frame.width() / 2, frame.height() / 2);
-  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
-  return at;
-}
-
 class CentreOnceFramed : public QObject {
  public:
   CentreOnceFramed(QWidget& w, const QRect& over, const QRect& area)
@@ -60,6 +53,13 @@ class CentreOnceFramed : public QObject {
 };
 
 }  // namespace
+
+QPoint CentredCorner(const QSize& frame, const QRect& over, const QRect& area) {
+  QPoint at = over.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+  return at;
+}
 
 bool FixedSize(const QWidget& w) { return w.minimumSize() == w.maximumSize(); }
 

@@ -20,6 +20,9 @@ QMargins ExpectedFrame(const QWidget& w);
 // again when the frame came out other than expected. Only for this showing.
 void CentreWhenFramed(QWidget& w, const QRect& over, const QRect& area);
 
+// The corner of a frame of `frame`'s size centred over `over`, kept inside `area`.
+QPoint CentredCorner(const QSize& frame, const QRect& over, const QRect& area);
+
 // Puts the frame's corner at `at`, whether or not the window is framed yet.
 // Before the native window exists a move names the frame's corner; once it
 // exists but is not framed, a move would put the inside there.

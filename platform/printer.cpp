@@ -324,7 +324,6 @@ int Printer::DpiX() const { return pdf_->writer->logicalDpiX(); }
 int Printer::DpiY() const { return pdf_->writer->logicalDpiY(); }
 int Printer::PageWidth() const { return pdf_->writer->width(); }
 int Printer::PageHeight() const { return pdf_->writer->height(); }
-QPagedPaintDevice& Printer::Device() { return *pdf_->writer; }
 
 void Printer::BeginDoc(const QString& title) {
   if (in_doc_) EndDoc();

@@ -17,7 +17,6 @@
 #include <string>
 
 class QPainter;
-class QPagedPaintDevice;
 class QPageLayout;
 
 namespace platform {
@@ -69,7 +68,6 @@ class Printer {
   bool InDoc() const { return in_doc_; }
   // Pages of the current or last job.
   int Pages() const { return pages_; }
-  QPagedPaintDevice& Device();
   const QString& Title() const { return title_; }
 
  protected:

@@ -191,15 +191,26 @@ int ScriptedUi::Run(QDialog& dialog, const std::string& name, bool wait, std::fu
         f();
       }
     };
+    // `done` once: at the answer, or with 0 when the dialog goes unanswered, as the real one's.
+    auto doneOnce = std::make_shared<std::function<void(int)>>(std::move(done));
+    auto finish = [doneOnce](int r) {
+      if (!*doneOnce) return;
+      auto d = std::move(*doneOnce);
+      *doneOnce = nullptr;
+      d(r);
+    };
     auto* watch = new QObject(&dialog);
-    QObject::connect(&dialog, &QDialog::finished, watch, [this, index, guard, run, done, watch] {
+    QObject::connect(&dialog, &QDialog::finished, watch, [this, index, guard, run, finish, watch] {
       const int r = guard ? guard->result() : 0;
       if (index < shown.size()) shown[index].result = r;
       run();
       watch->deleteLater();
-      if (done) done(r);
+      finish(r);
     });
-    QObject::connect(&dialog, &QObject::destroyed, run);
+    QObject::connect(&dialog, &QObject::destroyed, [run, finish] {
+      run();
+      finish(0);
+    });
     return kLeaveOpen;
   }
   if (guard && dialog.isVisible()) {

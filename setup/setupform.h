@@ -51,7 +51,6 @@ class TSetUpForm : public QDialog {
   bool MakeShortcut(const QString& target, const QString& desktop_folder);
 
   // What went wrong on the way without stopping (shown before closing).
-  const QStringList& Problems() const { return problems_; }
 
   // The first showing centres the window on the screen.
   void setVisible(bool visible) override;

@@ -264,16 +264,6 @@ bool TAdvDataStream::Split() {
   return ok;
 }
 
-bool WriteFileWhole(const QString& folder, const std::string& name, const std::string& bytes) {
-  if (!IsBareFileName(name)) return false;
-  QSaveFile out(Path(folder, name));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) return false;
-  if (!out.commit()) return false;
-  RemoveCaseVariants(folder, name);
-  return true;
-}
-
 bool IsWebAddress(const std::string& address) {
   auto starts = [&](std::string_view p) {
     if (address.size() <= p.size()) return false;

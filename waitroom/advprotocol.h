@@ -115,10 +115,6 @@ class TAdvDataStream {
   std::unique_ptr<QFile> temp_;
 };
 
-// Writes one file whole through a temporary file and a rename, then removes any
-// file of the same name in other letter case.
-bool WriteFileWhole(const QString& folder, const std::string& name, const std::string& bytes);
-
 // An address a picture click may open: http or https only.
 bool IsWebAddress(const std::string& address);
 

@@ -10,7 +10,6 @@ namespace bax {
 class TByteLimitEdit : public QLineEdit {
  public:
   TByteLimitEdit(int maxBytes, QWidget* parent = nullptr);
-  int MaxBytes() const { return max_bytes_; }
   // The text as CP949 bytes.
   std::string Bytes() const;
   void SetBytes(const std::string& bytes);

@@ -11,7 +11,6 @@ class TFilteredEdit : public QLineEdit {
  public:
   enum Kind { IdField, NickField };
   TFilteredEdit(Kind kind, QWidget* parent = nullptr);
-  Kind FieldKind() const { return kind_; }
   // Puts a stored text in as the field's rules let it stand (a nickname stored
   // longer shows as the login will send it).
   void SetStoredText(const QString& text);

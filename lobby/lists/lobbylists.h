@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "lobby/lists/listrows.h"
 
 class QHeaderView;
 class QMenu;
@@ -90,14 +91,9 @@ class TSlotView {
   void HoldPainting(bool hold);
 
  private:
-  void AppendRow(int Room);
-  void RemoveRow(int Row);
   // The waiting room, listed again after it had emptied, goes back to the top.
   void WaitingRoomFirst();
   void CheckDuplicates();
-  void TrimStrings(int Spare);
-  int TopRow() const;
-  void RestoreTop(int Top);
   QWidget* panel_;
   TCManager* model_;
   TOwnerListBox* list_;
@@ -105,11 +101,8 @@ class TSlotView {
   QStandardItemModel* header_model_;
   QObject* filter_;
   bool rebuilding_ = false;
-  bool hold_ = false, repaint_due_ = false;
-  std::vector<int> row_of_;  // room -> row, -1 when not listed
-  bool duplicate_ = false;   // a room was listed twice
-  bool rebuild_due_ = false;  // ... while painting was held
-  void IndexRows();
+  TListRows rows_;
+  bool rebuild_due_ = false;  // a room was listed twice while painting was held
 };
 
 class TUserView {
@@ -148,16 +141,8 @@ class TUserView {
   void HoldPainting(bool hold);
 
  private:
-  bool hold_ = false, repaint_due_ = false;
-  std::vector<int> row_of_;  // user -> row, -1 when not listed
-  bool duplicate_ = false;   // a user was listed twice
-  void IndexRows();
+  TListRows rows_;
   bool Shown(TChange Kind, int User) const;
-  void AppendRow(int User);
-  void RemoveRow(int Row);
-  void TrimStrings(int Spare);
-  int TopRow() const;
-  void RestoreTop(int Top);
   QWidget* panel_;
   TCManager* model_;
   TOwnerListBox* list_;

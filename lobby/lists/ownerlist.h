@@ -20,7 +20,6 @@ class TOwnerListBox : public QWidget {
  public:
   explicit TOwnerListBox(QWidget* parent = nullptr, int itemHeight = 16);
 
-  int ItemHeight() const { return item_height_; }
   platform::TColor Color = platform::RGBColor(0, 0, 0x40);
   // The colours of the selected row.
   platform::TColor HighlightColor = platform::RGBColor(0, 0, 0x80);

@@ -14,7 +14,6 @@
 #include "lobby/lists/lobbylists.h"
 #include "waitroom/lobbytext.h"
 #include "lobby/lists/ownerlist.h"
-#include "waitroom/rowindex.h"
 #include "platform/codec.h"
 
 namespace bax {
@@ -63,9 +62,12 @@ QStandardItemModel* MakeHeader(QHeaderView* header, const std::vector<std::pair<
 }
 
 TSlotView::TSlotView(QWidget* Panel, TCManager* Model, TOwnerListBox* ListBox, QHeaderView* Header)
-    : panel_(Panel), model_(Model), list_(ListBox), header_(Header) {
-  RowRooms.assign(std::max(0, Model ? Model->RoomCount : 0), -1);
-  row_of_.assign(RowRooms.size(), -1);
+    : panel_(Panel),
+      model_(Model),
+      list_(ListBox),
+      header_(Header),
+      rows_(ListBox, RowRooms, RowCount, [this](int row) { DrawRow(list_->ItemRect(row), row, 1); }) {
+  rows_.Reset(Model ? Model->RoomCount : 0);
   header_model_ = MakeHeader(header_, {{"번호", 36}, {"방상태", 48}, {"방제목", 210}, {"인원", 36},
                                        {"대국정보", (panel_ ? panel_->width() : 0) - 332}});
   QObject::connect(header_, &QHeaderView::sectionClicked, header_, [this](int s) { HeaderSectionClick(s); });
@@ -99,21 +101,16 @@ TSlotView::~TSlotView() {
   // The header keeps its captions (its model is its child) while logged out.
 }
 
-int TSlotView::RowOf(int Room) const { return IndexedRow(row_of_, RowRooms, RowCount, Room); }
-
-void TSlotView::IndexRows() { IndexAllRows(row_of_, RowRooms, RowCount); }
+int TSlotView::RowOf(int Room) const { return rows_.RowOf(Room); }
 
 void TSlotView::HoldPainting(bool hold) {
-  hold_ = hold;
+  const bool repaint = rows_.Hold(hold);
   if (!hold && rebuild_due_) {
     rebuild_due_ = false;
     RebuildRooms();  // repaints as well
-    repaint_due_ = false;
+    return;
   }
-  if (!hold && repaint_due_) {
-    repaint_due_ = false;
-    list_->Repaint();
-  }
+  if (repaint) list_->Repaint();
 }
 
 int TSlotView::FitBytes(int Column) const { return (header_->sectionSize(Column) - 6) / std::max(1, CharWidth); }
@@ -126,8 +123,8 @@ std::string TSlotView::FitText(int Column, const std::string& Text) const {
 }
 
 void TSlotView::DrawRow(const platform::TRect& Rect, int Row, int Kind) {
-  if (hold_) {
-    repaint_due_ = true;
+  if (rows_.Held()) {
+    rows_.RepaintLater();
     return;
   }
   if (!LoggedIn || !model_ || Row < 0 || Row >= RowCount) return;
@@ -166,60 +163,15 @@ void TSlotView::DrawRow(const platform::TRect& Rect, int Row, int Kind) {
   if (Kind == 1) list_->Flush();
 }
 
-int TSlotView::TopRow() const { return list_->TopIndex(); }
-
-void TSlotView::RestoreTop(int Top) { list_->SetTopIndex(Top); }
-
-void TSlotView::TrimStrings(int Spare) {
-  if (list_->Count() - RowCount <= Spare) return;
-  while (list_->Count() > RowCount) list_->DeleteItem(0);
-}
-
-void TSlotView::AppendRow(int Room) {
-  if (RowCount >= int(RowRooms.size())) return;  // a full table takes no more
-  if (RowOf(Room) >= 0) duplicate_ = true;
-  RowRooms[RowCount++] = Room;
-  if (Room >= 0 && Room < int(row_of_.size())) row_of_[Room] = RowCount - 1;
-  if (list_->Count() < RowCount) list_->AddItem();
-  DrawRow(list_->ItemRect(RowCount - 1), RowCount - 1, 1);
-}
-
-void TSlotView::RemoveRow(int Row) {
-  if (Row < 0 || Row >= RowCount) return;
-  int last = RowCount - 1;
-  const int selected = SelectionAfterRemoval(list_->ItemIndex(), Row, last);
-  const int gone = RowRooms[Row], moved = RowRooms[last];
-  RowRooms[Row] = moved;
-  RowRooms[last] = -1;
-  RowCount = last;
-  if (gone >= 0 && gone < int(row_of_.size()) && row_of_[gone] == Row) row_of_[gone] = -1;
-  if (Row < RowCount && moved >= 0 && moved < int(row_of_.size())) row_of_[moved] = Row;
-  if (Row < RowCount) DrawRow(list_->ItemRect(Row), Row, 1);
-  if (selected != list_->ItemIndex()) list_->SetItemIndex(selected);
-  if (hold_) {
-    repaint_due_ = true;
-    return;
-  }
-  platform::TCanvas& c = list_->Canvas();
-  c.Brush.Style = platform::TBrushStyle::Solid;
-  c.Brush.Color = list_->Color;
-  c.FillRect(list_->ItemRect(last));
-  list_->Flush();
-}
-
 void TSlotView::WaitingRoomFirst() {
   const int row = RowOf(0);
   if (row <= 0) return;
   // It changes places with the first row, so the other rows keep their order.
-  const int other = RowRooms[0];
-  RowRooms[0] = 0;
-  RowRooms[row] = other;
-  row_of_[0] = 0;
-  if (other >= 0 && other < int(row_of_.size())) row_of_[other] = row;
+  rows_.Swap(0, row);
   const int selected = list_->ItemIndex();
   if (selected == 0 || selected == row) list_->SetItemIndex(selected == 0 ? row : 0);
-  if (hold_) {
-    repaint_due_ = true;
+  if (rows_.Held()) {
+    rows_.RepaintLater();
     return;
   }
   list_->Repaint();
@@ -231,8 +183,7 @@ void TSlotView::RebuildRooms() {
   std::fill(RowRooms.begin(), RowRooms.end(), -1);
   for (int r = 0; r < model_->RoomCount && RowCount < int(RowRooms.size()); ++r)
     if (std::as_const(*model_).Rooms[r].Members >= 1) RowRooms[RowCount++] = r;
-  IndexRows();
-  duplicate_ = false;
+  rows_.Reindex();
   rebuild_due_ = false;
   while (list_->Count() > RowCount) list_->DeleteItem(list_->Count() - 1);
   while (list_->Count() < RowCount) list_->AddItem();
@@ -245,27 +196,26 @@ void TSlotView::RebuildRooms() {
 
 void TSlotView::CheckDuplicates() {
   // Rows are indexed as they are added, so a room listed twice is known then.
-  if (!duplicate_) return;
-  if (hold_) {
+  if (!rows_.Duplicate()) return;
+  if (rows_.Held()) {
     rebuild_due_ = true;  // once, when the slice is through
     return;
   }
-  duplicate_ = false;
   RebuildRooms();
 }
 
 void TSlotView::RoomChanged(TChange Kind, int Room) {
   if (!model_ || !LoggedIn || rebuilding_) return;
-  int top = TopRow();
+  const int top = rows_.TopRow();
   switch (Kind) {
     case TChange::Added:
-      AppendRow(Room);
+      rows_.Append(Room);
       if (Room == 0) WaitingRoomFirst();
       CheckDuplicates();
       break;
     case TChange::Removed:
-      RemoveRow(RowOf(Room));
-      TrimStrings(kRoomSpare);
+      rows_.Remove(RowOf(Room));
+      rows_.Trim(kRoomSpare);
       if (Room == SelectedRoom) SelectRoom(model_->OwnRoom, true);
       CheckDuplicates();
       break;
@@ -282,10 +232,8 @@ void TSlotView::RoomChanged(TChange Kind, int Room) {
       }
       break;
     }
-    default:
-      break;
   }
-  RestoreTop(top);
+  rows_.RestoreTop(top);
 }
 
 void TSlotView::SelectRoom(int Room, bool Notify) {
@@ -302,7 +250,7 @@ void TSlotView::SelectRoom(int Room, bool Notify) {
 
 void TSlotView::HeaderSectionClick(int Section) {
   if (!LoggedIn || !model_) return;
-  TrimStrings(0);
+  rows_.Trim(0);
   // Keys copied once, swapped along with the rows.
   struct Key {
     int room, members, state, maxLevel;
@@ -325,7 +273,7 @@ void TSlotView::HeaderSectionClick(int Section) {
   };
   ExchangeSort(k, [&](const Key& a, const Key& b) { return swap(b, a); });
   for (int i = 0; i < RowCount; ++i) RowRooms[i] = k[i].room;
-  IndexRows();
+  rows_.Reindex();
   flag = !flag;
   SelectRoom(SelectedRoom, false);
   list_->Repaint();

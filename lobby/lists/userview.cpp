@@ -13,7 +13,6 @@
 #include "lobby/lists/lobbylists.h"
 #include "waitroom/lobbytext.h"
 #include "lobby/lists/ownerlist.h"
-#include "waitroom/rowindex.h"
 #include "platform/codec.h"
 
 namespace bax {
@@ -77,9 +76,12 @@ platform::TColor LevelColor(int level) {
 }
 
 TUserView::TUserView(QWidget* Panel, TCManager* Model, TOwnerListBox* ListBox, QHeaderView* Header)
-    : panel_(Panel), model_(Model), list_(ListBox), header_(Header) {
-  RowUsers.assign(std::max(0, Model ? Model->UserCount : 0), -1);
-  row_of_.assign(RowUsers.size(), -1);
+    : rows_(ListBox, RowUsers, RowCount, [this](int row) { DrawRow(list_->ItemRect(row), row, 1); }),
+      panel_(Panel),
+      model_(Model),
+      list_(ListBox),
+      header_(Header) {
+  rows_.Reset(Model ? Model->UserCount : 0);
   nick_width_ = (panel_ ? panel_->width() : 0) - 96;
   header_model_ = MakeHeader(header_, {{"참여자", nick_width_}, {"기력", 36}, {"상태", 58}});
   QObject::connect(header_, &QHeaderView::sectionClicked, header_, [this](int s) {
@@ -115,16 +117,10 @@ TUserView::~TUserView() {
 
 QAction* TUserView::MenuItem(int Tag) const { return Tag >= 0 && Tag < 9 ? items_[Tag] : nullptr; }
 
-int TUserView::RowOf(int User) const { return IndexedRow(row_of_, RowUsers, RowCount, User); }
-
-void TUserView::IndexRows() { IndexAllRows(row_of_, RowUsers, RowCount); }
+int TUserView::RowOf(int User) const { return rows_.RowOf(User); }
 
 void TUserView::HoldPainting(bool hold) {
-  hold_ = hold;
-  if (!hold && repaint_due_) {
-    repaint_due_ = false;
-    list_->Repaint();
-  }
+  if (rows_.Hold(hold)) list_->Repaint();
 }
 
 std::string TUserView::HeaderCaption() const { return platform::UnicodeToCp949(header_model_->horizontalHeaderItem(0)->text()); }
@@ -152,8 +148,8 @@ std::string TUserView::StatusText(int User) const {
 }
 
 void TUserView::DrawRow(const platform::TRect& Rect, int Row, int Kind) {
-  if (hold_) {
-    repaint_due_ = true;
+  if (rows_.Held()) {
+    rows_.RepaintLater();
     return;
   }
   if (!LoggedIn || !model_ || Row < 0 || Row >= RowCount) return;
@@ -180,48 +176,6 @@ void TUserView::DrawRow(const platform::TRect& Rect, int Row, int Kind) {
   if (Kind == 1) list_->Flush();
 }
 
-int TUserView::TopRow() const { return list_->TopIndex(); }
-void TUserView::RestoreTop(int Top) { list_->SetTopIndex(Top); }
-
-void TUserView::TrimStrings(int Spare) {
-  if (list_->Count() - RowCount <= Spare) return;
-  while (list_->Count() > RowCount) list_->DeleteItem(0);
-}
-
-void TUserView::AppendRow(int User) {
-  if (RowCount >= int(RowUsers.size())) return;  // a full table takes no more
-  if (RowOf(User) >= 0) duplicate_ = true;
-  RowUsers[RowCount++] = User;
-  if (User >= 0 && User < int(row_of_.size()) && row_of_[User] < 0) row_of_[User] = RowCount - 1;
-  if (list_->Count() < RowCount) list_->AddItem();
-  DrawRow(list_->ItemRect(RowCount - 1), RowCount - 1, 1);
-}
-
-void TUserView::RemoveRow(int Row) {
-  if (Row < 0 || Row >= RowCount) return;
-  int last = RowCount - 1;
-  const int selected = SelectionAfterRemoval(list_->ItemIndex(), Row, last);
-  const int gone = RowUsers[Row], moved = RowUsers[last];
-  RowUsers[Row] = moved;
-  RowUsers[last] = -1;
-  RowCount = last;
-  if (gone >= 0 && gone < int(row_of_.size()) && row_of_[gone] == Row) row_of_[gone] = -1;
-  if (Row < RowCount && moved >= 0 && moved < int(row_of_.size()) && row_of_[moved] == last) row_of_[moved] = Row;
-  // A user listed twice keeps the other row findable.
-  if (duplicate_) IndexRows();
-  if (Row < RowCount) DrawRow(list_->ItemRect(Row), Row, 1);
-  if (selected != list_->ItemIndex()) list_->SetItemIndex(selected);
-  if (hold_) {
-    repaint_due_ = true;
-    return;
-  }
-  platform::TCanvas& c = list_->Canvas();
-  c.Brush.Style = platform::TBrushStyle::Solid;
-  c.Brush.Color = list_->Color;
-  c.FillRect(list_->ItemRect(last));
-  list_->Flush();
-}
-
 void TUserView::ShowMembers(int Room) {
   if (!model_) return;
   list_->Clear();
@@ -246,8 +200,7 @@ void TUserView::ShowMembers(int Room) {
   } else if (model_->IsRoom(Room)) {
     for (int u : model_->RoomMembers(Room)) take(u);
   }
-  IndexRows();
-  duplicate_ = false;
+  rows_.Reindex();
   SortLevel = true;
   SortUsers(1);
   list_->Repaint();
@@ -255,17 +208,17 @@ void TUserView::ShowMembers(int Room) {
 
 void TUserView::MemberChanged(TChange Kind, int User) {
   if (!LoggedIn || !model_ || !model_->IsUser(User) || model_->Users[User].Room != ShownRoom) return;
-  int top = TopRow();
+  const int top = rows_.TopRow();
   if (Kind == TChange::Added) {
-    AppendRow(User);
+    rows_.Append(User);
   } else if (Kind == TChange::Removed) {
-    RemoveRow(RowOf(User));
-    TrimStrings(kUserSpare);
+    rows_.Remove(RowOf(User));
+    rows_.Trim(kUserSpare);
   } else if (Kind == TChange::Changed) {
     int row = RowOf(User);
     if (row >= 0) DrawRow(list_->ItemRect(row), row, 1);
   }
-  RestoreTop(top);
+  rows_.RestoreTop(top);
 }
 
 bool TUserView::Shown(TChange Kind, int User) const {
@@ -276,23 +229,23 @@ bool TUserView::Shown(TChange Kind, int User) const {
 
 void TUserView::WaitingUserChanged(TChange Kind, int User) {
   if (!LoggedIn || !model_ || !model_->IsUser(User)) return;
-  int top = TopRow();
+  const int top = rows_.TopRow();
   int row = RowOf(User);
   bool show = Shown(Kind, User);
   if (show && row >= 0) {
     DrawRow(list_->ItemRect(row), row, 1);
   } else if (show) {
-    AppendRow(User);
+    rows_.Append(User);
   } else if (row >= 0) {
-    RemoveRow(row);
-    TrimStrings(kUserSpare);
+    rows_.Remove(row);
+    rows_.Trim(kUserSpare);
   }
-  RestoreTop(top);
+  rows_.RestoreTop(top);
 }
 
 void TUserView::SortUsers(int Column) {
   if (!model_) return;
-  TrimStrings(0);
+  rows_.Trim(0);
   struct Key {
     int user, level, cls;
     std::string_view nick;
@@ -314,7 +267,7 @@ void TUserView::SortUsers(int Column) {
   };
   ExchangeSort(k, [&](const Key& a, const Key& b) { return swap(b, a); });
   for (int i = 0; i < RowCount; ++i) RowUsers[i] = k[i].user;
-  IndexRows();
+  rows_.Reindex();
   flag = !flag;
 }
 

@@ -1,4 +1,5 @@
 #include <QPointer>
+#include <memory>
 
 #include "foundation/baxglobal.h"
 #include "foundation/terminal.h"
@@ -21,6 +22,30 @@
 #include <QDir>
 
 namespace bax {
+
+namespace {
+
+// Shows a dialog made for one use without waiting: `answered` gets its result
+// once it closed (0 when nobody answered it), and it is freed then. What it
+// gives takes the dialog away unanswered.
+TBBS2Bax::TWithdraw ShowOnce(QDialog& dialog, const std::string& name, std::function<void(int)> answered) {
+  QPointer<QDialog> form(&dialog);
+  auto awaited = std::make_shared<bool>(true);
+  platform::CurrentUi().Show(dialog, name, [form, awaited, answered = std::move(answered)](int result) {
+    if (form) form->deleteLater();
+    if (!*awaited) return;
+    *awaited = false;
+    // Hidden without an answer, or gone with its window: nobody answered (0).
+    answered(result == platform::kMrOk || result == platform::kMrCancel ? result : 0);
+  });
+  return [form, awaited] {
+    if (!*awaited) return;
+    *awaited = false;
+    if (form) form->done(platform::kMrCancel);
+  };
+}
+
+}  // namespace
 
 void TBax4VeyForm::CreateGameChannel() {
   if (GameChannel) return;
@@ -89,32 +114,37 @@ void TBax4VeyForm::CreateGameChannel() {
     RecordGameResult(isBlack, opponent, std::string(1, handicap), winner);
   };
 
-  // The dialogs of a game's set-up and scoring, each made for one use.
-  ch->GameSettingsDialog = [](const std::string& opponent, TBBS2Bax::TGameSettings& g) {
-    TGameSetForm f;
-    f.SetPlayers(MyId, opponent, MultiHostId);
-    int result = platform::CurrentUi().Exec(f, "GameSetForm");
-    if (result == platform::kMrOk) {
-      g.BlackId = f.BlackId;
-      g.WhiteId = f.WhiteId;
-      g.Handicap = f.Handicap;
-      g.KomiSide = f.KomiSide;
-      g.Komi = f.Komi;
-      g.TimeKind = f.TimeKind;
-      g.Minutes = f.KoreanMinutes;
-      g.Seconds = f.KoreanSeconds;
-      g.Periods = f.KoreanPeriods;
-    }
-    return result;
+  // The dialogs of a game's set-up and scoring, each made for one use. They
+  // come from a packet's handling: none runs a loop of its own, each is freed
+  // once it closed.
+  ch->GameSettingsDialog = [](const std::string& opponent,
+                              std::function<void(int, const TBBS2Bax::TGameSettings&)> answered) {
+    auto* f = new TGameSetForm;  // the user asked for the game: it takes the keyboard
+    f->SetPlayers(MyId, opponent, MultiHostId);
+    return ShowOnce(*f, "GameSetForm", [f, answered = std::move(answered)](int result) {
+      TBBS2Bax::TGameSettings g;
+      if (result == platform::kMrOk) {
+        g.BlackId = f->BlackId;
+        g.WhiteId = f->WhiteId;
+        g.Handicap = f->Handicap;
+        g.KomiSide = f->KomiSide;
+        g.Komi = f->Komi;
+        g.TimeKind = f->TimeKind;
+        g.Minutes = f->KoreanMinutes;
+        g.Seconds = f->KoreanSeconds;
+        g.Periods = f->KoreanPeriods;
+      }
+      answered(result, g);
+    });
   };
   ch->GameRequestPrompt = [](const std::string& black, const std::string& white, const std::string& rule,
-                             const std::string& time) {
-    TGameRequestForm f;
-    f.SetBlackText(black);
-    f.SetWhiteText(white);
-    f.SetMethodText(rule);
-    f.SetTimeText(time);
-    return platform::CurrentUi().Exec(f, "GameRequestForm");
+                             const std::string& time, std::function<void(int)> answered) {
+    auto* f = new TGameRequestForm;  // another user's request: it leaves the keyboard
+    f->SetBlackText(black);
+    f->SetWhiteText(white);
+    f->SetMethodText(rule);
+    f->SetTimeText(time);
+    return ShowOnce(*f, "GameRequestForm", std::move(answered));
   };
   ch->DeadStoneNotice = [this] {
     // A notice: it runs no loop of its own, so the packet timer that brought

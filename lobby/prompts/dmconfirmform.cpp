@@ -28,22 +28,13 @@ TDMConfirmForm::TDMConfirmForm(QWidget* parent) : platform::ModalForm(parent) {
   connect(OkButton, &QPushButton::clicked, this, [this] { done(platform::kMrOk); });
 }
 
-void TDMConfirmForm::PlaceAt(int left, int top) {
-  place_ = QPoint(left, top);
-  placed_ = true;
-}
-
 void TDMConfirmForm::showEvent(QShowEvent* e) {
   platform::ModalForm::showEvent(e);
   FormShow();
 }
 
 void TDMConfirmForm::FormShow() {
-  if (!isWindow()) return;
-  if (placed_)
-    move(place_);
-  else
-    platform::CentreOverOwner(*this);
+  if (isWindow()) platform::CentreOverOwner(*this);
 }
 
 }  // namespace bax

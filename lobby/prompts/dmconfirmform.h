@@ -10,17 +10,11 @@ namespace bax {
 class TDMConfirmForm : public platform::ModalForm {
  public:
   explicit TDMConfirmForm(QWidget* parent = nullptr);
-  // Screen position, applied when the form is shown.
-  void PlaceAt(int left, int top);
   QPushButton* OkButton;
   void FormShow();
 
  protected:
   void showEvent(QShowEvent* e) override;
-
- private:
-  QPoint place_{-1, -1};
-  bool placed_ = false;
 };
 
 }  // namespace bax

@@ -68,5 +68,4 @@ TEST(TextFields, LineBreakMarks) {
   std::string back = MarksToLineBreaks(marked);
   EXPECT_EQ(back, "one\r\ntwo");
   EXPECT_EQ(back.size(), marked.size());
-  EXPECT_EQ(LineBreaksToMarks("a\r\nb\nc\rd"), "a\\!b\\!c\\!d");
 }

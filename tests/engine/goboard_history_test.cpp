@@ -217,6 +217,14 @@ TEST(GoBoardHandicap, EvenAndNoKomiOnlyStoreTheValue) {
   }
 }
 
+TEST(GoBoardHandicap, HandicapNamesInCp949) {
+  EXPECT_EQ(HandicapName(0), "\xC8\xA3\xBC\xB1");
+  EXPECT_EQ(HandicapName(1), "\xC1\xA4\xBC\xB1");
+  EXPECT_EQ(HandicapName(2), "2\xC1\xA1 \xC1\xA2\xB9\xD9\xB5\xCF");
+  EXPECT_EQ(HandicapName(9), "9\xC1\xA1 \xC1\xA2\xB9\xD9\xB5\xCF");
+  for (int n : {10, 13, 19, -1, 100}) EXPECT_EQ(HandicapName(n), "13 \xC1\xA1 \xC1\xA2\xB9\xD9\xB5\xCF");
+}
+
 TEST(GoBoardNumbering, NumbersFollowBaseAndStart) {
   TGoBoard b;
   b.MakeMove(1, 1);
@@ -282,6 +290,18 @@ TEST(GoBoardNumbering, NumberAllMovesShowsStonesStillThere) {
   EXPECT_EQ(b.StartNumber, 1);
   EXPECT_EQ(b.BaseMove, 1);
   EXPECT_EQ(b.ShowNumbers, 1);
+}
+
+// Numbers shown while moves are played stop at 500: the stones after it carry none.
+TEST(GoBoardNumbering, ShownNumbersStopAtFiveHundred) {
+  TGoBoard b;
+  b.SetShowNumbers(true);
+  for (int i = 0; i < 499; ++i) b.MakePass();
+  b.MakeMove(4, 4);   // 500
+  b.MakeMove(16, 16);  // 501
+  EXPECT_EQ(b.Mark(4, 4), 500);
+  EXPECT_EQ(b.Mark(16, 16), 0);
+  EXPECT_EQ(b.Stone(16, 16), TStone::Black);  // move 501
 }
 
 TEST(GoBoardState, SaveThenLoadGivesTheSameBoard) {

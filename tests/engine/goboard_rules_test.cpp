@@ -1,4 +1,4 @@
-// The rules of play: captures, suicide, ko, the list bounds and the events of a move.
+// The rules of play: captures, suicide, ko and the events of a move.
 #include <gtest/gtest.h>
 
 #include "engine/goboard.h"
@@ -154,44 +154,6 @@ TEST(GoBoardRules, HugeGroupSearchFindsItsLastLiberty) {
   EXPECT_EQ(b.Stone(18, 2), TStone::Black);
 }
 
-TEST(GoBoardRules, AMoveBeyondTheListsEndIsRefused) {
-  TGoBoard b;
-  for (int i = 0; i < kMaxMoves - 1; ++i) b.MakePass();
-  b.MakeMove(4, 4);
-  ASSERT_EQ(b.GetMoveCount(), kMaxMoves);
-  b.TakeBackMove();
-  b.TakeBackMove();
-  b.RedoMove();
-  EventLog log;
-  log.Attach(b);
-  ASSERT_TRUE(b.RedoMove());
-  ASSERT_EQ(b.GetMoveCount(), kMaxMoves);
-  log.lines.clear();
-  b.SetRedoLimit(kMaxMoves + 1);
-  EXPECT_FALSE(b.RedoMove());
-  b.MakePass();
-  b.MakeMove(10, 10);
-  EXPECT_EQ(b.GetMoveCount(), kMaxMoves);
-  EXPECT_EQ(b.Stone(10, 10), TStone::Empty);
-  EXPECT_TRUE(log.lines.empty());
-  EXPECT_EQ(b.GetRedoLimit(), kMaxMoves);  // refused like an illegal move
-}
-
-TEST(GoBoardRules, ACaptureThatWouldOverflowTheLogIsRefused) {
-  TBoardState s = testutil::StateFrom({".X.X.", "XO.OX", ".X.X."});
-  s.Captured.Count = kMaxCaptured - 1;
-  TGoBoard b;
-  b.LoadState(s);
-  b.MakeMove(3, 2);  // would log two stones
-  EXPECT_EQ(b.GetMoveCount(), 0);
-  EXPECT_EQ(b.Stone(2, 2), TStone::White);
-  s.Captured.Count = kMaxCaptured - 2;
-  b.LoadState(s);
-  b.MakeMove(3, 2);
-  EXPECT_EQ(b.GetMoveCount(), 1);
-  EXPECT_EQ(b.Captured.Count, kMaxCaptured);
-}
-
 TEST(GoBoardRules, EventsOfACapturingMoveInOrder) {
   TGoBoard b;
   Load(b, {".X...", "XO...", "....."});
@@ -251,14 +213,6 @@ TEST(GoBoardStack, BoundsAndEmptyStack) {
   EXPECT_EQ(a, 499);
   s.Clear();
   EXPECT_EQ(s.Count(), 0);
-}
-
-TEST(GoBoardQueries, HandicapNamesInCp949) {
-  EXPECT_EQ(HandicapName(0), "\xC8\xA3\xBC\xB1");
-  EXPECT_EQ(HandicapName(1), "\xC1\xA4\xBC\xB1");
-  EXPECT_EQ(HandicapName(2), "2\xC1\xA1 \xC1\xA2\xB9\xD9\xB5\xCF");
-  EXPECT_EQ(HandicapName(9), "9\xC1\xA1 \xC1\xA2\xB9\xD9\xB5\xCF");
-  for (int n : {10, 13, 19, -1, 100}) EXPECT_EQ(HandicapName(n), "13 \xC1\xA1 \xC1\xA2\xB9\xD9\xB5\xCF");
 }
 
 TEST(GoBoardQueries, LastMoveExportAndPointTests) {

@@ -417,8 +417,7 @@ TEST(GifImage, PaintingModes) {
   g.SetAutoSize(true);
   EXPECT_EQ(g.size(), QSize(4, 2));
 
-  QImage bitmap;
-  g.AssignTo(bitmap);
+  const QImage bitmap = g.FrameBitmap(1);
   EXPECT_EQ(bitmap.format(), QImage::Format_Indexed8);
   EXPECT_EQ(bitmap.pixelIndex(2, 0), 0);
   EXPECT_EQ(bitmap.pixel(0, 0), kRed);

@@ -1,5 +1,6 @@
 #include "foundation/notify.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -295,6 +296,54 @@ TEST(NoticeWithoutALoop, WhatWaitsOnTheOkNoticeRunsWhenItCloses) {
   EXPECT_EQ(after, 1);
   EXPECT_FALSE(CNotifyForm->isVisible());
   FreeNoticeDialogs();
+}
+
+// The question asked from a timer's handler (as a packet's question is) comes
+// up with the real interface and returns at once: the timer ticks on while it
+// is up; its answer comes once; one taken away answers nothing; one that goes
+// with its window answers 0; asked again while it shows, it refuses at once.
+TEST(NoticeWithoutALoop, TheQuestionFromAHandlerAnswersLaterAndOnce) {
+  platform::ScopedFakeClock clock;
+  platform::SetCurrentUi(nullptr);
+  CreateNoticeDialogs();
+  auto timer = clock->CreateTimer();
+  int ticks = 0;
+  std::vector<int> answers;
+  uint64_t asked = 0;
+  timer->OnTimer = [&] {
+    timer->SetEnabled(false);
+    if (++ticks == 1)
+      asked = AskConfirm("agree?", "ok", "no", platform::Keyboard::Leave, [&](int r) { answers.push_back(r); });
+    timer->SetEnabled(true);
+  };
+  timer->SetInterval(200);
+  timer->SetEnabled(true);
+  clock->Advance(200);
+  ASSERT_TRUE(ConfirmForm->isVisible());
+  EXPECT_NE(asked, 0u);
+  clock->Advance(1000);
+  EXPECT_EQ(ticks, 6);
+  std::vector<int> second;
+  EXPECT_EQ(AskConfirm("again?", "ok", "no", platform::Keyboard::Leave, [&](int r) { second.push_back(r); }), 0u);
+  EXPECT_EQ(second, std::vector<int>{platform::kMrCancel});
+  EXPECT_EQ(ConfirmForm->Text(), "agree?");
+  EXPECT_TRUE(answers.empty());
+  ConfirmForm->OkButton()->click();
+  EXPECT_EQ(answers, std::vector<int>{platform::kMrOk});
+  WithdrawConfirm(asked);  // answered already: nothing
+  EXPECT_EQ(answers, std::vector<int>{platform::kMrOk});
+
+  answers.clear();
+  asked = AskConfirm("taken away?", "ok", "no", platform::Keyboard::Leave, [&](int r) { answers.push_back(r); });
+  WithdrawConfirm(asked);
+  EXPECT_FALSE(ConfirmForm->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(answers.empty());
+
+  AskConfirm("gone?", "ok", "no", platform::Keyboard::Leave, [&](int r) { answers.push_back(r); });
+  FreeNoticeDialogs();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answers, std::vector<int>{0});
 }
 
 // A dialog that a timer's handler must wait on runs after the handler.

@@ -134,7 +134,7 @@ uint64_t RunStream(uint32_t seed, Geometry g, TBackDraw& renderer) {
   return HashImage(h, term.View(), g.cols * 8, g.rows * 16);
 }
 
-class PixelsTest : public ::testing::Test {
+class TerminalPixels : public ::testing::Test {
  protected:
   void SetUp() override {
     InitBaxGlobal();
@@ -142,7 +142,7 @@ class PixelsTest : public ::testing::Test {
   }
 };
 
-TEST_F(PixelsTest, TheTerminalShowsExactlyTheReferencePixels) {
+TEST_F(TerminalPixels, TheTerminalShowsExactlyTheReferencePixels) {
   struct Case {
     uint32_t seed;
     Geometry g;
@@ -168,7 +168,7 @@ TEST_F(PixelsTest, TheTerminalShowsExactlyTheReferencePixels) {
 
 // Hanja are drawn with a desktop font whose boxes reach past their cells. Wherever
 // the terminal keeps its rows, the same text after a clear shows the same pixels.
-TEST_F(PixelsTest, HanjaShowTheSameWhereverTheRowsAreKept) {
+TEST_F(TerminalPixels, HanjaShowTheSameWhereverTheRowsAreKept) {
   TBackDraw renderer;
   const std::string hanja = platform::Utf8ToCp949("漢字 바둑 ") + "\x1b[1;33m" + platform::Utf8ToCp949("棋院") + "\x1b[0m go";
   uint64_t first = 0;
@@ -191,7 +191,7 @@ TEST_F(PixelsTest, HanjaShowTheSameWhereverTheRowsAreKept) {
 
 // The desktop font draws the Hanja in the run's own text colour, not in
 // whatever colour the canvas last held (black on the lobby's blue).
-TEST_F(PixelsTest, HanjaTakeTheirRunsTextColour) {
+TEST_F(TerminalPixels, HanjaTakeTheirRunsTextColour) {
   TBackDraw renderer;
   const std::string hanja = platform::Utf8ToCp949("漢字");
   // Closest distance, over the two cells, of any pixel to the wanted colour.
@@ -225,7 +225,7 @@ TEST_F(PixelsTest, HanjaTakeTheirRunsTextColour) {
   EXPECT_LT(nearest(chat.View(), 0, platform::ToQColor(Palette[chat.ScreenRow(1)[0].Fg])), 60);
 }
 
-TEST_F(PixelsTest, TheRendererDrawsExactlyTheReferencePixels) {
+TEST_F(TerminalPixels, TheRendererDrawsExactlyTheReferencePixels) {
   // With the wider vector lanes and without them: the same pixels.
   for (bool wide : {true, false}) {
     SCOPED_TRACE(wide);
@@ -264,7 +264,7 @@ TEST_F(PixelsTest, TheRendererDrawsExactlyTheReferencePixels) {
 // A terminal only ever painted through its small box, then made taller, shows
 // and holds what one whose whole view was read after every step does (clears
 // of another colour, highlights and scrolling included).
-TEST_F(PixelsTest, AViewShownThroughASmallBoxShowsTheSameWhenItGrows) {
+TEST_F(TerminalPixels, AViewShownThroughASmallBoxShowsTheSameWhenItGrows) {
   TBackDraw renderer;
   const std::string steps[] = {
       "one\r\ntwo \x1b[1;33mthree\x1b[0m\r\n",
@@ -296,7 +296,7 @@ TEST_F(PixelsTest, AViewShownThroughASmallBoxShowsTheSameWhenItGrows) {
 // Strings cut by every edge of the target, by the strips' and the scratch row's
 // width, in every mode, one after another on the same renderer (what mode 4
 // leaves in its scratch row is read again by a later long string left of it).
-TEST_F(PixelsTest, CutStringsShowExactlyTheReferencePixels) {
+TEST_F(TerminalPixels, CutStringsShowExactlyTheReferencePixels) {
   // With the wider vector lanes and without them: the same pixels.
   for (bool wide : {true, false}) {
     SCOPED_TRACE(wide);
@@ -336,7 +336,7 @@ TEST_F(PixelsTest, CutStringsShowExactlyTheReferencePixels) {
 // A line drawn in mode 4 as forty pieces of one cell each leaves the renderer
 // as the whole line drawn at once does: a long string left of the scratch row,
 // which reads what the pieces left there, then shows the same pixels.
-TEST_F(PixelsTest, ALineDrawnInPiecesLeavesWhatTheWholeLineLeaves) {
+TEST_F(TerminalPixels, ALineDrawnInPiecesLeavesWhatTheWholeLineLeaves) {
   const std::string syllables = platform::Utf8ToCp949("가각뭐ㅠ한글바둑대기실");
   std::string line;
   std::vector<std::string> pieces;
@@ -419,7 +419,7 @@ TermState StateOf(TTerminal& t) {
 }
 
 // ESC [ n E scrolls n lines in one go; it ends exactly as n single line moves do.
-TEST_F(PixelsTest, ManyLinesAtOnceEndAsOneByOne) {
+TEST_F(TerminalPixels, ManyLinesAtOnceEndAsOneByOne) {
   TBackDraw renderer;
   auto run = [&](const std::string& region, int n, bool once) {
     TTerminal t;
@@ -451,7 +451,7 @@ TEST_F(PixelsTest, ManyLinesAtOnceEndAsOneByOne) {
 
 // A line that never ends is handed on with its first bytes only, and never with
 // half a character.
-TEST_F(PixelsTest, ALineThatNeverEndsIsBounded) {
+TEST_F(TerminalPixels, ALineThatNeverEndsIsBounded) {
   TTerminal t;
   t.resize(TTerminal::kScrollBarW + 640, 20 * 16);
   std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -116,6 +117,26 @@ inline std::string Unframe(const std::string& line) {
   if (b.size() < 10 || b[0] != 'X') return {};
   for (size_t i = 4; i < 10; ++i) b[i] = RestoreLetter(b[i % 2 == 0 ? 2 : 3], b[i]);
   return b.substr(4);
+}
+
+// A settings dialog or a request prompt that the user answers at once: `fill`
+// gives the result (and for the settings fills them in).
+inline auto SettingsAnswer(std::function<int(const std::string& opponent, TBBS2Bax::TGameSettings& g)> fill) {
+  return [fill](const std::string& opponent, std::function<void(int, const TBBS2Bax::TGameSettings&)> answered) {
+    TBBS2Bax::TGameSettings g;
+    const int result = fill(opponent, g);
+    answered(result, g);
+    return TBBS2Bax::TWithdraw{};
+  };
+}
+inline auto PromptAnswer(std::function<int(const std::string& black, const std::string& white,
+                                           const std::string& rule, const std::string& time)>
+                             answer) {
+  return [answer](const std::string& black, const std::string& white, const std::string& rule,
+                  const std::string& time, std::function<void(int)> answered) {
+    answered(answer(black, white, rule, time));
+    return TBBS2Bax::TWithdraw{};
+  };
 }
 
 struct World {

@@ -409,14 +409,14 @@ using namespace bax::testing;
 
 TEST(ChannelSetupTest, RequestPromptAndAnswer) {
   World a;  // "me" asks "opp", me White, komi 6.5 from Black, 30 min, 30 s x 5
-  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+  a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
     g.BlackId = opp;
     g.WhiteId = "me";
     g.Minutes = 30;
     g.Seconds = 30;
     g.Periods = 5;
     return platform::kMrOk;
-  };
+  });
   a.ch->SetUpGameRequest("opp");
   EXPECT_TRUE(AwaitingGameAnswer);
   auto sent = a.Sent();
@@ -438,11 +438,11 @@ TEST(ChannelSetupTest, RequestPromptAndAnswer) {
   MyId = "opp";
   b.model->OwnIndex = kOpp;
   std::vector<std::string> prompt;
-  b.ch->GameRequestPrompt = [&](const std::string& bl, const std::string& wh, const std::string& rule,
+  b.ch->GameRequestPrompt = PromptAnswer([&](const std::string& bl, const std::string& wh, const std::string& rule,
                                 const std::string& time) {
     prompt = {bl, wh, rule, time};
     return platform::kMrOk;
-  };
+  });
   b.Arrive(kMe, gsr);
   ASSERT_EQ(prompt.size(), 4u);
   EXPECT_EQ(prompt[2], Kr("호선(흑 6집 반 공제)"));
@@ -465,11 +465,11 @@ TEST(ChannelSetupTest, AWatcherWaitingOnAPlayerWatchesTheGameItStarts) {
     World w;
     w.Arrive(kOpp, gsr);
     w.Arrive(kEve, "DDDTTTGSReve\\#AAeve\\#opp\\#AAAGBBEBEAF\\#eve\\#opp\\#C");
-    w.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
       g.BlackId = "me";
       g.WhiteId = opp;
       return platform::kMrOk;
-    };
+    });
     w.ch->SetUpGameRequest("kim");
     ASSERT_TRUE(AwaitingGameAnswer);
     w.Sent();
@@ -501,17 +501,17 @@ TEST(ChannelSetupTest, CrossingRequestsOfTwoPlayers) {
   const std::string fromMe = "AAAQQQGSRme\\#AAme\\#opp\\#AAAGBBEBEAF\\#me\\#opp\\#C";
   const std::string fromOpp = "BBBRRRGSRopp\\#AAopp\\#me\\#AAAGBBEBEAF\\#opp\\#me\\#C";
   auto settings = [](const std::string& me, const std::string& opp) {
-    return [me, opp](const std::string&, TBBS2Bax::TGameSettings& g) {
+    return SettingsAnswer([me, opp](const std::string&, TBBS2Bax::TGameSettings& g) {
       g.BlackId = me;
       g.WhiteId = opp;
       return platform::kMrOk;
-    };
+    });
   };
   int prompts = 0;
-  auto prompt = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+  auto prompt = PromptAnswer([&](const std::string&, const std::string&, const std::string&, const std::string&) {
     ++prompts;
     return platform::kMrOk;
-  };
+  });
   {
     // "me" waits on "opp": its own request stands, no prompt.
     World a;

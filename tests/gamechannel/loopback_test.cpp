@@ -37,8 +37,10 @@ class LoopbackTest : public ClientFixture {
     ch = form->GameChannel.get();
     ASSERT_TRUE(ch);
     ch->HandlerTap = [this](const char* h) { handlers.push_back(h); };
-    ch->GameRequestPrompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
-      return platform::kMrOk;
+    ch->GameRequestPrompt = [](const std::string&, const std::string&, const std::string&, const std::string&,
+                               std::function<void(int)> answered) {
+      answered(platform::kMrOk);
+      return TBBS2Bax::TWithdraw{};
     };
     channel->On.WriteTerminal = [this](const std::string& t) { terminal += t; };
     form->RequestRoom(room);

@@ -20,9 +20,9 @@ struct Host : World {
     CriticalInfo.gibodir = dir.path().toStdString();
     MultiHostId = "me";
     model->OwnId = "me";
-    ch->GameRequestPrompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+    ch->GameRequestPrompt = PromptAnswer([](const std::string&, const std::string&, const std::string&, const std::string&) {
       return platform::kMrOk;
-    };
+    });
   }
   // A request from `from` (Black) to the host (White) under game id `gid`.
   void Request(int from, const std::string& id, const std::string& gid) {
@@ -111,10 +111,10 @@ TEST(MultiTest, TheWindowClosesWithTheLastGame) {
 TEST(MultiTest, ARequestUnderTheIdOfAnotherPlayersGameComesToNothing) {
   Host h;
   int prompts = 0;
-  h.ch->GameRequestPrompt = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+  h.ch->GameRequestPrompt = PromptAnswer([&](const std::string&, const std::string&, const std::string&, const std::string&) {
     ++prompts;
     return platform::kMrOk;
-  };
+  });
   h.Request(kOpp, "opp", "GAA");
   h.Sent();
   h.Request(kEve, "eve", "GAA");
@@ -231,11 +231,11 @@ TEST(SuspendedGameTest, ARequestBetweenTheSameTwoResumesTheirGame) {
   // "opp" (Black) and "me" (White) suspended a game of two moves, file named Black first.
   WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
                   "GAM\\#opp\\#me\\#AAACDDEE\\#BOBO\\#o\\#m\\#\\#AAG\\#\r\n");
-  w.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+  w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
     g.BlackId = "me";  // the colours the dialog drew are swapped; the file's stay
     g.WhiteId = opp;
     return platform::kMrOk;
-  };
+  });
   std::vector<std::string> chat;
   w.ch->SendChat = [&](const std::string& t) { chat.push_back(t); };
   w.ui->Push("ConfirmForm", platform::kMrOk);

@@ -71,11 +71,11 @@ TEST(PlayFaultsTest, AnAnsweredRequestPutsTheRequesterBackOnTheMove) {
 // refresh of the board input (after a commentary view) keeps the hover cue on.
 TEST(PlayFaultsTest, TheFirstMoverMayActWhenTheGameOpens) {
   World a;
-  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+  a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
     g.BlackId = "me";
     g.WhiteId = opp;
     return platform::kMrOk;
-  };
+  });
   a.ch->SetUpGameRequest("opp");
   auto sent = a.Sent();
   ASSERT_EQ(sent.size(), 1u);
@@ -95,11 +95,11 @@ TEST(PlayFaultsTest, DecliningASuspendedGameSendsTheNewRequest) {
   // The suspended game: "opp" Black, "me" White, one move, handicap 2.
   WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
                   "OLD\\#opp\\#me\\#CAABDD\\#BDBD\\#o\\#m\\#AAAABEADBBAAAABEADBB\\#AAA\\#\r\n");
-  a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+  a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
     g.BlackId = "me";
     g.WhiteId = opp;
     return platform::kMrOk;
-  };
+  });
   a.ui->Push("ConfirmForm", platform::kMrCancel);  // "continue the suspended game?" no
   a.ch->SetUpGameRequest("opp");
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
@@ -130,11 +130,11 @@ TEST(PlayFaultsTest, AResumedGameKeepsItsFileUntilTheOpponentIsHeard) {
     CriticalInfo.gibodir = dir.path().toStdString();
     const QString file = QDir(dir.path()).filePath("oppme.tmp");
     WriteRecordText(file.toStdString(), kept);
-    a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
       g.BlackId = "me";
       g.WhiteId = opp;
       return platform::kMrOk;
-    };
+    });
     a.ui->Push("ConfirmForm", platform::kMrOk);
     a.ch->SetUpGameRequest("opp");
     ASSERT_TRUE(a.ch->IsPlaying());
@@ -387,21 +387,21 @@ TEST(PlayFaultsTest, AnAnswerDuringASecondRequestsSettingsKeepsItsGame) {
     World a;
     std::vector<int> simple;
     a.ch->SendSimple = [&](int code) { simple.push_back(code); };
-    a.ch->GameSettingsDialog = [](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
       g.BlackId = "me";
       g.WhiteId = opp;
       return platform::kMrOk;
-    };
+    });
     a.ch->SetUpGameRequest("opp");
     auto sent = a.Sent();
     ASSERT_EQ(sent.size(), 1u);
     const std::string first = sent[0].substr(0, 3);
-    a.ch->GameSettingsDialog = [&](const std::string& opp, TBBS2Bax::TGameSettings& g) {
+    a.ch->GameSettingsDialog = SettingsAnswer([&](const std::string& opp, TBBS2Bax::TGameSettings& g) {
       a.Arrive(kOpp, first + "QQQGSAopp\\#AA\\#C");
       g.BlackId = "me";
       g.WhiteId = opp;
       return answer;
-    };
+    });
     a.ch->SetUpGameRequest("opp");
     EXPECT_TRUE(a.ch->IsPlaying());
     EXPECT_EQ(a.ch->NowInfo.GameId, first);
@@ -414,10 +414,10 @@ TEST(PlayFaultsTest, AnAnswerDuringASecondRequestsSettingsKeepsItsGame) {
     EXPECT_EQ(sent[0].substr(0, 3), first);
     // A request the server returns only now shows no settings over the game.
     bool shown = false;
-    a.ch->GameSettingsDialog = [&](const std::string&, TBBS2Bax::TGameSettings&) {
+    a.ch->GameSettingsDialog = SettingsAnswer([&](const std::string&, TBBS2Bax::TGameSettings&) {
       shown = true;
       return platform::kMrOk;
-    };
+    });
     a.ch->SetUpGameRequest("opp");
     EXPECT_FALSE(shown);
     EXPECT_TRUE(a.Sent().empty());

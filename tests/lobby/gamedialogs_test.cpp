@@ -215,9 +215,7 @@ TEST(TimedPrompts, Texts) {
   SaveShot(req, "gamerequestform");
 
   TDMConfirmForm dm;
-  dm.PlaceAt(40, 50);
   dm.show();
-  EXPECT_EQ(dm.pos(), QPoint(40, 50));
   SaveShot(dm, "dmconfirmform");
   dm.OkButton->click();
   EXPECT_EQ(dm.result(), platform::kMrOk);

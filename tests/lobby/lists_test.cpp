@@ -327,6 +327,29 @@ TEST_F(ListsTest, TheSelectionStaysWithItsRoomWhenAnotherDropsOut) {
   EXPECT_LT(form->SlotLBox->ItemIndex(), 1);
 }
 
+// A room the model announces again stands in two rows until the list is
+// rebuilt (while a slice of packets is read, once the slice is through). Until
+// then either row leaving keeps the room findable at the other.
+TEST_F(ListsTest, ARoomListedTwiceStaysFindableUntilTheListHeals) {
+  LogIn({U(2, "a")}, {{R(3, 10, 5, 1), {U(5, "p")}}, {R(6, 10, 7, 1), {U(7, "q")}}, {R(8, 10, 9, 1), {U(9, "r")}}});
+  TSlotView& view = *form->SlotView;
+  ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 6, 8}));
+  view.HoldPainting(true);
+  view.RoomChanged(TChange::Added, 3);
+  ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 6, 8, 3}));
+  EXPECT_EQ(view.RowOf(3), 1);  // the first row holding it
+  view.RoomChanged(TChange::Removed, 8);  // the last row, room 3, moves into its place
+  ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 6, 3}));
+  view.RoomChanged(TChange::Removed, 3);
+  ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 6}));
+  EXPECT_EQ(view.RowOf(3), 1);
+  EXPECT_EQ(view.RowOf(6), 2);
+  EXPECT_EQ(view.RowOf(8), -1);
+  view.HoldPainting(false);  // rebuilt from the model, which still has all three
+  EXPECT_EQ(RoomRows(), (std::vector<int>{0, 3, 6, 8}));
+  for (int r : {0, 3, 6, 8}) EXPECT_EQ(RoomRows()[size_t(view.RowOf(r))], r);
+}
+
 TEST_F(ListsTest, PopupItemsFollowTheUsersState) {
   LogIn({U(2, "t")}, {{R(5, 10, 3, 1), {U(3, "x")}}, {R(6, 190, 4, 2), {U(4, "host", 200), U(7, "pl", 190)}}});
   TCManager& m = *LobbyManager;

@@ -158,23 +158,16 @@ TEST(CanvasShapes, RectanglesAndEllipsesStayInsideTheirBox) {
   EXPECT_EQ(Rgb(img, 5, 7), 0x0000FFu);
 }
 
-TEST(CanvasShapes, FillsFramesAndPolygons) {
+TEST(CanvasShapes, FillsWithASolidBrushOnly) {
   QImage img = MakeImage(8, 8, kClWhite);
   TCanvas c(&img);
   c.Brush.Color = kClBlack;
   c.FillRect({1, 1, 3, 4});
   EXPECT_EQ(Inked(img, kClWhite).size(), 6u);
-  img = MakeImage(8, 8, kClWhite);
-  c.FrameRect({0, 0, 4, 4});
-  EXPECT_EQ(Inked(img, kClWhite).size(), 12u);
   c.Brush.Style = TBrushStyle::Clear;
   img = MakeImage(8, 8, kClWhite);
   c.FillRect({0, 0, 8, 8});
   EXPECT_TRUE(Inked(img, kClWhite).empty());
-  c.Brush.Style = TBrushStyle::Solid;
-  c.Pen.Style = TPenStyle::Clear;
-  c.Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-  EXPECT_EQ(Inked(img, kClWhite).size(), 16u);
 }
 
 // Level and upright lines are filled as boxes; they must hold the very pixels
@@ -282,8 +275,6 @@ TEST(CanvasBitmap, StartsWhiteAndDrawsImages) {
   b.Canvas().Draw(1, 1, red);
   EXPECT_EQ(b.Canvas().Pixel(2, 2), RGBColor(255, 0, 0));
   EXPECT_EQ(b.Canvas().Pixel(3, 3), kClWhite);
-  b.Canvas().StretchDraw({0, 0, 4, 4}, red);
-  EXPECT_EQ(b.Canvas().Pixel(3, 3), RGBColor(255, 0, 0));
 }
 
 // A picture, large or small, is made filled whole with its colour.

@@ -36,16 +36,6 @@ TEST(Codec, InvalidBytesBecomeReplacementCharacters) {
   EXPECT_EQ(UnicodeToCp949(QString(lone, 3)), "?x?");
 }
 
-TEST(Codec, DecoderCarriesATrailingLeadByte) {
-  platform::Cp949Decoder d;
-  QString out = d.Feed("a\xB0");
-  out += d.Feed("\xA1\xB9");
-  out += d.Feed("\xD9");
-  EXPECT_EQ(out, QString::fromUtf8("a가바"));
-  EXPECT_EQ(d.Feed("\xB0"), QString());
-  EXPECT_EQ(d.Flush(), QString::fromUtf8("\uFFFD"));
-}
-
 TEST(Cp949Bytes, CutNeverSplitsACharacter) {
   EXPECT_EQ(bax::CutCp949("ab\xB0\xA1", 3), "ab");
   EXPECT_EQ(bax::CutCp949("ab\xB0\xA1", 4), "ab\xB0\xA1");

@@ -1,6 +1,5 @@
-// Which window a dialog or box is shown over (its transient parent), a dialog
-// drawn inside a window at a spot of it, and the window places kept between
-// runs, also where the platform gives no position.
+// Which window a dialog or box is shown over (its transient parent), and a
+// dialog drawn inside a window at a spot of it.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -285,43 +284,6 @@ TEST(DialogOwner, TheScriptedBoxesRecordTheirWindow) {
   EXPECT_EQ(ui.message_owners[0], &w.other);
   ASSERT_EQ(ui.error_owners.size(), 1u);
   EXPECT_EQ(ui.error_owners[0], &w.main);
-}
-
-class WindowPlaceTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetWindowingNameForTest({}); }
-};
-
-TEST_F(WindowPlaceTest, OneRectangleFrameCornerAndInsideSize) {
-  QWidget w;
-  RestoreWindowPlace(w, QRect(40, 60, 500, 400));
-  EXPECT_EQ(w.size(), QSize(500, 400));
-  EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(40, 60));
-  int left = 0, top = 0, width = 0, height = 0;
-  StoreWindowPlace(w, left, top, width, height);
-  EXPECT_EQ(QRect(left, top, width, height), QRect(40, 60, 500, 400));
-}
-
-TEST_F(WindowPlaceTest, NoPositionWhereThePlatformGivesNone) {
-  struct Case {
-    const char* name;
-    bool places;
-  };
-  const Case cases[] = {{"wayland", false}, {"wayland-egl", false}, {"xcb", true}, {"offscreen", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetWindowingNameForTest(QString::fromLatin1(c.name));
-    EXPECT_EQ(PlacesWindows(), c.places);
-    QWidget w;
-    w.move(300, 200);
-    RestoreWindowPlace(w, QRect(40, 60, 500, 400));
-    EXPECT_EQ(w.size(), QSize(500, 400));
-    EXPECT_EQ(w.pos(), c.places ? QPoint(40, 60) : QPoint(300, 200));
-    // The size is kept; the corner from the last run that had one stays.
-    int left = 7, top = 9, width = 0, height = 0;
-    StoreWindowPlace(QRect(-3, -30, 640, 480), left, top, width, height);
-    EXPECT_EQ(QRect(left, top, width, height), c.places ? QRect(-3, -30, 640, 480) : QRect(7, 9, 640, 480));
-  }
 }
 
 }  // namespace

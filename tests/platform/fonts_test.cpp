@@ -37,9 +37,6 @@ TEST(Fonts, AFontMadeWithAFormFaceResolvesToTheKoreanFace) {
   QFont f = platform::MakeFont(QString::fromUtf8("굴림체"), 12);
   EXPECT_EQ(f.pixelSize(), 12);
   EXPECT_EQ(QFontInfo(f).family(), "NanumGothicCoding");
-  platform::InstallFontSubstitutions();
-  QFont g(QString::fromUtf8("굴림체"));
-  EXPECT_EQ(QFontInfo(g).family(), "NanumGothicCoding");
 }
 
 TEST(Fonts, AKoreanFacesLatinAndHangulAreDrawnInThatFace) {

@@ -1,17 +1,20 @@
-// Games as long as the move codes can count: every move kept, taken back and
-// played again, written and numbered.
+// The bounds of the move and capture lists: a game as long as the move codes
+// can count is kept whole, and a move or capture past the lists is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/codes.h"
 #include "engine/goboard.h"
+#include "tests/engine/goboard_test_util.h"
 #include "tests/engine/longgame.h"
 
 namespace bax {
 namespace {
 
-TEST(GoBoardLong, AGameOfAllTheMovesACodeCountsIsKeptWhole) {
+using testutil::EventLog;
+
+TEST(GoBoardLimits, AGameOfAllTheMovesACodeCountsIsKeptWhole) {
   TGoBoard b;
   const auto moves = testutil::LongGame(kMaxMoves, 7, &b);
   ASSERT_EQ(b.GetMoveCount(), kMaxMoves);
@@ -63,16 +66,42 @@ TEST(GoBoardLong, AGameOfAllTheMovesACodeCountsIsKeptWhole) {
   EXPECT_EQ(b.Points, positions.back());
 }
 
-// Numbers shown while moves are played stop at 500: the stones after it carry none.
-TEST(GoBoardLong, ShownNumbersStopAtFiveHundred) {
+TEST(GoBoardLimits, AMoveBeyondTheListsEndIsRefused) {
   TGoBoard b;
-  b.SetShowNumbers(true);
-  for (int i = 0; i < 499; ++i) b.MakePass();
-  b.MakeMove(4, 4);   // 500
-  b.MakeMove(16, 16);  // 501
-  EXPECT_EQ(b.Mark(4, 4), 500);
-  EXPECT_EQ(b.Mark(16, 16), 0);
-  EXPECT_EQ(b.Stone(16, 16), TStone::Black);  // move 501
+  for (int i = 0; i < kMaxMoves - 1; ++i) b.MakePass();
+  b.MakeMove(4, 4);
+  ASSERT_EQ(b.GetMoveCount(), kMaxMoves);
+  b.TakeBackMove();
+  b.TakeBackMove();
+  b.RedoMove();
+  EventLog log;
+  log.Attach(b);
+  ASSERT_TRUE(b.RedoMove());
+  ASSERT_EQ(b.GetMoveCount(), kMaxMoves);
+  log.lines.clear();
+  b.SetRedoLimit(kMaxMoves + 1);
+  EXPECT_FALSE(b.RedoMove());
+  b.MakePass();
+  b.MakeMove(10, 10);
+  EXPECT_EQ(b.GetMoveCount(), kMaxMoves);
+  EXPECT_EQ(b.Stone(10, 10), TStone::Empty);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(b.GetRedoLimit(), kMaxMoves);  // refused like an illegal move
+}
+
+TEST(GoBoardLimits, ACaptureThatWouldOverflowTheLogIsRefused) {
+  TBoardState s = testutil::StateFrom({".X.X.", "XO.OX", ".X.X."});
+  s.Captured.Count = kMaxCaptured - 1;
+  TGoBoard b;
+  b.LoadState(s);
+  b.MakeMove(3, 2);  // would log two stones
+  EXPECT_EQ(b.GetMoveCount(), 0);
+  EXPECT_EQ(b.Stone(2, 2), TStone::White);
+  s.Captured.Count = kMaxCaptured - 2;
+  b.LoadState(s);
+  b.MakeMove(3, 2);
+  EXPECT_EQ(b.GetMoveCount(), 1);
+  EXPECT_EQ(b.Captured.Count, kMaxCaptured);
 }
 
 }  // namespace
