@@ -32,7 +32,7 @@ std::unique_ptr<bax::TBaxGoMainForm> MakeWindow() {
   form->GoPaintBox->SetszBoard(30 * 19);
   bax::TBoardState empty;
   bax::InitBoardState(empty);
-  form->EnterMode(3, empty);
+  form->EnterMode(bax::TWindowMode::RecordView, empty);
   return form;
 }
 
@@ -40,7 +40,7 @@ void BM_LoadGame450AndGoToItsEnd(benchmark::State& state) {
   auto form = MakeWindow();
   for (auto _ : state) {
     form->LoadRecordFile(bax::MyId, true);
-    form->Navigate(15);
+    form->Navigate(bax::TNavigation::Last);
     benchmark::DoNotOptimize(form->Board.GetMoveCount());
   }
   state.counters["moves"] = form->Board.GetMoveCount();
@@ -50,11 +50,11 @@ BENCHMARK(BM_LoadGame450AndGoToItsEnd)->Unit(benchmark::kMillisecond);
 void BM_OneStepForwardAndBack(benchmark::State& state) {
   auto form = MakeWindow();
   form->LoadRecordFile(bax::MyId, true);
-  form->Navigate(14);
-  form->Navigate(14);
+  form->Navigate(bax::TNavigation::ForwardSteps);
+  form->Navigate(bax::TNavigation::ForwardSteps);
   for (auto _ : state) {
-    form->Navigate(13);
-    form->Navigate(12);
+    form->Navigate(bax::TNavigation::ForwardOne);
+    form->Navigate(bax::TNavigation::BackOne);
   }
   state.SetItemsProcessed(2 * state.iterations());
 }

@@ -38,7 +38,8 @@ void FullBoard(bax::TGoPaintBox& view) {
 void BM_FullRedraw361NumberedStonesCell39(benchmark::State& state) {
   EnsureApp();
   bax::TGoPaintBox view;
-  bax::LoadBoardPictures(view, BAX_BIN_DIR);
+  view.SetBoardImage(bax::LoadBoardPicture(BAX_BIN_DIR, "GoBoard.bmp"));
+  bax::LoadStonePictures(view, BAX_BIN_DIR);
   FullBoard(view);
   for (auto _ : state) {
     view.DrawBoard();
@@ -50,7 +51,8 @@ BENCHMARK(BM_FullRedraw361NumberedStonesCell39)->Unit(benchmark::kMillisecond);
 void BM_OnePointRedrawCell39(benchmark::State& state) {
   EnsureApp();
   bax::TGoPaintBox view;
-  bax::LoadBoardPictures(view, BAX_BIN_DIR);
+  view.SetBoardImage(bax::LoadBoardPicture(BAX_BIN_DIR, "GoBoard.bmp"));
+  bax::LoadStonePictures(view, BAX_BIN_DIR);
   FullBoard(view);
   int n = 0;
   for (auto _ : state) {

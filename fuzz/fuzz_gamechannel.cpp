@@ -148,8 +148,8 @@ std::string GameState(const TBBS2Bax& ch, const TGameWindowPort& window) {
   ch.Board->RecordCode(moves);
   std::string s = n.GameId + "|" + n.BlackId + "|" + n.WhiteId + "|" + n.Handicap + n.KomiSide + n.Komi + n.TimeMode +
                   n.MainMinutes + n.ByoSeconds + n.ByoPeriods + "|" + moves + "|" + std::to_string(GameMode) +
-                  std::to_string(GameWindowOpen) + std::to_string(window.Mode()) + std::to_string(ch.ScoringPhase) +
-                  "|" + ch.LastAccepted + "|" + n.BlackText + "|" + n.WhiteText;
+                  std::to_string(GameWindowOpen) + std::to_string(static_cast<int>(window.Mode())) +
+                  std::to_string(ch.ScoringPhase) + "|" + ch.LastAccepted + "|" + n.BlackText + "|" + n.WhiteText;
   for (int y = 1; y <= kBoardSize; ++y)
     for (int x = 1; x <= kBoardSize; ++x) s += char('0' + int(ch.Board->Stone(x, y)));
   return s;
@@ -269,8 +269,9 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
           break;
         default: {
           // One of the command buttons the window shows now.
-          const int slot = s.a % 9, command = window.SlotCommand(slot);
-          if (GameWindowOpen && command > 0) ch->LiveCommand(slot, command);
+          const int slot = s.a % 9;
+          const bax::TWindowCommand command = window.SlotCommand(slot);
+          if (GameWindowOpen && command != bax::TWindowCommand::None) ch->LiveCommand(slot, command);
           break;
         }
       }
@@ -279,7 +280,7 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
       for (int i = 0; i < 8; ++i) fx.clock->Advance(200);
       ch->MainTimerTick();
       if (ch->Board->GetMoveCount() < 0 || ch->Board->GetMoveCount() > kMaxMoves) std::abort();
-      if (!GameWindowOpen && window.Mode() != 0) std::abort();
+      if (!GameWindowOpen && window.Mode() != bax::TWindowMode::Live) std::abort();
       if (out.played < 0 && playsOpp()) out.played = int(at);
     }
     // What is still queued is worked off with the clocks stopped.
@@ -288,7 +289,7 @@ Outcome Run(Fixture& fx, int start, uint8_t answers, const std::vector<Step>& st
       fx.clock->Advance(200);
     out.state = GameState(*ch, window);
     ch->CloseGame();
-    if (window.Mode() != 0) std::abort();
+    if (window.Mode() != bax::TWindowMode::Live) std::abort();
   }
   LobbyManager = nullptr;
   // What the event loop would have done meanwhile (repaints, deferred

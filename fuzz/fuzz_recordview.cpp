@@ -54,10 +54,10 @@ Window& TheWindow() {
 void Walk(bax::TBaxGoMainForm& f, Qt::MouseButton button) {
   for (int guard = 0; guard < 4096; ++guard) {
     const bax::TGoNode* before = f.RecordList ? f.RecordList->Current : nullptr;
-    const int mode = f.Mode;
+    const bax::TWindowMode mode = f.Mode;
     f.GPMouseDown(button, {}, 10, 10);
     if (f.Board.GetMoveCount() > bax::kMaxMoves) std::abort();
-    if (f.Mode != 2 && f.Mode != 3) std::abort();
+    if (f.Mode != bax::TWindowMode::ViewingCommentary && f.Mode != bax::TWindowMode::RecordView) std::abort();
     if ((f.RecordList ? f.RecordList->Current : nullptr) == before && f.Mode == mode) return;
   }
   std::abort();  // the record has fewer nodes than that
@@ -74,17 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.ui->errors.clear();
   bax::TBaxGoMainForm& f = *w.form;
   bax::OpenRecordView(f, w.path);
-  if (f.Mode == 3 && f.RecordList) {
-    f.Navigate(15);
-    f.Navigate(10);
+  if (f.Mode == bax::TWindowMode::RecordView && f.RecordList) {
+    f.Navigate(bax::TNavigation::Last);
+    f.Navigate(bax::TNavigation::First);
     Walk(f, Qt::LeftButton);
     Walk(f, Qt::RightButton);
-    if (f.Mode == 2) f.GPMouseDown(Qt::RightButton, {}, 10, 10);
+    if (f.Mode == bax::TWindowMode::ViewingCommentary) f.GPMouseDown(Qt::RightButton, {}, 10, 10);
     // Back at the start: at most the first move on the board.
-    if (f.Mode != 3 || f.Board.GetMoveCount() > 1) std::abort();
+    if (f.Mode != bax::TWindowMode::RecordView || f.Board.GetMoveCount() > 1) std::abort();
     f.LeaveAllSubModes();
   }
-  if (f.Mode != 0) std::abort();
+  if (f.Mode != bax::TWindowMode::Live) std::abort();
   bax::GameWindowOpen = false;
   bax::CloseRecordView(f);
   // Everything the input made goes with it, not with the next one: the

@@ -28,11 +28,11 @@ TBBS2Bax::TBBS2Bax(TTerminal* terminal, std::unique_ptr<TGameWindowPort> window,
   Waiting = false;
 
   GoForm = window ? std::move(window) : std::make_unique<TNullGameWindow>();
-  GoForm->OnSendText = [this](int kind, const std::string& text) { SendTextCommand(kind, text); };
-  GoForm->OnNavigate = [this](int code) { NavigateCommand(code); };
+  GoForm->OnSendText = [this](TSendKind kind, const std::string& text) { SendTextCommand(kind, text); };
+  GoForm->OnNavigate = [this](TNavigation code) { NavigateCommand(code); };
   GoForm->TimeOver = [this](const TClockReport& e) { ClockEvent(e); };
   GoForm->OnBoardClick = [this](bool left, int x, int y) { BoardClick(left, x, y); };
-  GoForm->OnLiveCommand = [this](int slot, int command) { LiveCommand(slot, command); };
+  GoForm->OnLiveCommand = [this](int slot, TWindowCommand command) { LiveCommand(slot, command); };
   GoForm->OnLiveShown = [this] { LiveBoardShown(); };
 
   PendingLead = 0;
@@ -97,11 +97,11 @@ void TBBS2Bax::PacketDelivered(int Sender, const std::string& Packet) {
 
 void TBBS2Bax::ForwardBoardMark(int X, int Y, int Mark, TStone Stone) {
   // While a commentary or study is on view the game's board waits for its end.
-  if (!Replaying && GoForm->Mode() == 0) GoForm->PutStone(X, Y, Mark, Stone);
+  if (!Replaying && GoForm->Mode() == TWindowMode::Live) GoForm->PutStone(X, Y, Mark, Stone);
 }
 
 void TBBS2Bax::LiveBoardShown() {
-  if (!GameWindowOpen || GameMode != 0 || GoForm->Mode() != 0) return;
+  if (!GameWindowOpen || GameMode != 0 || GoForm->Mode() != TWindowMode::Live) return;
   // The view is over: the board and the panel show the game as it is now,
   // with the moves that came meanwhile.
   GoForm->SetStones(*Board);
@@ -186,7 +186,7 @@ void TBBS2Bax::SetWaiting(bool W) {
       GoForm->EnableTimer(!W);
       // No hand cursor over a commentary or study on view: the move is made
       // on the game's board, back in the live mode.
-      GoForm->SetHoverMode(InputEnabled && GoForm->Mode() == 0);
+      GoForm->SetHoverMode(InputEnabled && GoForm->Mode() == TWindowMode::Live);
     }
     return;
   }
@@ -194,7 +194,8 @@ void TBBS2Bax::SetWaiting(bool W) {
 }
 
 void TBBS2Bax::RefreshBoardInput() {
-  if (ScoringPhase == 0 && IsPlaying() && !IsMultiHost()) GoForm->SetHoverMode(InputEnabled && GoForm->Mode() == 0);
+  if (ScoringPhase == 0 && IsPlaying() && !IsMultiHost())
+    GoForm->SetHoverMode(InputEnabled && GoForm->Mode() == TWindowMode::Live);
 }
 
 bool TBBS2Bax::CanAct() {

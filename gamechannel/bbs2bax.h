@@ -368,9 +368,9 @@ class TBBS2Bax {
   void ReviewConfirm();
   void BoardMoveMade(TMoveInfo& Info, bool Forward);
   void BoardClick(bool Left, int X, int Y);
-  void LiveCommand(int Slot, int Command);
-  void NavigateCommand(int Code);
-  void SendTextCommand(int Kind, const std::string& Text);
+  void LiveCommand(int Slot, TWindowCommand Command);
+  void NavigateCommand(TNavigation Code);
+  void SendTextCommand(TSendKind Kind, const std::string& Text);
   void ClockEvent(const TClockReport& E);
   void CloseGame();
   void UpdateInfoPanel();

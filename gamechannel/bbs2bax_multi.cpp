@@ -120,7 +120,7 @@ void TBBS2Bax::ReloadMultiGames() {
   SetWaiting(true);
   MultiHostId = MyId;
   QFile::remove(platform::Cp949ToUnicode(path));
-  GoForm->SetLayout(1);
+  GoForm->SetLayout(TButtonLayout::Player);
   ShowNotify(Kr("다면기 정보를 갱신 하였습니다"), 2000);
 }
 

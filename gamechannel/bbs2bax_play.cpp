@@ -32,7 +32,7 @@ void TBBS2Bax::BoardMoveMade(TMoveInfo& Info, bool Forward) {
   if (Replaying) return;
   // The clocks follow the game at once; the panel's rows belong to the board
   // on view, and show the game's again when a commentary or study ends.
-  if (GoForm->Mode() == 0) {
+  if (GoForm->Mode() == TWindowMode::Live) {
     GoForm->SetMoveNumber(std::to_string(Info.MoveCount));
     GoForm->SetLastPut(Put(Info.X, Info.Y));
     if (ScoringPhase == 0) GoForm->SetTurnText(Info.SideToMove == TStone::Black ? Kr("흑") : Kr("백"));
@@ -112,24 +112,25 @@ void TBBS2Bax::MoveArrived() {
   if (IsPlaying()) UpdateTurnState();
 }
 
-void TBBS2Bax::LiveCommand(int Slot, int Command) {
+void TBBS2Bax::LiveCommand(int Slot, TWindowCommand Command) {
+  using C = TWindowCommand;
   (void)Slot;
   switch (Command) {
-    case 1: {
+    case C::Commentary: {
       GameKey = NowInfo.GameId;
-      if (GoForm->SlotCommand(2) == 5) GoForm->ClearMarks();
+      if (GoForm->SlotCommand(2) == C::HideNumbers) GoForm->ClearMarks();
       TBoardState st;
       Board->SaveState(st);
-      GoForm->EnterMode(1, st);
+      GoForm->EnterMode(TWindowMode::WritingCommentary, st);
       break;
     }
-    case 4: {
+    case C::ShowNumbers: {
       TMarkGrid marks{};
       Board->NumberAllMoves(marks);
       GoForm->SetMarks(marks);
       break;
     }
-    case 5: {
+    case C::HideNumbers: {
       GoForm->ClearMarks();
       Board->SetShowNumbers(false);
       // The numbers go; the latest move keeps its sign.
@@ -139,25 +140,25 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
         GoForm->PutStone(x, y, LastMoveMark, Board->Stone(x, y));
       break;
     }
-    case 6:
+    case C::AskUndo:
       if (CanAct()) RequestUndo();
       break;
-    case 7:
+    case C::BlockChat:
       if (OnSend && !ChatBlocked) OnSend(this, "/zibzs");
       break;
-    case 8:
+    case C::AllowChat:
       if (OnSend) OnSend(this, "/zibzr");
       break;
-    case 9:
+    case C::Pass:
       if (CanAct()) Board->MakePass();
       break;
-    case 10:
+    case C::Resign:
       if (CanAct()) Resign(true);
       break;
-    case 11:
+    case C::AskCount:
       if (CanAct()) EndRequestSend();
       break;
-    case 12:
+    case C::AskSuspend:
       // A silent opponent whose time is up cannot answer a request: the game
       // ends here as a suspended one.
       if (MultiHostId.empty() && IsPlaying() && !IsMultiHost() && SilentSide() != 0) {
@@ -170,15 +171,15 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
         SendGame(true, 2, "GCR" + IntToCode2(std::max(0, Board->GetMoveCount() - 2)) + OwnClockCode() + letter);
       }
       break;
-    case 13:
+    case C::EndWatching:
       CloseGame();
       if (!MultiHostId.empty() && SendChat) SendChat(">S<GRR>B<" + MyNick + "(" + MyId + ")");
       break;
-    case 14:
+    case C::LeaveRoom:
       CloseGame();
       if (RequestRoom) RequestRoom(0);
       break;
-    case 25:
+    case C::EndDeadMarking:
       if (Marker != MyId) {
         ScoringNotice(0);
       } else {
@@ -190,7 +191,7 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
         SendGame(true, 2, "GDR" + code + "\\#" + letter);
       }
       break;
-    case 32:
+    case C::ClearBoard:
       if (!IsPlaying()) break;
       if (IsMultiHost()) {
         bool active = false;
@@ -209,15 +210,16 @@ void TBBS2Bax::LiveCommand(int Slot, int Command) {
   }
 }
 
-void TBBS2Bax::NavigateCommand(int Code) {
-  if (Code == 2) {
+void TBBS2Bax::NavigateCommand(TNavigation Code) {
+  using N = TNavigation;
+  if (Code == N::ViewEnded) {
     CloseGame();
     GoForm->ResetRows(5);
-  } else if (Code >= 10 && Code <= 12 && Board->GetMoveCount() >= 1) {
+  } else if ((Code == N::First || Code == N::BackSteps || Code == N::BackOne) && Board->GetMoveCount() >= 1) {
     GameKey = NowInfo.GameId;
     TBoardState st;
     Board->SaveState(st);
-    GoForm->EnterMode(8, st);
+    GoForm->EnterMode(TWindowMode::Study, st);
     GoForm->Navigate(Code);
   }
 }
@@ -237,7 +239,7 @@ void TBBS2Bax::ClockEvent(const TClockReport& E) {
     else
       ShowNotify(LobbyText::Format(Kr("%s 초 초읽기 %s 번 남았습니다."), {std::to_string(E.TUnit), std::to_string(left)}),
                  1000);
-  } else if (E.LTime > 0 && GoForm->Mode() == 0) {
+  } else if (E.LTime > 0 && GoForm->Mode() == TWindowMode::Live) {
     int x = 0, y = 0;
     Board->LastMove(x, y);
     // After a pass there is no stone to carry the countdown.
@@ -409,7 +411,7 @@ void TBBS2Bax::CommentaryArrived() {
   CommentaryPending = true;
   TBoardState st;
   Board->SaveState(st);
-  GoForm->EnterMode(2, st);
+  GoForm->EnterMode(TWindowMode::ViewingCommentary, st);
   GoForm->ShowCommentary(NowPacket.Payload);
 }
 

@@ -71,7 +71,7 @@ void TBBS2Bax::ProcessNextPacket() {
     return;
   }
   // Review packets only while the channel's review is open in the window.
-  if (GoForm->Mode() == 5 && GameWindowOpen && GameMode == 5) {
+  if (GoForm->Mode() == TWindowMode::Review && GameWindowOpen && GameMode == 5) {
     Processing = true;
     if (PacketTimer) PacketTimer->SetInterval(100);
     RingHead = (RingHead + 1) % kRingSize;
@@ -86,13 +86,14 @@ void TBBS2Bax::ProcessNextPacket() {
   // its opponent made while this client was silent with its time run out (a
   // client that goes on again hears of it at once).
   if (IsPlaying() && InputEnabled && Ring[(RingHead + 1) % kRingSize].P.compare(6, 3, "GCA") != 0) return;
-  if (GoForm->Mode() != 0 && GameMode != 6) {
+  if (GoForm->Mode() != TWindowMode::Live && GameMode != 6) {
     // A commentary or a study is on view over the live game. The game goes on
     // meanwhile: a move is taken at once (the clocks follow it, the board shows
     // it when the view ends); anything else waits for the end of the view.
     const std::string& next = Ring[(RingHead + 1) % kRingSize].P;
-    const int mode = GoForm->Mode();
-    const bool onView = mode == 1 || mode == 2 || mode == 8;
+    const TWindowMode mode = GoForm->Mode();
+    const bool onView = mode == TWindowMode::WritingCommentary || mode == TWindowMode::ViewingCommentary ||
+                        mode == TWindowMode::Study;
     if (GameMode != 0 || !onView || IsMultiHost() ||
         (next.compare(6, 3, "GPM") != 0 && next.compare(6, 3, "GPT") != 0))
       return;
@@ -204,7 +205,7 @@ bool TBBS2Bax::CheckDuplicate(bool Accept) {
   }
   Board->LoadState(s.BoardState);
   GoForm->SetStones(*Board);
-  GoForm->SetCommand(8, s.Phase == 0 ? 11 : 25);
+  GoForm->SetCommand(8, s.Phase == 0 ? TWindowCommand::AskCount : TWindowCommand::EndDeadMarking);
   UpdateInfoPanel();
   if (answer && PacketAllowed(3)) {
     SetWaiting(false);

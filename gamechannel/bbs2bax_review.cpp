@@ -32,12 +32,12 @@ std::string TBBS2Bax::SenderText(int From) const {
   return u.NickName + "(" + u.UserId + ")";
 }
 
-void TBBS2Bax::SendTextCommand(int Kind, const std::string& Text) {
+void TBBS2Bax::SendTextCommand(TSendKind Kind, const std::string& Text) {
   if (!OnSend) return;
   std::string letter = NextSeqLetter();
   const std::string name = GoForm->RecordName();
   switch (Kind) {
-    case 0: {
+    case TSendKind::Chat: {
       int target = MemoTarget ? MemoTarget() : -1;
       if (target < 0)
         OnSend(this, Text);
@@ -45,11 +45,11 @@ void TBBS2Bax::SendTextCommand(int Kind, const std::string& Text) {
         SendUserMessage(1, target, Text);
       break;
     }
-    case 1: PostPacket("XA" + NowInfo.GameId + ClientId + "GPV" + Text); break;
-    case 2: PostPacket(kReviewHead + "GBH" + Text); break;
-    case 3: PostPacket(kReviewHead + "GBY" + name + "\\#" + MyId + "\\#" + letter); break;
-    case 4: PostPacket(kReviewHead + "GBS" + name + "\\#" + Text); break;
-    case 5: PostPacket(kReviewHead + "GBP" + name + "\\#" + Kr("마침: ") + SelfText() + "\\#" + letter); break;
+    case TSendKind::Commentary: PostPacket("XA" + NowInfo.GameId + ClientId + "GPV" + Text); break;
+    case TSendKind::ReviewCommentary: PostPacket(kReviewHead + "GBH" + Text); break;
+    case TSendKind::CheckMembers: PostPacket(kReviewHead + "GBY" + name + "\\#" + MyId + "\\#" + letter); break;
+    case TSendKind::ReviewPosition: PostPacket(kReviewHead + "GBS" + name + "\\#" + Text); break;
+    case TSendKind::ReviewEnded: PostPacket(kReviewHead + "GBP" + name + "\\#" + Kr("마침: ") + SelfText() + "\\#" + letter); break;
     default: break;
   }
 }
@@ -63,7 +63,7 @@ void TBBS2Bax::LeadReview() {
   ReviewFrom = -1;
   ReviewAsked.clear();
   RecordFileName = chosen;  // the window reads it; peers get the bare name
-  GoForm->EnterMode(5, TBoardState{});
+  GoForm->EnterMode(TWindowMode::Review, TBoardState{});
   if (!LoadWindowRecord(SelfText(), false)) return;
   PostPacket(kReviewHead + "GBR" + GoForm->RecordName() + "\\#");
 }
@@ -99,7 +99,7 @@ void TBBS2Bax::JoinReview(const std::string& Name) {
   if (QFile::exists(platform::Cp949ToUnicode(path))) {
     ReviewAsked.clear();
     OpenGameWindow(5);
-    GoForm->EnterMode(5, TBoardState{});
+    GoForm->EnterMode(TWindowMode::Review, TBoardState{});
     RecordFileName = Name;
     if (!LoadWindowRecord(SelfText(), false)) return;
     std::string letter = NextSeqLetter();
@@ -129,7 +129,7 @@ uint32_t TBBS2Bax::ReviewFacts(int Sender) const {
 static bool ForThisReview(TGameWindowPort& w, std::string& payload) {
   std::string name;
   SplitField(payload, name);
-  return GameWindowOpen && GameMode == 5 && w.Mode() == 5 && !name.empty() && name == w.RecordName();
+  return GameWindowOpen && GameMode == 5 && w.Mode() == TWindowMode::Review && !name.empty() && name == w.RecordName();
 }
 
 void TBBS2Bax::ReviewParticipant() {
@@ -170,7 +170,7 @@ void TBBS2Bax::ReviewCommentaryArrived() {
   std::string p = NowPacket.Payload;
   if (!ForThisReview(*GoForm, p)) return;
   CommentaryPending = true;
-  GoForm->EnterMode(2, GoForm->WindowBoardState());
+  GoForm->EnterMode(TWindowMode::ViewingCommentary, GoForm->WindowBoardState());
   GoForm->ShowCommentary(p);
 }
 

@@ -100,7 +100,7 @@ void TBBS2Bax::ScoringNotice(int Kind) {
   } else {
     ShowNotify(Kr("대국이 종료 되었습니다(사석지정 중)."), 1500);
   }
-  if (Kind == 0 || Kind == 1) GoForm->SetCommand(8, 25);
+  if (Kind == 0 || Kind == 1) GoForm->SetCommand(8, TWindowCommand::EndDeadMarking);
 }
 
 void TBBS2Bax::DeadStonesProposed() {

@@ -366,9 +366,11 @@ void TBBS2Bax::OpenGameWindow(int Mode) {
   ClickLocked = false;
   GoForm->Show();
   GoForm->ClearChat();
-  static const int layouts[] = {0, 3, 4, 5, 7, 6};
-  int layout = Mode == 0 ? (IsPlaying() ? 1 : 2) : (Mode >= 1 && Mode <= 5 ? layouts[Mode] : 0);
-  if (layout) GoForm->SetLayout(layout);
+  using L = TButtonLayout;
+  static const L layouts[] = {L::None, L::WritingCommentary, L::ViewingCommentary, L::RecordView, L::Study, L::Review};
+  const L layout =
+      Mode == 0 ? (IsPlaying() ? L::Player : L::Watcher) : (Mode >= 1 && Mode <= 5 ? layouts[Mode] : L::None);
+  if (layout != L::None) GoForm->SetLayout(layout);
   Board->SetShowNumbers(false);
   if (ShowTab) ShowTab(3);
 }
@@ -397,7 +399,7 @@ void TBBS2Bax::CloseGame() {
   // The window itself goes back to the live mode: left in a review or a
   // record view it would go on taking that review's packets while hidden, and
   // the next game opened in it would take none.
-  if (GoForm->Mode() != 0) GoForm->EnterMode(0, TBoardState{});
+  if (GoForm->Mode() != TWindowMode::Live) GoForm->EnterMode(TWindowMode::Live, TBoardState{});
   InputEnabled = false;
   Waiting = false;
   GameWindowOpen = false;
@@ -522,7 +524,7 @@ void TBBS2Bax::ResumeSuspended(const std::string& FileName, std::function<void(b
   Ask(TQuestion::Resume, Kr("중단대국을 이어두기 하시겠습니까?"), Kr("확 인"), Kr("취 소"), platform::Keyboard::Take,
       [this, FileName, path, Resumed = std::move(Resumed)](bool resume) {
         if (resume) {
-          GoForm->SetLayout(1);
+          GoForm->SetLayout(TButtonLayout::Player);
           // The opponent may never get the game: the file goes once he is heard in it.
           KeepUntilResumed(FileName);
           Resumed(true);

@@ -186,12 +186,12 @@ void TBBS2Bax::GameRecordArrived() {
       KeepUntilResumed(NowInfo.BlackId + NowInfo.WhiteId + ".tmp");
     AskedAt.clear();
     RequestSender = NowInfo.BlackId == MyId ? NowInfo.WhiteId : NowInfo.BlackId;
-    GoForm->SetLayout(1);
+    GoForm->SetLayout(TButtonLayout::Player);
     UpdateTurnState();
     OnTheMoveAtStart();
     if (SetLastPartner) SetLastPartner(NowInfo.BlackId, NowInfo.WhiteId);
   } else {
-    GoForm->SetLayout(2);
+    GoForm->SetLayout(TButtonLayout::Watcher);
   }
 }
 
@@ -213,7 +213,7 @@ void TBBS2Bax::OpenRecordFile(const std::string& FileName) {
   RecordFileName = FileName;
   TBoardState empty;
   InitBoardState(empty);
-  GoForm->EnterMode(3, empty);
+  GoForm->EnterMode(TWindowMode::RecordView, empty);
   LoadWindowRecord(MyId, true);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/goboard.h"
+#include "gamewindow/windowcodes.h"
 
 class QWidget;
 
@@ -29,17 +30,16 @@ class TGameWindowPort {
   // ---- The window ----
   virtual void Show() = 0;
   virtual void Hide() = 0;
-  // 0 live game, 1 writing a commentary, 2 viewing one, 3 record view, 5 shared review, 8 study.
-  virtual int Mode() const = 0;
-  virtual void SetLayout(int layout) = 0;
-  virtual void SetCommand(int slot, int command) = 0;
+  virtual TWindowMode Mode() const = 0;
+  virtual void SetLayout(TButtonLayout layout) = 0;
+  virtual void SetCommand(int slot, TWindowCommand command) = 0;
   virtual void SetStatusText(int panel, const std::string& text) = 0;
   // The command a slot shows now.
-  virtual int SlotCommand(int slot) const = 0;
-  // Enters a mode (1 commentary writing, 2 viewing, 3 record view, 8 study) on a copy of the board.
-  virtual void EnterMode(int mode, const TBoardState& state) = 0;
+  virtual TWindowCommand SlotCommand(int slot) const = 0;
+  // Enters a mode on a copy of the board.
+  virtual void EnterMode(TWindowMode mode, const TBoardState& state) = 0;
   virtual void ShowCommentary(const std::string& body) = 0;
-  virtual void Navigate(int code) = 0;
+  virtual void Navigate(TNavigation code) = 0;
   // The record view and review: loads RecordFileName, the review's bare name,
   // the position the leader sent last, the record as review text, the window's board.
   virtual void LoadRecordFile(const std::string& playerText, bool viewOnly) = 0;
@@ -106,9 +106,9 @@ class TGameWindowPort {
   }
 
   // ---- Events towards the channel; the window calls them only when set ----
-  std::function<void(int kind, const std::string& text)> OnSendText;
-  std::function<void(int code)> OnNavigate;
-  std::function<void(int slot, int command)> OnLiveCommand;
+  std::function<void(TSendKind kind, const std::string& text)> OnSendText;
+  std::function<void(TNavigation code)> OnNavigate;
+  std::function<void(int slot, TWindowCommand command)> OnLiveCommand;
   std::function<void(bool left, int x, int y)> OnBoardClick;
   std::function<void(const TClockReport& e)> TimeOver;
   // Back in the live mode after a commentary or a study.
@@ -121,14 +121,14 @@ class TNullGameWindow : public TGameWindowPort {
  public:
   void Show() override {}
   void Hide() override {}
-  int Mode() const override { return 0; }
-  void SetLayout(int) override {}
-  void SetCommand(int, int) override {}
+  TWindowMode Mode() const override { return TWindowMode::Live; }
+  void SetLayout(TButtonLayout) override {}
+  void SetCommand(int, TWindowCommand) override {}
   void SetStatusText(int, const std::string&) override {}
-  int SlotCommand(int) const override { return 0; }
-  void EnterMode(int, const TBoardState&) override {}
+  TWindowCommand SlotCommand(int) const override { return TWindowCommand::None; }
+  void EnterMode(TWindowMode, const TBoardState&) override {}
   void ShowCommentary(const std::string&) override {}
-  void Navigate(int) override {}
+  void Navigate(TNavigation) override {}
   void MergePendingCommentary(const std::string&) override {}
   void LoadRecordFile(const std::string&, bool) override {}
   std::string RecordName() const override { return {}; }

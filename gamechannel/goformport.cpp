@@ -23,13 +23,13 @@ TBaxGoMainForm* TGoFormPort::Form() const {
 
 void TGoFormPort::Hook() const {
   TBaxGoMainForm* f = form_;
-  f->OnSendText = [this](QObject*, int kind, const std::string& text) {
+  f->OnSendText = [this](QObject*, TSendKind kind, const std::string& text) {
     if (OnSendText) OnSendText(kind, text);
   };
-  f->OnNavigate = [this](TBaxGoMainForm*, int code) {
+  f->OnNavigate = [this](TBaxGoMainForm*, TNavigation code) {
     if (OnNavigate) OnNavigate(code);
   };
-  f->OnLiveCommand = [this](QObject*, int slot, int command) {
+  f->OnLiveCommand = [this](QObject*, int slot, TWindowCommand command) {
     if (OnLiveCommand) OnLiveCommand(slot, command);
   };
   f->OnBoardClick = [this](TBaxGoMainForm*, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
@@ -63,16 +63,17 @@ void TGoFormPort::Show() {
   f->show();
 }
 void TGoFormPort::Hide() { Form()->hide(); }
-int TGoFormPort::Mode() const { return Form()->Mode; }
-void TGoFormPort::SetLayout(int layout) { Form()->SetLayout(layout); }
-void TGoFormPort::SetCommand(int slot, int command) { Form()->SetCommand(slot, command); }
+TWindowMode TGoFormPort::Mode() const { return Form()->Mode; }
+void TGoFormPort::SetLayout(TButtonLayout layout) { Form()->SetLayout(layout); }
+void TGoFormPort::SetCommand(int slot, TWindowCommand command) { Form()->SetCommand(slot, command); }
 void TGoFormPort::SetStatusText(int, const std::string&) {}
-int TGoFormPort::SlotCommand(int slot) const {
-  return slot >= 0 && slot < int(Form()->SlotCommands.size()) ? Form()->SlotCommands[slot].Command : 0;
+TWindowCommand TGoFormPort::SlotCommand(int slot) const {
+  return slot >= 0 && slot < int(Form()->SlotCommands.size()) ? Form()->SlotCommands[slot].Command
+                                                              : TWindowCommand::None;
 }
-void TGoFormPort::EnterMode(int mode, const TBoardState& state) { Form()->EnterMode(mode, state); }
+void TGoFormPort::EnterMode(TWindowMode mode, const TBoardState& state) { Form()->EnterMode(mode, state); }
 void TGoFormPort::ShowCommentary(const std::string& body) { Form()->ShowCommentary(body); }
-void TGoFormPort::Navigate(int code) { Form()->Navigate(code); }
+void TGoFormPort::Navigate(TNavigation code) { Form()->Navigate(code); }
 void TGoFormPort::MergePendingCommentary(const std::string& gameId) { Form()->MergePendingCommentary(gameId); }
 void TGoFormPort::LoadRecordFile(const std::string& playerText, bool viewOnly) {
   Form()->LoadRecordFile(playerText, viewOnly);

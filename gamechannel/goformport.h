@@ -30,14 +30,14 @@ class TGoFormPort : public TGameWindowPort {
 
   void Show() override;
   void Hide() override;
-  int Mode() const override;
-  void SetLayout(int layout) override;
-  void SetCommand(int slot, int command) override;
+  TWindowMode Mode() const override;
+  void SetLayout(TButtonLayout layout) override;
+  void SetCommand(int slot, TWindowCommand command) override;
   void SetStatusText(int panel, const std::string& text) override;
-  int SlotCommand(int slot) const override;
-  void EnterMode(int mode, const TBoardState& state) override;
+  TWindowCommand SlotCommand(int slot) const override;
+  void EnterMode(TWindowMode mode, const TBoardState& state) override;
   void ShowCommentary(const std::string& body) override;
-  void Navigate(int code) override;
+  void Navigate(TNavigation code) override;
   void MergePendingCommentary(const std::string& gameId) override;
   void LoadRecordFile(const std::string& playerText, bool viewOnly) override;
   std::string RecordName() const override;

@@ -128,7 +128,7 @@ void TBaxGoMainForm::FormCreate() {
   aTimer->OnTimer = [this] { aTimerTimer(); };
 
   MarkerActive = false;
-  Mode = 0;
+  Mode = TWindowMode::Live;
   TNumbering numbering;
   InitNumbering(numbering);
   TBoardState empty;
@@ -304,7 +304,7 @@ void TBaxGoMainForm::FormDeactivate() {
 
 bool TBaxGoMainForm::FormClose() {
   if (GameWindowOpen && OnNavigate) {
-    if (Mode == 3) RecordViewCommand(5, 22);
+    if (Mode == TWindowMode::RecordView) RecordViewCommand(5, TWindowCommand::EndView);
     return false;
   }
   // Docked, the window's place is the one it floats back to.
@@ -411,23 +411,6 @@ void TBaxGoMainForm::SetAdvImages(const QString& veyLogo, const QString& advImag
   VeyLogo->LoadFromFile(veyLogo);
   ADVImage->LoadFromFile(advImage);
   if (isVisible()) ADVImage->SetAnimate(true);
-}
-
-QRect TBaxGoMainForm::DockFrame() const {
-  const QPoint tl = mapToGlobal(QPoint(width() / 5, height() / 5));
-  const QPoint br = mapToGlobal(QPoint(width() * 4 / 5, height() * 4 / 5));
-  return QRect(tl, br);
-}
-
-bool TBaxGoMainForm::FormGetSiteInfo(QWidget* client, QPoint pos) const {
-  if (!client || !IsMainWindow || !IsMainWindow(client)) return false;
-  return pos.x() >= width() / 5 && pos.x() < width() * 4 / 5 && pos.y() >= height() / 5 && pos.y() < height() * 4 / 5;
-}
-
-bool TBaxGoMainForm::FormDockOver(QWidget* client) const { return client && IsMainWindow && IsMainWindow(client); }
-
-void TBaxGoMainForm::CMDockClient(QWidget* client) {
-  if (FormDockOver(client) && DockToTabHost) DockToTabHost();
 }
 
 }  // namespace bax

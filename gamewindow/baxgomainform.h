@@ -22,6 +22,7 @@
 
 #include "engine/gibo.h"
 #include "engine/goboard.h"
+#include "gamewindow/windowcodes.h"
 #include "platform/clock.h"
 
 class QTextEdit;
@@ -40,9 +41,9 @@ class TBackDraw;
 
 class TBaxGoMainForm : public QWidget {
  public:
-  using TSendTextEvent = std::function<void(QObject* Sender, int Kind, const std::string& Text)>;
-  using TNavigateEvent = std::function<void(TBaxGoMainForm* Sender, int Code)>;
-  using TLiveCommandEvent = std::function<void(QObject* Sender, int Slot, int Command)>;
+  using TSendTextEvent = std::function<void(QObject* Sender, TSendKind Kind, const std::string& Text)>;
+  using TNavigateEvent = std::function<void(TBaxGoMainForm* Sender, TNavigation Code)>;
+  using TLiveCommandEvent = std::function<void(QObject* Sender, int Slot, TWindowCommand Command)>;
   using TBoardClickEvent =
       std::function<void(TBaxGoMainForm* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
@@ -75,11 +76,11 @@ class TBaxGoMainForm : public QWidget {
 
   // ---- State ----
   TGoBoard Board;
-  uint8_t Mode = 0;  // 0 live, 1 writing a commentary, 2 viewing one, 3 record view, 5 review, 8 study
-  int ButtonLayout = 0;
+  TWindowMode Mode = TWindowMode::Live;
+  TButtonLayout ButtonLayout = TButtonLayout::None;
   struct TSlotCommand {
-    uint8_t Partner = 0;
-    uint8_t Command = 0;
+    TWindowCommand Partner = TWindowCommand::None;
+    TWindowCommand Command = TWindowCommand::None;
   };
   std::array<TSlotCommand, 10> SlotCommands{};
   int StepCount = 5;
@@ -91,11 +92,11 @@ class TBaxGoMainForm : public QWidget {
   int VariationStart = 0;
   int VariationEnd = 0;
   // Saved state of the sub-modes.
-  uint8_t PrevMode = 0;
+  TWindowMode PrevMode = TWindowMode::Live;
   int PrevLength = 0;
   TBoardState PrevState;
   struct TStudyPrevState {
-    uint8_t PrevMode = 0;
+    TWindowMode PrevMode = TWindowMode::Live;
     int PrevLength = 0;
     TBoardState PrevState;
     TBoardState Board;
@@ -118,11 +119,8 @@ class TBaxGoMainForm : public QWidget {
   std::function<void()> LiveShown;
   std::function<void(const std::string& line)> FloodCheck;
   std::function<void()> PickRoomMemo;
-  std::function<void()> DockToTabHost;
   std::function<void()> SendReviewStart;
   std::function<void()> SendReviewEnd;
-  // Whether a dragged window is the main window (the only one that may dock here).
-  std::function<bool(QWidget* w)> IsMainWindow;
 
   // ---- Frame (baxgomainform.cpp) ----
   void FormCreate();
@@ -150,21 +148,15 @@ class TBaxGoMainForm : public QWidget {
   void GoWWWClick(TGIFImage* Sender);
   // The main window's cached pictures for the logo and the advertisement.
   void SetAdvImages(const QString& veyLogo, const QString& advImage);
-  // Docking: the frame that a dragged main window may drop into, in screen
-  // coordinates, and whether a point (client coordinates) lies in it.
-  QRect DockFrame() const;
-  bool FormGetSiteInfo(QWidget* client, QPoint pos) const;
-  bool FormDockOver(QWidget* client) const;
-  void CMDockClient(QWidget* client);
   void SetRenderer(TBackDraw* renderer);
 
   // ---- Commands and layouts (baxgomainform_buttons.cpp) ----
-  void SetCommand(int Slot, int Command);
-  void SetLayout(int Layout);
+  void SetCommand(int Slot, TWindowCommand Command);
+  void SetLayout(TButtonLayout Layout);
   void ArrangeButtons();
   void CommandButtonClick(int Tag);
-  static std::string CommandCaption(int Command);
-  static int CommandPartner(int Command);
+  static std::string CommandCaption(TWindowCommand Command);
+  static TWindowCommand CommandPartner(TWindowCommand Command);
 
   // ---- Chat line and status bar (baxgomainform_chat.cpp) ----
   void ChatBoxLine(QObject* Sender, const std::string& Line);
@@ -174,13 +166,13 @@ class TBaxGoMainForm : public QWidget {
   void MainSBMouseMove(int Panel);
 
   // ---- Modes (baxgomainform_modes.cpp) ----
-  void EnterMode(int NewMode, const TBoardState& State);
+  void EnterMode(TWindowMode NewMode, const TBoardState& State);
   void LeaveSubMode();
   void RestoreSnapshot(const TBoardState& State);
   void LeaveAllSubModes();
-  void RecordViewCommand(int Slot, int Command);
-  void ReviewCommand(int Slot, int Command);
-  void StudyCommand(int Slot, int Command);
+  void RecordViewCommand(int Slot, TWindowCommand Command);
+  void ReviewCommand(int Slot, TWindowCommand Command);
+  void StudyCommand(int Slot, TWindowCommand Command);
   void GPMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   void aTimerTimer();
 
@@ -189,7 +181,7 @@ class TBaxGoMainForm : public QWidget {
   void RecordToServerText(std::string& Text) const;
   void ReviewSync();
   void ReviewGoTo(int N);
-  void Navigate(int Code);
+  void Navigate(TNavigation Code);
   void StepForward();
   void StepBack();
   void ForwardMoves(int N);
@@ -204,8 +196,8 @@ class TBaxGoMainForm : public QWidget {
   int CursorNumber() const;
 
   // ---- Commentaries and printing (baxgomainform_commentary.cpp) ----
-  void CommentaryWriteCommand(int Slot, int Command);
-  void CommentaryViewCommand(int Slot, int Command);
+  void CommentaryWriteCommand(int Slot, TWindowCommand Command);
+  void CommentaryViewCommand(int Slot, TWindowCommand Command);
   bool ShowCommentary(const std::string& Body);
   // Whether ShowCommentary would show the body (it changes nothing).
   static bool CommentaryShowable(const std::string& Body);
@@ -227,8 +219,10 @@ class TBaxGoMainForm : public QWidget {
 
  private:
   void LayoutFrame();
+  // The buttons a mode returns to (None for the commentary sub-modes).
+  TButtonLayout LayoutOf(TWindowMode Of) const;
   void LayoutInfoPanel();
-  void NavigateSteps(int Code);
+  void NavigateSteps(TNavigation Code);
   void PlayRecordMove(int Col, int Row);
   void PlayRecordNode(const TGoNode* Node, int Col, int Row);
   void LeaveMoveNode(const TGoNode* Node);

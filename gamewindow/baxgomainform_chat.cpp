@@ -16,7 +16,7 @@ void TBaxGoMainForm::ChatBoxLine(QObject* Sender, const std::string& Line) {
   // Ctrl+C, Ctrl+V ... come as one-character lines; no command is bound to them.
   if (!OnSendText || !MaySend(Line) || HoldsControlBytes(Line)) return;
   LastSendTick = NowTick;
-  OnSendText(Sender, 0, Line);
+  OnSendText(Sender, TSendKind::Chat, Line);
   if (FloodCheck) FloodCheck(Line);
 }
 
@@ -26,7 +26,7 @@ void TBaxGoMainForm::MainSBMouseDown(int Panel) {
     const std::string& text = EnvSetInfo.macrotext[Panel + 1];
     if (!OnSendText || !MaySend(text)) return;
     LastSendTick = NowTick;
-    OnSendText(this, 0, text);
+    OnSendText(this, TSendKind::Chat, text);
     if (FloodCheck) FloodCheck("bax macro text");
   } else if (Panel == 11) {
     if (PickRoomMemo) PickRoomMemo();

@@ -40,10 +40,13 @@ std::vector<std::string> EditorLines(const QTextEdit& edit) {
 
 }  // namespace
 
-void TBaxGoMainForm::CommentaryWriteCommand(int, int Command) {
+using C = TWindowCommand;
+using M = TWindowMode;
+
+void TBaxGoMainForm::CommentaryWriteCommand(int, TWindowCommand Command) {
   switch (Command) {
-    case 9: Board.MakePass(); break;
-    case 15: {
+    case C::Pass: Board.MakePass(); break;
+    case C::MarkLetters: {
       MarkerActive = true;
       ClosePalette();
       MarkerForm = new TMarkerForm(this);
@@ -53,29 +56,29 @@ void TBaxGoMainForm::CommentaryWriteCommand(int, int Command) {
       MarkerForm->show();
       break;
     }
-    case 16:
+    case C::EndLetters:
       MarkerActive = false;
       ClosePalette();
       GoEdit->setFocus();
       break;
-    case 17:
+    case C::CancelWriting:
       ClosePalette();
       MarkerActive = false;
       VariationStart = Board.BaseMove;
       LeaveSubMode();
       GoPaintBox->ClearLetterMarks();
       break;
-    case 18: FinishCommentary(); break;
+    case C::FinishWriting: FinishCommentary(); break;
     default: break;
   }
 }
 
 void TBaxGoMainForm::FinishCommentary() {
   bool keep = true;
-  if (EnvSetInfo.sendvhelp && (PrevMode == 0 || PrevMode == 8)) {
+  if (EnvSetInfo.sendvhelp && (PrevMode == M::Live || PrevMode == M::Study)) {
     keep = AskSendCommentary(this);
     // The question runs a nested loop: the game may have ended the writing.
-    if (Mode != 1) return;
+    if (Mode != M::WritingCommentary) return;
   }
   ClosePalette();
   MarkerActive = false;
@@ -92,20 +95,21 @@ void TBaxGoMainForm::FinishCommentary() {
   const std::string& signer = MyNick.empty() ? LoginInfo.nickname : MyNick;
   const std::string body = moves + "\\#" + marks + "\\#" + CommentaryText(EditorLines(*GoEdit), signer);
   switch (PrevMode) {
-    case 0:
-    case 8:
+    case M::Live:
+    case M::Study:
       HelpListInstance->Add(GameKey + "VH" + body);
-      if (OnSendText) OnSendText(this, 1, body);
+      if (OnSendText) OnSendText(this, TSendKind::Commentary, body);
       break;
-    case 3:
-    case 5:
+    case M::RecordView:
+    case M::Review:
       if (RecordList) {
         RecordList->AddLine("VH" + body);
         RecordChanged = true;
       }
-      if (PrevMode == 5 && OnSendText) OnSendText(this, 2, RecordName + "\\#" + body);
+      if (PrevMode == M::Review && OnSendText) OnSendText(this, TSendKind::ReviewCommentary, RecordName + "\\#" + body);
       break;
-    default: break;
+    case M::WritingCommentary:
+    case M::ViewingCommentary: break;
   }
   VariationStart = Board.BaseMove;
   LeaveSubMode();
@@ -113,7 +117,7 @@ void TBaxGoMainForm::FinishCommentary() {
 
 void TBaxGoMainForm::StoreShownCommentary() {
   if (!CommentaryPending) return;
-  if ((PrevMode == 3 || PrevMode == 5) && RecordList) {
+  if ((PrevMode == M::RecordView || PrevMode == M::Review) && RecordList) {
     RecordList->AddLine("VH" + LastCommentary);
     RecordChanged = true;
   } else {
@@ -122,14 +126,14 @@ void TBaxGoMainForm::StoreShownCommentary() {
   CommentaryPending = false;
 }
 
-void TBaxGoMainForm::CommentaryViewCommand(int, int Command) {
+void TBaxGoMainForm::CommentaryViewCommand(int, TWindowCommand Command) {
   switch (Command) {
-    case 20:
+    case C::ExtendCommentary:
       ExtendCommentary = true;
       StoreShownCommentary();
       LeaveSubMode();
       break;
-    case 21: {
+    case C::DeleteCommentary: {
       // Only a commentary of the record is deleted, the one shown; one received
       // in a review is not in the list.
       TGoNode* shown = nullptr;
@@ -137,7 +141,7 @@ void TBaxGoMainForm::CommentaryViewCommand(int, int Command) {
           IntToCode2(RecordList->Current->Seq) + RecordList->Current->Data == LastCommentary)
         shown = RecordList->Current;
       LeaveSubMode();
-      if (shown && (Mode == 3 || Mode == 5) && RecordList) {
+      if (shown && (Mode == M::RecordView || Mode == M::Review) && RecordList) {
         TGoNode* before = shown->Prev;
         RecordList->Current = shown;
         RecordList->DeleteCurrent();
@@ -146,7 +150,7 @@ void TBaxGoMainForm::CommentaryViewCommand(int, int Command) {
       }
       break;
     }
-    case 22:
+    case C::EndView:
       StoreShownCommentary();
       LeaveSubMode();
       break;
@@ -154,7 +158,7 @@ void TBaxGoMainForm::CommentaryViewCommand(int, int Command) {
   }
   // Extending reopened the commentary for writing with its letters in place:
   // they stay, to be saved with the extended one.
-  if (Mode != 2 && Mode != 1) GoPaintBox->ClearLetterMarks();
+  if (Mode != M::ViewingCommentary && Mode != M::WritingCommentary) GoPaintBox->ClearLetterMarks();
 }
 
 void TBaxGoMainForm::PlaceLetterMark(int X, int Y) {
@@ -203,13 +207,7 @@ void TBaxGoMainForm::AbandonCommentaryView() {
   CommentaryPending = false;
   ExtendCommentary = false;
   Mode = PrevMode;
-  switch (Mode) {
-    case 0: SetLayout(Playing() ? 1 : 2); break;
-    case 3: SetLayout(5); break;
-    case 5: SetLayout(6); break;
-    case 8: SetLayout(7); break;
-    default: break;
-  }
+  if (const TButtonLayout layout = LayoutOf(Mode); layout != TButtonLayout::None) SetLayout(layout);
   GoEdit->setReadOnly(false);
   ShowEditor(false);
   FocusChat();
@@ -220,7 +218,7 @@ bool TBaxGoMainForm::ShowCommentary(const std::string& Body) {
   TCommentaryParts parts;
   if (!ParseCommentary(Body, parts)) {
     // Opened to show this one (a peer's, or a record line): the view goes again.
-    if (Mode == 2) AbandonCommentaryView();
+    if (Mode == M::ViewingCommentary) AbandonCommentaryView();
     return false;
   }
   const int v = parts.V, k = parts.K;
@@ -232,7 +230,7 @@ bool TBaxGoMainForm::ShowCommentary(const std::string& Body) {
     Board.TakeBackMove();
     if (Board.GetMoveCount() == before) break;  // the empty board
   }
-  if ((PrevMode == 3 || PrevMode == 5) && RecordList) {
+  if ((PrevMode == M::RecordView || PrevMode == M::Review) && RecordList) {
     for (int i = Board.GetMoveCount() + 1; i <= v - 1; ++i) {
       if (!RecordList->FindMove(i)) continue;
       if (RecordList->Col == 0 && RecordList->Row == 0)
@@ -265,8 +263,8 @@ bool TBaxGoMainForm::ShowCommentary(const std::string& Body) {
   cursor.movePosition(QTextCursor::End);
   if (!GoEdit->document()->isEmpty()) cursor.insertBlock();
   cursor.insertText(platform::Cp949ToUnicode(MarksToLineBreaks(parts.Text)).remove(QLatin1Char('\r')));
-  if (Mode == 2) GoEdit->setReadOnly(true);
-  if (EnvSetInfo.recvvhelp && PrevMode == 0) NoticeCommentaryShown(this);
+  if (Mode == M::ViewingCommentary) GoEdit->setReadOnly(true);
+  if (EnvSetInfo.recvvhelp && PrevMode == M::Live) NoticeCommentaryShown(this);
   return true;
 }
 

@@ -16,18 +16,22 @@
 
 namespace bax {
 
-void TBaxGoMainForm::EnterMode(int NewMode, const TBoardState& State) {
+using C = TWindowCommand;
+using M = TWindowMode;
+using L = TButtonLayout;
+
+void TBaxGoMainForm::EnterMode(TWindowMode NewMode, const TBoardState& State) {
   PrevMode = Mode;
   PrevState = State;
-  Mode = static_cast<uint8_t>(NewMode);
+  Mode = NewMode;
   switch (NewMode) {
-    case 0:
+    case M::Live:
       SetCaptionText("Bax 바둑");
       ShowEditor(false);
       FocusChat();
       if (RefreshBoardInput) RefreshBoardInput();
       break;
-    case 1: {
+    case M::WritingCommentary: {
       MarkerActive = false;
       Board.LoadState(State);
       TNumbering n;
@@ -36,7 +40,7 @@ void TBaxGoMainForm::EnterMode(int NewMode, const TBoardState& State) {
       n.ShowNumbers = 1;
       Board.SetNumbering(n);
       Board.TakeBackMove();
-      SetLayout(3);
+      SetLayout(L::WritingCommentary);
       ShowEditor(true);
       GoEdit->clear();
       GoEdit->setReadOnly(false);
@@ -50,72 +54,84 @@ void TBaxGoMainForm::EnterMode(int NewMode, const TBoardState& State) {
       GoEdit->setFocus();
       break;
     }
-    case 2:
+    case M::ViewingCommentary:
       Board.LoadState(State);
-      SetLayout(4);
+      SetLayout(L::ViewingCommentary);
       ShowEditor(true);
       GoEdit->clear();
       break;
-    case 3:
+    case M::RecordView:
       SetCaptionText("기보 보기");
       ShowEditor(false);
       FocusChat();
       aTimer->SetEnabled(false);
       break;
-    case 5:
+    case M::Review:
       SetCaptionText("기보 복기");
       ShowEditor(false);
       FocusChat();
       break;
-    case 8:
+    case M::Study:
       Board.LoadState(State);
       PrevLength = Board.GetMoveCount();
-      SetLayout(7);
+      SetLayout(L::Study);
       ShowEditor(false);
       FocusChat();
       aTimer->SetEnabled(false);
       break;
-    default: break;
   }
   ExtendCommentary = false;
+}
+
+TButtonLayout TBaxGoMainForm::LayoutOf(TWindowMode Of) const {
+  switch (Of) {
+    case M::Live: return Playing() ? L::Player : L::Watcher;
+    case M::RecordView: return L::RecordView;
+    case M::Review: return L::Review;
+    case M::Study: return L::Study;
+    case M::WritingCommentary:
+    case M::ViewingCommentary: break;
+  }
+  return L::None;
 }
 
 void TBaxGoMainForm::LeaveSubMode() {
   CommentaryPending = false;
   switch (PrevMode) {
-    case 0:
-    case 3:
-    case 5:
-      if (Mode == 2 && ExtendCommentary) {
+    case M::Live:
+    case M::RecordView:
+    case M::Review:
+      if (Mode == M::ViewingCommentary && ExtendCommentary) {
         Mode = PrevMode;
-        EnterMode(1, PrevState);
+        EnterMode(M::WritingCommentary, PrevState);
         return;
       }
-      SetLayout(PrevMode == 0 ? (Playing() ? 1 : 2) : PrevMode == 3 ? 5 : 6);
+      SetLayout(LayoutOf(PrevMode));
       RestoreSnapshot(PrevState);
       break;
-    case 8:
-      SetLayout(7);
+    case M::Study:
+      SetLayout(L::Study);
       RestoreSnapshot(PrevState);
       break;
-    default: break;
+    case M::WritingCommentary:
+    case M::ViewingCommentary: break;
   }
   Mode = PrevMode;
-  if (Mode == 8) {
+  if (Mode == M::Study) {
     PrevMode = StudyPrevState.PrevMode;
     PrevLength = StudyPrevState.PrevLength;
     PrevState = StudyPrevState.PrevState;
     Board.LoadState(StudyPrevState.Board);
     Board.SetRedoLimit(PrevLength);
   }
-  if (Mode == 0 && LiveShown) LiveShown();
+  if (Mode == M::Live && LiveShown) LiveShown();
 }
 
 void TBaxGoMainForm::RestoreSnapshot(const TBoardState& State) {
   TNumbering cleared;
   InitNumbering(cleared);
   Board.SetNumbering(cleared);
-  if (Mode == 1 || Mode == 2) {
+  if (Mode == M::WritingCommentary || Mode == M::ViewingCommentary) {
     while (Board.GetMoveCount() >= VariationStart && Board.GetMoveCount() > 0) {
       const int before = Board.GetMoveCount();
       Board.TakeBackMove();
@@ -124,7 +140,7 @@ void TBaxGoMainForm::RestoreSnapshot(const TBoardState& State) {
     if (Board.GetMoveCount() > State.MoveCount) {
       TakeBackTo(State.MoveCount);
     } else {
-      int target = PrevMode == 0 || PrevMode == 8 ? State.MoveCount : CursorNumber();
+      int target = PrevMode == M::Live || PrevMode == M::Study ? State.MoveCount : CursorNumber();
       // Entries past the saved count are stale (or past the list's end).
       target = std::min({target, State.MoveCount, kMaxMoves});
       for (int i = Board.GetMoveCount() + 1; i <= target; ++i) {
@@ -135,7 +151,7 @@ void TBaxGoMainForm::RestoreSnapshot(const TBoardState& State) {
           Board.MakeMove(e.X, e.Y);
       }
     }
-  } else if (Mode != 8) {
+  } else if (Mode != M::Study) {
     Board.LoadState(State);
     GoPaintBox->SetStones(State.Points);
     GameInfo->SetNowSeq(std::to_string(State.MoveCount));
@@ -151,15 +167,16 @@ void TBaxGoMainForm::RestoreSnapshot(const TBoardState& State) {
 }
 
 void TBaxGoMainForm::LeaveAllSubModes() {
-  while (Mode != 0) {
-    const uint8_t before = Mode;
+  // Each as its button in its layout's slot would end it.
+  while (Mode != M::Live) {
+    const TWindowMode before = Mode;
     switch (Mode) {
-      case 1: CommentaryWriteCommand(4, 17); break;
-      case 2: CommentaryViewCommand(5, 22); break;
-      case 3: RecordViewCommand(5, 22); break;
-      case 5: ReviewCommand(5, 31); break;
-      case 8: StudyCommand(5, 34); break;
-      default: return;
+      case M::WritingCommentary: CommentaryWriteCommand(4, C::CancelWriting); break;
+      case M::ViewingCommentary: CommentaryViewCommand(5, C::EndView); break;
+      case M::RecordView: RecordViewCommand(5, C::EndView); break;
+      case M::Review: ReviewCommand(5, C::EndReview); break;
+      case M::Study: StudyCommand(5, C::EndStudy); break;
+      case M::Live: return;
     }
     if (Mode == before) return;  // a command that could not end its mode
   }
@@ -177,53 +194,53 @@ void TBaxGoMainForm::EndRecordUse(bool Review) {
     }
   }
   RecordChanged = false;
-  Mode = 0;
+  Mode = M::Live;
   GameMode = 0;
   SetCaptionText("Bax 바둑");
   RecordList.reset();
   played_.clear();
   if (Review) {
     if (ReviewLeader && SendReviewEnd) SendReviewEnd();
-    if (OnSendText) OnSendText(this, 5, "");
+    if (OnSendText) OnSendText(this, TSendKind::ReviewEnded, "");
   }
-  if (OnNavigate) OnNavigate(this, 2);
+  if (OnNavigate) OnNavigate(this, TNavigation::ViewEnded);
 }
 
-void TBaxGoMainForm::RecordViewCommand(int, int Command) {
+void TBaxGoMainForm::RecordViewCommand(int, TWindowCommand Command) {
   switch (Command) {
-    case 19:
+    case C::AutoPlay:
       aTimer->SetInterval(EnvSetInfo.autotimei * 1000);
       aTimer->SetEnabled(true);
       break;
-    case 26: aTimer->SetEnabled(false); break;
-    case 24: PrintRecord(Board.GetHandicap(), RecordList.get()); break;
-    case 22: EndRecordUse(false); break;
+    case C::ManualPlay: aTimer->SetEnabled(false); break;
+    case C::PrintRecord: PrintRecord(Board.GetHandicap(), RecordList.get()); break;
+    case C::EndView: EndRecordUse(false); break;
     default: break;
   }
 }
 
-void TBaxGoMainForm::ReviewCommand(int, int Command) {
+void TBaxGoMainForm::ReviewCommand(int, TWindowCommand Command) {
   switch (Command) {
-    case 28: Synchronous = true; break;
-    case 29: Synchronous = false; break;
-    case 30:
-      if (OnSendText) OnSendText(this, 3, "");
+    case C::Synchronous: Synchronous = true; break;
+    case C::Independent: Synchronous = false; break;
+    case C::CheckMembers:
+      if (OnSendText) OnSendText(this, TSendKind::CheckMembers, "");
       break;
-    case 31: EndRecordUse(true); break;
+    case C::EndReview: EndRecordUse(true); break;
     default: break;
   }
   ReviewSync();
 }
 
-void TBaxGoMainForm::StudyCommand(int, int Command) {
+void TBaxGoMainForm::StudyCommand(int, TWindowCommand Command) {
   switch (Command) {
-    case 19:
+    case C::AutoPlay:
       aTimer->SetInterval(EnvSetInfo.autotimei * 1000);
       aTimer->SetEnabled(true);
       break;
-    case 26: aTimer->SetEnabled(false); break;
-    case 33:
-    case 34:
+    case C::ManualPlay: aTimer->SetEnabled(false); break;
+    case C::WatchState:
+    case C::EndStudy:
       aTimer->SetEnabled(false);
       while (Board.RedoMove()) {
       }
@@ -236,25 +253,25 @@ void TBaxGoMainForm::StudyCommand(int, int Command) {
 void TBaxGoMainForm::GPMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
   const bool left = Button == Qt::LeftButton;
   switch (Mode) {
-    case 3:
-    case 5:
+    case M::RecordView:
+    case M::Review:
       if (left)
         StepForward();
       else
         StepBack();
       ReviewSync();
       break;
-    case 8: Navigate(left ? 13 : 12); break;
-    case 2:
-      if (PrevMode == 3 || PrevMode == 5) {
-        CommentaryViewCommand(5, 22);
+    case M::Study: Navigate(left ? TNavigation::ForwardOne : TNavigation::BackOne); break;
+    case M::ViewingCommentary:
+      if (PrevMode == M::RecordView || PrevMode == M::Review) {
+        CommentaryViewCommand(5, C::EndView);
         if (left)
           StepForward();
         else
           StepBack();
       }
       break;
-    case 1:
+    case M::WritingCommentary:
       if (MarkerActive) {
         PlaceLetterMark(X, Y);
       } else if (TGoBoard::InBoard(X, Y)) {
@@ -264,17 +281,17 @@ void TBaxGoMainForm::GPMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers S
           Board.TakeBackMove();
       }
       break;
-    default:
+    case M::Live:
       if (OnBoardClick) OnBoardClick(this, Button, Shift, X, Y);
       break;
   }
 }
 
 void TBaxGoMainForm::aTimerTimer() {
-  if (Mode == 3) {
+  if (Mode == M::RecordView) {
     if (RecordList && RecordList->NextMove()) PlayRecordNode(RecordList->Current, RecordList->Col, RecordList->Row);
-  } else if (Mode == 8) {
-    Navigate(13);
+  } else if (Mode == M::Study) {
+    Navigate(TNavigation::ForwardOne);
   } else {
     aTimer->SetEnabled(false);
   }

@@ -118,7 +118,7 @@ void TBaxGoMainForm::LoadRecordFile(const std::string& PlayerText, bool ViewOnly
   Board.SetNumbering(cleared);
   Board.SetHandicap(method.Handicap, false);
   GoPaintBox->SetStones(Board.Points);
-  SetLayout(ViewOnly ? 5 : 6);
+  SetLayout(ViewOnly ? TButtonLayout::RecordView : TButtonLayout::Review);
   GameInfo->SetNowSeq("0");
   GameInfo->SetNowPut(PointText(0, 0));
   GameInfo->SetNowTurn(GwText(Board.GetTurn() == TStone::White ? "백" : "흑"));
@@ -139,15 +139,15 @@ void TBaxGoMainForm::RecordToServerText(std::string& Text) const {
 }
 
 void TBaxGoMainForm::ReviewSync() {
-  if (Mode != 5 || !Synchronous || !MayLeadReview || !RecordList) return;
+  if (Mode != TWindowMode::Review || !Synchronous || !MayLeadReview || !RecordList) return;
   const int n = CursorNumber();
   if (n == LastSentSeq) return;
   LastSentSeq = n;
-  if (OnSendText) OnSendText(this, 4, IntToCode2(n));
+  if (OnSendText) OnSendText(this, TSendKind::ReviewPosition, IntToCode2(n));
 }
 
 void TBaxGoMainForm::ReviewGoTo(int N) {
-  if (Mode != 5 || !Synchronous || !RecordList || N == CursorNumber()) return;
+  if (Mode != TWindowMode::Review || !Synchronous || !RecordList || N == CursorNumber()) return;
   TGiboList& r = *RecordList;
   while (CursorNumber() < N && r.Current->Next != r.Head) {
     r.Current = r.Current->Next;
@@ -189,7 +189,7 @@ void TBaxGoMainForm::StepForward() {
   } else {
     TBoardState now;
     Board.SaveState(now);
-    EnterMode(2, now);
+    EnterMode(TWindowMode::ViewingCommentary, now);
     ShowCommentary(r.StepText);
   }
 }
@@ -209,7 +209,7 @@ void TBaxGoMainForm::StepBack() {
   if (target->Kind != kMoveNode) {
     TBoardState now;
     Board.SaveState(now);
-    EnterMode(2, now);
+    EnterMode(TWindowMode::ViewingCommentary, now);
     ShowCommentary(IntToCode2(target->Seq) + target->Data);
   }
 }
@@ -232,17 +232,20 @@ void TBaxGoMainForm::BackMoves(int N) {
   }
 }
 
-void TBaxGoMainForm::Navigate(int Code) {
+void TBaxGoMainForm::Navigate(TNavigation Code) {
   GameInfo->BeginUpdate();
   NavigateSteps(Code);
   GameInfo->EndUpdate();
-  if (Mode == 8 && Board.GetMoveCount() >= Board.GetRedoLimit()) StudyCommand(5, 33);
+  // Back at the game's own position: the study ends as its button ends it.
+  if (Mode == TWindowMode::Study && Board.GetMoveCount() >= Board.GetRedoLimit())
+    StudyCommand(5, TWindowCommand::WatchState);
   ReviewSync();
 }
 
-void TBaxGoMainForm::NavigateSteps(int Code) {
+void TBaxGoMainForm::NavigateSteps(TNavigation Code) {
+  using N = TNavigation;
   const int n = StepCount;
-  if ((Mode == 3 || Mode == 5) && RecordList) {
+  if ((Mode == TWindowMode::RecordView || Mode == TWindowMode::Review) && RecordList) {
     TGiboList& r = *RecordList;
     // Every loop ends once a step no longer moves the cursor.
     auto moved = [&](auto step) {
@@ -251,17 +254,17 @@ void TBaxGoMainForm::NavigateSteps(int Code) {
       return r.Current != before;
     };
     switch (Code) {
-      case 10:
+      case N::First:
         // A commentary numbered below 1 may end the record: the steps go on
         // from it as from any commentary.
         while ((CursorNumber() > 1 || r.Current->Kind == kCommentaryNode) && moved([&] { BackMoves(n); })) {
         }
         break;
-      case 11: BackMoves(n); break;
-      case 12: StepBack(); break;
-      case 13: StepForward(); break;
-      case 14: ForwardMoves(n); break;
-      case 15:
+      case N::BackSteps: BackMoves(n); break;
+      case N::BackOne: StepBack(); break;
+      case N::ForwardOne: StepForward(); break;
+      case N::ForwardSteps: ForwardMoves(n); break;
+      case N::Last:
         while (r.Current->Next != r.Head && moved([&] { ForwardMoves(n); })) {
         }
         break;
@@ -274,19 +277,19 @@ void TBaxGoMainForm::NavigateSteps(int Code) {
       return Board.GetMoveCount() != before;
     };
     switch (Code) {
-      case 10:
+      case N::First:
         while (Board.GetMoveCount() > 0 && takeBack()) {
         }
         break;
-      case 11:
+      case N::BackSteps:
         for (int i = 0; i < n; ++i) takeBack();
         break;
-      case 12: takeBack(); break;
-      case 13: Board.RedoMove(); break;
-      case 14:
+      case N::BackOne: takeBack(); break;
+      case N::ForwardOne: Board.RedoMove(); break;
+      case N::ForwardSteps:
         for (int i = 0; i < n; ++i) Board.RedoMove();
         break;
-      case 15:
+      case N::Last:
         while (Board.RedoMove()) {
         }
         break;

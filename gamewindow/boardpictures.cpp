@@ -31,11 +31,6 @@ QImage LoadBoardPicture(const std::string& folder, const char* name) {
   return img.convertToFormat(QImage::Format_RGB32);
 }
 
-void LoadBoardPictures(TGoPaintBox& view, const std::string& folder) {
-  view.SetBoardImage(LoadBoardPicture(folder, "GoBoard.bmp"));
-  LoadStonePictures(view, folder);
-}
-
 void LoadStonePictures(TGoPaintBox& view, const std::string& folder) {
   view.SetStoneMask(LoadBoardPicture(folder, "StoneMask.bmp"));
   view.SetBlackStone(LoadBoardPicture(folder, "BlackStone.bmp"));

@@ -14,9 +14,7 @@ std::string BoardPicturePath(const std::string& folder, const char* name);
 // Reads one picture; throws EInOutError (the renderer's data-file error) when it
 // is missing or not a picture.
 QImage LoadBoardPicture(const std::string& folder, const char* name);
-// Gives the view its texture and sprite sheets, as the form does when it is made.
-void LoadBoardPictures(TGoPaintBox& view, const std::string& folder);
-// The three stone sheets alone (the second half of the above).
+// Gives the view the three stone sheets.
 void LoadStonePictures(TGoPaintBox& view, const std::string& folder);
 // Board texture 1 to 4 of the environment dialog (other numbers: a null image).
 QImage LoadBoardTexture(const std::string& folder, int n);

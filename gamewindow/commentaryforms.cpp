@@ -59,39 +59,39 @@ void TMarkerForm::showEvent(QShowEvent* e) {
 }
 
 void TMarkerForm::FormShow() {
-  mode_ = 0;
+  mode_ = TStep::Ascending;
   MarkerLetter = 0;
 }
 
 void TMarkerForm::ShowLetter() { StopBtn->setText(QString(QChar('A' + MarkerLetter))); }
 
 void TMarkerForm::Advance() {
-  if (mode_ == 0)
+  if (mode_ == TStep::Ascending)
     MarkerLetter = (MarkerLetter + 1) % 26;
-  else if (mode_ == 2)
+  else if (mode_ == TStep::Descending)
     MarkerLetter = (MarkerLetter + 25) % 26;
   ShowLetter();
 }
 
-void TMarkerForm::SetMode(int M) {
+void TMarkerForm::SetMode(TStep M) {
   mode_ = M;
   QToolButton* const b[] = {ForeBtn, StopBtn, BackBtn};
-  if (M >= 0 && M <= 2) b[M]->setChecked(true);
+  b[static_cast<int>(M)]->setChecked(true);
 }
 
 void TMarkerForm::ForeBtnClick() {
-  SetMode(0);
+  SetMode(TStep::Ascending);
   MarkerLetter = (MarkerLetter + 1) % 26;
   ShowLetter();
 }
 
 void TMarkerForm::BackBtnClick() {
-  SetMode(2);
+  SetMode(TStep::Descending);
   MarkerLetter = (MarkerLetter + 25) % 26;
   ShowLetter();
 }
 
-void TMarkerForm::StopBtnClick() { SetMode(1); }
+void TMarkerForm::StopBtnClick() { SetMode(TStep::Fixed); }
 
 namespace {
 

@@ -19,12 +19,15 @@ class TMarkerForm : public QWidget {
   Q_OBJECT
 
  public:
+  // Where the letter goes after each placed mark.
+  enum class TStep { Ascending = 0, Fixed = 1, Descending = 2 };
+
   explicit TMarkerForm(QWidget* Owner = nullptr);
   ~TMarkerForm() override;
 
   void Advance();
-  void SetMode(int M);
-  int Mode() const { return mode_; }
+  void SetMode(TStep M);
+  TStep Mode() const { return mode_; }
 
   void ForeBtnClick();
   void StopBtnClick();
@@ -40,7 +43,7 @@ class TMarkerForm : public QWidget {
 
  private:
   void ShowLetter();
-  int mode_ = 0;  // 0 ascending, 1 fixed, 2 descending
+  TStep mode_ = TStep::Ascending;
 };
 
 // The open palette, or none; its current letter, 0 to 25 for "A" to "Z".

@@ -251,8 +251,6 @@ void BuildFigure(int NotesPerRow, int From, int To, int NumberOffset, int Handic
   LayNotes(notes, NotesPerRow, NotesGrid);
 }
 
-std::string MethodName(char Letter) { return HandicapName(static_cast<unsigned char>(Letter) - 'A'); }
-
 std::string MethodDescription(const std::string& Code) {
   const std::string code = NormalizeMethodCode(Code);
   if (code.empty()) return {};

@@ -108,8 +108,6 @@ std::string GetPrintHeader(const TGiboList* List, const std::string& FileName);
 void BuildFigure(int NotesPerRow, int From, int To, int NumberOffset, int Handicap, const TPrintMoves& Moves,
                  LDispGGrid& BoardGrid, LDispGGrid& NotesGrid);
 
-// The method text (CP949) of a method code's first letter.
-std::string MethodName(char Letter);
 // The full method text of a method code: the game type and the komi.
 std::string MethodDescription(const std::string& Code);
 

@@ -16,8 +16,8 @@ namespace bax {
 
 void OpenRecordView(TBaxGoMainForm& form, const std::string& path, const std::function<std::string(int)>& statusText) {
   if (path.empty()) return;
-  if (!form.OnNavigate) form.OnNavigate = [](TBaxGoMainForm* f, int code) {
-    if (code == 2) CloseRecordView(*f);
+  if (!form.OnNavigate) form.OnNavigate = [](TBaxGoMainForm* f, TNavigation code) {
+    if (code == TNavigation::ViewEnded) CloseRecordView(*f);
   };
   if (!form.property("baxQuitHooked").toBool()) {
     // Commentaries added during a view must reach the file when the program ends.
@@ -32,17 +32,17 @@ void OpenRecordView(TBaxGoMainForm& form, const std::string& path, const std::fu
   if (statusText)
     for (int panel = 1; panel <= 13; ++panel) form.MainSB->SetText(panel, statusText(panel));
   form.GoTerminal->ClearScreen();
-  form.SetLayout(5);
+  form.SetLayout(TButtonLayout::RecordView);
   form.Board.SetShowNumbers(false);
   RecordFileName = path;
   TBoardState empty;
   InitBoardState(empty);
-  form.EnterMode(3, empty);
+  form.EnterMode(TWindowMode::RecordView, empty);
   try {
     form.LoadRecordFile(MyId, true);
   } catch (const std::exception& e) {
     form.RecordList.reset();
-    form.Mode = 0;
+    form.Mode = TWindowMode::Live;
     CloseRecordView(form);
     platform::CurrentUi().ShowError(ErrorText(e));
   }

@@ -20,8 +20,6 @@ void TBax4VeyForm::MakeGameWindow() {
   go->SendReviewStart = [this] { SendReviewStart(); };
   go->SendReviewEnd = [this] { SendReviewEnd(); };
   go->IsPlaying = [this] { return Playing(); };
-  go->IsMainWindow = [this](QWidget* w) { return w == this; };
-  if (!go->DockToTabHost) go->DockToTabHost = [this] { DockToTabHost(); };
   // A drag from the game window's filler panel docks it onto the main window.
   if (TBaxStatusBar* bar = go->MainSB) {
     auto drag = [this, go, bar](int phase, int x, int y) { DockDrag(go, phase, bar->mapToGlobal(QPoint(x, y))); };
@@ -68,7 +66,7 @@ void TBax4VeyForm::EndGameWindowUse() {
   // mode), so that a window closed here is never left hidden in the review,
   // following its leader's steps.
   TBaxGoMainForm* go = GoForm.get();
-  for (int pass = 0; go && go->Mode != 0 && GameWindowOpen && pass < 2; ++pass) go->LeaveAllSubModes();
+  for (int pass = 0; go && go->Mode != TWindowMode::Live && GameWindowOpen && pass < 2; ++pass) go->LeaveAllSubModes();
   if (GameWindowOpen) Channel().CloseGame();
 }
 

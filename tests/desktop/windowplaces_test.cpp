@@ -393,7 +393,7 @@ void CommentaryOnScreen(bool docked) {
     }
   });
   poll.start(20);
-  go.EnterMode(2, state);
+  go.EnterMode(bax::TWindowMode::ViewingCommentary, state);
   ASSERT_TRUE(go.ShowCommentary("AD" "AC" "QEEQ\\#AA\\#here"));
   ASSERT_TRUE(seen);
   EXPECT_TRUE(Dark(4, 4));     // a stone of the game before the commented move

@@ -25,7 +25,7 @@ namespace bax::testing {
 class FakeWindow : public TGameWindowPort {
  public:
   std::vector<std::string> calls;
-  int mode = 0;
+  TWindowMode mode = TWindowMode::Live;
   bool hover = false, timer = false, shown = false;
   std::vector<std::string> chat;
   bool play = false;
@@ -35,18 +35,21 @@ class FakeWindow : public TGameWindowPort {
   TStone now_stone = TStone::Empty;
   void Show() override { shown = true; }
   void Hide() override { shown = false; }
-  int Mode() const override { return mode; }
-  void SetLayout(int l) override { calls.push_back("layout " + std::to_string(l)); }
-  void SetCommand(int s, int c) override {
+  TWindowMode Mode() const override { return mode; }
+  // Calls are logged with the numbers the names stand for.
+  void SetLayout(TButtonLayout l) override { calls.push_back("layout " + std::to_string(int(l))); }
+  void SetCommand(int s, TWindowCommand c) override {
     slot_commands[s] = c;
-    calls.push_back("command " + std::to_string(s) + " " + std::to_string(c));
+    calls.push_back("command " + std::to_string(s) + " " + std::to_string(int(c)));
   }
   void SetStatusText(int, const std::string&) override {}
-  std::map<int, int> slot_commands;
-  int SlotCommand(int s) const override { return slot_commands.count(s) ? slot_commands.at(s) : 0; }
-  void EnterMode(int m, const TBoardState&) override { calls.push_back("enter " + std::to_string(m)); }
+  std::map<int, TWindowCommand> slot_commands;
+  TWindowCommand SlotCommand(int s) const override {
+    return slot_commands.count(s) ? slot_commands.at(s) : TWindowCommand::None;
+  }
+  void EnterMode(TWindowMode m, const TBoardState&) override { calls.push_back("enter " + std::to_string(int(m))); }
   void ShowCommentary(const std::string& b) override { calls.push_back("commentary " + b); }
-  void Navigate(int c) override { calls.push_back("navigate " + std::to_string(c)); }
+  void Navigate(TNavigation c) override { calls.push_back("navigate " + std::to_string(int(c))); }
   void MergePendingCommentary(const std::string& g) override { calls.push_back("merge " + g); }
   std::string record_name;
   int last_sent = 0;

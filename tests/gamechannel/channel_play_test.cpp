@@ -72,8 +72,8 @@ TEST(ChannelPlayTest, MovesFromTheOpponent) {
 // board and the panel rows show the view until it ends; then they show the
 // game as it is. Whatever else comes waits for the end of the view.
 TEST(ChannelPlayTest, TheClocksFollowTheGameDuringAView) {
-  for (int mode : {1, 2, 8}) {
-    SCOPED_TRACE(mode);
+  for (TWindowMode mode : {TWindowMode::WritingCommentary, TWindowMode::ViewingCommentary, TWindowMode::Study}) {
+    SCOPED_TRACE(int(mode));
     Game g;
     g.win->mode = mode;
     g.win->puts.clear();
@@ -90,7 +90,7 @@ TEST(ChannelPlayTest, TheClocksFollowTheGameDuringAView) {
     g.Arrive(kOpp, "GAMQQQGRRAAE");
     EXPECT_EQ(g.ch->RingCount(), 2);
     // Back in the live mode: the game's board and rows.
-    g.win->mode = 0;
+    g.win->mode = TWindowMode::Live;
     g.win->OnLiveShown();
     EXPECT_NE(std::find(g.win->calls.begin(), g.win->calls.end(), "stones"), g.win->calls.end());
     EXPECT_EQ(g.win->move_number, "2");
@@ -101,7 +101,7 @@ TEST(ChannelPlayTest, TheClocksFollowTheGameDuringAView) {
     SCOPED_TRACE("a watcher studying across two moves");
     World w;
     w.Watch();
-    w.win->mode = 8;
+    w.win->mode = TWindowMode::Study;
     w.Arrive(kOpp, "GAMQQQGPMABWDDDDCCCCCCCCCCC");
     EXPECT_EQ(w.win->now_stone, TStone::White);
     w.Arrive(kKim, "GAMQQQGPMACBFFFFCCCCCCCCCCD");
@@ -151,10 +151,10 @@ TEST(ChannelPlayTest, ClicksMovesAndTheLock) {
 // "수순 지움" in a game clears the numbers and gives the latest move its sign back.
 TEST(ChannelPlayTest, ClearingTheNumbersKeepsTheLastMoveSign) {
   Game g;
-  g.ch->LiveCommand(3, 4);  // "수순 표시"
+  g.ch->LiveCommand(3, TWindowCommand::ShowNumbers);  // "수순 표시"
   EXPECT_EQ(g.win->calls.back(), "marks");
   g.win->puts.clear();
-  g.ch->LiveCommand(3, 5);  // "수순 지움"
+  g.ch->LiveCommand(3, TWindowCommand::HideNumbers);  // "수순 지움"
   ASSERT_EQ(g.win->puts.size(), 1u);
   EXPECT_EQ(g.win->puts[0], (std::array<int, 3>{4, 4, LastMoveMark}));
 }
@@ -305,7 +305,7 @@ TEST(ChannelPlayTest, ScoringByAgreement) {
   EXPECT_EQ(asked_at, QPoint(123, 45));
   EXPECT_EQ(g.ch->ScoringPhase, 2);
   EXPECT_EQ(g.ch->Marker, "me");
-  g.ch->LiveCommand(8, 25);  // Black's list: nothing dead
+  g.ch->LiveCommand(8, TWindowCommand::EndDeadMarking);  // Black's list: nothing dead
   EXPECT_EQ(g.ch->ProposedCode, "");
   // An agreement naming someone else as the next marker is refused by the rules.
   g.Arrive(kOpp, "GAMQQQGDA\\#eve\\#G");

@@ -109,7 +109,9 @@ TEST(QuestionsLeaveTheHandler, TheChannelGoesOnAndTheLateAnswerSendsWhatAnAnswer
       EXPECT_EQ(Answers(g), atOnce);
       EXPECT_EQ(g.ch->Board->GetMoveCount(), movesAtOnce);
       EXPECT_EQ(g.ch->ScoringPhase, phaseAtOnce);
-      if (!g.ch->InputEnabled) EXPECT_EQ(g.ch->RingCount(), 0);  // worked off after the answer
+      if (!g.ch->InputEnabled) {
+        EXPECT_EQ(g.ch->RingCount(), 0);  // worked off after the answer
+      }
     }
   }
 }
@@ -139,7 +141,9 @@ TEST(QuestionsGoWithTheirReason, NothingIsAnsweredForAGameThatIsGone) {
       ASSERT_TRUE(QuestionShowing());
       gone.go(g);
       EXPECT_FALSE(QuestionShowing());
-      if (g.ch) EXPECT_FALSE(g.ch->QuestionUp());
+      if (g.ch) {
+        EXPECT_FALSE(g.ch->QuestionUp());
+      }
       g.clock->Advance(20'000);
       for (const std::string& p : Answers(g)) {
         const std::string cmd = p.substr(6, 3);

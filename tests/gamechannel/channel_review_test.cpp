@@ -37,7 +37,7 @@ struct Review : World {
   void Reviewing() {
     GameMode = 5;
     GameWindowOpen = true;
-    win->mode = 5;
+    win->mode = TWindowMode::Review;
     model->Users[kEve].PlayState = 180;
     ch->ReviewFrom = kEve;  // the review this client joined
   }
@@ -70,7 +70,7 @@ TEST(ChannelReviewTest, AClosedReviewTakesNoMoreSteps) {
   r.ch->CloseGame();
   EXPECT_TRUE(r.Called("enter 0"));
   EXPECT_EQ(GameMode, 6);
-  r.win->mode = 5;  // as if the window had stayed where it was
+  r.win->mode = TWindowMode::Review;  // as if the window had stayed where it was
   r.Arrive(kEve, "XXXXXXGBSrec.bax\\#AE");
   r.win->chat.clear();
   r.Arrive(kEve, "XXXXXXGBPrec.bax\\#" + Kr("참여: ") + "evenick(eve)\\#C");
@@ -329,15 +329,15 @@ TEST(ChannelReviewTest, ParticipationAnswerOncePerFiveSeconds) {
 TEST(ChannelReviewTest, TextsOfTheWindow) {
   const std::string end = Kr("마침: ");
   struct {
-    int kind;
+    TSendKind kind;
     std::string text;
     std::string packet;  // without the sequence letter
   } cases[] = {
-      {1, "body", "GAMCLIGPVbody"},
-      {2, "rec.bax\\#body", "XXXXXXGBHrec.bax\\#body"},
-      {3, "", "XXXXXXGBYrec.bax\\#me\\#"},
-      {4, "AF", "XXXXXXGBSrec.bax\\#AF"},
-      {5, "", "XXXXXXGBPrec.bax\\#" + end + "menick(me)\\#"},
+      {TSendKind::Commentary, "body", "GAMCLIGPVbody"},
+      {TSendKind::ReviewCommentary, "rec.bax\\#body", "XXXXXXGBHrec.bax\\#body"},
+      {TSendKind::CheckMembers, "", "XXXXXXGBYrec.bax\\#me\\#"},
+      {TSendKind::ReviewPosition, "AF", "XXXXXXGBSrec.bax\\#AF"},
+      {TSendKind::ReviewEnded, "", "XXXXXXGBPrec.bax\\#" + end + "menick(me)\\#"},
   };
   for (const auto& c : cases) {
     Review r;
@@ -345,18 +345,18 @@ TEST(ChannelReviewTest, TextsOfTheWindow) {
     r.ch->ClientId = "CLI";
     r.win->OnSendText(c.kind, c.text);
     auto sent = r.Sent();
-    ASSERT_EQ(sent.size(), 1u) << c.kind;
-    bool lettered = c.kind == 3 || c.kind == 5;
-    EXPECT_EQ(lettered ? sent[0].substr(0, sent[0].size() - 1) : sent[0], c.packet) << c.kind;
+    ASSERT_EQ(sent.size(), 1u) << int(c.kind);
+    bool lettered = c.kind == TSendKind::CheckMembers || c.kind == TSendKind::ReviewEnded;
+    EXPECT_EQ(lettered ? sent[0].substr(0, sent[0].size() - 1) : sent[0], c.packet) << int(c.kind);
   }
   // A chat line goes to the room, or as a memo to the chosen user.
   Review r;
   int target = -1;
   r.ch->MemoTarget = [&] { return target; };
-  r.win->OnSendText(0, "hello");
+  r.win->OnSendText(TSendKind::Chat, "hello");
   EXPECT_EQ(r.lines, std::vector<std::string>{"hello"});
   target = kKim;
-  r.win->OnSendText(0, "psst");
+  r.win->OnSendText(TSendKind::Chat, "psst");
   EXPECT_EQ(r.messages, std::vector<std::string>{"5:psst"});
 }
 

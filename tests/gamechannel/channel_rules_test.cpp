@@ -113,7 +113,7 @@ TEST(ChannelRulesTest, ReviewPackets) {
   for (const auto& c : cases) {
     World w;
     GameMode = 5;
-    w.win->mode = c.packet[8] == 'R' ? 0 : 5;
+    w.win->mode = c.packet[8] == 'R' ? TWindowMode::Live : TWindowMode::Review;
     // Steps and participants reach a review that is open; an announcement, a client with nothing open.
     GameWindowOpen = c.packet[8] != 'R';
     if (c.reviewer) w.model->Users[kEve].PlayState = 180;

@@ -50,7 +50,7 @@ TEST(ChannelSilenceTest, TheOpponentMayEndTheGameOnlyAfterTheGrace) {
   g.Wait(59'000);
   EXPECT_EQ(g.ch->SilentSide(), 0);
   EXPECT_FALSE(Told(*g.win, "응답이 없습니다"));
-  g.ch->LiveCommand(0, 12);  // not yet: the ordinary request, refused off the move
+  g.ch->LiveCommand(0, TWindowCommand::AskSuspend);  // not yet: the ordinary request, refused off the move
   EXPECT_TRUE(g.ch->IsPlaying());
   const size_t shown = g.ui->shown.size();
   g.Wait(2'000);
@@ -58,7 +58,7 @@ TEST(ChannelSilenceTest, TheOpponentMayEndTheGameOnlyAfterTheGrace) {
   EXPECT_TRUE(Told(*g.win, "상대방이 시간을 다 쓰고 응답이 없습니다"));
   EXPECT_EQ(g.ui->shown.size(), shown) << "told in the chat view, nothing that takes a key";
 
-  g.ch->LiveCommand(0, 12);
+  g.ch->LiveCommand(0, TWindowCommand::AskSuspend);
   const std::vector<std::string> sent = g.Sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().substr(0, 11), "GAM" + g.ch->ClientId + "GCAAA");
@@ -72,7 +72,7 @@ TEST(ChannelSilenceTest, TheOpponentMayEndTheGameOnlyAfterTheGrace) {
 TEST(ChannelSilenceTest, TheEndIsSentAgainToAnOpponentThatMissedIt) {
   Silent g;
   g.Wait(61'000);
-  g.ch->LiveCommand(0, 12);
+  g.ch->LiveCommand(0, TWindowCommand::AskSuspend);
   std::vector<std::string> sent = g.Sent();
   ASSERT_FALSE(sent.empty());
   const std::string end = sent.back();

@@ -168,7 +168,7 @@ TEST(MultiTest, ClearingTheBoardWaitsForTheLastGame) {
   Host h;
   h.Request(kOpp, "opp", "GAA");
   h.Request(kEve, "eve", "GAB");
-  h.ch->LiveCommand(7, 32);
+  h.ch->LiveCommand(7, TWindowCommand::ClearBoard);
   EXPECT_TRUE(GameWindowOpen);
   ASSERT_FALSE(h.ui->shown.empty());
   EXPECT_EQ(h.ui->shown.back().name, "CNotifyForm");
@@ -179,7 +179,7 @@ TEST(MultiTest, ClearingTheBoardWaitsForTheLastGame) {
   h.Request(kOpp, "opp", "GAC");
   h.ch->Slots[h.ch->CurrentSlot].Active = 0;
   const size_t shown = h.ui->shown.size();
-  h.ch->LiveCommand(7, 32);
+  h.ch->LiveCommand(7, TWindowCommand::ClearBoard);
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_EQ(h.ui->shown.size(), shown);
 }

@@ -35,13 +35,13 @@ struct OnTheMove : World {
 // opponent's next message waiting until the user has moved.
 TEST(PlayFaultsTest, AnAnsweredRequestPutsTheRequesterBackOnTheMove) {
   struct {
-    int command;       // live command that asks
-    const char* answer;  // the opponent's answer command
-    int moves;         // moves on the board after it
+    TWindowCommand command;  // live command that asks
+    const char* answer;      // the opponent's answer command
+    int moves;               // moves on the board after it
   } cases[] = {
-      {6, "GRA", 0},   // take-back accepted: both moves go
-      {6, "GRC", 2},   // refused
-      {12, "GCC", 2},  // suspension refused
+      {TWindowCommand::AskUndo, "GRA", 0},     // take-back accepted: both moves go
+      {TWindowCommand::AskUndo, "GRC", 2},     // refused
+      {TWindowCommand::AskSuspend, "GCC", 2},  // suspension refused
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -195,7 +195,7 @@ TEST(PlayFaultsTest, TheAnswererAndAWatcherStayOffTheMove) {
 // The end request carries the requester's clock (the mover's ten letters).
 TEST(PlayFaultsTest, AnEndRequestCarriesTheRequestersClock) {
   OnTheMove g;
-  g.ch->LiveCommand(0, 11);
+  g.ch->LiveCommand(0, TWindowCommand::AskCount);
   auto sent = g.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(6, sent[0].size() - 7), "GERme\\#CCCCCCCCCC");
@@ -307,7 +307,7 @@ TEST(PlayFaultsTest, AGameOfSixHundredMovesIsKeptWhole) {
   CriticalInfo.gibodir = dir.path().toStdString();
   g.ch->DateText = [](const char* f) { return std::string(f) == "yyyyMMdd" ? "20261216" : "2026-12-16 01:02"; };
   g.ui->Push("ConfirmForm", platform::kMrOk);
-  g.ch->LiveCommand(0, 10);  // Black, on the move, resigns
+  g.ch->LiveCommand(0, TWindowCommand::Resign);  // Black, on the move, resigns
   auto lines = ReadRecordLines(QDir(dir.path()).filePath("20261216meoppGAM.bax").toStdString());
   ASSERT_EQ(lines.size(), 601u);
   EXPECT_EQ(lines.back().substr(0, 4), "PM" + IntToCode2(600));
@@ -328,13 +328,13 @@ TEST(PlayFaultsTest, ClickedDeadStonesAreProposedAndCounted) {
   CriticalInfo.gibodir = dir.path().toStdString();
   g.ch->NowInfo.KomiSide = "A";
   g.ch->NowInfo.Komi = "AG";
-  g.ch->LiveCommand(0, 11);  // Black asks to end
+  g.ch->LiveCommand(0, TWindowCommand::AskCount);  // Black asks to end
   auto sent = g.Sent();
   g.Arrive(kOpp, "GAMQQQGEAopp\\#E", 2000);
   ASSERT_EQ(g.ch->ScoringPhase, 1);
   ASSERT_EQ(g.ch->Marker, "me");
   g.ch->BoardClick(true, 5, 5);  // White's stone ("FF" in its move), dead
-  g.ch->LiveCommand(8, 25);
+  g.ch->LiveCommand(8, TWindowCommand::EndDeadMarking);
   sent = g.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(6, 6), "GDRFF\\");

@@ -34,7 +34,7 @@ struct Review : World {
   void InReview() {
     GameMode = 5;
     GameWindowOpen = true;
-    win->mode = 5;
+    win->mode = TWindowMode::Review;
     win->record_name = "rec.bax";
     ch->ReviewFrom = kEve;
   }

@@ -17,23 +17,40 @@
 namespace bax {
 namespace gwtest {
 namespace {
-TEST_F(GameWindow, LayoutsPutTheirCommandsOnTheSlots) {
+
+// One suite a behaviour, all on the same window.
+using WindowButtons = GameWindow;
+using WindowChatLine = GameWindow;
+using WindowFrame = GameWindow;
+TEST_F(WindowButtons, LayoutsPutTheirCommandsOnTheSlots) {
+  using C = TWindowCommand;
+  using L = TButtonLayout;
   struct Case {
-    int layout;
-    std::vector<int> commands;  // by slot
+    TButtonLayout layout;
+    std::vector<TWindowCommand> commands;  // by slot
     bool nav;
   } cases[] = {
-      {1, {1, 2, 6, 4, 7, 9, 10, 12, 11}, false}, {2, {1, 2, 4, 3, 13, 14}, true},
-      {3, {24, 2, 15, 9, 17, 18}, true},         {4, {24, 2, 19, 20, 21, 22}, true},
-      {5, {1, 2, 4, 19, 24, 22}, true},          {6, {1, 2, 4, 29, 30, 31}, true},
-      {7, {1, 2, 4, 19, 33, 34}, true},
+      {L::Player,
+       {C::Commentary, C::Analyse, C::AskUndo, C::ShowNumbers, C::BlockChat, C::Pass, C::Resign, C::AskSuspend,
+        C::AskCount},
+       false},
+      {L::Watcher, {C::Commentary, C::Analyse, C::ShowNumbers, C::SaveRecord, C::EndWatching, C::LeaveRoom}, true},
+      {L::WritingCommentary,
+       {C::PrintRecord, C::Analyse, C::MarkLetters, C::Pass, C::CancelWriting, C::FinishWriting},
+       true},
+      {L::ViewingCommentary,
+       {C::PrintRecord, C::Analyse, C::AutoPlay, C::ExtendCommentary, C::DeleteCommentary, C::EndView},
+       true},
+      {L::RecordView, {C::Commentary, C::Analyse, C::ShowNumbers, C::AutoPlay, C::PrintRecord, C::EndView}, true},
+      {L::Review, {C::Commentary, C::Analyse, C::ShowNumbers, C::Independent, C::CheckMembers, C::EndReview}, true},
+      {L::Study, {C::Commentary, C::Analyse, C::ShowNumbers, C::AutoPlay, C::WatchState, C::EndStudy}, true},
   };
   int refreshed = 0;
   form->RefreshBoardInput = [&] { ++refreshed; };
   for (const Case& k : cases) {
     form->SetLayout(k.layout);
     for (size_t s = 0; s < k.commands.size(); ++s) {
-      EXPECT_EQ(form->SlotCommands[s].Command, k.commands[s]) << k.layout << " slot " << s;
+      EXPECT_EQ(form->SlotCommands[s].Command, k.commands[s]) << int(k.layout) << " slot " << s;
       EXPECT_FALSE(form->CommandButtons[s]->isHidden());
     }
     for (size_t s = k.commands.size(); s < 9; ++s) EXPECT_TRUE(form->CommandButtons[s]->isHidden());
@@ -41,36 +58,36 @@ TEST_F(GameWindow, LayoutsPutTheirCommandsOnTheSlots) {
   }
   EXPECT_EQ(refreshed, 1);
   // Layout 1 runs down the columns; the others in two rows under the navigation row.
-  form->SetLayout(1);
+  form->SetLayout(TButtonLayout::Player);
   EXPECT_EQ(form->CommandButtons[4]->geometry(), QRect(93, 29, 85, 24));
-  form->SetLayout(5);
+  form->SetLayout(TButtonLayout::RecordView);
   EXPECT_EQ(form->CommandButtons[3]->geometry(), QRect(93, 57, 85, 24));
   const int navLeft[6] = {6, 49, 93, 136, 180, 223};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(form->CommandButtons[9 + i]->x(), navLeft[i]);
   EXPECT_EQ(Caption(5), K("보기 마침"));
   // Slot 7 of the player layout with a simultaneous-games host.
   MultiHostId = "host";
-  form->SetLayout(1);
-  EXPECT_EQ(form->SlotCommands[7].Command, 32);
+  form->SetLayout(TButtonLayout::Player);
+  EXPECT_EQ(form->SlotCommands[7].Command, TWindowCommand::ClearBoard);
   EXPECT_EQ(Caption(7), K("판 치우기"));
 }
 
-TEST_F(GameWindow, PartnerCommandsToggleTheirSlot) {
-  std::vector<int> live;
-  form->OnLiveCommand = [&](QObject*, int, int c) { live.push_back(c); };
-  form->SetLayout(2);  // live mode, watcher
+TEST_F(WindowButtons, PartnerCommandsToggleTheirSlot) {
+  std::vector<TWindowCommand> live;
+  form->OnLiveCommand = [&](QObject*, int, TWindowCommand c) { live.push_back(c); };
+  form->SetLayout(TButtonLayout::Watcher);  // live mode, watcher
   form->CommandButtonClick(2);  // "수순 표시" goes to the game channel, the slot still toggles
-  EXPECT_EQ(live, std::vector<int>{4});
-  EXPECT_EQ(form->SlotCommands[2].Command, 5);
+  EXPECT_EQ(live, std::vector<TWindowCommand>{TWindowCommand::ShowNumbers});
+  EXPECT_EQ(form->SlotCommands[2].Command, TWindowCommand::HideNumbers);
   form->CommandButtonClick(2);
-  EXPECT_EQ(form->SlotCommands[2].Command, 4);
+  EXPECT_EQ(form->SlotCommands[2].Command, TWindowCommand::ShowNumbers);
   // A navigation button in the live mode only reaches the game channel.
-  form->OnNavigate = [&](TBaxGoMainForm*, int code) { navigated.push_back(code); };
+  form->OnNavigate = [&](TBaxGoMainForm*, TNavigation code) { navigated.push_back(code); };
   form->CommandButtonClick(12);
-  EXPECT_EQ(navigated, std::vector<int>{12});
+  EXPECT_EQ(navigated, std::vector<TNavigation>{TNavigation::BackOne});
 }
 
-TEST_F(GameWindow, ChatLinesAndMacros) {
+TEST_F(WindowChatLine, ChatLinesAndMacros) {
   std::vector<std::string> flood;
   form->FloodCheck = [&](const std::string& l) { flood.push_back(l); };
   struct Case {
@@ -134,7 +151,7 @@ TEST_F(GameWindow, ChatLinesAndMacros) {
   EXPECT_EQ(form->MainSB->Hint(), "");
 }
 
-TEST_F(GameWindow, BoardPlacementFollowsThePanel) {
+TEST_F(WindowFrame, BoardPlacementFollowsThePanel) {
   form->GPBPanel->resize(500, 400);
   form->ShowPanelResize();
   EXPECT_EQ(form->GoPaintBox->szBoard(), 361);
@@ -144,7 +161,7 @@ TEST_F(GameWindow, BoardPlacementFollowsThePanel) {
 
 // A folder without the default texture: the board is plain and the stones
 // discs, unless the stored texture came first; then the sheets still serve.
-TEST_F(GameWindow, AStoredTextureNeedsNoDefaultOne) {
+TEST_F(WindowFrame, AStoredTextureNeedsNoDefaultOne) {
   QTemporaryDir install;
   for (const char* sheet : {"StoneMask.bmp", "BlackStone.bmp", "WhiteStone.bmp"})
     QFile::copy(QDir(BAX_BIN_DIR).filePath(sheet), QDir(install.path()).filePath(sheet));
@@ -159,7 +176,7 @@ TEST_F(GameWindow, AStoredTextureNeedsNoDefaultOne) {
   }
 }
 
-TEST_F(GameWindow, AdvertisementLinksOpenOnlyWebAddresses) {
+TEST_F(WindowFrame, AdvertisementLinksOpenOnlyWebAddresses) {
   std::vector<QString> opened;
   platform::SetWebOpener([&](const QUrl& u) { opened.push_back(u.toString()); });
   AdvnHostInfo.nadfile = 5;
@@ -185,26 +202,9 @@ TEST_F(GameWindow, AdvertisementLinksOpenOnlyWebAddresses) {
   platform::SetWebOpener(nullptr);
 }
 
-TEST_F(GameWindow, OnlyTheMainWindowDocksAndOnlyInTheMiddle) {
-  QWidget mainWindow, other;
-  int docked = 0;
-  form->DockToTabHost = [&] { ++docked; };
-  form->IsMainWindow = [&](QWidget* w) { return w == &mainWindow; };
-  form->resize(500, 400);
-  EXPECT_TRUE(form->FormGetSiteInfo(&mainWindow, QPoint(100, 80)));
-  EXPECT_TRUE(form->FormGetSiteInfo(&mainWindow, QPoint(399, 319)));
-  EXPECT_FALSE(form->FormGetSiteInfo(&mainWindow, QPoint(99, 200)));
-  EXPECT_FALSE(form->FormGetSiteInfo(&mainWindow, QPoint(250, 320)));
-  EXPECT_FALSE(form->FormGetSiteInfo(&other, QPoint(250, 200)));
-  form->CMDockClient(&other);
-  EXPECT_EQ(docked, 0);
-  form->CMDockClient(&mainWindow);
-  EXPECT_EQ(docked, 1);
-}
-
-TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
+TEST_F(WindowFrame, ClosingDuringAGameDoesNothing) {
   GameWindowOpen = true;
-  form->OnNavigate = [&](TBaxGoMainForm*, int code) { navigated.push_back(code); };
+  form->OnNavigate = [&](TBaxGoMainForm*, TNavigation code) { navigated.push_back(code); };
   form->show();
   EXPECT_FALSE(form->close());
   EXPECT_TRUE(form->isVisible());
@@ -220,7 +220,7 @@ TEST_F(GameWindow, ClosingDuringAGameDoesNothing) {
 // put at (the frame's corner, the inside's size), run after run; where the
 // platform gives no position (Wayland) only the size is kept and the corner
 // from the last run that had one stays.
-TEST_F(GameWindow, FiveRunsLeaveTheWindowWhereItWas) {
+TEST_F(WindowFrame, FiveRunsLeaveTheWindowWhereItWas) {
   struct Case {
     const char* platform;
     QRect stored;
@@ -259,7 +259,7 @@ TEST_F(GameWindow, FiveRunsLeaveTheWindowWhereItWas) {
 // Docked as a tab, the window is hidden and shown with every tab switch and
 // when it moves into or out of the host; only a window hidden itself (a game
 // over) starts afresh with an empty chat view.
-TEST_F(GameWindow, TheGameChatSurvivesTabSwitchesAndDocking) {
+TEST_F(WindowFrame, TheGameChatSurvivesTabSwitchesAndDocking) {
   form->setAttribute(Qt::WA_DontShowOnScreen);
   form->show();
   const int home = form->GoTerminal->CsrYPos();
@@ -306,9 +306,9 @@ namespace gwtest {
 namespace {
 
 // The window as a player sees a game: clocks running, a few moves, the player layout.
-TEST_F(GameWindow, ScreenshotOfALiveGame) {
+TEST_F(WindowFrame, ScreenshotOfALiveGame) {
   form->show();
-  form->SetLayout(1);
+  form->SetLayout(TButtonLayout::Player);
   TZibGoInfo& info = *form->GameInfo;
   info.ResetRows(5);
   info.SetBPlayer(K("흑돌이(b1) 5K"));
@@ -357,10 +357,10 @@ void ExpectApart(QWidget* parent, QWidget* top, const char* state) {
 // At its smallest the window still shows every part whole: the buttons below the
 // panel's last row, the board with its labels apart. Checked in a game with the
 // clocks, in a record view (eight rows) and while a commentary is written.
-TEST_F(GameWindow, AtTheSmallestSizeNothingOverlaps) {
+TEST_F(WindowFrame, AtTheSmallestSizeNothingOverlaps) {
   const std::function<void()> states[] = {
       [&] {
-        form->SetLayout(1);
+        form->SetLayout(TButtonLayout::Player);
         form->GameInfo->ResetRows(5);
         form->GameInfo->SetClock(TStone::Black, 600, 30, 3);
         form->GameInfo->SetClock(TStone::White, 600, 30, 3);
@@ -370,9 +370,9 @@ TEST_F(GameWindow, AtTheSmallestSizeNothingOverlaps) {
       [&] { View("three.bax"); },
       [&] {
         View("three.bax");
-        form->Navigate(13);
+        form->Navigate(TNavigation::ForwardOne);
         form->CommandButtonClick(0);  // "참고 해설"
-        ASSERT_EQ(form->Mode, 1);
+        ASSERT_EQ(form->Mode, TWindowMode::WritingCommentary);
       },
   };
   const char* names[] = {"live game", "record view", "writing"};

@@ -52,7 +52,7 @@ class Commentary : public ::testing::Test {
   platform::ScopedScriptedUi ui;
   QTemporaryDir dir;
   std::unique_ptr<TBaxGoMainForm> form;
-  std::vector<std::pair<int, std::string>> sent;
+  std::vector<std::pair<TSendKind, std::string>> sent;
   std::string path;
 
   void SetUp() override {
@@ -66,7 +66,7 @@ class Commentary : public ::testing::Test {
     MyNick = "writer";
     form = std::make_unique<TBaxGoMainForm>();
     form->resize(653, 519);
-    form->OnSendText = [this](QObject*, int kind, const std::string& text) { sent.emplace_back(kind, text); };
+    form->OnSendText = [this](QObject*, TSendKind kind, const std::string& text) { sent.emplace_back(kind, text); };
   }
   void TearDown() override {
     form.reset();
@@ -82,8 +82,8 @@ class Commentary : public ::testing::Test {
     path = dir.filePath("rec.bax").toStdString();
     list->WriteFile(path);
     OpenRecordView(*form, path);
-    form->OnNavigate = [](TBaxGoMainForm* f, int code) {
-      if (code == 2) CloseRecordView(*f);
+    form->OnNavigate = [](TBaxGoMainForm* f, TNavigation code) {
+      if (code == TNavigation::ViewEnded) CloseRecordView(*f);
     };
   }
   std::vector<const TGoNode*> CommentaryNodes() const {
@@ -97,7 +97,7 @@ class Commentary : public ::testing::Test {
   // Writing at the current move, clicking the given points (0, 0 passes).
   void Write(const std::vector<P>& clicks) {
     form->CommandButtonClick(0);  // "참고 해설"
-    ASSERT_EQ(form->Mode, 1);
+    ASSERT_EQ(form->Mode, TWindowMode::WritingCommentary);
     for (const P& p : clicks) {
       if (p.c == 0)
         form->CommandButtonClick(kPassSlot);
@@ -122,7 +122,7 @@ TEST_F(Commentary, BodiesWrittenFromARecordView) {
     Write(t.clicks);
     form->GoEdit->setPlainText(QStringLiteral("<< 해 설 >>  \n좋은 수"));
     form->CommandButtonClick(kDoneSlot);
-    EXPECT_EQ(form->Mode, 3);
+    EXPECT_EQ(form->Mode, TWindowMode::RecordView);
     const auto nodes = CommentaryNodes();
     ASSERT_EQ(nodes.size(), 1u);
     const std::string body = Body(nodes[0]);
@@ -131,7 +131,7 @@ TEST_F(Commentary, BodiesWrittenFromARecordView) {
     EXPECT_TRUE(body.ends_with("\\#<< " + platform::Utf8ToCp949("해 설 >>  \\!좋은 수") + "\\!:: writer")) << body;
     EXPECT_EQ(form->Board.GetMoveCount(), 30);
     EXPECT_TRUE(sent.empty());
-    form->RecordViewCommand(5, 22);
+    form->RecordViewCommand(5, TWindowCommand::EndView);
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(Commentary, ViewingReplaysTheVariationNumberedFromOne) {
   View({"VH" + IntToCode2(30) + "AD" + "JOJOKO" + "\\#AB" + "LL" + IntToCode2(604) + "\\#text\\!:: b"});
   form->ForwardMoves(30);
   form->StepForward();
-  ASSERT_EQ(form->Mode, 2);
+  ASSERT_EQ(form->Mode, TWindowMode::ViewingCommentary);
   EXPECT_EQ(form->Board.GetMoveCount(), 31);
   EXPECT_EQ(form->GoPaintBox->MarkAt(9, 14), 1);   // move 30 taken back, J O played as 1
   EXPECT_EQ(form->GoPaintBox->MarkAt(10, 14), 2);
@@ -147,7 +147,7 @@ TEST_F(Commentary, ViewingReplaysTheVariationNumberedFromOne) {
   EXPECT_TRUE(form->GoEdit->isReadOnly());
   EXPECT_TRUE(form->GoEdit->toPlainText().startsWith("text\n:: b"));
   form->CommandButtonClick(kEndViewSlot);
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(form->Board.GetMoveCount(), 30);
   EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 0);
 }
@@ -169,15 +169,15 @@ TEST_F(Commentary, MalformedBodiesShowNothing) {
     form->ForwardMoves(30);
     TBoardState now;
     form->Board.SaveState(now);
-    form->EnterMode(2, now);
+    form->EnterMode(TWindowMode::ViewingCommentary, now);
     EXPECT_EQ(form->ShowCommentary(t.body), t.shown) << t.body;
     EXPECT_EQ(form->Board.GetMoveCount(), t.moves) << t.body;
     for (int y = 1; y <= 19; ++y)
       for (int x = 1; x <= 19; ++x) EXPECT_LT(form->GoPaintBox->MarkAt(x, y), 600) << t.body << " " << x << "," << y;
     // One that is not shown ends the view it was opened in.
-    EXPECT_EQ(form->Mode, t.shown ? 2 : 3) << t.body;
-    if (form->Mode == 2) form->CommandButtonClick(kEndViewSlot);
-    form->RecordViewCommand(5, 22);
+    EXPECT_EQ(form->Mode, t.shown ? TWindowMode::ViewingCommentary : TWindowMode::RecordView) << t.body;
+    if (form->Mode == TWindowMode::ViewingCommentary) form->CommandButtonClick(kEndViewSlot);
+    form->RecordViewCommand(5, TWindowCommand::EndView);
   }
 }
 
@@ -186,11 +186,11 @@ TEST_F(Commentary, AnyBodyFromAnotherClientIsSafe) {
   std::mt19937 rng(2024);
   int shown = 0;
   for (int round = 0; round < 300; ++round) {
-    form->Navigate(10);
+    form->Navigate(TNavigation::First);
     form->ForwardMoves(static_cast<int>(rng() % 40));
     TBoardState now;
     form->Board.SaveState(now);
-    form->EnterMode(2, now);
+    form->EnterMode(TWindowMode::ViewingCommentary, now);
     const std::string body = printtest::RandomBody(rng);
     shown += form->ShowCommentary(body);
     EXPECT_LE(form->Board.GetMoveCount(), 80) << body;
@@ -199,8 +199,8 @@ TEST_F(Commentary, AnyBodyFromAnotherClientIsSafe) {
         const int mark = form->GoPaintBox->MarkAt(x, y);
         EXPECT_LE(mark, 625) << body;
       }
-    if (form->Mode == 2) form->CommandButtonClick(kEndViewSlot);
-    ASSERT_EQ(form->Mode, 3) << body;
+    if (form->Mode == TWindowMode::ViewingCommentary) form->CommandButtonClick(kEndViewSlot);
+    ASSERT_EQ(form->Mode, TWindowMode::RecordView) << body;
   }
   EXPECT_GT(shown, 30);  // the well-formed ones went the whole way
 }
@@ -251,13 +251,13 @@ TEST_F(Commentary, FoundAgainAfterTheFileIsReopened) {
   form->CommandButtonClick(kMarkSlot);
   form->GoEdit->setPlainText(QStringLiteral("<< 해 설 >>  \n여기가 급소"));
   form->CommandButtonClick(kDoneSlot);
-  form->RecordViewCommand(5, 22);  // the view ends: the record goes back to its file
-  EXPECT_EQ(form->Mode, 0);
+  form->RecordViewCommand(5, TWindowCommand::EndView);  // the view ends: the record goes back to its file
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
 
   OpenRecordView(*form, path);
   form->ForwardMoves(30);
   form->StepForward();
-  ASSERT_EQ(form->Mode, 2);
+  ASSERT_EQ(form->Mode, TWindowMode::ViewingCommentary);
   EXPECT_EQ(form->Board.GetMoveCount(), 31);
   EXPECT_EQ(form->GoPaintBox->MarkAt(10, 15), 1);
   EXPECT_EQ(form->GoPaintBox->MarkAt(11, 15), 2);
@@ -272,7 +272,7 @@ TEST_F(Commentary, CancelledWritingLeavesNoTrace) {
   form->CommandButtonClick(kMarkSlot);
   form->GPMouseDown(Qt::LeftButton, {}, 3, 3);
   form->CommandButtonClick(kCancelSlot);
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(MarkerForm, nullptr);
   EXPECT_EQ(form->GoPaintBox->MarkAt(3, 3), 0);
   EXPECT_TRUE(CommentaryNodes().empty());
@@ -284,9 +284,9 @@ TEST_F(Commentary, ExtendingKeepsTheOriginal) {
   View({original});
   form->ForwardMoves(30);
   form->StepForward();
-  ASSERT_EQ(form->Mode, 2);
+  ASSERT_EQ(form->Mode, TWindowMode::ViewingCommentary);
   form->CommandButtonClick(kExtendSlot);  // 20 "추가 작성"
-  ASSERT_EQ(form->Mode, 1);
+  ASSERT_EQ(form->Mode, TWindowMode::WritingCommentary);
   EXPECT_TRUE(form->GoEdit->toPlainText().contains("first"));
   form->GPMouseDown(Qt::LeftButton, {}, 12, 12);
   form->CommandButtonClick(kDoneSlot);
@@ -301,9 +301,9 @@ TEST_F(Commentary, DeleteRemovesOnlyTheShownCommentary) {
   View({"VH" + IntToCode2(30) + "AC" + "JOJO" + "\\#AA\\#one\\!:: a"});
   form->ForwardMoves(30);
   form->StepForward();
-  ASSERT_EQ(form->Mode, 2);
+  ASSERT_EQ(form->Mode, TWindowMode::ViewingCommentary);
   form->CommandButtonClick(kDeleteSlot);  // 21 "해설 삭제"
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_TRUE(CommentaryNodes().empty());
   // The cursor stands on move 30 again, which is on the board, and 31 comes next.
   EXPECT_EQ(form->CursorNumber(), 30);
@@ -312,7 +312,7 @@ TEST_F(Commentary, DeleteRemovesOnlyTheShownCommentary) {
   form->StepForward();
   EXPECT_EQ(form->Board.GetMoveCount(), 31);
   // Written back when the view ends.
-  form->RecordViewCommand(5, 22);
+  form->RecordViewCommand(5, TWindowCommand::EndView);
   for (const std::string& l : ReadRecordLines(path)) EXPECT_NE(l.substr(0, 2), "VH");
 }
 
@@ -322,11 +322,11 @@ TEST_F(Commentary, DeletingAReceivedCommentaryKeepsTheRecord) {
   const TGoNode* cursor = form->RecordList->Current;
   TBoardState now;
   form->Board.SaveState(now);
-  form->EnterMode(2, now);
+  form->EnterMode(TWindowMode::ViewingCommentary, now);
   CommentaryPending = true;
   ASSERT_TRUE(form->ShowCommentary("BE" "AC" "JOJO\\#AA\\#sent to us\\!:: b"));
   form->CommandButtonClick(kDeleteSlot);
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(form->RecordList->Current, cursor);
   int moves = 0;
   for (const TGoNode* n = form->RecordList->Head->Next; n != form->RecordList->Head; n = n->Next) ++moves;
@@ -350,7 +350,10 @@ struct TWatchingPrinter : platform::Printer {
   }
 };
 
-TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
+// The print command of the record view, on the same window.
+using RecordPrintCommand = Commentary;
+
+TEST_F(RecordPrintCommand, ThePrintCommandPrintsTheRecordOnView) {
   View({"VH" + IntToCode2(30) + "AC" + "JOJO" + "\\#AA\\#one\\!:: a"});
   const QString pdf = printtest::PdfPath("window_commentaries");
   TWatchingPrinter printer(pdf, 600);
@@ -365,7 +368,7 @@ TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
     f.OkBtnClick();
     return platform::kMrOk;
   });
-  form->RecordViewCommand(4, 24);
+  form->RecordViewCommand(4, TWindowCommand::PrintRecord);
   platform::SetCurrentPrinter(nullptr);
   const std::string printing = platform::Utf8ToCp949("기보 인쇄중...");
   EXPECT_EQ(during, printing);
@@ -386,7 +389,7 @@ TEST_F(Commentary, ThePrintCommandPrintsTheRecordOnView) {
   EXPECT_TRUE(printtest::Shows(printtest::PdfText(pdf, 1), QStringLiteral("[30 번째 수에 대한 참고도]")));
 }
 
-TEST_F(Commentary, APrinterFailureEndsInTheErrorBox) {
+TEST_F(RecordPrintCommand, APrinterFailureEndsInTheErrorBox) {
   View();
   struct TFailing : platform::Printer {
     using platform::Printer::Printer;
@@ -397,7 +400,7 @@ TEST_F(Commentary, APrinterFailureEndsInTheErrorBox) {
     static_cast<TKervForm&>(d).OkBtnClick();
     return platform::kMrOk;
   });
-  form->RecordViewCommand(4, 24);
+  form->RecordViewCommand(4, TWindowCommand::PrintRecord);
   platform::SetCurrentPrinter(nullptr);
   ASSERT_EQ(ui->errors.size(), 1u);
   EXPECT_EQ(ui->errors[0], "paper jam");
@@ -410,7 +413,7 @@ TEST_F(Commentary, APrinterFailureEndsInTheErrorBox) {
 // command gives the window back at once, the window's loop goes on while the
 // print waits (a timer probe), and after the bound the box says that the
 // service does not answer, not that no printer is installed.
-TEST_F(Commentary, APrintServiceThatNeverAnswersIsToldAndTheWindowGoesOn) {
+TEST_F(RecordPrintCommand, APrintServiceThatNeverAnswersIsToldAndTheWindowGoesOn) {
   View();
   QTcpServer service;  // takes connections, reads nothing, says nothing
   ASSERT_TRUE(service.listen(QHostAddress::LocalHost));
@@ -428,7 +431,7 @@ TEST_F(Commentary, APrintServiceThatNeverAnswersIsToldAndTheWindowGoesOn) {
   });
   probe.start(10);
   time.start();
-  form->RecordViewCommand(4, 24);
+  form->RecordViewCommand(4, TWindowCommand::PrintRecord);
   const qint64 held = time.elapsed();
   EXPECT_TRUE(Printing);  // waiting on the service, off the window's thread
   EXPECT_TRUE(ui->errors.empty());
@@ -466,10 +469,10 @@ class LiveCommentary : public Commentary {
     for (int i = 1; i <= 10; ++i) b.MakeMove(i, i % 2 ? 4 : 16);
     b.SaveState(game);
     form->Board.LoadState(game);
-    form->Mode = 0;
+    form->Mode = TWindowMode::Live;
   }
   void StartWriting() {
-    form->EnterMode(1, game);
+    form->EnterMode(TWindowMode::WritingCommentary, game);
     form->GPMouseDown(Qt::LeftButton, {}, 10, 10);
   }
   TBoardState game;
@@ -479,9 +482,9 @@ TEST_F(LiveCommentary, SentAndKeptAfterTheQuestion) {
   StartWriting();
   ui->Push("SConfirmForm", platform::kMrOk);
   form->CommandButtonClick(kDoneSlot);
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].first, 1);
+  EXPECT_EQ(sent[0].first, TSendKind::Commentary);
   EXPECT_EQ(sent[0].second.substr(0, 4), "AKAC");
   EXPECT_EQ(HelpListInstance->Count, 1);
   EXPECT_EQ(HelpListInstance->Lines[1], "VH" + sent[0].second);
@@ -510,7 +513,7 @@ TEST_F(LiveCommentary, CancelDropsItButKeepsTheCheckBox) {
     return platform::kMrCancel;
   });
   form->CommandButtonClick(kDoneSlot);
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(HelpListInstance->Count, 0);
   EXPECT_FALSE(EnvSetInfo.sendvhelp);
@@ -528,7 +531,7 @@ TEST_F(LiveCommentary, AModeChangeDuringTheQuestionEndsIt) {
     return platform::kMrOk;
   });
   form->CommandButtonClick(kDoneSlot);
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(HelpListInstance->Count, 0);
 }
@@ -536,14 +539,14 @@ TEST_F(LiveCommentary, AModeChangeDuringTheQuestionEndsIt) {
 TEST_F(LiveCommentary, AReceivedOneIsShownWithTheNoticeAndStoredOnEnd) {
   TBoardState now;
   form->Board.SaveState(now);
-  form->EnterMode(2, now);
+  form->EnterMode(TWindowMode::ViewingCommentary, now);
   CommentaryPending = true;
   ui->Push("NConfirmForm", platform::kMrOk);
   ASSERT_TRUE(form->ShowCommentary("AK" "AB" "DP\\#AA\\#look\\!:: b"));
   ASSERT_EQ(ui->shown.size(), 1u);
   EXPECT_EQ(ui->shown[0].name, "NConfirmForm");
   form->CommandButtonClick(kEndViewSlot);
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_EQ(HelpListInstance->Count, 1);
   EXPECT_EQ(HelpListInstance->Lines[1], "VHAKAB" "DP\\#AA\\#look\\!:: b");
   EXPECT_EQ(form->Board.GetMoveCount(), 10);
@@ -561,22 +564,22 @@ TEST_F(LiveCommentary, ViewingOrStudyingLeavesTheGamesClockRunning) {
   info.EnableTimer(true);
   info.SetNowStone(TStone::Black);
   EnvSetInfo.recvvhelp = false;
-  form->EnterMode(2, game);
+  form->EnterMode(TWindowMode::ViewingCommentary, game);
   CommentaryPending = true;
   ASSERT_TRUE(form->ShowCommentary("AJ" "AC" "EDKK\\#AA\\#look"));
   EXPECT_EQ(form->Board.GetTurn(), TStone::White);  // the variation's last move was Black's
   clock->Advance(20'000);
   form->CommandButtonClick(kEndViewSlot);
-  ASSERT_EQ(form->Mode, 0);
+  ASSERT_EQ(form->Mode, TWindowMode::Live);
   clock->Advance(5'000);
   EXPECT_EQ(info.NowStone(), TStone::Black);
   EXPECT_EQ(info.Clocks().Side(TStone::Black).Used, 25);
   EXPECT_EQ(info.Clocks().Side(TStone::White).Used, 0);
 
-  form->EnterMode(8, game);
-  form->Navigate(12);
-  form->Navigate(12);
-  form->Navigate(13);
+  form->EnterMode(TWindowMode::Study, game);
+  form->Navigate(TNavigation::BackOne);
+  form->Navigate(TNavigation::BackOne);
+  form->Navigate(TNavigation::ForwardOne);
   EXPECT_EQ(form->Board.GetTurn(), TStone::White);
   clock->Advance(5'000);
   EXPECT_EQ(info.NowStone(), TStone::Black);
@@ -629,7 +632,7 @@ TEST_F(Commentary, TypedTextFollowsTheHeadingAndPrintsWhole) {
     f.OkBtnClick();
     return platform::kMrOk;
   });
-  form->RecordViewCommand(4, 24);
+  form->RecordViewCommand(4, TWindowCommand::PrintRecord);
   platform::SetCurrentPrinter(nullptr);
   const QString text = printtest::PdfText(pdf, 1);
   EXPECT_TRUE(printtest::Shows(text, typed)) << text.toStdString();
@@ -652,7 +655,7 @@ TEST_F(Commentary, SignedWithTheStoredNicknameWhenNotLoggedIn) {
     const auto nodes = CommentaryNodes();
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_TRUE(Body(nodes[0]).ends_with("\\!:: " + k.signer)) << Body(nodes[0]);
-    form->RecordViewCommand(5, 22);
+    form->RecordViewCommand(5, TWindowCommand::EndView);
   }
   LoginInfo.nickname.clear();
 }
@@ -664,10 +667,10 @@ TEST_F(Commentary, ExtendingKeepsTheLetters) {
         "\\#first\\!:: a"});
   form->ForwardMoves(30);
   form->StepForward();
-  ASSERT_EQ(form->Mode, 2);
+  ASSERT_EQ(form->Mode, TWindowMode::ViewingCommentary);
   const QImage viewed = form->GoPaintBox->Image();
   form->CommandButtonClick(kExtendSlot);  // 20 "추가 작성"
-  ASSERT_EQ(form->Mode, 1);
+  ASSERT_EQ(form->Mode, TWindowMode::WritingCommentary);
   EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 604);
   EXPECT_EQ(form->GoPaintBox->MarkAt(2, 2), 600);
   EXPECT_EQ(form->GoPaintBox->Image(), viewed);
@@ -678,26 +681,27 @@ TEST_F(Commentary, ExtendingKeepsTheLetters) {
   const std::string extended = Body(nodes[1]);
   EXPECT_NE(extended.find("\\#AC" "CC" + IntToCode2(600) + "LL" + IntToCode2(604) + "\\#"), std::string::npos)
       << extended;
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 0);
   // Viewed again, the extended one shows the letters too.
-  form->Navigate(10);  // onto move 1
+  form->Navigate(TNavigation::First);  // onto move 1
   form->ForwardMoves(29);
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
-  ASSERT_EQ(form->Mode, 2);
+  ASSERT_EQ(form->Mode, TWindowMode::ViewingCommentary);
   ASSERT_EQ(IntToCode2(form->RecordList->Current->Seq) + form->RecordList->Current->Data, extended);
   EXPECT_EQ(form->GoPaintBox->MarkAt(11, 11), 604);
 }
 
 // What the board shows as the record is clicked through to its end and back.
 struct TSeen {
-  int mode, moves, cursor;
+  TWindowMode mode;
+  int moves, cursor;
   TPointGrid points;
   std::string row4, row5;
   bool operator==(const TSeen&) const = default;
   friend void PrintTo(const TSeen& s, std::ostream* os) {
-    *os << "{mode " << s.mode << ", " << s.moves << " moves, cursor " << s.cursor << "}";
+    *os << "{mode " << int(s.mode) << ", " << s.moves << " moves, cursor " << s.cursor << "}";
   }
 };
 
@@ -711,7 +715,7 @@ TEST_F(Commentary, UnshowableCommentariesLeaveBoardAndCursorAlone) {
   auto walk = [&](bool everyClick) {
     std::vector<TSeen> out;
     auto look = [&](bool cursor = true) {
-      if (!everyClick && form->Mode != 3) return;
+      if (!everyClick && form->Mode != TWindowMode::RecordView) return;
       TSeen s{form->Mode, form->Board.GetMoveCount(), everyClick && cursor ? form->CursorNumber() : 0, {},
               form->GameInfo->RowText(4), form->GameInfo->RowText(5)};
       form->GoPaintBox->GetStones(s.points);
@@ -726,18 +730,18 @@ TEST_F(Commentary, UnshowableCommentariesLeaveBoardAndCursorAlone) {
       form->GPMouseDown(Qt::RightButton, {}, 10, 10);
       look();
     }
-    form->Navigate(15);
+    form->Navigate(TNavigation::Last);
     look(false);
-    form->Navigate(10);
+    form->Navigate(TNavigation::First);
     look(false);
     return out;
   };
   View();
   const std::vector<TSeen> plain = walk(true);
-  form->RecordViewCommand(5, 22);
+  form->RecordViewCommand(5, TWindowCommand::EndView);
   View();
   const std::vector<TSeen> plainMoves = walk(false);
-  form->RecordViewCommand(5, 22);
+  form->RecordViewCommand(5, TWindowCommand::EndView);
   struct Case {
     const char* name;
     std::string line;
@@ -762,28 +766,28 @@ TEST_F(Commentary, UnshowableCommentariesLeaveBoardAndCursorAlone) {
 
 
     }
-    for (const TSeen& s : seen) viewed += s.mode == 2;
+    for (const TSeen& s : seen) viewed += s.mode == TWindowMode::ViewingCommentary;
     EXPECT_EQ(viewed, 0) << k.name;
     // From a peer, opened in a view first: a body that cannot be shown ends
     // that view at once and leaves the board and the cursor.
-    form->Navigate(10);
+    form->Navigate(TNavigation::First);
     form->ForwardMoves(12);
     const TGoNode* cursor = form->RecordList->Current;
     TBoardState before, now;
     form->Board.SaveState(before);
-    form->EnterMode(2, before);
+    form->EnterMode(TWindowMode::ViewingCommentary, before);
     CommentaryPending = true;
     EXPECT_EQ(form->ShowCommentary(k.line.substr(2)), k.shown) << k.name;
-    if (form->Mode == 2) form->CommandButtonClick(kEndViewSlot);
-    EXPECT_EQ(form->Mode, 3) << k.name;
-    EXPECT_EQ(form->ButtonLayout, 5) << k.name;
+    if (form->Mode == TWindowMode::ViewingCommentary) form->CommandButtonClick(kEndViewSlot);
+    EXPECT_EQ(form->Mode, TWindowMode::RecordView) << k.name;
+    EXPECT_EQ(form->ButtonLayout, TButtonLayout::RecordView) << k.name;
     EXPECT_FALSE(form->GoEdit->isVisibleTo(form.get())) << k.name;
     EXPECT_EQ(form->RecordList->Current, cursor) << k.name;
     form->Board.SaveState(now);
     EXPECT_EQ(now.MoveCount, before.MoveCount) << k.name;
     EXPECT_EQ(now.Points, before.Points) << k.name;
     EXPECT_EQ(now.SideToMove, before.SideToMove) << k.name;
-    form->RecordViewCommand(5, 22);
+    form->RecordViewCommand(5, TWindowCommand::EndView);
   }
 }
 

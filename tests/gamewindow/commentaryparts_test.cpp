@@ -95,20 +95,22 @@ TEST(MarkerFormTest, LettersByMode) {
   TMarkerForm f;
   MarkerLetter = 7;
   f.show();
-  EXPECT_EQ(f.Mode(), 0);
+  using S = TMarkerForm::TStep;
+  EXPECT_EQ(f.Mode(), S::Ascending);
   EXPECT_EQ(MarkerLetter, 0);
   EXPECT_EQ(f.size(), QSize(105, 24));
   EXPECT_TRUE(f.ForeBtn->isChecked());
   struct {
     void (TMarkerForm::*act)();
-    int mode, letter;
+    TMarkerForm::TStep mode;
+    int letter;
     const char* shown;
   } steps[] = {
-      {&TMarkerForm::Advance, 0, 1, "B"},       {&TMarkerForm::Advance, 0, 2, "C"},
-      {&TMarkerForm::StopBtnClick, 1, 2, "C"},  {&TMarkerForm::Advance, 1, 2, "C"},
-      {&TMarkerForm::Advance, 1, 2, "C"},       {&TMarkerForm::BackBtnClick, 2, 1, "B"},
-      {&TMarkerForm::Advance, 2, 0, "A"},       {&TMarkerForm::Advance, 2, 25, "Z"},
-      {&TMarkerForm::ForeBtnClick, 0, 0, "A"},
+      {&TMarkerForm::Advance, S::Ascending, 1, "B"},     {&TMarkerForm::Advance, S::Ascending, 2, "C"},
+      {&TMarkerForm::StopBtnClick, S::Fixed, 2, "C"},    {&TMarkerForm::Advance, S::Fixed, 2, "C"},
+      {&TMarkerForm::Advance, S::Fixed, 2, "C"},         {&TMarkerForm::BackBtnClick, S::Descending, 1, "B"},
+      {&TMarkerForm::Advance, S::Descending, 0, "A"},    {&TMarkerForm::Advance, S::Descending, 25, "Z"},
+      {&TMarkerForm::ForeBtnClick, S::Ascending, 0, "A"},
   };
   for (const auto& s : steps) {
     (f.*s.act)();
@@ -116,7 +118,7 @@ TEST(MarkerFormTest, LettersByMode) {
     EXPECT_EQ(MarkerLetter, s.letter);
     EXPECT_EQ(f.StopBtn->text(), s.shown);
   }
-  f.SetMode(2);
+  f.SetMode(S::Descending);
   EXPECT_TRUE(f.BackBtn->isChecked());
 }
 

@@ -1,11 +1,17 @@
-// The clocks on the fake clock, without a window; and their letter codes.
+// The clocks on the fake clock, without a window, and their letter codes; and
+// the information panel's clock faces.
 #include "gamewindow/gameclocks.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
 #include <vector>
 
 #include "platform/clock.h"
+#include "tests/gamewindow/panel_fixture.h"
+#include "tests/platform/paints.h"
 
 namespace bax {
 namespace {
@@ -319,6 +325,142 @@ TEST_F(Clocks, LastPeriodSeconds) {
   c->Side(TStone::White).Periods = 1;
   EXPECT_EQ(c->LastPeriodSeconds(2), 40);
   EXPECT_EQ(c->LastPeriodSeconds(3), 0);
+}
+
+
+// The panel's clock faces and texts, painted as the clocks run.
+using ClockFaces = paneltest::Panel;
+using paneltest::K;
+
+TEST_F(ClockFaces, ClocksDrawAFaceAndTheWedgeInByoYomi) {
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 60, 30, 3);
+  p->SetClock(TStone::White, 600, 30, 3);
+  p->SetClockColors(0, 0x00FFFF, 0xFFFFFF, 0xFF0000);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
+  clock->Advance(45'000);
+  EXPECT_TRUE(p->Snapshot().save(QDir(BAX_BIN_DIR).filePath("screenshots/panel_maintime.png")));
+  // In main time the black face holds only hands: no yellow wedge near the top right.
+  const QImage& area = p->ClockImage();
+  auto yellow = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += (area.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+    return n;
+  };
+  const int mainYellow = yellow(0, 0, 34, 34);
+  clock->Advance(15'000 + 10'000);  // into byo-yomi, 10 s of the first period
+  EXPECT_TRUE(p->Clocks().Side(TStone::Black).InByoYomi);
+  EXPECT_TRUE(p->Snapshot().save(QDir(BAX_BIN_DIR).filePath("screenshots/panel_byoyomi.png")));
+  EXPECT_GT(yellow(17, 0, 17, 17), 60);   // the wedge from twelve to two o'clock
+  EXPECT_LT(yellow(0, 17, 17, 17), 5);    // nothing on the lower left
+  EXPECT_LT(mainYellow, 40);
+  // A fresh period shows an empty face.
+  p->SetNowStone(TStone::White);
+  p->SetNowStone(TStone::Black);
+  clock->Advance(500);  // 0.5 s rounds to 0
+  EXPECT_LT(yellow(0, 0, 34, 34), 10);
+}
+
+// Whatever font the desktop gives for the clock texts, both lines show whole:
+// every row of ink that the time and the period ("30초 3회") have when drawn
+// on their own is in the clock area, and the two lines do not run together.
+TEST_F(ClockFaces, TheClockTextsShowWholeInTheClockArea) {
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 60, 30, 3);
+  p->SetClock(TStone::White, 600, 30, 3);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  clock->Advance(65'000);  // Black in byo-yomi
+  ASSERT_TRUE(p->Clocks().Side(TStone::Black).InByoYomi);
+  // Rows of the picture that hold a pixel of the colour.
+  auto inkRows = [](const QImage& img, QRect where, QRgb colour) {
+    std::vector<int> rows;
+    for (int y = where.top(); y <= where.bottom(); ++y)
+      for (int x = where.left(); x <= where.right(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  };
+  const QRgb timeInk = platform::ToQColor(0x400000).rgb(), periodInk = platform::ToQColor(0xFF0000).rgb();
+  // The texts of a line alone, with room around them.
+  auto alone = [&](const std::vector<std::string>& line, platform::TColor colour) {
+    platform::TBitmap b(400, 60);
+    platform::TCanvas& c = b.Canvas();
+    c.Brush.Color = 0xFFFFFF;
+    c.FillRect({0, 0, 400, 60});
+    c.Font.Name = K("굴림체");
+    c.Font.Size = 9;
+    c.Font.Color = colour;
+    for (size_t i = 0; i < line.size(); ++i) c.TextOut(int(i) * 200, 20, line[i]);
+    return inkRows(b.Image(), QRect(0, 0, 400, 60), platform::ToQColor(colour).rgb()).size();
+  };
+  auto left = [&](TStone side) {
+    const TSideClock& s = p->Clocks().Side(side);
+    const int r = std::abs(int(s.Limit) - int(s.Used));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, K("%d분%2d초").c_str(), r / 60, r % 60);
+    return std::string(buf);
+  };
+  const QImage& area = p->ClockImage();
+  const QRect texts(34 + 20, 0, TZibGoInfo::kTextWidth - 5, 34 - 2);
+  const std::vector<int> time = inkRows(area, texts, timeInk), period = inkRows(area, texts, periodInk);
+  ASSERT_FALSE(time.empty());
+  ASSERT_FALSE(period.empty());
+  EXPECT_EQ(period.size(), alone({K("30초 3회")}, 0xFF0000));
+  EXPECT_EQ(time.size(), alone({left(TStone::Black), left(TStone::White)}, 0x400000));
+  EXPECT_LT(time.back(), period.front());
+}
+
+// The clock ticks twice a second and shows whole seconds: the screen is
+// painted only on the ticks that change the picture, once a second.
+TEST_F(ClockFaces, OnlyTicksThatChangeTheClocksPaintThem) {
+  platform::PaintCount paints;
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 1800, 30, 3);
+  p->SetClock(TStone::White, 1800, 30, 3);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  p->show();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  p->ClockArea()->installEventFilter(&paints);
+  std::vector<QImage> shown{p->ClockImage().copy()};
+  for (int tick = 1; tick <= 20; ++tick) {
+    clock->Advance(500);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    if (shown.back() != p->ClockImage()) shown.push_back(p->ClockImage().copy());
+  }
+  EXPECT_EQ(p->Clocks().Side(TStone::Black).Used, 10);
+  EXPECT_EQ(shown.size(), 11u);  // the picture at the start and ten changes
+  EXPECT_EQ(paints.n[p->ClockArea()], 10);
+}
+
+// Clocks that stand still (a request waits for its answer) show a time taken
+// from another client's code at once.
+TEST_F(ClockFaces, AClockSetWhileStoppedIsRedrawn) {
+  p->ResetRows(5);
+  p->SetClock(TStone::Black, 1800, 30, 3);
+  p->SetClock(TStone::White, 1800, 30, 3);
+  p->SetInfoMode(TInfoMode::Play);
+  p->SetTmEnabled(true);
+  p->EnableTimer(true);
+  p->SetNowStone(TStone::Black);
+  clock->Advance(9'000);
+  p->EnableTimer(false);
+  const QImage before = p->ClockImage().copy();
+  p->SyncClock(TStone::Black, "AAAHBEADBB");  // 7 s used
+  EXPECT_EQ(p->Clocks().Side(TStone::Black).Used, 7);
+  EXPECT_NE(p->ClockImage(), before);
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ class GameWindow : public ::testing::Test {
   platform::ScopedScriptedUi ui;
   QTemporaryDir dir;
   std::unique_ptr<TBaxGoMainForm> form;
-  std::vector<std::pair<int, std::string>> sent;
-  std::vector<int> navigated;
+  std::vector<std::pair<TSendKind, std::string>> sent;
+  std::vector<TNavigation> navigated;
 
   void SetUp() override {
     InitBaxGlobal();
@@ -51,7 +51,7 @@ class GameWindow : public ::testing::Test {
     CriticalInfo.gibodir = platform::UnicodeToCp949(dir.path());
     form = std::make_unique<TBaxGoMainForm>();
     form->resize(653, 519);
-    form->OnSendText = [this](QObject*, int kind, const std::string& text) { sent.emplace_back(kind, text); };
+    form->OnSendText = [this](QObject*, TSendKind kind, const std::string& text) { sent.emplace_back(kind, text); };
   }
   void TearDown() override { form.reset(); }
 
@@ -66,9 +66,9 @@ class GameWindow : public ::testing::Test {
   void View(const char* name) {
     const QString path = Copy(name);
     OpenRecordView(*form, platform::UnicodeToCp949(path));
-    form->OnNavigate = [this](TBaxGoMainForm* f, int code) {
+    form->OnNavigate = [this](TBaxGoMainForm* f, TNavigation code) {
       navigated.push_back(code);
-      if (code == 2) CloseRecordView(*f);
+      if (code == TNavigation::ViewEnded) CloseRecordView(*f);
     };
   }
   std::string Caption(int slot) const { return form->CommandCaption(form->SlotCommands[slot].Command); }

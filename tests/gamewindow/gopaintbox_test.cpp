@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "foundation/backdraw.h"
-#include "gamewindow/boardpictures.h"
+#include "tests/gamewindow/pictures_util.h"
 #include "platform/codec.h"
 
 namespace bax {

@@ -203,7 +203,7 @@ class CupsPrint : public ::testing::Test {
       f.OkBtnClick();
       return platform::kMrOk;
     });
-    form->RecordViewCommand(4, 24);
+    form->RecordViewCommand(4, TWindowCommand::PrintRecord);
     Done();
   }
   // The print command is over: the service answered, or the bound ran out.
@@ -316,7 +316,7 @@ TEST_F(CupsPrint, PrintsOnTheDefaultPrinterOfTheMoment) {
     }
     ui->errors.clear();
     const size_t dialogs = ui->shown.size();
-    form->RecordViewCommand(4, 24);  // a dialog would be cancelled
+    form->RecordViewCommand(4, TWindowCommand::PrintRecord);  // a dialog would be cancelled
     Done();
     ASSERT_EQ(ui->errors.size(), 1u);
     EXPECT_EQ(ui->errors[0], c.error);
@@ -545,7 +545,7 @@ TEST_F(CupsPrint, AStoppedPrintServiceIsToldAndTheWindowGoesOn) {
     });
     probe.start(10);
     time.start();
-    form->RecordViewCommand(4, 24);
+    form->RecordViewCommand(4, TWindowCommand::PrintRecord);
     const qint64 held = time.elapsed();
     EXPECT_TRUE(Printing);
     ASSERT_TRUE(platform::Until([] { return !Printing; }, 20000));

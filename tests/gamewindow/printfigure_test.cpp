@@ -300,8 +300,6 @@ TEST(MethodTest, Texts) {
   };
   for (const auto& t : cases)
     EXPECT_EQ(MethodDescription(platform::Utf8ToCp949(t.code)), platform::Utf8ToCp949(t.text)) << t.text;
-  EXPECT_EQ(MethodName('C'), platform::Utf8ToCp949("2점 접바둑"));
-  EXPECT_EQ(MethodName('@'), platform::Utf8ToCp949("13 점 접바둑"));
 }
 
 }  // namespace

@@ -1,25 +1,36 @@
 // The record view on small record files: stepping, navigation, replay, modes,
 // writing back, the review position and the territory display.
-#include "gamewindow/boardpictures.h"
+#include "engine/gibo.h"
+#include "tests/engine/longgame.h"
+#include "tests/gamewindow/pictures_util.h"
 #include "tests/gamewindow/gamewindow_fixture.h"
 
 namespace bax {
 namespace gwtest {
 namespace {
-TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
+
+// One suite a behaviour, all on the same window.
+using RecordView = GameWindow;
+using WindowModes = GameWindow;
+using RecordReview = GameWindow;
+using TerritoryDisplay = GameWindow;
+TEST_F(RecordView, RecordViewStepsMovesAndCommentaries) {
   View("three.bax");
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(GameMode, 3);
   EXPECT_TRUE(GameWindowOpen);
-  EXPECT_EQ(form->ButtonLayout, 5);
+  EXPECT_EQ(form->ButtonLayout, TButtonLayout::RecordView);
   EXPECT_EQ(form->GameInfo->BPlayer(), "black(b1) 5K");
   EXPECT_EQ(form->GameInfo->RowCount(), 8);
+  using N = TNavigation;
+  using M = TWindowMode;
   struct Step {
-    int code;
-    int cursor, moves, stones, mode;
+    TNavigation code;
+    int cursor, moves, stones;
+    TWindowMode mode;
   } steps[] = {
-      {13, 1, 1, 1, 3}, {13, 2, 2, 2, 3},
-      {13, 2, 2, 2, 2},   // the commentary after move 2: viewing it
+      {N::ForwardOne, 1, 1, 1, M::RecordView}, {N::ForwardOne, 2, 2, 2, M::RecordView},
+      {N::ForwardOne, 2, 2, 2, M::ViewingCommentary},  // the commentary after move 2: viewing it
   };
   for (const Step& s : steps) {
     form->Navigate(s.code);
@@ -30,58 +41,58 @@ TEST_F(GameWindow, RecordViewStepsMovesAndCommentaries) {
   }
   // A left click ends the commentary view and steps on to move 3.
   form->GPMouseDown(Qt::LeftButton, {}, 5, 5);
-  EXPECT_EQ(form->Mode, 3);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(form->CursorNumber(), 3);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
   // Back over the commentary: the board keeps to the cursor.
-  form->Navigate(11);
+  form->Navigate(TNavigation::BackSteps);
   EXPECT_EQ(form->CursorNumber(), 1);
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->CursorNumber(), 3);
   EXPECT_EQ(Stones(), 3);
-  form->Navigate(10);
+  form->Navigate(TNavigation::First);
   EXPECT_EQ(form->CursorNumber(), 1);
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
   EXPECT_EQ(form->GameInfo->NowSeq(), "1");
 }
 
-TEST_F(GameWindow, BackMovesFromACommentaryLeavesItsMoveOnTheBoard) {
+TEST_F(RecordView, BackMovesFromACommentaryLeavesItsMoveOnTheBoard) {
   View("three.bax");
-  form->Navigate(13);
-  form->Navigate(13);
-  form->Navigate(13);  // on the commentary numbered 2
+  form->Navigate(TNavigation::ForwardOne);
+  form->Navigate(TNavigation::ForwardOne);
+  form->Navigate(TNavigation::ForwardOne);  // on the commentary numbered 2
   form->CommandButtonClick(5);  // end the commentary view
-  ASSERT_EQ(form->Mode, 3);
+  ASSERT_EQ(form->Mode, TWindowMode::RecordView);
   EXPECT_EQ(form->Board.GetMoveCount(), 2);
   form->BackMoves(1);  // lands on move 2, still shown
   EXPECT_EQ(form->CursorNumber(), 2);
   EXPECT_EQ(form->Board.GetMoveCount(), 2);
 }
 
-TEST_F(GameWindow, NavigationEndsWhereNoMoveNumberedOneExists) {
+TEST_F(RecordView, NavigationEndsWhereNoMoveNumberedOneExists) {
   View("commentfirst.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
-  form->Navigate(10);  // stops once a step no longer moves the cursor
+  form->Navigate(TNavigation::First);  // stops once a step no longer moves the cursor
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
   EXPECT_EQ(form->CursorNumber(), 3);
 }
 
-TEST_F(GameWindow, AnIllegalRecordMoveIsNeverTakenBack) {
+TEST_F(RecordView, AnIllegalRecordMoveIsNeverTakenBack) {
   View("illegal.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->CursorNumber(), 5);
   EXPECT_EQ(form->Board.GetMoveCount(), 4);  // move 3 was refused
-  form->Navigate(12);
-  form->Navigate(12);  // onto move 3: nothing to take back for it
+  form->Navigate(TNavigation::BackOne);
+  form->Navigate(TNavigation::BackOne);  // onto move 3: nothing to take back for it
   EXPECT_EQ(form->CursorNumber(), 3);
   EXPECT_EQ(form->Board.GetMoveCount(), 2);
   EXPECT_EQ(form->GoPaintBox->StoneAt(4, 4), TStone::Black);
   EXPECT_EQ(form->GoPaintBox->StoneAt(5, 5), TStone::White);
 }
 
-TEST_F(GameWindow, HandicapMethodFromADigit) {
+TEST_F(RecordView, HandicapMethodFromADigit) {
   View("method4.bax");
   EXPECT_EQ(form->GameInfo->Method(), HandicapName(4) + K("(공제 없음)"));
   EXPECT_EQ(form->Board.GetHandicap(), 4);
@@ -89,10 +100,10 @@ TEST_F(GameWindow, HandicapMethodFromADigit) {
   EXPECT_EQ(form->GameInfo->NowTurn(), K("백차례"));
 }
 
-TEST_F(GameWindow, AutomaticReplayOnTheClock) {
+TEST_F(RecordView, AutomaticReplayOnTheClock) {
   EnvSetInfo.autotimei = 2;
   View("three.bax");
-  form->RecordViewCommand(3, 19);
+  form->RecordViewCommand(3, TWindowCommand::AutoPlay);
   clock->Advance(2000);
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
   clock->Advance(4000);
@@ -100,43 +111,43 @@ TEST_F(GameWindow, AutomaticReplayOnTheClock) {
   clock->Advance(10000);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
   EXPECT_TRUE(form->aTimer->Enabled());
-  form->RecordViewCommand(3, 26);
+  form->RecordViewCommand(3, TWindowCommand::ManualPlay);
   EXPECT_FALSE(form->aTimer->Enabled());
 }
 
-TEST_F(GameWindow, EndingTheViewLeavesTheFileAndClosesTheWindow) {
+TEST_F(RecordView, EndingTheViewLeavesTheFileAndClosesTheWindow) {
   View("three.bax");
   const QByteArray before = ReadAll(dir.filePath("three.bax"));
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   form->CommandButtonClick(5);  // "보기 마침"
-  EXPECT_EQ(navigated, std::vector<int>{2});
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(navigated, std::vector<TNavigation>{TNavigation::ViewEnded});
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_EQ(GameMode, 6);
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_FALSE(form->RecordList);
   EXPECT_EQ(ReadAll(dir.filePath("three.bax")), before);
 }
 
-TEST_F(GameWindow, AFailedWriteBackStillEndsTheView) {
+TEST_F(RecordView, AFailedWriteBackStillEndsTheView) {
   View("three.bax");
   form->RecordChanged = true;  // as after a new commentary
   QFile::remove(dir.filePath("three.bax"));
   QDir(dir.path()).mkdir("three.bax");  // the rename onto it fails
   form->LeaveAllSubModes();
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_EQ(ui->errors.size(), 1u);
 }
 
-TEST_F(GameWindow, SubModesComeBackToWhereTheyStarted) {
+TEST_F(WindowModes, SubModesComeBackToWhereTheyStarted) {
   View("three.bax");
-  form->Navigate(13);
-  form->Navigate(13);
-  form->Navigate(13);
-  ASSERT_EQ(form->Mode, 2);
+  form->Navigate(TNavigation::ForwardOne);
+  form->Navigate(TNavigation::ForwardOne);
+  form->Navigate(TNavigation::ForwardOne);
+  ASSERT_EQ(form->Mode, TWindowMode::ViewingCommentary);
   form->CommandButtonClick(5);  // 22: back to the record view
-  EXPECT_EQ(form->Mode, 3);
-  EXPECT_EQ(form->ButtonLayout, 5);
+  EXPECT_EQ(form->Mode, TWindowMode::RecordView);
+  EXPECT_EQ(form->ButtonLayout, TButtonLayout::RecordView);
   // A study from the live mode: 0 -> 8 -> 0, and stepping onto the game's end ends it.
   form->LeaveAllSubModes();
   TBoardState game;
@@ -147,30 +158,30 @@ TEST_F(GameWindow, SubModesComeBackToWhereTheyStarted) {
   b.MakeMove(4, 16);
   b.SaveState(game);
   form->Board.LoadState(game);
-  form->Mode = 0;
-  form->EnterMode(8, game);
-  EXPECT_EQ(form->ButtonLayout, 7);
-  form->Navigate(12);
-  form->Navigate(12);
-  EXPECT_EQ(form->Mode, 8);
+  form->Mode = TWindowMode::Live;
+  form->EnterMode(TWindowMode::Study, game);
+  EXPECT_EQ(form->ButtonLayout, TButtonLayout::Study);
+  form->Navigate(TNavigation::BackOne);
+  form->Navigate(TNavigation::BackOne);
+  EXPECT_EQ(form->Mode, TWindowMode::Study);
   EXPECT_EQ(form->Board.GetMoveCount(), 1);
-  form->Navigate(15);
-  EXPECT_EQ(form->Mode, 0);
+  form->Navigate(TNavigation::Last);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
   // A commentary from study: 8 -> 1 -> 8.
-  form->EnterMode(8, game);
-  form->Navigate(12);
-  form->SetLayout(7);
+  form->EnterMode(TWindowMode::Study, game);
+  form->Navigate(TNavigation::BackOne);
+  form->SetLayout(TButtonLayout::Study);
   form->CommandButtonClick(0);  // "참고 해설"
-  EXPECT_EQ(form->Mode, 1);
+  EXPECT_EQ(form->Mode, TWindowMode::WritingCommentary);
   form->CommandButtonClick(4);  // "작성 취소"
-  EXPECT_EQ(form->Mode, 8);
+  EXPECT_EQ(form->Mode, TWindowMode::Study);
   EXPECT_EQ(form->Board.GetMoveCount(), 2);
   form->LeaveAllSubModes();
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
 }
 
-TEST_F(GameWindow, RecordTextCountsTheMovesItCarries) {
+TEST_F(RecordView, RecordTextCountsTheMovesItCarries) {
   View("three.bax");
   std::string text;
   form->RecordToServerText(text);
@@ -181,17 +192,17 @@ TEST_F(GameWindow, RecordTextCountsTheMovesItCarries) {
   EXPECT_EQ(text, "");
 }
 
-TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
+TEST_F(RecordReview, ReviewPositionIsSentOnceAndFollowed) {
   const QString path = Copy("three.bax");
   RecordFileName = platform::UnicodeToCp949(path);
   GameWindowOpen = true;
   TBoardState empty;
   InitBoardState(empty);
-  form->EnterMode(5, empty);
+  form->EnterMode(TWindowMode::Review, empty);
   form->LoadRecordFile("white(w1)", false);  // the field reads "white(w1) 3K"
   EXPECT_TRUE(MayLeadReview);
   EXPECT_EQ(form->RecordName, "three.bax");
-  EXPECT_EQ(form->ButtonLayout, 6);
+  EXPECT_EQ(form->ButtonLayout, TButtonLayout::Review);
   sent.clear();
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
@@ -199,7 +210,7 @@ TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
   std::vector<std::string> positions;
   for (auto& [kind, text] : sent)
-    if (kind == 4) positions.push_back(text);
+    if (kind == TSendKind::ReviewPosition) positions.push_back(text);
   EXPECT_EQ(positions, (std::vector<std::string>{"AB", "AC", "AB", "AC"}));
   form->ReviewGoTo(3);
   EXPECT_EQ(form->CursorNumber(), 3);
@@ -212,12 +223,12 @@ TEST_F(GameWindow, ReviewPositionIsSentOnceAndFollowed) {
   EXPECT_FALSE(MayLeadReview);
 }
 
-TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
+TEST_F(TerritoryDisplay, TerritoryNoticeAndNoSquaresAfter) {
   View("three.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   form->CommandButtonClick(5);
   View("three.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   bool countWhileShown = false;
   QPoint at;
   ui->Push("CNotifyForm", [&](QDialog& d) {
@@ -240,10 +251,10 @@ TEST_F(GameWindow, TerritoryNoticeAndNoSquaresAfter) {
 
 // Inside its window at the chat view's corner at every window size: never over
 // the board it counts, never outside the window.
-TEST_F(GameWindow, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
+TEST_F(TerritoryDisplay, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
   const QSize sizes[] = {{653, 519}, {800, 600}, {1280, 960}, {560, 420}, {400, 300}};
   View("three.bax");
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   for (const QSize& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
     form->resize(size);
@@ -269,17 +280,17 @@ TEST_F(GameWindow, TheTerritoryNoticeStaysInsideItsWindowBesideTheBoard) {
   FreeNoticeDialogs();
 }
 
-TEST_F(GameWindow, ATextFileOpensNoRecordAndClosesTheView) {
+TEST_F(RecordView, ATextFileOpensNoRecordAndClosesTheView) {
   View("notes.txt");
   EXPECT_EQ(form->Board.GetMoveCount(), 0);
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   EXPECT_EQ(form->Board.GetMoveCount(), 0);
   View("missing.bax");
   EXPECT_FALSE(GameWindowOpen);
   EXPECT_EQ(ui->errors.size(), 1u);
 }
 
-TEST_F(GameWindow, TheErrorBoxNamesAKoreanFileAsItIs) {
+TEST_F(RecordView, TheErrorBoxNamesAKoreanFileAsItIs) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("내 기보")));
   View("내 기보/없는 기보.bax");
   EXPECT_FALSE(GameWindowOpen);
@@ -289,7 +300,7 @@ TEST_F(GameWindow, TheErrorBoxNamesAKoreanFileAsItIs) {
 
 // A record that cannot be written back: the box tells it in Korean, with the
 // file's name and not its folder.
-TEST_F(GameWindow, AWriteBackErrorIsTold) {
+TEST_F(RecordView, AWriteBackErrorIsTold) {
   struct Case {
     const char* blocker;  // a folder where the writer needs a file
     const char* text;
@@ -313,14 +324,14 @@ TEST_F(GameWindow, AWriteBackErrorIsTold) {
 
 // With the move numbers shown the last move shows its number alone, drawn as a
 // fresh stone with that number; with them cleared, its sign comes back.
-TEST_F(GameWindow, TheLastMoveShowsItsNumberOrItsSign) {
+TEST_F(RecordView, TheLastMoveShowsItsNumberOrItsSign) {
   QFile f(dir.filePath("six.bax"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("OOAAb\\#w\\#AAAF\\#d\\#t\\#r\\#\r\n"
           "PMABBEEEE\r\nPMACWQEEQ\r\nPMADBQQQQ\r\nPMAEWEQQE\r\nPMAFBKKKK\r\nPMAGWCQQC\r\n");
   f.close();
   OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("six.bax")));
-  form->Navigate(15);
+  form->Navigate(TNavigation::Last);
   ASSERT_EQ(form->Board.GetMoveCount(), 6);
   ASSERT_EQ(form->GoPaintBox->StoneAt(2, 16), TStone::White);  // move 6 at B16
   const int cell = form->GoPaintBox->Cell();
@@ -352,10 +363,37 @@ TEST_F(GameWindow, TheLastMoveShowsItsNumberOrItsSign) {
   EXPECT_EQ(form->GoPaintBox->MarkAt(4, 16), 0);
   EXPECT_EQ(square(), fresh(LastMoveMark));
   // Stepping back moves the sign to move 5 as before.
-  form->Navigate(12);
+  form->Navigate(TNavigation::BackOne);
   EXPECT_EQ(form->GoPaintBox->MarkAt(10, 10), LastMoveMark);
 }
 
+// A record longer than 500 moves: every move is stepped onto the window's
+// board and back.
+TEST_F(RecordView, ARecordOfSixHundredAndFiftyMovesIsViewedWhole) {
+  TGoBoard played;
+  testutil::LongGame(650, 3, &played);
+  TRecordHeader h;
+  h.Black = "black";
+  h.White = "white";
+  h.Method = "AAAG";
+  h.Date = "2026-12-16";
+  h.Title = "long";
+  h.Result = "W+R";
+  std::string moves;
+  played.MovesText(moves);
+  const QString path = dir.filePath("long.bax");
+  WriteRecordText(platform::UnicodeToCp949(path), HeaderLine(h) + "\r\n" + moves);
+
+  OpenRecordView(*form, platform::UnicodeToCp949(path));
+  form->Navigate(TNavigation::Last);  // to the last move
+  EXPECT_EQ(form->CursorNumber(), 650);
+  EXPECT_EQ(form->Board.GetMoveCount(), 650);
+  EXPECT_EQ(form->Board.Points, played.Points);
+  for (int y = 1; y <= kBoardSize; ++y)
+    for (int x = 1; x <= kBoardSize; ++x) ASSERT_EQ(form->GoPaintBox->StoneAt(x, y), played.Stone(x, y)) << x << "," << y;
+  form->Navigate(TNavigation::First);  // back to the first
+  EXPECT_EQ(form->Board.GetMoveCount(), 1);
+}
 
 // Navigation codes from several cursors of a 10-move record with commentaries.
 class Navigation : public GameWindow {
@@ -378,33 +416,43 @@ class Navigation : public GameWindow {
   }
   // Puts the cursor on move `n` with the board matching.
   void GoTo(int n) {
-    form->Navigate(10);
+    form->Navigate(TNavigation::First);
     while (form->CursorNumber() < n) form->ForwardMoves(1);
   }
 };
 
 TEST_F(Navigation, CodesFromSeveralCursors) {
+  using N = TNavigation;
+  constexpr TWindowMode view = TWindowMode::RecordView, commentary = TWindowMode::ViewingCommentary;
   struct Case {
-    int from, code;
+    int from;
+    TNavigation code;
     int cursor, moves;
-    uint8_t mode;
+    TWindowMode mode;
   } cases[] = {
       // A commentary numbered n without moves shows the position before move n.
-      {1, 13, 2, 2, 3},  {3, 13, 3, 2, 2},   // onto the commentary after move 3
-      {5, 12, 4, 4, 3},  {4, 12, 3, 2, 2},   // back onto that commentary
-      {2, 14, 7, 7, 3},  {7, 11, 2, 2, 3},  {9, 14, 10, 10, 3},
-      {5, 10, 1, 1, 3},  {1, 10, 1, 1, 3},  {2, 15, 10, 10, 3},  // the last node is a commentary
-      {10, 13, 10, 9, 2}, {1, 11, 1, 1, 3},
+      {1, N::ForwardOne, 2, 2, view},
+      {3, N::ForwardOne, 3, 2, commentary},  // onto the commentary after move 3
+      {5, N::BackOne, 4, 4, view},
+      {4, N::BackOne, 3, 2, commentary},  // back onto that commentary
+      {2, N::ForwardSteps, 7, 7, view},
+      {7, N::BackSteps, 2, 2, view},
+      {9, N::ForwardSteps, 10, 10, view},
+      {5, N::First, 1, 1, view},
+      {1, N::First, 1, 1, view},
+      {2, N::Last, 10, 10, view},  // the last node is a commentary
+      {10, N::ForwardOne, 10, 9, commentary},
+      {1, N::BackSteps, 1, 1, view},
   };
   for (const Case& k : cases) {
-    if (form->Mode == 2) form->CommentaryViewCommand(5, 22);
+    if (form->Mode == TWindowMode::ViewingCommentary) form->CommentaryViewCommand(5, TWindowCommand::EndView);
     GoTo(k.from);
     ASSERT_EQ(form->Board.GetMoveCount(), k.from);
     form->Navigate(k.code);
-    EXPECT_EQ(form->CursorNumber(), k.cursor) << "from " << k.from << " code " << k.code;
-    EXPECT_EQ(form->Board.GetMoveCount(), k.moves) << "from " << k.from << " code " << k.code;
-    EXPECT_EQ(Stones(), k.moves) << "from " << k.from << " code " << k.code;
-    EXPECT_EQ(form->Mode, k.mode) << "from " << k.from << " code " << k.code;
+    EXPECT_EQ(form->CursorNumber(), k.cursor) << "from " << k.from << " code " << int(k.code);
+    EXPECT_EQ(form->Board.GetMoveCount(), k.moves) << "from " << k.from << " code " << int(k.code);
+    EXPECT_EQ(Stones(), k.moves) << "from " << k.from << " code " << int(k.code);
+    EXPECT_EQ(form->Mode, k.mode) << "from " << k.from << " code " << int(k.code);
     EXPECT_EQ(form->GameInfo->NowSeq(), std::to_string(k.moves));
   }
 }
@@ -415,7 +463,7 @@ TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
   TBoardState empty;
   InitBoardState(empty);
   GameWindowOpen = true;
-  form->EnterMode(5, empty);
+  form->EnterMode(TWindowMode::Review, empty);
   form->LoadRecordFile("someone else", false);
   EXPECT_FALSE(MayLeadReview);
   form->ReviewGoTo(2);
@@ -423,7 +471,7 @@ TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
   form->ReviewGoTo(5);  // plays 3, 4, 5, passing the commentary after 3 unseen
   EXPECT_EQ(form->CursorNumber(), 5);
   EXPECT_EQ(form->Board.GetMoveCount(), 5);
-  EXPECT_EQ(form->Mode, 5);
+  EXPECT_EQ(form->Mode, TWindowMode::Review);
   form->ReviewGoTo(10);  // stops on the last node, the commentary numbered 10
   EXPECT_EQ(form->Board.GetMoveCount(), 10);
   form->ReviewGoTo(3);  // back over moves 10..4 and onto move 3 itself, not its commentary
@@ -432,13 +480,13 @@ TEST_F(Navigation, AReviewFollowsTheLeaderOverCommentaries) {
   EXPECT_EQ(form->Board.GetMoveCount(), 3);
   EXPECT_EQ(Stones(), 3);
   // Not following: nothing moves; and a follower sends no position.
-  form->ReviewCommand(3, 29);
+  form->ReviewCommand(3, TWindowCommand::Independent);
   form->ReviewGoTo(7);
   EXPECT_EQ(form->CursorNumber(), 3);
   sent.clear();
-  form->ReviewCommand(3, 28);
+  form->ReviewCommand(3, TWindowCommand::Synchronous);
   form->GPMouseDown(Qt::LeftButton, {}, 1, 1);
-  for (auto& m : sent) EXPECT_NE(m.first, 4);
+  for (auto& m : sent) EXPECT_NE(m.first, TSendKind::ReviewPosition);
 }
 
 TEST_F(Navigation, LeaveAllSubModesEndsEveryMode) {
@@ -451,31 +499,31 @@ TEST_F(Navigation, LeaveAllSubModesEndsEveryMode) {
       {"view", [] {}},
       {"commentary view", [&] {
          GoTo(3);
-         form->Navigate(13);
+         form->Navigate(TNavigation::ForwardOne);
        }},
       {"commentary writing", [&] { form->CommandButtonClick(0); }},
   };
   for (const Case& k : cases) {
     if (!GameWindowOpen) OpenRecordView(*form, platform::UnicodeToCp949(dir.filePath("ten.bax")));
     k.enter();
-    EXPECT_NE(form->Mode, 0) << k.what;
+    EXPECT_NE(form->Mode, TWindowMode::Live) << k.what;
     form->LeaveAllSubModes();
-    EXPECT_EQ(form->Mode, 0) << k.what;
+    EXPECT_EQ(form->Mode, TWindowMode::Live) << k.what;
     EXPECT_FALSE(GameWindowOpen) << k.what;
     EXPECT_FALSE(form->RecordList) << k.what;
   }
   // A review and a study.
   RecordFileName = platform::UnicodeToCp949(dir.filePath("ten.bax"));
-  form->EnterMode(5, game);
+  form->EnterMode(TWindowMode::Review, game);
   form->LoadRecordFile("b", false);
   sent.clear();
   form->LeaveAllSubModes();
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
   ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back().first, 5);
-  form->EnterMode(8, game);
+  EXPECT_EQ(sent.back().first, TSendKind::ReviewEnded);
+  form->EnterMode(TWindowMode::Study, game);
   form->LeaveAllSubModes();
-  EXPECT_EQ(form->Mode, 0);
+  EXPECT_EQ(form->Mode, TWindowMode::Live);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(ChannelHooks, ARecordViewOpenAtTheProgramsEndWritesItsChangesBack) {
     ASSERT_TRUE(form->GameChannel && form->GameWindow());
     TBaxGoMainForm& go = *form->GameWindow();
     EXPECT_EQ(GameMode, 3);
-    EXPECT_EQ(go.Mode, 3);
+    EXPECT_EQ(go.Mode, TWindowMode::RecordView);
     ASSERT_TRUE(go.RecordList);
     // The channel's record name: the path as given, in CP949.
     EXPECT_EQ(RecordFileName, platform::UnicodeToCp949(path));

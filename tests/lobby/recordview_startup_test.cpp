@@ -45,12 +45,12 @@ TEST_F(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
     ASSERT_TRUE(form->GameWindow());
     TBaxGoMainForm& go = *form->GameWindow();
     EXPECT_TRUE(GameWindowOpen);
-    EXPECT_EQ(go.Mode, 3);
+    EXPECT_EQ(go.Mode, bax::TWindowMode::RecordView);
     EXPECT_EQ(GameMode, 3);
     EXPECT_TRUE(go.isVisible());
-    EXPECT_EQ(go.ButtonLayout, 5);
+    EXPECT_EQ(go.ButtonLayout, TButtonLayout::RecordView);
     ASSERT_TRUE(go.RecordList);
-    go.Navigate(15);
+    go.Navigate(bax::TNavigation::Last);
     EXPECT_GT(go.Board.GetMoveCount(), 0);
     clock->Advance(2000);
     EXPECT_EQ(form->ConnState(), stIdle);  // no connection on its own

@@ -106,7 +106,7 @@ QJsonObject Window(const bax::TBaxGoMainForm& w) {
   // In use (docked or floating), and whether it shows (a docked one only on its tab).
   o["open"] = bax::GameWindowOpen;
   o["visible"] = w.isVisible();
-  o["mode"] = w.Mode;
+  o["mode"] = static_cast<int>(w.Mode);
   // What the board view shows; the window's own board holds a record on view.
   if (w.GoPaintBox) {
     QJsonArray rows;
