@@ -83,7 +83,7 @@ void BM_AssembleAndDispatch(benchmark::State& state) {
   InitBaxGlobal();
   Connected = true;
   TBax4VeyForm form;
-  form.ConnState = stOnline;
+  form.Session().Conn().State = stOnline;
   size_t packets = 0;
   form.PacketTap = [&packets](const uint8_t*, size_t) { ++packets; };
   const auto* p = reinterpret_cast<const uint8_t*>(stream.data());

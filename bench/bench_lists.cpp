@@ -70,8 +70,8 @@ struct Lobby {
     }
     rooms = std::make_unique<TSlotView>(&roomPanel, &model, roomList, roomHeader);
     users = std::make_unique<TUserView>(&userPanel, &model, userList, userHeader);
-    model.OnRoomChange = [this](TCManager*, int kind, int room) { rooms->RoomChanged(kind, room); };
-    model.OnUserChange = [this](TCManager*, int kind, int user) { users->WaitingUserChanged(kind, user); };
+    model.OnRoomChange = [this](TCManager*, TChange kind, int room) { rooms->RoomChanged(kind, room); };
+    model.OnUserChange = [this](TCManager*, TChange kind, int user) { users->WaitingUserChanged(kind, user); };
     rooms->RebuildRooms();
     users->ShowMembers(-1);
   }

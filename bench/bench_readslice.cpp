@@ -44,7 +44,7 @@ TGSUserInfo User(int u) {
 std::string Slice(int kind) {
   std::mt19937 rng(kind + 1);
   std::string s;
-  while (s.size() + 44 <= TBax4VeyForm::kReadSlice) {
+  while (s.size() + 44 <= TGameSession::kReadSlice) {
     if (kind == 0) {
       TGSPair m;
       m.Code = GS_USER_MOVE;
@@ -77,11 +77,9 @@ void Run(benchmark::State& state, bool withWindow) {
     if (withWindow) {
       form.FormCreate();  // the lists and the status bar too
       // Bytes are fed by hand: no socket that could have gone under a handler.
-      form.GameSocket->DetachEvents();
-      delete form.GameSocket;
-      form.GameSocket = nullptr;
+      form.Session().Shut();
     }
-    form.ConnState = stOnline;
+    form.Session().Conn().State = stOnline;
     std::string login = TGSLoginOk{0, 1, kCapacity, 0}.Encode();
     for (int u = 1; u <= kUsers; ++u) login += User(u).Encode();
     login += TGSHeader{GS_ROOMS_END, 6, 0}.Encode();

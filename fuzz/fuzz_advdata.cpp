@@ -45,7 +45,7 @@ Client& TheClient() {
     c->form = new TBax4VeyForm;
     c->form->FirstShow = false;
     // No login dialog is wanted here: only whether the exchange lets it go.
-    c->form->Adv.LoginDue = [] {};
+    c->form->Session().Adv().LoginDue = [] {};
     // The exchange starts as the window starts it, into the folder the window
     // names; its connect goes to a loopback port nobody serves and is dropped
     // at once: the inputs come in by hand.
@@ -53,7 +53,7 @@ Client& TheClient() {
     AdvnHostInfo.advhost = "127.0.0.1";
     AdvnHostInfo.advport = 9;
     c->form->AdvConnect();
-    c->form->Adv.Shut();
+    c->form->Session().Adv().Shut();
   }
   return *c;
 }
@@ -76,14 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A folder without pictures, first-run settings, an exchange just connected.
   for (const QString& name : QDir(c.folder).entryList(QDir::Files | QDir::Hidden)) QDir(c.folder).remove(name);
   AdvnHostInfo = FirstRunAdvnHostInfo();
-  TAdvClient& adv = f.Adv;
+  TAdvClient& adv = f.Session().Adv();
   adv.HeaderText.clear();
   adv.Header = TAdvHeader{};
   adv.DataPhase = false;
   adv.Stream.Abort();
   adv.Active = true;
   adv.LoginLetGo = false;
-  f.ConnState = stAdvConnected;
+  f.Session().Conn().State = stAdvConnected;
   if (size == 0) return 0;
 
   const size_t read = 1 + data[0] % 97 * (data[0] < 128 ? 1 : 37);

@@ -52,18 +52,18 @@ Client& TheClient() {
 
 // A check connection that is open, its check under way.
 void OpenCheck(Client& c, TBax4VeyForm& f) {
-  if (!f.CheckSocket || !f.CheckSocket->IsOpen()) {
+  if (!f.CheckSocket() || !f.CheckSocket()->IsOpen()) {
     AdvnHostInfo.baxhost[1] = "127.0.0.1";
     AdvnHostInfo.baxport[1] = c.server.serverPort();
     f.StartKeepAliveCheck();
-    for (int i = 0; i < 10000 && f.CheckSocket && !f.CheckSocket->IsOpen(); ++i)
+    for (int i = 0; i < 10000 && f.CheckSocket() && !f.CheckSocket()->IsOpen(); ++i)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    if (!f.CheckSocket || !f.CheckSocket->IsOpen()) std::abort();
+    if (!f.CheckSocket() || !f.CheckSocket()->IsOpen()) std::abort();
   }
-  f.ConnState = stCheck;
-  f.CheckResult = 2;
-  f.ConnDead = false;
-  f.CheckAssembly.Reset();
+  f.Session().Conn().State = stCheck;
+  f.Session().Conn().CheckResult = 2;
+  f.Session().Conn().ConnDead = false;
+  f.Session().ResetCheckAssembly();
 }
 
 }  // namespace
@@ -80,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t left = size - 1;
   while (left > 0) {
     const size_t n = std::min(read, left);
-    const bool goOn = f.FeedCheckBytes(at, n);
+    const bool goOn = f.Session().FeedCheckBytes(at, n);
     at += n;
     left -= n;
     // The check ends only with its socket, and leaves it for good.
-    const bool open = f.CheckSocket && f.CheckSocket->IsOpen();
-    if ((f.ConnState == stCheck) != open) std::abort();
-    if (f.ConnState != stCheck && f.ConnState != stIdle && f.ConnState != stOnline) std::abort();
+    const bool open = f.CheckSocket() && f.CheckSocket()->IsOpen();
+    if ((f.ConnState() == stCheck) != open) std::abort();
+    if (f.ConnState() != stCheck && f.ConnState() != stIdle && f.ConnState() != stOnline) std::abort();
     if (!goOn || !open) break;
   }
   // The client's writes go out; the listener's side drops them.

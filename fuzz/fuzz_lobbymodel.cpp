@@ -182,11 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   form->LobbyTearDown();
   FreshChannel(f);
   Connected = true;
-  form->ConnState = stOnline;
-  form->HelloAnswered = false;
-  form->DupLogin = form->LeaveRequested = false;
-  form->LastAnswers.clear();
-  form->GameAssembly.Reset();
+  form->Session().Conn().State = stOnline;
+  form->Session().Conn().HelloAnswered = false;
+  form->Session().Conn().DupLogin = form->Session().Conn().LeaveRequested = false;
+  form->Answers.Clear();
+  form->Session().ResetGameAssembly();
   if (size == 0) {
     FuzzSettle();
     return 0;

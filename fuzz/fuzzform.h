@@ -71,7 +71,7 @@ inline TBBS2Bax& FreshChannel(TFuzzForm& f) {
   TBax4VeyForm& w = *f.form;
   if (w.GameChannel) w.GameChannel->CloseGame();
   w.GameChannel.reset();
-  w.Channel = TChannelHooks{};
+  w.SetChannelHooks(nullptr);
   w.IsPlaying = nullptr;
   w.GameChannelTick = nullptr;
   w.EndGameOnLoss = nullptr;

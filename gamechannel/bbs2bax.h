@@ -37,6 +37,7 @@
 #include "gamechannel/gamewindowport.h"
 #include "gamechannel/packetq.h"
 #include "platform/clock.h"
+#include "waitroom/answerlimit.h"
 #include "platform/unasked.h"
 
 namespace bax {
@@ -640,8 +641,8 @@ class TBBS2Bax {
   // The channel's share of a control marker's sender facts.
   uint32_t ControlFacts(int Sender, std::string_view Marker, const std::string& Text) const;
   // One answer per sender and kind every 5 seconds.
-  bool AnswerAllowed(int Sender, int Kind);
-  std::map<std::pair<int, int>, int64_t> AnswerTimes;
+  bool AnswerAllowed(int Sender, int Kind) { return Answers.Allowed(Sender, Kind); }
+  TAnswerLimiter Answers;
 
   // Handlers a test watches: the name of every handler that ran, in order.
   std::function<void(const char* handler)> HandlerTap;

@@ -36,15 +36,6 @@ bool FromOwnRoom(const TCManager* m, int Sender) {
 
 }  // namespace
 
-bool TBBS2Bax::AnswerAllowed(int Sender, int Kind) {
-  auto key = std::make_pair(Sender, Kind);
-  int64_t now = platform::NowTick();
-  auto it = AnswerTimes.find(key);
-  if (it != AnswerTimes.end() && platform::TickSpan(it->second, now) < 5000) return false;
-  AnswerTimes[key] = now;
-  return true;
-}
-
 uint32_t TBBS2Bax::ControlFacts(int Sender, std::string_view Marker, const std::string& Text) const {
   if (Marker == ">C<>D<") return ChunkFacts(Sender, Text);
   // A catch-up answers the watcher's own question, asked of this game's Black.

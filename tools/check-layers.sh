@@ -8,12 +8,14 @@ cd "$tree" || exit 2
 
 # Bottom to top. A library may include its own folder and the ones before it;
 # the engine stands on nothing, the installer only on the platform.
-order=(engine platform foundation gamewindow waitroom gamechannel lobby)
+order=(engine platform foundation gamewindow waitroom gamechannel session lobby)
 declare -A allowed
 allowed[engine]="engine"
 allowed[setup]="platform setup"
 # The waiting room's wire and model are widget-free: none of foundation's widgets.
 allowed[waitroom]="engine platform waitroom"
+# So is the session over it.
+allowed[session]="engine platform waitroom session"
 below=""
 for lib in "${order[@]}"; do
   below="$below $lib"

@@ -222,14 +222,14 @@ void TCManager::UpdateRoomInfo(int room) {
     s.InfoText = LobbyText::Format(LobbyText::OwnerInfo(), {Who(s.Owner)});
     s.MaxLevel = Users[s.Owner].Level;
   }
-  Raise(OnRoomChange, 3, room);
+  Raise(OnRoomChange, TChange::Changed, room);
 }
 
 void TCManager::PlayerIdle(int player) {
   if (!IsUser(player) || Users[player].PlayState != kPlayGame) return;
   Users[player].PlayState = kPlayIdle;
-  Raise(OnMemberChange, 3, player);
-  Raise(OnUserChange, 3, player);
+  Raise(OnMemberChange, TChange::Changed, player);
+  Raise(OnUserChange, TChange::Changed, player);
 }
 
 void TCManager::MoveUser(int user, int from, int to) {
@@ -266,17 +266,17 @@ void TCManager::MoveUser(int user, int from, int to) {
         UpdateRoomInfo(from);
       }
     }
-    Raise(OnRoomChange, s.Members == 0 ? 2 : 3, from);
-    Raise(OnMemberChange, 2, user);
+    Raise(OnRoomChange, s.Members == 0 ? TChange::Removed : TChange::Changed, from);
+    Raise(OnMemberChange, TChange::Removed, user);
   } else {
     if (Linked(user)) Unlink(user);  // stale links never stay in a chain
-    Raise(OnUserChange, 1, user);
+    Raise(OnUserChange, TChange::Added, user);
   }
   if (user == OwnIndex) OwnRoom = to;
   TUserNode& u = Users[user];
   if (to < 0) {
     u.Room = -1;
-    Raise(OnUserChange, 2, user);
+    Raise(OnUserChange, TChange::Removed, user);
     return;
   }
   TSlotNode& t = Rooms[to];
@@ -289,9 +289,9 @@ void TCManager::MoveUser(int user, int from, int to) {
   LinkAtTail(user, to);
   u.Room = to;
   SetMembers(to, t.Members + 1);
-  Raise(OnRoomChange, t.Members == 1 ? 1 : 3, to);
-  Raise(OnMemberChange, 1, user);
-  Raise(OnUserChange, 3, user);
+  Raise(OnRoomChange, t.Members == 1 ? TChange::Added : TChange::Changed, to);
+  Raise(OnMemberChange, TChange::Added, user);
+  Raise(OnUserChange, TChange::Changed, user);
 }
 
 void TCManager::StoreUser(int index, const TUserData& d) {
@@ -337,8 +337,8 @@ void TCManager::UpdateUser(int index, int invite, int record, int level) {
   u.RecordFlag = static_cast<uint8_t>(record);
   u.Level = static_cast<uint8_t>(level);
   u.LevelText = GradeText(true, u.Level);
-  Raise(OnMemberChange, 3, index);
-  Raise(OnUserChange, 3, index);
+  Raise(OnMemberChange, TChange::Changed, index);
+  Raise(OnUserChange, TChange::Changed, index);
 }
 
 void TCManager::SetUserFlag(int index, int invite) {
@@ -446,8 +446,8 @@ void TCManager::GameStarted(int userA, int userB) {
   for (int p : {userA, userB}) {
     if (Users[p].PlayState <= kPlayFreeMax) {
       Users[p].PlayState = kPlayGame;
-      Raise(OnMemberChange, 3, p);
-      Raise(OnUserChange, 3, p);
+      Raise(OnMemberChange, TChange::Changed, p);
+      Raise(OnUserChange, TChange::Changed, p);
     }
   }
 }
@@ -481,8 +481,8 @@ void TCManager::ReviewStarted(int user) {
   Rooms[r].Player1 = user;
   Users[user].PlayState = kPlayReview;
   UpdateRoomInfo(r);
-  Raise(OnMemberChange, 3, user);
-  Raise(OnUserChange, 3, user);
+  Raise(OnMemberChange, TChange::Changed, user);
+  Raise(OnUserChange, TChange::Changed, user);
 }
 
 void TCManager::ReviewEnded(int user) {
@@ -493,8 +493,8 @@ void TCManager::ReviewEnded(int user) {
   Rooms[r].State = kRoomPlain;
   Users[user].PlayState = kPlayIdle;
   UpdateRoomInfo(r);
-  Raise(OnMemberChange, 3, user);
-  Raise(OnUserChange, 3, user);
+  Raise(OnMemberChange, TChange::Changed, user);
+  Raise(OnUserChange, TChange::Changed, user);
 }
 
 }  // namespace bax

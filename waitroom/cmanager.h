@@ -103,7 +103,9 @@ struct TRoomData {
 };
 
 class TCManager;
-using TManagerEvent = std::function<void(TCManager* Sender, int Kind, int Index)>;
+// What happened to the user, member or room an event names.
+enum class TChange { Added = 1, Removed = 2, Changed = 3 };
+using TManagerEvent = std::function<void(TCManager* Sender, TChange Kind, int Index)>;
 
 class TCManager {
  public:
@@ -174,7 +176,7 @@ class TCManager {
   void UpdateRoomInfo(int room);
 
  private:
-  void Raise(const TManagerEvent& e, int kind, int index) {
+  void Raise(const TManagerEvent& e, TChange kind, int index) {
     if (e) e(this, kind, index);
   }
   int Head(int room) const { return UserCount + room; }

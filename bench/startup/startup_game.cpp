@@ -30,6 +30,7 @@
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/gopaintbox.h"
 #include "gamewindow/zibgoinfo.h"
+#include "lobby/lists/lobbylists.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "platform/ui.h"
 #include "waitroom/cmanager.h"
@@ -118,11 +119,11 @@ class Script : public QObject {
           form_.ChatBoxLine("/m wakeups");
         } else if (m->OwnRoom != 0 && peer >= 0 && m->Users[peer].Room == m->OwnRoom && !asked_) {
           asked_ = true;
-          form_.UserViewAction(0, peer);
+          form_.UserViewAction(bax::TUserAction::Play, peer);
         }
       } else if (peer >= 0 && m->Users[peer].Room > 0 && m->OwnRoom == 0 && !entered_) {
         entered_ = true;
-        form_.SlotViewAction(2, m->Users[peer].Room);
+        form_.SlotViewAction(bax::TRoomAction::Join, m->Users[peer].Room);
       }
       return false;
     }

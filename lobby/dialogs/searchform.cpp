@@ -268,7 +268,7 @@ void TSearchForm::PMenuClick(int tag) {
   if (Results.empty() || !LobbyManager) return;
   const int user = RowUser(SListBox->ItemIndex());
   if (user < 0) return;
-  if (OnMenuAction) OnMenuAction(tag, user);
+  if (OnMenuAction) OnMenuAction(TSearchAction(tag), user);
   if (tag == 0) done(platform::kMrOk);
 }
 

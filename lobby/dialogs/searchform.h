@@ -23,6 +23,9 @@ namespace bax {
 
 class TOwnerListBox;
 
+// What the popup on a found user asks, by its place in the popup.
+enum class TSearchAction { JoinRoom = 0, Invite = 1, Stats = 2, Memo = 3 };
+
 // The stored search mode, 0 to 3; any other stored value counts as 1.
 int StoredFindMode();
 
@@ -35,7 +38,7 @@ class TSearchForm : public platform::ModalForm {
   int SearchLevelHigh = 1;
   // The main window's action on a found user: 0 join its room, 1 invite, 2 ask
   // for its statistics, 3 memo.
-  std::function<void(int action, int user)> OnMenuAction;
+  std::function<void(TSearchAction action, int user)> OnMenuAction;
   // Shows the popup (tests replace it; unset: at the mouse).
   std::function<void(QMenu* menu, int x, int y)> PopupMenu;
 

@@ -24,6 +24,13 @@ class QStandardItemModel;
 namespace bax {
 
 class TCManager;
+enum class TChange;
+
+// What a click on the room list asks: the room's members shown, the room
+// joined, or the list's empty part clicked.
+enum class TRoomAction { ShowMembers = 1, Join = 2, NoRoom = 3 };
+// What an item of the user list's menu asks, by its place in the menu.
+enum class TUserAction { Play = 0, Invite = 1, Stats = 3, Memo = 5, Friend = 6 };
 class TOwnerListBox;
 
 // True when Id is one of the stored friends (the first nfriends entries).
@@ -52,7 +59,7 @@ class TSlotView {
   TSlotView& operator=(const TSlotView&) = delete;
 
   // (Sender, Kind, Room): 1 selected, 2 join, 3 mouse up over the list.
-  std::function<void(TSlotView* Sender, int Kind, int Room)> OnRoomAction;
+  std::function<void(TSlotView* Sender, TRoomAction Kind, int Room)> OnRoomAction;
   int SelectedRoom = 0;
   int RowCount = 0;
   std::vector<int> RowRooms;  // N entries, -1 for an empty slot
@@ -60,7 +67,7 @@ class TSlotView {
   static int CharWidth;
 
   void RebuildRooms();
-  void RoomChanged(int Kind, int Room);
+  void RoomChanged(TChange Kind, int Room);
   void SelectRoom(int Room, bool Notify);
   void HeaderSectionClick(int Section);
   void PanelResize();
@@ -106,15 +113,15 @@ class TUserView {
   TUserView& operator=(const TUserView&) = delete;
 
   // (Sender, Tag, User): a popup item was chosen for User.
-  std::function<void(TUserView* Sender, int Tag, int User)> OnUserAction;
+  std::function<void(TUserView* Sender, TUserAction Tag, int User)> OnUserAction;
   int ShownRoom = -1;
   int RowCount = 0;
   std::vector<int> RowUsers;
   bool SortNick = true, SortLevel = true, SortStatus = true;
 
   void ShowMembers(int Room);
-  void MemberChanged(int Kind, int User);
-  void WaitingUserChanged(int Kind, int User);
+  void MemberChanged(TChange Kind, int User);
+  void WaitingUserChanged(TChange Kind, int User);
   void SortUsers(int Column);
   void DrawRow(const platform::TRect& Rect, int Row, int Kind);
   void MenuItemClick(int Tag);
@@ -135,7 +142,7 @@ class TUserView {
 
  private:
   TListRows rows_;
-  bool Shown(int Kind, int User) const;
+  bool Shown(TChange Kind, int User) const;
   QWidget* panel_;
   TCManager* model_;
   TOwnerListBox* list_;

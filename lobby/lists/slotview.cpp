@@ -204,22 +204,22 @@ void TSlotView::CheckDuplicates() {
   RebuildRooms();
 }
 
-void TSlotView::RoomChanged(int Kind, int Room) {
+void TSlotView::RoomChanged(TChange Kind, int Room) {
   if (!model_ || !LoggedIn || rebuilding_) return;
   const int top = rows_.TopRow();
   switch (Kind) {
-    case 1:
+    case TChange::Added:
       rows_.Append(Room);
       if (Room == 0) WaitingRoomFirst();
       CheckDuplicates();
       break;
-    case 2:
+    case TChange::Removed:
       rows_.Remove(RowOf(Room));
       rows_.Trim(kRoomSpare);
       if (Room == SelectedRoom) SelectRoom(model_->OwnRoom, true);
       CheckDuplicates();
       break;
-    case 3: {
+    case TChange::Changed: {
       int row = RowOf(Room);
       if (row >= 0) {
         if (Room == SelectedRoom && list_->ItemIndex() == row) {
@@ -232,8 +232,6 @@ void TSlotView::RoomChanged(int Kind, int Room) {
       }
       break;
     }
-    default:
-      break;
   }
   rows_.RestoreTop(top);
 }
@@ -247,7 +245,7 @@ void TSlotView::SelectRoom(int Room, bool Notify) {
     DrawRow(list_->ItemRect(row), row, 0);
     list_->Flush();
   }
-  if (Notify && OnRoomAction) OnRoomAction(this, 1, Room);
+  if (Notify && OnRoomAction) OnRoomAction(this, TRoomAction::ShowMembers, Room);
 }
 
 void TSlotView::HeaderSectionClick(int Section) {
@@ -296,7 +294,7 @@ void TSlotView::ListClick() {
 
 void TSlotView::ListDblClick() {
   int row = list_->ItemIndex();
-  if (row >= 0 && row < RowCount && OnRoomAction) OnRoomAction(this, 2, RowRooms[row]);
+  if (row >= 0 && row < RowCount && OnRoomAction) OnRoomAction(this, TRoomAction::Join, RowRooms[row]);
 }
 
 void TSlotView::ListKeyPress(int& Key) {
@@ -304,11 +302,11 @@ void TSlotView::ListKeyPress(int& Key) {
   int row = list_->ItemIndex();
   if (row < 0 || row >= RowCount) return;
   Key = 0;
-  if (OnRoomAction) OnRoomAction(this, 2, RowRooms[row]);
+  if (OnRoomAction) OnRoomAction(this, TRoomAction::Join, RowRooms[row]);
 }
 
 void TSlotView::ListMouseUp() {
-  if (OnRoomAction) OnRoomAction(this, 3, 0);
+  if (OnRoomAction) OnRoomAction(this, TRoomAction::NoRoom, 0);
 }
 
 }  // namespace bax

@@ -206,28 +206,28 @@ void TUserView::ShowMembers(int Room) {
   list_->Repaint();
 }
 
-void TUserView::MemberChanged(int Kind, int User) {
+void TUserView::MemberChanged(TChange Kind, int User) {
   if (!LoggedIn || !model_ || !model_->IsUser(User) || model_->Users[User].Room != ShownRoom) return;
   const int top = rows_.TopRow();
-  if (Kind == 1) {
+  if (Kind == TChange::Added) {
     rows_.Append(User);
-  } else if (Kind == 2) {
+  } else if (Kind == TChange::Removed) {
     rows_.Remove(RowOf(User));
     rows_.Trim(kUserSpare);
-  } else if (Kind == 3) {
+  } else if (Kind == TChange::Changed) {
     int row = RowOf(User);
     if (row >= 0) DrawRow(list_->ItemRect(row), row, 1);
   }
   rows_.RestoreTop(top);
 }
 
-bool TUserView::Shown(int Kind, int User) const {
+bool TUserView::Shown(TChange Kind, int User) const {
   const TUserNode& u = model_->Users[User];
-  if (u.Room < 0 && Kind != 1) return false;
-  return u.InviteFlag != kInviteRefused && u.PlayState < kFreeListDropsFrom && Kind != 2;
+  if (u.Room < 0 && Kind != TChange::Added) return false;
+  return u.InviteFlag != kInviteRefused && u.PlayState < kFreeListDropsFrom && Kind != TChange::Removed;
 }
 
-void TUserView::WaitingUserChanged(int Kind, int User) {
+void TUserView::WaitingUserChanged(TChange Kind, int User) {
   if (!LoggedIn || !model_ || !model_->IsUser(User)) return;
   const int top = rows_.TopRow();
   int row = RowOf(User);
@@ -278,7 +278,7 @@ void TUserView::MenuItemClick(int Tag) {
   if (!model_->IsUser(SelectedUser) || model_->Users[SelectedUser].Room < 0 ||
       model_->Users[SelectedUser].UserId != SelectedUserId)
     return;
-  OnUserAction(this, Tag, SelectedUser);
+  OnUserAction(this, TUserAction(Tag), SelectedUser);
 }
 
 void TUserView::ListMouseDown(Qt::MouseButton Button, int X, int Y) {

@@ -36,14 +36,17 @@
 #include <vector>
 
 #include "foundation/baxstatus.h"
+#include "gamechannel/channelhooks.h"
 #include "gamechannel/senderrules.h"
 #include "lobby/mainwindow/heldtexts.h"
 #include "waitroom/advclient.h"
 #include "waitroom/advprotocol.h"
+#include "waitroom/answerlimit.h"
 #include "waitroom/connstates.h"
 #include "waitroom/gspacket.h"
 #include "platform/unasked.h"
 #include "platform/clientsocket.h"
+#include "session/gamesession.h"
 #include "platform/clock.h"
 
 class QHeaderView;
@@ -59,6 +62,11 @@ class TGIFImage;
 class TInvitationPrompter;
 class TSearchForm;
 class TBBS2Bax;
+class TChannelLink;
+enum class TChange;
+enum class TRoomAction;
+enum class TUserAction;
+enum class TSearchAction;
 class TBaxStatusBar;
 class TBaxGoMainForm;
 class TEditPanel;
@@ -69,99 +77,54 @@ class TSlotView;
 class TTerminal;
 class TUserView;
 
-// The game channel's share of chat and routing. Each hook gets the index the
-// server stamped on the text, and does nothing (false, 0) while unset.
-struct TChannelHooks {
-  std::function<bool()> IsBlackPlayer;
-  std::function<void(int user)> SendGameToUser;        // the record string to a watcher
-  std::function<void(int user)> SendMultiStatus;       // simultaneous-games status lines
-  std::function<void(int sender, const std::string& text)> ReceiveChunk;  // ">C<" ... ">D<"
-  std::function<void(int sender, const std::string& text)> AnswerMovesRequest;
-  std::function<void(int sender, const std::string& text)> ApplyMoves;
-  std::function<void(int sender, const std::string& text)> ApplyTimeSetting;
-  std::function<void(int sender, const std::string& text)> AnswerVersion;
-  std::function<void(int sender, const std::string& text)> ChatBlockOn;
-  std::function<void(int sender, const std::string& text)> ChatBlockOff;
-  std::function<void(int sender, const std::string& name)> JoinReview;
-  std::function<void(int user)> SendReviewRecord;
-  std::function<void(int user)> AnswerReviewQuery;
-  // A framed game packet (">O<" ... ">E<") from a room-chat line of sender.
-  std::function<void(int sender, const std::string& frame)> ReceiveFrame;
-  // A complete game packet without its type and key letters.
-  std::function<void(int sender, const std::string& packet)> PacketArrived;
-  // Facts about the sender that only the game channel knows (a player of its
-  // game, Black, the transfer or request it answers ...), for the marker at hand.
-  std::function<uint32_t(int sender, std::string_view marker, const std::string& text)> SenderFacts;
-  std::function<void(const std::string& id)> PlayerLeft;
-  // The server reports that user requester asks the local user for a game.
-  std::function<void(int requester)> GameAsked;
-  std::function<void()> CloseGame;        // ends any use of the game window
-  std::function<void()> ClearMultiGames;
-  std::function<void()> ReloadMultiGames;
-  std::function<void()> LeadReview;
-  std::function<void()> ViewRecord;
-  std::function<bool(const std::string& text)> IsGameSpeaker;
-  // The lobby terminal's writer; unset, the text goes to the terminal directly.
-  std::function<void(const std::string& text)> WriteTerminal;
-};
-
 // True when every character is a decimal digit (also for an empty text).
 bool IsAllDigits(std::string_view text);
 
-// One socket read on the game connection and on the check connection.
-constexpr int kGameReadSize = 163840;
-constexpr int kCheckReadSize = 2048;
+// The commands of the tool buttons above the lists and beside them.
+enum class TTopCommand { Room = 1, Profile = 6 };
+enum class TCtrlCommand { RoomUsers = 1, Search = 5, Watch = 6, ViewRecord = 8 };
 
-class TBax4VeyForm : public QMainWindow {
+class TBax4VeyForm : public QMainWindow, private TSessionListener {
   Q_OBJECT
+  // First, so that it goes last: every member may send or read until it is freed.
+  std::unique_ptr<TGameSession> session_;
 
  public:
   explicit TBax4VeyForm(QWidget* parent = nullptr);
   ~TBax4VeyForm() override;
 
-  // ---- Sockets (bax4veyform.cpp) ----
-  // Made anew for each connection; the old one is unhooked and freed later, so
-  // a socket may be replaced from inside its own event.
-  platform::ClientSocket* GameSocket = nullptr;
-  platform::ClientSocket* CheckSocket = nullptr;
-  void CreateGameSocket();
-  void CreateCheckSocket();
-  // Socket events of the connection logic.
-  void GameSocketConnect();
-  void GameSocketDisconnect();
-  void GameSocketError(platform::SocketErrorKind kind, int& code);
-  void CheckSocketConnect();
-  void CheckSocketError(platform::SocketErrorKind kind, int& code);
-
-  // The connection states, their limits and what follows each event, without
-  // widgets (bax4veyform_connection.cpp binds them to this window).
-  TConnectionStates Conn;
+  // ---- The session with the game server (session/gamesession.h) ----
+  // Sockets, assembly, reader, senders, connection states and the
+  // advertisement client; the window observes it and keeps the names below
+  // as thin calls.
+  TGameSession& Session() { return *session_; }
+  platform::ClientSocket* GameSocket() const { return session_->GameSocket(); }
+  platform::ClientSocket* CheckSocket() const { return session_->CheckSocket(); }
+  void CreateGameSocket() { session_->CreateGameSocket(); }
+  void CreateCheckSocket() { session_->CreateCheckSocket(); }
+  void GameSocketRead() { session_->GameSocketRead(); }
+  bool FeedGameBytes(const uint8_t* data, size_t n) { return session_->FeedGameBytes(data, n); }
+  // Writes one whole packet to the game socket; dropped while blocked,
+  // reconnecting or not connected.
+  void SendPacket(std::string_view bytes) { session_->SendPacket(bytes); }
+  template <class R>
+  void SendRecord(const R& record) {
+    SendPacket(record.Encode());
+  }
+  // The connection state's fields, read.
+  int ConnState() const { return session_->Conn().State; }
+  bool ReadBusy() const { return session_->Conn().ReadBusy; }
+  bool SendBlocked() const { return session_->Conn().SendBlocked; }
+  bool Reconnecting() const { return session_->Conn().Reconnecting; }
+  bool DupLogin() const { return session_->Conn().DupLogin; }
+  int CheckResult() const { return session_->Conn().CheckResult; }
+  int64_t LastDataTick() const { return session_->Conn().LastDataTick; }
+  bool LogoutAsked = false;  // the user's own 접속끊기: the loss's notice takes the keyboard
 
   // ---- Advertisement and host-list client (bax4veyform_adv.cpp) ----
-  // The exchange is TAdvClient (no widgets); the window starts it, lets it
-  // lead on to the login and shows its pictures. AdvConnect starts it (state
-  // 8); AdvExchangeEnded is the one way out, which closes its socket. It
-  // shares the game reader's guard.
-  TAdvClient Adv{AdvnHostInfo, Conn.ReadBusy};
+  // The exchange is the session's TAdvClient; the window starts it, lets it
+  // lead on to the login and shows its pictures. AdvConnect starts it (state 8).
   void AdvConnect();
-  void AdvExchangeEnded() { Adv.End(); }
-  void ADNetConConnect() { Adv.HandleConnect(); }
-  void ADNetConDisconnect() { Adv.HandleDisconnect(); }
-  void ADNetConRead() { Adv.Read(); }
-  void ADNetConError(platform::SocketErrorKind kind, int& code) { Adv.HandleError(kind, code); }
-  void AdvPoll() { Adv.Poll(); }  // the main timer's read in state 2
-  void AdvReceive(const uint8_t* data, size_t count) { Adv.Receive(data, count); }
-  void ParseAdvHeader() { Adv.ParseHeader(); }
-  void CheckAdvCache() { Adv.CheckCache(); }
-  void SendAdvReply(bool sendFiles) { Adv.SendReply(sendFiles); }
-  bool ParseAdvInfo() { return Adv.ParseInfo(); }
-  // The exchange's state under the window's names.
-  platform::ClientSocket*& ADNetCon = Adv.Socket;
-  std::string& AdvHeaderText = Adv.HeaderText;
-  bool& AdvDataPhase = Adv.DataPhase;
-  TAdvHeader& AdvHeader = Adv.Header;  // file count, sizes and their total
-  bool& AdvActive = Adv.Active;        // an exchange runs and has not ended
-  int& AdvEndings = Adv.Endings;       // exchanges ended (tests)
   // The cached pictures of the main window (and through the hook the game
   // window's); `animate` starts the wide one.
   void LoadAdvPictures(bool animate);
@@ -172,47 +135,12 @@ class TBax4VeyForm : public QMainWindow {
   TGIFImage* VeyLogo = nullptr;
   TGIFImage* AdvImage = nullptr;
   std::function<void(const QString& veyLogo, const QString& advImage)> GameWindowAdvImages;
-  void HookAdvClient();      // binds the connection logic's calls to this client
-
-  // ---- Connection state the protocol reads and writes ----
-  // The states' fields under the window's names.
-  int& ConnState = Conn.State;
-  bool& ReadBusy = Conn.ReadBusy;                  // re-entry guard of the readers
-  bool& SendBlocked = Conn.SendBlocked;            // lost while logged in: no sends, no reads
-  bool& Reconnecting = Conn.Reconnecting;          // the hello is answered with GS_RELOGIN
-  bool& RecreatingSocket = Conn.RecreatingSocket;  // disconnect events are ignored meanwhile
-  bool& DupLogin = Conn.DupLogin;
-  bool& LeaveRequested = Conn.LeaveRequested;      // logout or kick: no reconnect
-  bool LogoutAsked = false;  // the user's own 접속끊기: the loss's notice takes the keyboard
-  bool& ConnDead = Conn.ConnDead;
-  bool& HelloAnswered = Conn.HelloAnswered;        // this connection's hello got its login
-  int64_t& LastDataTick = Conn.LastDataTick;
-  int& CheckResult = Conn.CheckResult;
 
   // ---- Receiving (bax4veyform_packets.cpp) ----
-  TGSAssembler GameAssembly;
-  TGSAssembler CheckAssembly;
-  void ResetGameAssembly() { GameAssembly.Reset(); }
-  void GameSocketRead();
-  void CheckSocketRead();
   // One complete packet whose header passed the check.
-  void DispatchPacket(const uint8_t* packet, size_t length);
-  void CheckSocketPacket(const uint8_t* packet, size_t length);
-  // The assembly of one read's bytes, as the readers run it (tests and benchmarks
-  // feed it directly). False when a handler closed or replaced the socket, so the
-  // rest is not handled.
-  bool FeedGameBytes(const uint8_t* data, size_t n);
-  bool FeedCheckBytes(const uint8_t* data, size_t n);
+  void DispatchPacket(const uint8_t* packet, size_t length) override;
   // Sees every packet handed to the dispatcher (tests, diagnostics).
   std::function<void(const uint8_t* packet, size_t length)> PacketTap;
-  // One call of the game reader handles at most this many bytes, then hands
-  // back to the event loop and goes on from a queued call, in order.
-  static constexpr size_t kReadSlice = 64 * 1024;
-  struct TReadStats {
-    int slices = 0;
-    size_t maxBytes = 0;    // most bytes one slice handled
-    size_t maxPackets = 0;  // most packets one slice dispatched
-  } ReadStats;
   // What the model's events leave for the window to redraw; drawn once at the
   // end of a read slice (at once outside one), never once per packet.
   enum : unsigned { kViewCounts = 1, kViewFriends = 2, kViewPlace = 4, kViewLobby = 8, kViewLists = 16, kViewLobbyReady = 32,
@@ -227,19 +155,7 @@ class TBax4VeyForm : public QMainWindow {
   // The room and user lists' redraw (kViewLists); nothing while unset.
   std::function<void()> DrawLists;
 
-  // ---- Sending (bax4veyform_packets.cpp) ----
-  // Writes one whole packet to the game socket; dropped while blocked,
-  // reconnecting or not connected.
-  void SendPacket(std::string_view bytes);
-  // Sees every packet asked to be sent, before those checks (tests).
-  std::function<void(std::string_view bytes)> SendTap;
-  template <class R>
-  void SendRecord(const R& record) {
-    SendPacket(record.Encode());
-  }
-  // The same on the check connection (only while it is open).
-  void SendCheckPacket(std::string_view bytes);
-
+  // ---- Sending ----
   // Small senders. Those that need the waiting-room model do nothing while it
   // does not exist.
   void SendSimple(uint16_t code);  // GS_REQUEST_CANCEL or GS_REQUEST_REFUSE
@@ -261,8 +177,8 @@ class TBax4VeyForm : public QMainWindow {
   // and the login record for the given code (GS_LOGIN, GS_RELOGIN, GS_CHECK_LOGIN).
   void StartBaxProcess();
   void ReTryBaxProcess();
-  void KeepAliveDone();
-  TGSUserInfo LoginRecord(uint16_t code);
+  void KeepAliveDone() override;
+  TGSUserInfo LoginRecord(uint16_t code) override;
   // Lobby window.
   void LoginAccepted(const TGSLoginOk& reply);  // GS_LOGIN_OK: the lobby set-up
   void ResetRoomList();
@@ -307,9 +223,12 @@ class TBax4VeyForm : public QMainWindow {
   void AnswerStatsQuery(int sender, const std::string& text);
   void AnswerStateQuery(int sender, const std::string& text);
   // Answers that cost more than their question: once per sender and kind in 5 s.
-  bool AnswerAllowed(int sender, int kind);
-  std::map<std::pair<int, int>, int64_t> LastAnswers;
-  TChannelHooks Channel;
+  bool AnswerAllowed(int sender, int kind) { return Answers.Allowed(sender, kind); }
+  TAnswerLimiter Answers;
+  // The game channel's share of routing: the hooks put in its place (tests),
+  // else the channel's own, else the null object.
+  TChannelHooks& Channel();
+  void SetChannelHooks(TChannelHooks* hooks) { channel_hooks_ = hooks; }
   // Memos and control messages from a sender the server has not placed yet;
   // routed after the packet that places it.
   THeldTexts HeldTexts;
@@ -383,22 +302,15 @@ class TBax4VeyForm : public QMainWindow {
   // carries out what they ask and shows what follows.
   void ConnTBClick();
   void LoginAndConnect();
-  void ConnectGameHost();  // the first game host of the host list
   void StartKeepAliveCheck();
   void ConnectionLost();
   void sbExitClick();
   void HookConnection();   // binds the states' facts and actions to this window
+  void HookAdvClient();    // and the advertisement client's
   // The identity the login records carry, adjusted as the server wants it.
   void AdjustIdentity();
-  int64_t& CheckTick = Conn.CheckTick;
-  int64_t& ReconnectTick = Conn.ReconnectTick;
-  int64_t& AdvConnectTick = Conn.AdvConnectTick;
-  int64_t& LogoutTick = Conn.LogoutTick;
-  int64_t& DisconnectTick = Conn.DisconnectTick;
   bool AskAdvServer = true;
   bool FirstShow = true;
-  // A hanging connect to the game host ends by this limit.
-  int GameConnectLimit = 15000;
 
   // ---- Lobby state this window keeps (bax4veyform_lobby.cpp) ----
   bool LobbyComplete = false;
@@ -463,13 +375,13 @@ class TBax4VeyForm : public QMainWindow {
   void MainSplitterMoved();
   // Frees the model and the views and empties the lists.
   void LobbyTearDown();
-  void ManagerMemberChange(int kind, int user);
-  void ManagerUserChange(int kind, int user);
-  void ManagerRoomChange(int kind, int room);
+  void ManagerMemberChange(TChange kind, int user);
+  void ManagerUserChange(TChange kind, int user);
+  void ManagerRoomChange(TChange kind, int room);
   void MyRoomChanged();
   void SetMultiHost(const std::string& id);
-  void SlotViewAction(int kind, int room);
-  void UserViewAction(int tag, int user);
+  void SlotViewAction(TRoomAction kind, int room);
+  void UserViewAction(TUserAction tag, int user);
   void ToggleFriend(int user);
   // A user ID clicked in the terminal.
   void TerminalSend(const std::string& text);
@@ -478,8 +390,8 @@ class TBax4VeyForm : public QMainWindow {
   void ShowRoomGlyphs();
   void SetWatchEnabled(bool allowed);
   void ShowTab(int which);
-  void TopBtnClick(int tag);
-  void CtrlAction(int tag);
+  void TopBtnClick(TTopCommand tag);
+  void CtrlAction(TCtrlCommand tag);
   void sbStudyClick();
   void HelpBtnClick();
   // Alt+1..9: the chat macros. True when the key was taken.
@@ -510,9 +422,8 @@ class TBax4VeyForm : public QMainWindow {
   // ---- The lobby dialogs (bax4veyform_dialogs.cpp) ----
   void MakeRoomDialog();
   void SearchDialog();
-  // An action of the search popup on a found user: 0 join its room, 1 invite
-  // it here, 2 ask for its statistics, 3 memo.
-  void SearchMenuAction(int action, int user);
+  // An action of the search popup on a found user.
+  void SearchMenuAction(TSearchAction action, int user);
   // The search dialog while it is open: its rows follow the users who change.
   TSearchForm* SearchBox = nullptr;
   void sbEnvSClick();
@@ -575,25 +486,18 @@ class TBax4VeyForm : public QMainWindow {
 
 
  private:
-  // Returns false when the socket went or changed under a handler; `badHeader`
-  // tells that the rest of this read is to be dropped.
-  bool FeedSlice(const uint8_t* data, size_t n, bool& badHeader);
-  void QueueRead();
-  // One read of the game connection; left unwritten, so only what reads fill is
-  // ever in memory. Made at the first read: a record opened without a
-  // connection never needs it.
-  uint8_t* ReadBuffer();
-  std::unique_ptr<uint8_t[]> game_read_;
-  size_t read_pos_ = 0, read_len_ = 0;            // what of it is still to handle
-  QPointer<platform::ClientSocket> read_socket_;  // whose bytes they are
-  bool read_queued_ = false;
+  // What the session asks of the window.
+  int64_t SessionTick() const override;
+  bool SessionConnected() const override;
+  void GameConnected() override;
+  void FeedBegins() override;
+  void FeedEnds() override;
+
   int feed_depth_ = 0;            // handling packets: views wait for the slice's end
   bool lobby_ready_drawn_ = false;  // this slice has drawn a complete room list
   void LobbyReadyViews();
-  size_t slice_packets_ = 0;
+  TChannelHooks* channel_hooks_ = nullptr;
+  std::unique_ptr<TChannelLink> channel_link_;  // over GameChannel
 };
-
-// The main window, set when it is made.
-extern TBax4VeyForm* Bax4VeyForm;
 
 }  // namespace bax

@@ -27,31 +27,33 @@ QString CachedPicture(const char* name) { return FindFileNoCase(AdvFolder(), nam
 }  // namespace
 
 void TBax4VeyForm::HookAdvClient() {
+  TAdvClient& adv = session_->Adv();
+  TConnectionStates& conn = session_->Conn();
   ConnectAdvServer = [this] { AdvConnect(); };
-  AdvSocketTick = [this] { AdvPoll(); };
+  AdvSocketTick = [&adv] { adv.Poll(); };  // the main timer's read in state 2
   LoadAdvImages = [this](bool animate) { LoadAdvPictures(animate); };
   // A connect that completes after the state-8 limit has sent the client on to
   // the login is not wanted any more.
-  Adv.ConnectWanted = [this] { return ConnState == stAdvConnect; };
-  Adv.Connected = [this] {
+  adv.ConnectWanted = [&conn] { return conn.State == stAdvConnect; };
+  adv.Connected = [this, &conn] {
     AskAdvServer = false;
-    ConnState = stAdvConnected;
+    conn.State = stAdvConnected;
   };
   // A connect that fails shows the cached pictures at once; the state-8 limit
   // then leads on to the login.
-  Adv.ConnectFailed = [this] {
-    if (ConnState != stAdvConnect || !FirstShow) return;
+  adv.ConnectFailed = [this, &conn] {
+    if (conn.State != stAdvConnect || !FirstShow) return;
     FirstShow = false;
     LoadAdvPictures(true);
   };
-  Adv.Ended = [this] {
-    if (ConnState == stAdvConnected || ConnState == stAdvConnect) ConnState = stIdle;
+  adv.Ended = [&conn] {
+    if (conn.State == stAdvConnected || conn.State == stAdvConnect) conn.State = stIdle;
   };
-  Adv.LoginDue = [this] {
-    if (ConnState == stAdvConnected || ConnState == stAdvConnect) ConnState = stIdle;
+  adv.LoginDue = [this, &conn] {
+    if (conn.State == stAdvConnected || conn.State == stAdvConnect) conn.State = stIdle;
     LoginAndConnect();
   };
-  Adv.InfoTaken = [] {
+  adv.InfoTaken = [] {
     if (!BaxStatus) return;
     try {
       BaxStatus->ReadWriteSection(kAdvHostInfo, kWriteSection, false);
@@ -60,14 +62,14 @@ void TBax4VeyForm::HookAdvClient() {
       platform::CurrentUi().ShowError(QString::fromLocal8Bit(e.what()));
     }
   };
-  Adv.PicturesReady = [this](bool animate) { LoadAdvPictures(animate); };
-  Adv.ReadFailed = [](const char* what) { platform::CurrentUi().ShowError(QString::fromLocal8Bit(what)); };
+  adv.PicturesReady = [this](bool animate) { LoadAdvPictures(animate); };
+  adv.ReadFailed = [](const char* what) { platform::CurrentUi().ShowError(QString::fromLocal8Bit(what)); };
 }
 
 void TBax4VeyForm::AdvConnect() {
-  ConnState = stAdvConnect;
-  AdvConnectTick = NowTick;
-  Adv.Start(AdvFolder());
+  session_->Conn().State = stAdvConnect;
+  session_->Conn().AdvConnectTick = NowTick;
+  session_->Adv().Start(AdvFolder());
 }
 
 void TBax4VeyForm::CreateAdvPictures(QToolBar* top, QWidget* logoPanel) {

@@ -208,15 +208,15 @@ void TBax4VeyForm::SlashCommand(const std::string& line) {
     if (!playing && m && m->OwnRoom == 0) CreateRoom(arg, 10);
   } else if (word == "v") {
     if (playing || ReviewLeader) return;
-    if (Channel.CloseGame) Channel.CloseGame();
+    Channel().CloseGame();
     SendChat(!MultiHostId.empty() ? ">S<GRR>B<" + DescribeSelf() : std::string(">A<GRR>B<"));
   } else if (word == "b") {
     if (GameMode == TGameMode::NoGame) SendChat(">B<" + DescribeSelf() + ">I<");
   } else if (word == "x") {
     ProcessLine(Kr("   ###  대국을 강제 중단하였습니다!"));
-    if (Channel.PlayerLeft) Channel.PlayerLeft(MyId);
+    Channel().PlayerLeft(MyId);
   } else if (word == "c") {
-    if (Channel.ClearMultiGames) Channel.ClearMultiGames();
+    Channel().ClearMultiGames();
   } else if (word == "toall") {
     if (!arg.empty()) SendNotice(arg);
   } else if (word == "vunkrez") {
@@ -257,8 +257,8 @@ void TBax4VeyForm::FloodCheck(const std::string& line) {
   if (Playing()) return;
   ExitRequested = true;
   if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
-  LogoutTick = NowTick;
-  ConnState = stLogout;
+  session_->Conn().LogoutTick = NowTick;
+  session_->Conn().State = stLogout;
 }
 
 // ---- The terminal ----
@@ -266,16 +266,14 @@ void TBax4VeyForm::FloodCheck(const std::string& line) {
 void TBax4VeyForm::TerminalText(const std::string& text) {
   MakeLobbyWidgets();
   TerminalBuffer.assign(CutCp949(text, kTerminalBuffer));
-  if (Channel.WriteTerminal) {
-    Channel.WriteTerminal(TerminalBuffer);
-  } else if (Terminal) {
+  if (!Channel().WriteTerminal(TerminalBuffer) && Terminal) {
     static uint8_t pending = 0;
     WriteTerminalText(*Terminal, TerminalBuffer, pending);
   }
 }
 
 void TBax4VeyForm::TerminalLine(const std::string& text, bool lineBreak) {
-  if (GameWindowOpen && ChatBlocked && Playing() && !(Channel.IsGameSpeaker && Channel.IsGameSpeaker(text))) return;
+  if (GameWindowOpen && ChatBlocked && Playing() && !Channel().IsGameSpeaker(text)) return;
   TerminalText(lineBreak ? "\n" + text + "\n" : text + "\r\n");
 }
 

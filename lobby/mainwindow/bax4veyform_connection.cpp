@@ -28,35 +28,27 @@ void Enable(QToolButton* b, bool on) {
 }
 }  // namespace
 
-void TBax4VeyForm::ConnectGameHost() {
-  if (!GameSocket) return;
-  GameSocket->SetHost(AdvnHostInfo.baxhost[1]);
-  GameSocket->SetPort(static_cast<uint16_t>(AdvnHostInfo.baxport[1]));
-  GameSocket->SetConnectTimeLimit(GameConnectLimit);
-  ReadBusy = false;
-  GameSocket->Open();
-}
-
 void TBax4VeyForm::ConnTBClick() {
-  if (!GameSocket) return;
-  if (GameSocket->IsOpen()) {
+  TConnectionStates& conn = session_->Conn();
+  if (!GameSocket()) return;
+  if (GameSocket()->IsOpen()) {
     if (Playing()) return;
-    LeaveRequested = true;
+    conn.LeaveRequested = true;
     LogoutAsked = true;
     Enable(sbConn, false);
     if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
-    SendBlocked = Reconnecting = false;
-    Conn.LogoutSent(NowTick);
+    conn.SendBlocked = conn.Reconnecting = false;
+    conn.LogoutSent(NowTick);
     return;
   }
-  if (ConnState == stClosed) return;
-  SendBlocked = Reconnecting = false;
+  if (conn.State == stClosed) return;
+  conn.SendBlocked = conn.Reconnecting = false;
   Enable(sbConn, false);
   Enable(sbRoom, false);
   if (AskAdvServer && ConnectAdvServer)
     ConnectAdvServer();
   else {
-    if (ConnState == stAdvConnect) ConnState = stIdle;
+    if (conn.State == stAdvConnect) conn.State = stIdle;
     LoginAndConnect();
   }
 }
@@ -100,7 +92,7 @@ void TBax4VeyForm::LoginAndConnect() {
   platform::AfterHandler([self] {
     if (!self || self->Closed) return;
     if (RunLoginDialog(self)) {
-      if (self) self->ConnectGameHost();
+      if (self) self->session_->ConnectGameHost();
     } else if (self) {
       Enable(self->sbConn, true);
     }
@@ -139,7 +131,7 @@ void TBax4VeyForm::StartBaxProcess() {
     TerminalLine("   ### " + AdvnHostInfo.notemsg2, true);
     TerminalLine(" ", false);
   }
-  ResetGameAssembly();
+  session_->ResetGameAssembly();
   Enable(sbConn, true);
   SetGlyph(sbConn, TGlyph::Disc, QString::fromUtf8("접속끊기"));
   UpdateButtons();
@@ -153,8 +145,8 @@ void TBax4VeyForm::StartBaxProcess() {
 }
 
 void TBax4VeyForm::ReTryBaxProcess() {
-  ResetGameAssembly();
-  Reconnecting = false;  // so that the relogin can be sent
+  session_->ResetGameAssembly();
+  session_->Conn().Reconnecting = false;  // so that the relogin can be sent
   AdjustIdentity();
   SendRecord(LoginRecord(GS_RELOGIN));
   MyId = LoginInfo.userid;
@@ -163,44 +155,20 @@ void TBax4VeyForm::ReTryBaxProcess() {
 }
 
 void TBax4VeyForm::HookConnection() {
-  auto open = [this] { return GameSocket && GameSocket->IsOpen(); };
-  Conn.GameOpen = open;
-  Conn.GameConnecting = [this] { return GameSocket && GameSocket->IsConnecting(); };
-  Conn.GameDataWaiting = [this] { return GameSocket && GameSocket->BytesAvailable() > 0; };
-  Conn.LoggedIn = [] { return LoggedIn; };
-  Conn.LobbyExists = [] { return LobbyManager != nullptr; };
-  Conn.ExitRequested = [] { return ExitRequested; };
-  Conn.StartConnection = [this] { ConnTBClick(); };
-  Conn.PollAdv = [this] {
+  TConnectionStates& conn = session_->Conn();
+  conn.LoggedIn = [] { return LoggedIn; };
+  conn.LobbyExists = [] { return LobbyManager != nullptr; };
+  conn.ExitRequested = [] { return ExitRequested; };
+  conn.StartConnection = [this] { ConnTBClick(); };
+  conn.PollAdv = [this] {
     if (AdvSocketTick) AdvSocketTick();
   };
-  Conn.ReadGame = [this] { GameSocketRead(); };
-  Conn.OpenCheck = [this] {
-    CreateCheckSocket();
-    CheckAssembly.Reset();
-    CheckSocket->SetHost(AdvnHostInfo.baxhost[1]);
-    CheckSocket->SetPort(static_cast<uint16_t>(AdvnHostInfo.baxport[1]));
-    CheckSocket->SetConnectTimeLimit(kCheckConnectLimit);
-    CheckSocket->Open();
-  };
-  Conn.CloseCheck = [this] {
-    if (CheckSocket && CheckSocket->IsOpen()) CheckSocket->Close();
-  };
-  Conn.CloseGame = [this] {
-    if (GameSocket && (GameSocket->IsOpen() || GameSocket->IsConnecting())) GameSocket->Close();
-  };
-  Conn.Reconnect = [this] {
-    CreateGameSocket();
-    ResetGameAssembly();
-    ConnectGameHost();
-  };
-  Conn.RenewSocket = [this] { CreateGameSocket(); };
-  Conn.AdvWaitOver = [this] {
+  conn.AdvWaitOver = [this] {
     Enable(sbConn, true);
     LoginAndConnect();
   };
-  Conn.CloseWindow = [this] { close(); };
-  Conn.DupLoginLost = [this] {
+  conn.CloseWindow = [this] { close(); };
+  conn.DupLoginLost = [this] {
     // A model of this connection must not outlive it: the next login would
     // find a lobby it never received.
     if (LobbyManager) LobbyTearDown();
@@ -212,17 +180,13 @@ void TBax4VeyForm::HookConnection() {
     SetStatusText(11, Kr("대기실"));
     UpdateButtons();
   };
-  Conn.ConnectionLost = [this] { ConnectionLost(); };
+  conn.ConnectionLost = [this] { ConnectionLost(); };
 }
 
-void TBax4VeyForm::GameSocketConnect() {
-  Conn.Connected(NowTick);
+void TBax4VeyForm::GameConnected() {
   Connected = true;
   ExitRequested = false;
-  // A reconnect's connection starts a packet of its own too: bytes of one cut
-  // off by the loss must not swallow its hello.
-  ResetGameAssembly();
-  if (Reconnecting) {
+  if (session_->Conn().Reconnecting) {
     LoggedIn = true;
   } else {
     LoggedIn = false;
@@ -230,39 +194,14 @@ void TBax4VeyForm::GameSocketConnect() {
   }
 }
 
-void TBax4VeyForm::GameSocketDisconnect() {
-  if (RecreatingSocket || !GameSocket) return;
-  Conn.Disconnected(NowTick);
-}
+void TBax4VeyForm::StartKeepAliveCheck() { session_->Conn().StartCheck(NowTick); }
 
-void TBax4VeyForm::GameSocketError(platform::SocketErrorKind kind, int& code) {
-  if (kind == platform::SocketErrorKind::Connect) {
-    // Every failed connect ends as a dead connection, whatever its number: the
-    // user gets the notice and the connect button back.
-    if (GameSocket && GameSocket->IsConnecting()) GameSocket->Close();
-    ConnDead = true;
-    GameSocketDisconnect();
-  } else if (GameSocket && GameSocket->IsOpen()) {
-    GameSocket->Close();
-  }
-  code = 0;
-}
-
-void TBax4VeyForm::CheckSocketConnect() {
-  CheckResult = 2;
-  CheckAssembly.Reset();
-}
-
-void TBax4VeyForm::CheckSocketError(platform::SocketErrorKind, int& code) { code = 0; }
-
-void TBax4VeyForm::StartKeepAliveCheck() { Conn.StartCheck(NowTick); }
-
-void TBax4VeyForm::KeepAliveDone() { Conn.CheckDone(NowTick); }
+void TBax4VeyForm::KeepAliveDone() { session_->Conn().CheckDone(NowTick); }
 
 void TBax4VeyForm::ConnectionLost() {
   LoggedIn = false;
   Connected = false;
-  HelloAnswered = false;
+  session_->Conn().HelloAnswered = false;
   Enable(sbConn, true);
   Enable(sbRoom, false);
   SetGlyph(sbConn, TGlyph::Conn, QString::fromUtf8("접속"));
@@ -289,10 +228,10 @@ void TBax4VeyForm::ConnectionLost() {
 
 void TBax4VeyForm::sbExitClick() {
   AwaitingGameAnswer = false;
-  if (GameSocket && GameSocket->IsOpen()) {
+  if (GameSocket() && GameSocket()->IsOpen()) {
     if (ExitRequested || Playing()) return;
     ExitRequested = true;
-    Conn.LogoutSent(NowTick);
+    session_->Conn().LogoutSent(NowTick);
     if (LobbyManager) SendPacket(TGSHeader{GS_LOGOUT, 6, LobbyManager->OwnIndex}.Encode());
   } else {
     ExitRequested = true;
@@ -302,8 +241,9 @@ void TBax4VeyForm::sbExitClick() {
 
 void TBax4VeyForm::ConnectionTick() {
   // An exchange that has let the login go on still brings its pictures in.
-  if (ConnState != stAdvConnected && Adv.Active && Adv.LoginLetGo && AdvSocketTick && !ReadBusy) AdvSocketTick();
-  Conn.Tick(NowTick);
+  const TAdvClient& adv = session_->Adv();
+  if (ConnState() != stAdvConnected && adv.Active && adv.LoginLetGo && AdvSocketTick && !ReadBusy()) AdvSocketTick();
+  session_->Conn().Tick(NowTick);
 }
 
 }  // namespace bax

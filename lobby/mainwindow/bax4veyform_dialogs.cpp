@@ -13,6 +13,7 @@
 #include "gamewindow/baxgomainform.h"
 #include "gamewindow/boardpictures.h"
 #include "gamewindow/gopaintbox.h"
+#include "lobby/lists/lobbylists.h"
 #include "lobby/mainwindow/bax4veyform.h"
 #include "lobby/controls/lobbyglyphs.h"
 #include "waitroom/cmanager.h"
@@ -36,7 +37,7 @@ void TBax4VeyForm::SearchDialog() {
   TSearchForm f(this);
   f.SearchLevelLow = SearchLevelLow;
   f.SearchLevelHigh = SearchLevelHigh;
-  f.OnMenuAction = [this](int action, int user) { SearchMenuAction(action, user); };
+  f.OnMenuAction = [this](TSearchAction action, int user) { SearchMenuAction(action, user); };
   SearchBox = &f;
   platform::CurrentUi().Exec(f, "SearchForm");
   SearchBox = nullptr;
@@ -44,23 +45,21 @@ void TBax4VeyForm::SearchDialog() {
   SearchLevelHigh = f.SearchLevelHigh;
 }
 
-void TBax4VeyForm::SearchMenuAction(int action, int user) {
+void TBax4VeyForm::SearchMenuAction(TSearchAction action, int user) {
   TCManager* m = LobbyManager;
   if (!m || !m->IsUser(user) || m->Users[user].Room < 0) return;
   switch (action) {
-    case 0:
+    case TSearchAction::JoinRoom:
       if (m->Users[user].Room != m->OwnRoom) RequestRoom(m->Users[user].Room);
       break;
-    case 1:
+    case TSearchAction::Invite:
       InviteToMyRoom(user);
       break;
-    case 2:
-      UserViewAction(3, user);  // the statistics query
+    case TSearchAction::Stats:
+      UserViewAction(TUserAction::Stats, user);
       break;
-    case 3:
+    case TSearchAction::Memo:
       OpenMemoWindow(user);
-      break;
-    default:
       break;
   }
 }

@@ -4,6 +4,7 @@
 #include "foundation/baxglobal.h"
 #include "foundation/terminal.h"
 #include "gamechannel/bbs2bax.h"
+#include "gamechannel/channellink.h"
 #include "gamechannel/goformport.h"
 #include "gamewindow/baxgomainform.h"
 #include "lobby/mainwindow/bax4veyform.h"
@@ -83,9 +84,7 @@ void TBax4VeyForm::CreateGameChannel() {
     platform::PlaySoundFile(
         QDir(platform::Cp949ToUnicode(CriticalInfo.baxpath)).filePath("stone.wav").toLocal8Bit().toStdString());
   };
-  ch->ReceivedUnread = [this] {
-    return GameSocket && GameSocket->IsOpen() && (GameSocket->HasUnread() || read_pos_ < read_len_);
-  };
+  ch->ReceivedUnread = [this] { return session_->Unread(); };
   ch->SendGameStart = [this](const std::string& b, const std::string& w) { SendGameStart(b, w); };
   ch->SendGameEnd = [this] { SendGameEnd(); };
   ch->SendSimple = [this](uint16_t code) { SendSimple(code); };
@@ -162,41 +161,11 @@ void TBax4VeyForm::CreateGameChannel() {
     });
   };
 
-  // What the router and the dispatcher hand to the channel, always with the
-  // index the server stamped. A hook that is bound already (a test's) stays.
+  // A hook that is bound already (a test's) stays.
   auto bind = [](auto& hook, auto fn) {
     if (!hook) hook = fn;
   };
-  bind(Channel.ReceiveFrame, [ch](int sender, const std::string& frame) {
-    size_t o = 0, e = 0;
-    if (FindPacketFrame(frame, o, e)) ch->PacketQ->Receive(o, e, frame, sender);
-  });
-  bind(Channel.PacketArrived, [ch](int sender, const std::string& p) { ch->PacketArrived(sender, p); });
-  bind(Channel.SenderFacts, [ch](int sender, std::string_view marker, const std::string& text) {
-    return ch->MarkerFacts(sender, marker, text);
-  });
-  bind(Channel.SendGameToUser, [ch](int user) { ch->SendGameToUser(user); });
-  bind(Channel.ReceiveChunk, [ch](int sender, const std::string& text) { ch->ReceiveChunk(sender, text); });
-  bind(Channel.AnswerMovesRequest, [ch](int sender, const std::string& text) { ch->AnswerMovesRequest(sender, text); });
-  bind(Channel.ApplyMoves, [ch](int sender, const std::string& text) { ch->ApplyMoves(sender, text); });
-  bind(Channel.ChatBlockOn, [ch](int sender, const std::string& text) { ch->ChatBlockOn(sender, text); });
-  bind(Channel.ChatBlockOff, [ch](int sender, const std::string& text) { ch->ChatBlockOff(sender, text); });
-  bind(Channel.AnswerVersion, [ch](int sender, const std::string& text) { ch->AnswerVersion(sender, text); });
-  bind(Channel.ApplyTimeSetting, [ch](int sender, const std::string& text) { ch->ApplyTimeSetting(sender, text); });
-  bind(Channel.JoinReview, [ch](int sender, const std::string& name) { ch->JoinReviewOf(sender, name); });
-  bind(Channel.SendReviewRecord, [ch](int user) { ch->SendReviewRecord(user); });
-  bind(Channel.AnswerReviewQuery, [ch](int user) { ch->AnswerReviewQuery(user); });
-  bind(Channel.LeadReview, [ch] { ch->LeadReview(); });
-  bind(Channel.ViewRecord, [ch] { ch->ViewRecord(); });
-  bind(Channel.SendMultiStatus, [ch](int user) { ch->SendMultiStatus(user); });
-  bind(Channel.ClearMultiGames, [ch] { ch->ClearMultiGames(); });
-  bind(Channel.ReloadMultiGames, [ch] { ch->ReloadMultiGames(); });
-  bind(Channel.IsBlackPlayer, [ch] { return ch->IsBlackPlayer(); });
-  bind(Channel.IsGameSpeaker, [ch](const std::string& text) { return ch->IsGameSpeaker(text); });
-  bind(Channel.PlayerLeft, [ch](const std::string& id) { ch->PlayerLeft(id); });
-  bind(Channel.GameAsked, [ch](int requester) { ch->GameAsked(requester); });
-  bind(Channel.CloseGame, [ch] { ch->CloseGame(); });
-  bind(Channel.WriteTerminal, [ch](const std::string& text) { ch->WriteTerminal(text.data(), int(text.size())); });
+  channel_link_ = std::make_unique<TChannelLink>(*ch);
 
   bind(IsPlaying, [ch] { return ch->IsPlaying(); });
   bind(GameChannelTick, [ch] { ch->MainTimerTick(); });
@@ -207,6 +176,15 @@ void TBax4VeyForm::CreateGameChannel() {
   });
   // A window made already (the channel's constructor asked for it) is bound now.
   if (GoForm) BindGameWindowToChannel();
+}
+
+TChannelHooks& TBax4VeyForm::Channel() {
+  static TNoChannel none;
+  if (channel_hooks_) return *channel_hooks_;
+  // The link follows the channel: one made anew (a test's, a fuzz run's) gets its own.
+  if (!GameChannel) return none;
+  if (!channel_link_ || &channel_link_->Channel() != GameChannel.get()) channel_link_ = std::make_unique<TChannelLink>(*GameChannel);
+  return *channel_link_;
 }
 
 void TBax4VeyForm::BindGameWindowToChannel() {

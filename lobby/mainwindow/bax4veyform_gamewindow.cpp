@@ -67,7 +67,7 @@ void TBax4VeyForm::EndGameWindowUse() {
   // following its leader's steps.
   TBaxGoMainForm* go = GoForm.get();
   for (int pass = 0; go && go->Mode != TWindowMode::Live && GameWindowOpen && pass < 2; ++pass) go->LeaveAllSubModes();
-  if (GameWindowOpen && Channel.CloseGame) Channel.CloseGame();
+  if (GameWindowOpen) Channel().CloseGame();
 }
 
 }  // namespace bax

@@ -52,43 +52,43 @@ void TBax4VeyForm::LobbyTearDown() {
   if (UserLBox) UserLBox->Clear();
 }
 
-void TBax4VeyForm::ManagerMemberChange(int kind, int user) {
+void TBax4VeyForm::ManagerMemberChange(TChange kind, int user) {
   TCManager* m = LobbyManager;
   if (!m) return;
-  if (user == m->OwnIndex && kind == 1) {
+  if (user == m->OwnIndex && kind == TChange::Added) {
     MyRoomChanged();
     return;
   }
   if (m->OwnRoom > 0 && m->IsUser(user) && m->Users[user].Room == m->OwnRoom) {
-    if (kind == 1) AnnounceMember(true, user);
-    if (kind == 2) AnnounceMember(false, user);
+    if (kind == TChange::Added) AnnounceMember(true, user);
+    if (kind == TChange::Removed) AnnounceMember(false, user);
   }
   if (RoomUsersShown && UserView) UserView->MemberChanged(kind, user);
   if (SearchBox) SearchBox->UserChanged(user);
 }
 
-void TBax4VeyForm::ManagerUserChange(int kind, int user) {
+void TBax4VeyForm::ManagerUserChange(TChange kind, int user) {
   TCManager* m = LobbyManager;
   if (!m) return;
   if (!RoomUsersShown && UserView) UserView->WaitingUserChanged(kind, user);
   if (SearchBox) SearchBox->UserChanged(user);
-  if (kind >= 3 || !m->IsUser(user)) return;
+  if (kind == TChange::Changed || !m->IsUser(user)) return;
   const TUserNode& u = m->Users[user];
   if (IsFriend(u.UserId)) {
-    if (kind == 1) {
+    if (kind == TChange::Added) {
       ++FriendsOnline;
       TerminalLine("   ### " + LobbyText::Format(Kr("친구접속 :: %s%s %s 님 >> %s"),
                                                   {Pad(u.NickName, 8), Pad("(" + u.UserId + ")", 10), u.LevelText, Kr("대기실")}),
                    true);
-    } else if (kind == 2) {
+    } else if (kind == TChange::Removed) {
       --FriendsOnline;
     }
   }
-  if (kind == 2) CloseMemoWindow(user);
+  if (kind == TChange::Removed) CloseMemoWindow(user);
   ViewsChanged(kViewCounts | kViewFriendText);
 }
 
-void TBax4VeyForm::ManagerRoomChange(int kind, int room) {
+void TBax4VeyForm::ManagerRoomChange(TChange kind, int room) {
   TCManager* m = LobbyManager;
   if (!m) return;
   if (SlotView) SlotView->RoomChanged(kind, room);
@@ -131,15 +131,15 @@ void TBax4VeyForm::SetMultiHost(const std::string& id) {
   MultiHostId = id;
   TerminalLine("   ### " + DescribeUser(id) + Kr("님의 다면기 지도대국방 입니다!"), true);
   UpdateButtons();
-  if (LobbyManager && id == LobbyManager->OwnId && Channel.ReloadMultiGames) Channel.ReloadMultiGames();
+  if (LobbyManager && id == LobbyManager->OwnId) Channel().ReloadMultiGames();
 }
 
-void TBax4VeyForm::SlotViewAction(int kind, int room) {
-  if (kind == 1) {
+void TBax4VeyForm::SlotViewAction(TRoomAction kind, int room) {
+  if (kind == TRoomAction::ShowMembers) {
     RoomUsersShown = true;
     ShowRoomGlyphs();
     if (UserView) UserView->ShowMembers(room);
-  } else if (kind == 2) {
+  } else if (kind == TRoomAction::Join) {
     RequestRoom(room);
   }
 }
@@ -178,28 +178,28 @@ void TBax4VeyForm::InviteToMyRoom(int index) {
   SendRecord(Invitation(*m, GS_INVITE_ROOM, index));
 }
 
-void TBax4VeyForm::UserViewAction(int tag, int user) {
+void TBax4VeyForm::UserViewAction(TUserAction tag, int user) {
   TCManager* m = LobbyManager;
   if (!m) return;
   if (m->IsUser(user) && m->Users[user].Room >= 0) {
     const TUserNode& u = m->Users[user];
     switch (tag) {
-      case 0:
+      case TUserAction::Play:
         if (!MultiHostId.empty() && MultiHostId != u.UserId)
           SendUserMessage(0, user, ">A<GRR>B<" + DescribeSelf());
         else
           InviteOrRequest(user);
         break;
-      case 1:
+      case TUserAction::Invite:
         InviteToMyRoom(user);
         break;
-      case 3:
+      case TUserAction::Stats:
         SendUserMessage(0, user, ">M<\\#" + m->OwnId + "\\#" + ">P<");
         break;
-      case 5:
+      case TUserAction::Memo:
         OpenMemoWindow(user);
         break;
-      case 6:
+      case TUserAction::Friend:
         ToggleFriend(user);
         break;
       default:

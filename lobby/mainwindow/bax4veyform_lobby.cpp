@@ -66,8 +66,8 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
   if (reply.Capacity == 0) {
     // No table could hold anyone: the login is refused as if the server had
     // sent the client away.
-    LeaveRequested = true;
-    if (GameSocket && GameSocket->IsOpen()) GameSocket->Close();
+    session_->Conn().LeaveRequested = true;
+    if (GameSocket() && GameSocket()->IsOpen()) GameSocket()->Close();
     return;
   }
   // What waited for a sender of an earlier login has no sender in this one.
@@ -75,15 +75,15 @@ void TBax4VeyForm::LoginAccepted(const TGSLoginOk& reply) {
   MakeLobbyWidgets();
   if (!LobbyManager) {
     LobbyManager = new TCManager(reply.Capacity);
-    LobbyManager->OnMemberChange = [this](TCManager*, int kind, int user) { ManagerMemberChange(kind, user); };
-    LobbyManager->OnUserChange = [this](TCManager*, int kind, int user) { ManagerUserChange(kind, user); };
-    LobbyManager->OnRoomChange = [this](TCManager*, int kind, int room) { ManagerRoomChange(kind, room); };
+    LobbyManager->OnMemberChange = [this](TCManager*, TChange kind, int user) { ManagerMemberChange(kind, user); };
+    LobbyManager->OnUserChange = [this](TCManager*, TChange kind, int user) { ManagerUserChange(kind, user); };
+    LobbyManager->OnRoomChange = [this](TCManager*, TChange kind, int room) { ManagerRoomChange(kind, room); };
     SetListColors(DefaultListColors());
     if (SlotLBox && UserLBox) {
       SlotView = std::make_unique<TSlotView>(RInfoPanel, LobbyManager, SlotLBox, SIHeader);
-      SlotView->OnRoomAction = [this](TSlotView*, int kind, int room) { SlotViewAction(kind, room); };
+      SlotView->OnRoomAction = [this](TSlotView*, TRoomAction kind, int room) { SlotViewAction(kind, room); };
       UserView = std::make_unique<TUserView>(UIPanel, LobbyManager, UserLBox, UIHeader);
-      UserView->OnUserAction = [this](TUserView*, int tag, int user) { UserViewAction(tag, user); };
+      UserView->OnUserAction = [this](TUserView*, TUserAction tag, int user) { UserViewAction(tag, user); };
       if (feed_depth_ > 0) HoldViews(true);
     }
   }
@@ -243,8 +243,8 @@ void TBax4VeyForm::HandleInviteFlag(const TGSInviteFlag& rec) {
   // The model tells nobody of this change, yet the lists show the flag: a grey
   // row, and the users free to play leave out those who refuse invitations.
   if (m->Users[rec.UserIndex].InviteFlag == before) return;
-  ManagerMemberChange(3, rec.UserIndex);
-  ManagerUserChange(3, rec.UserIndex);
+  ManagerMemberChange(TChange::Changed, rec.UserIndex);
+  ManagerUserChange(TChange::Changed, rec.UserIndex);
 }
 void TBax4VeyForm::HandlePairRoom(const TGSPairRoom& rec) {
   if (LobbyManager) LobbyManager->OpenPairRoom(rec.Room, rec.UserA, rec.UserB, rec.Title);

@@ -89,14 +89,6 @@ bool ClaimedId(std::string_view marker, const std::string& t, std::string& id) {
 
 }  // namespace
 
-bool TBax4VeyForm::AnswerAllowed(int sender, int kind) {
-  auto key = std::make_pair(sender, kind);
-  auto it = LastAnswers.find(key);
-  if (it != LastAnswers.end() && platform::TickSpan(it->second, NowTick) < 5000) return false;
-  LastAnswers[key] = NowTick;
-  return true;
-}
-
 void TBax4VeyForm::RouteText(TTextKind kind, int sender, const std::string& text) {
   TCManager* m = LobbyManager;
   if (kind == TTextKind::Notice) {
@@ -144,14 +136,14 @@ void TBax4VeyForm::RouteText(TTextKind kind, int sender, const std::string& text
     if ((marker == ">M<>Z<" && Between(body, ">M<", ">Z<", nick)) || (marker == ">M<>R<" && Between(body, ">M<", ">R<", nick)))
       if (nick == u.NickName) f |= sfNickOwn;
     if (marker == ">B<>H<" && IsBareFileName(SecondField(body.substr(body.find(">B<"))))) f |= sfBareName;
-    if (Channel.SenderFacts) f |= Channel.SenderFacts(sender, marker, body);
+    f |= Channel().SenderFacts(sender, marker, body);
     return SenderAccepted(marker, kind, f);
   };
 
   // A text holding a game packet's frame is only that frame.
   size_t o = 0, e = 0;
   if (FindPacketFrame(body, o, e)) {
-    if (accepted(">O<>E<") && Channel.ReceiveFrame) Channel.ReceiveFrame(sender, body.substr(o, e + 3 - o));
+    if (accepted(">O<>E<")) Channel().ReceiveFrame(sender, body.substr(o, e + 3 - o));
     return;
   }
   std::string_view marker = MarkerOf(body);
@@ -173,41 +165,36 @@ void TBax4VeyForm::RouteText(TTextKind kind, int sender, const std::string& text
     return;
   }
   if (!accepted(marker)) return;
-  auto call = [&](const std::function<void(int, const std::string&)>& f) {
-    if (f) f(sender, body);
-  };
-  auto answer = [&](const std::function<void(int)>& f, int answerKind) {
-    if (f && AnswerAllowed(sender, answerKind)) f(sender);
-  };
-  bool black = Channel.IsBlackPlayer && Channel.IsBlackPlayer();
+  TChannelHooks& ch = Channel();
+  bool black = ch.IsBlackPlayer();
   if (marker == ">A<GRR>B<") {
-    if (black) answer(Channel.SendGameToUser, akRecord);
+    if (black && AnswerAllowed(sender, akRecord)) ch.SendGameToUser(sender);
   } else if (marker == ">C<>D<") {
-    call(Channel.ReceiveChunk);
+    ch.ReceiveChunk(sender, body);
   } else if (marker == ">S<GRR>B<") {
-    if (!MultiHostId.empty() && black) answer(Channel.SendMultiStatus, akStatus);
+    if (!MultiHostId.empty() && black && AnswerAllowed(sender, akStatus)) ch.SendMultiStatus(sender);
   } else if (marker == ">M<>P<") {
     if (AnswerAllowed(sender, akStats)) AnswerStatsQuery(sender, body);
   } else if (marker == ">M<>N<") {
     if (AnswerAllowed(sender, akState)) AnswerStateQuery(sender, body);
   } else if (marker == ">M<>D<") {
-    if (Channel.AnswerMovesRequest && AnswerAllowed(sender, akMoves)) call(Channel.AnswerMovesRequest);
+    if (AnswerAllowed(sender, akMoves)) ch.AnswerMovesRequest(sender, body);
   } else if (marker == ">M<>B<") {
-    call(Channel.ApplyMoves);
+    ch.ApplyMoves(sender, body);
   } else if (marker == ">M<>T<") {
-    call(Channel.ApplyTimeSetting);
+    ch.ApplyTimeSetting(sender, body);
   } else if (marker == ">M<>X<") {
-    if (Channel.AnswerVersion && AnswerAllowed(sender, akVersion)) call(Channel.AnswerVersion);
+    if (AnswerAllowed(sender, akVersion)) ch.AnswerVersion(sender, body);
   } else if (marker == ">M<>Z<") {
-    call(Channel.ChatBlockOn);
+    ch.ChatBlockOn(sender, body);
   } else if (marker == ">M<>R<") {
-    call(Channel.ChatBlockOff);
+    ch.ChatBlockOff(sender, body);
   } else if (marker == ">B<>H<") {
-    if (Channel.JoinReview) Channel.JoinReview(sender, SecondField(body.substr(body.find(">B<"))));
+    ch.JoinReview(sender, SecondField(body.substr(body.find(">B<"))));
   } else if (marker == ">B<>G<") {
-    answer(Channel.SendReviewRecord, akReviewRecord);
+    if (AnswerAllowed(sender, akReviewRecord)) ch.SendReviewRecord(sender);
   } else if (marker == ">B<>I<") {
-    answer(Channel.AnswerReviewQuery, akReviewQuery);
+    if (AnswerAllowed(sender, akReviewQuery)) ch.AnswerReviewQuery(sender);
   }
 }
 
@@ -224,7 +211,7 @@ void TBax4VeyForm::RouteHeldTexts() {
 void TBax4VeyForm::GamePacket(int sender, const std::string& packet) {
   // Type letters, key letters and at least the rest of a header.
   if (packet.size() < 13 || packet[1] != 'A') return;
-  if (Channel.PacketArrived) Channel.PacketArrived(sender, packet.substr(4));
+  Channel().PacketArrived(sender, packet.substr(4));
 }
 
 void TBax4VeyForm::AnswerStatsQuery(int sender, const std::string&) {
@@ -250,23 +237,24 @@ void TBax4VeyForm::AnnounceMember(bool entered, int index) {
   std::string who = u.NickName + "(" + u.UserId + ")";
   if (entered) {
     TerminalLine("### " + who + Kr("님 입실"), true);
-    bool black = Channel.IsBlackPlayer && Channel.IsBlackPlayer();
+    TChannelHooks& ch = Channel();
+    bool black = ch.IsBlackPlayer();
     if (!MultiHostId.empty() && MultiHostId == m->OwnId) {
       SendChat(">M<" + DescribeSelf() + ">N<");
     } else if (black) {
       if (!MultiHostId.empty()) {
-        if (Channel.SendMultiStatus && AnswerAllowed(index, akStatus)) Channel.SendMultiStatus(index);
-      } else if (Channel.SendGameToUser && AnswerAllowed(index, akRecord)) {
-        Channel.SendGameToUser(index);
+        if (AnswerAllowed(index, akStatus)) ch.SendMultiStatus(index);
+      } else if (AnswerAllowed(index, akRecord)) {
+        ch.SendGameToUser(index);
       }
     } else if (ReviewLeader) {
-      if (Channel.AnswerReviewQuery && AnswerAllowed(index, akReviewQuery)) Channel.AnswerReviewQuery(index);
+      if (AnswerAllowed(index, akReviewQuery)) ch.AnswerReviewQuery(index);
     }
     if (ChatBlocked && ChatBlocker == m->OwnNick) SendUserMessage(0, index, ">M<" + m->OwnNick + ">Z<");
   } else {
     // The local user's own leaving is no news to itself.
     if (index != m->OwnIndex) TerminalLine("### " + who + Kr("님 퇴실"), true);
-    if (Channel.PlayerLeft) Channel.PlayerLeft(u.UserId);
+    Channel().PlayerLeft(u.UserId);
   }
   if (m->IsRoom(m->OwnRoom))
     SetStatusText(11, std::to_string(m->OwnRoom) + Kr(" 번 방(") + std::to_string(m->Rooms[m->OwnRoom].Members) + Kr(" 명)"));

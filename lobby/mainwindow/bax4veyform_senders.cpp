@@ -120,7 +120,7 @@ void TBax4VeyForm::HandleGameRequest(uint16_t requester, uint16_t target) {
   }
   // The server's word that the requester asks the local user: a suspended game
   // it resumes may open here without a copy of it.
-  if (target == m->OwnIndex && Channel.GameAsked) Channel.GameAsked(requester);
+  if (target == m->OwnIndex) Channel().GameAsked(requester);
   std::string line = GameRequestLine(*m, requester, target);
   if (!line.empty()) TerminalLine(line, true);
 }

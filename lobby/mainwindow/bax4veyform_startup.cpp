@@ -40,12 +40,13 @@ void TBax4VeyForm::FormCreate() {
   setWindowTitle(Q("Vey Bax 베타 1.8 c"));
   // The form's font, inherited by every control that sets none of its own.
   setFont(FormFont(font()));
-  RecreatingSocket = false;
+  TConnectionStates& conn = session_->Conn();
+  conn.RecreatingSocket = false;
   CreateGameSocket();
   CreateCheckSocket();
-  ConnState = stIdle;
-  SendBlocked = Reconnecting = ConnDead = false;
-  LoggedIn = LeaveRequested = ExitRequested = false;
+  conn.State = stIdle;
+  conn.SendBlocked = conn.Reconnecting = conn.ConnDead = false;
+  LoggedIn = conn.LeaveRequested = ExitRequested = false;
   UndockPending = false;
   ChatMemoTarget = -1;
   AskAdvServer = true;
@@ -94,10 +95,10 @@ void TBax4VeyForm::FormCreate() {
   sbExit = button("sbExit", TGlyph::Exit, "종료", &TBax4VeyForm::sbExitClick);
   sbRoom->setEnabled(false);
   auto click = [this](QToolButton* b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, [f] { f(); }); };
-  click(sbRoom, [this] { TopBtnClick(1); });
-  click(sbInfo, [this] { TopBtnClick(6); });
-  click(sbMyRI, [this] { CtrlAction(1); });
-  click(sbVGibo, [this] { CtrlAction(8); });
+  click(sbRoom, [this] { TopBtnClick(TTopCommand::Room); });
+  click(sbInfo, [this] { TopBtnClick(TTopCommand::Profile); });
+  click(sbMyRI, [this] { CtrlAction(TCtrlCommand::RoomUsers); });
+  click(sbVGibo, [this] { CtrlAction(TCtrlCommand::ViewRecord); });
   click(sbStudy, [this] { sbStudyClick(); });
   HookDialogButtons();
 
@@ -181,7 +182,7 @@ void TBax4VeyForm::FormShow() {
   if (NoSavedUser)
     QTimer::singleShot(0, this, [this, connect = Params.empty()] {
       ProfileDialog();
-      if (connect && ConnState == stIdle) ConnState = stStart;
+      if (connect && ConnState() == stIdle) session_->Conn().State = stStart;
     });
   if (!Params.empty()) {
     FirstShow = false;
@@ -192,7 +193,7 @@ void TBax4VeyForm::FormShow() {
     std::string abs = QDir(QDir::currentPath()).absoluteFilePath(QString::fromLocal8Bit(path.c_str())).toLocal8Bit().toStdString();
     if (OpenRecordFile) OpenRecordFile(abs);
   } else if (!NoSavedUser) {
-    ConnState = stStart;
+    session_->Conn().State = stStart;
   }
   UpdateButtons();
   if (gameWindowBefore) ApplyStoredBoard();
@@ -213,14 +214,7 @@ bool TBax4VeyForm::FormClose() {
       memo->hide();
       memo->close();
     }
-  for (platform::ClientSocket** s : {&GameSocket, &CheckSocket}) {
-    if (!*s) continue;
-    (*s)->DetachEvents();
-    (*s)->Close();
-    (*s)->deleteLater();
-    *s = nullptr;
-  }
-  Adv.Shut();
+  session_->Shut();
   MainFormInfo.tabdock = DockHost != nullptr;
   // The host took the window's place when they docked, and it is where the
   // user sees the window: its place is kept (the page inside it lies lower by

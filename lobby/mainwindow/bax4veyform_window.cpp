@@ -55,24 +55,24 @@ void TBax4VeyForm::ShowTab(int which) {
   UpdateButtons();
 }
 
-void TBax4VeyForm::TopBtnClick(int tag) {
+void TBax4VeyForm::TopBtnClick(TTopCommand tag) {
   TCManager* m = LobbyManager;
-  if (tag == 1) {
+  if (tag == TTopCommand::Room) {
     if (!m || Playing()) return;
     if (m->OwnRoom != 0)
       RequestRoom(0);
     else
       MakeRoomDialog();
-  } else if (tag == 6) {
+  } else if (tag == TTopCommand::Profile) {
     ProfileDialog();
   }
   if (ChatBox) ChatBox->InputEdit->setFocus();
 }
 
-void TBax4VeyForm::CtrlAction(int tag) {
+void TBax4VeyForm::CtrlAction(TCtrlCommand tag) {
   TCManager* m = LobbyManager;
   switch (tag) {
-    case 1: {
+    case TCtrlCommand::RoomUsers: {
       if (!m) return;
       RoomUsersShown = !RoomUsersShown;
       ShowRoomGlyphs();
@@ -99,22 +99,20 @@ void TBax4VeyForm::CtrlAction(int tag) {
       }
       break;
     }
-    case 5:
+    case TCtrlCommand::Search:
       SearchDialog();
       break;
-    case 6:
+    case TCtrlCommand::Watch:
       WatchGame();
       break;
-    case 8:
-      if (Channel.ViewRecord) Channel.ViewRecord();
-      break;
-    default:
+    case TCtrlCommand::ViewRecord:
+      Channel().ViewRecord();
       break;
   }
 }
 
 void TBax4VeyForm::sbStudyClick() {
-  if (LobbyManager && LobbyManager->OwnRoom > 0 && Channel.LeadReview) Channel.LeadReview();
+  if (LobbyManager && LobbyManager->OwnRoom > 0) Channel().LeadReview();
 }
 
 void TBax4VeyForm::HelpBtnClick() {

@@ -155,7 +155,7 @@ TEST_F(RealDesktopLobby, TheFirstRunsProfileDialogComesOverTheShownWindow) {
   EXPECT_TRUE(seen.windowThere) << "the window was on the desktop before the dialog";
   EXPECT_GT(seen.dialogAt, seen.windowAt);
   EXPECT_TRUE(seen.window.contains(seen.dialog.center()));
-  EXPECT_EQ(form->ConnState, stStart) << "the connection starts after the answer";
+  EXPECT_EQ(form->ConnState(), stStart) << "the connection starts after the answer";
 }
 
 // A tab dragged out of the dock host lands where it was dropped, in front of

@@ -42,7 +42,7 @@ class LoopbackTest : public ClientFixture {
       answered(platform::kMrOk);
       return TBBS2Bax::TWithdraw{};
     };
-    form->Channel.WriteTerminal = [this](const std::string& t) { terminal += t; };
+    channel->On.WriteTerminal = [this](const std::string& t) { terminal += t; };
     form->RequestRoom(room);
     mallory.JoinRoom(room);
     ASSERT_TRUE(PumpUntil([&] {

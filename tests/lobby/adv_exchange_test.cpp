@@ -101,25 +101,25 @@ class AdvExchangeTest : public ::testing::Test {
   }
   void RunExchange(int64_t advanceWhenSilent = 0) {
     MakeForm();
-    const int before = form->AdvEndings;
+    const int before = form->Session().Adv().Endings;
     const int loginsBefore = Logins();
     form->AdvConnect();
-    EXPECT_EQ(form->ConnState, stAdvConnect);
+    EXPECT_EQ(form->ConnState(), stAdvConnect);
     if (advanceWhenSilent > 0) {
-      ASSERT_TRUE(testsrv::WaitUntil([&] { return form->ConnState == stAdvConnected; }));
+      ASSERT_TRUE(testsrv::WaitUntil([&] { return form->ConnState() == stAdvConnected; }));
       clock->Advance(advanceWhenSilent);
     }
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvEndings > before; }));
-    EXPECT_EQ(form->AdvEndings, before + 1);
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return form->Session().Adv().Endings > before; }));
+    EXPECT_EQ(form->Session().Adv().Endings, before + 1);
     // Every ending goes on to the login, once.
     EXPECT_EQ(Logins(), loginsBefore + 1);
   }
   // The client's socket has gone and the server saw it close.
   void ExpectClosed(int conn) {
     EXPECT_TRUE(testsrv::WaitUntil([&] { return server.ClientClosed(conn); }));
-    EXPECT_FALSE(form->ADNetCon->IsOpen());
-    EXPECT_NE(form->ConnState, stAdvConnected);
-    EXPECT_FALSE(form->ReadBusy);
+    EXPECT_FALSE(form->Session().Adv().Socket->IsOpen());
+    EXPECT_NE(form->ConnState(), stAdvConnected);
+    EXPECT_FALSE(form->ReadBusy());
   }
 
   static constexpr uint16_t kGamePort = 5601;
@@ -253,25 +253,25 @@ TEST_F(AdvExchangeTest, TrickleHoldsTheLoginOnlyForItsWaitAndEndsAtTheExchangeLi
   QObject::connect(&trickle, &QTcpServer::newConnection, [&] { peer = trickle.nextPendingConnection(); });
   MakeForm();
   form->AdvConnect();
-  ASSERT_TRUE(testsrv::WaitUntil([&] { return peer && form->ConnState == stAdvConnected; }));
+  ASSERT_TRUE(testsrv::WaitUntil([&] { return peer && form->ConnState() == stAdvConnected; }));
   for (size_t i = 1; i <= 5; ++i) {
     clock->Advance(kAdvSilenceLimit - 5000);
     peer->write("0", 1);
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvHeaderText.size() == i; }));
-    EXPECT_EQ(form->AdvEndings, 0) << i;
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return form->Session().Adv().HeaderText.size() == i; }));
+    EXPECT_EQ(form->Session().Adv().Endings, 0) << i;
     EXPECT_EQ(Logins(), i == 1 ? 0 : 1) << i;
   }
-  EXPECT_EQ(form->ConnState, stIdle);
-  EXPECT_TRUE(form->ADNetCon->IsOpen());
+  EXPECT_EQ(form->ConnState(), stIdle);
+  EXPECT_TRUE(form->Session().Adv().Socket->IsOpen());
   clock->Advance(kAdvExchangeLimit - 5 * (kAdvSilenceLimit - 5000) - 1);
   QCoreApplication::processEvents();
-  EXPECT_EQ(form->AdvEndings, 0);
+  EXPECT_EQ(form->Session().Adv().Endings, 0);
   clock->Advance(1);
-  ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvEndings == 1; }));
+  ASSERT_TRUE(testsrv::WaitUntil([&] { return form->Session().Adv().Endings == 1; }));
   EXPECT_EQ(Logins(), 1);
   EXPECT_TRUE(testsrv::WaitUntil([&] { return peer->state() != QAbstractSocket::ConnectedState || peer->atEnd(); }));
-  EXPECT_FALSE(form->ADNetCon->IsOpen());
-  EXPECT_NE(form->ConnState, stAdvConnected);
+  EXPECT_FALSE(form->Session().Adv().Socket->IsOpen());
+  EXPECT_NE(form->ConnState(), stAdvConnected);
 }
 
 // The login dialog shows the notice of this run's info text and connects to its
@@ -298,16 +298,16 @@ TEST_F(AdvExchangeTest, TheLoginDialogDoesNotWaitForThePictures) {
   EXPECT_EQ(loginNotice, QString::fromUtf8("VeyBax 시험 서버입니다.\n아이디와 별명을 넣고 확인을 누르세요."));
   EXPECT_FALSE(picturesAtLogin);
   EXPECT_EQ(AdvnHostInfo.baxport[1], kGamePort);
-  EXPECT_EQ(form->AdvEndings, 0);
+  EXPECT_EQ(form->Session().Adv().Endings, 0);
   EXPECT_TRUE(form->sbConn->isEnabled());
   // The pictures, a byte every 100 ms, over the main timer's ticks.
   NowTick = clock->NowTick();
   const int64_t info = int64_t(server.files[0].size());
-  for (size_t i = 1; i <= dripped && form->AdvEndings == 0; ++i) {
+  for (size_t i = 1; i <= dripped && form->Session().Adv().Endings == 0; ++i) {
     clock->Advance(100);
-    ASSERT_TRUE(testsrv::WaitUntil([&] { return form->Adv.Stream.Received() >= info + int64_t(i) || form->AdvEndings; }));
+    ASSERT_TRUE(testsrv::WaitUntil([&] { return form->Session().Adv().Stream.Received() >= info + int64_t(i) || form->Session().Adv().Endings; }));
   }
-  ASSERT_TRUE(testsrv::WaitUntil([&] { return form->AdvEndings == 1 && server.ClientClosed(0); }));
+  ASSERT_TRUE(testsrv::WaitUntil([&] { return form->Session().Adv().Endings == 1 && server.ClientClosed(0); }));
   EXPECT_EQ(Get("ADVInfoE.gif"), server.files[4]);
   EXPECT_FALSE(form->AdvImage->Empty());
   EXPECT_EQ(server.Received(0), kAskFiles + kDone);
@@ -318,7 +318,7 @@ TEST_F(AdvExchangeTest, ServerClosingInTheMiddleWritesNoFile) {
   server.mode = testsrv::AdServer::Mode::EarlyClose;
   server.closeAfter = server.files[0].size() + 100;  // the info text and part of the first picture
   RunExchange();
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   EXPECT_EQ(server.Received(0), kAskFiles);
   EXPECT_TRUE(Gifs().isEmpty());
   // The info text was whole, so its values were taken.
@@ -353,8 +353,8 @@ TEST_F(AdvExchangeTest, RefusedConnectShowsTheCachedPicturesAndWaits) {
   MakeForm();
   form->AdvConnect();
   ASSERT_TRUE(testsrv::WaitUntil([&] { return !form->FirstShow; }));
-  EXPECT_EQ(form->ConnState, stAdvConnect);  // the state's own limit leads on
-  EXPECT_EQ(form->AdvEndings, 0);
+  EXPECT_EQ(form->ConnState(), stAdvConnect);  // the state's own limit leads on
+  EXPECT_EQ(form->Session().Adv().Endings, 0);
   ASSERT_NE(form->AdvImage, nullptr);
   EXPECT_EQ(form->AdvImage->FrameCount(), 2);
   EXPECT_TRUE(form->AdvImage->Animate());
@@ -368,9 +368,9 @@ TEST_F(AdvExchangeTest, RefusedConnectShowsTheCachedPicturesAndWaits) {
   }
   EXPECT_EQ(Logins(), 1);
   EXPECT_GE(clock->NowTick() - (10 * 3600 * 1000), 15000);
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   EXPECT_TRUE(form->sbConn->isEnabled());
-  EXPECT_FALSE(form->ADNetCon->IsConnecting());
+  EXPECT_FALSE(form->Session().Adv().Socket->IsConnecting());
 }
 
 TEST_F(AdvExchangeTest, StartUpFetchesTheHostListAndLogsInThere) {
@@ -384,7 +384,7 @@ TEST_F(AdvExchangeTest, StartUpFetchesTheHostListAndLogsInThere) {
   MakeForm();
   ui->Push("LoginForm", platform::kMrOk);
   form->show();
-  ASSERT_EQ(form->ConnState, stStart);
+  ASSERT_EQ(form->ConnState(), stStart);
   for (int i = 0; i < 400 && !LoggedIn; ++i) {
     clock->Advance(50);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -404,42 +404,42 @@ TEST_F(AdvExchangeTest, LateConnectAfterTheLimitIsDropped) {
   MakeForm();
   form->AdvConnect();
   // The state-8 limit has already sent the client on before the connect completes.
-  form->ConnState = stIdle;
+  form->Session().Conn().State = stIdle;
   ASSERT_TRUE(testsrv::WaitUntil([&] { return server.Connections() == 1 && server.ClientClosed(0); }));
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   EXPECT_TRUE(form->AskAdvServer);
-  EXPECT_EQ(form->AdvEndings, 0);
+  EXPECT_EQ(form->Session().Adv().Endings, 0);
 }
 
 TEST_F(AdvExchangeTest, HeaderIsReadOnlyAtItsZeroByteAndCapped) {
   MakeForm();
   form->AdvConnect();  // no socket traffic matters here: the chunks are fed by hand
-  form->ADNetCon->Close();
-  form->AdvActive = true;
+  form->Session().Adv().Socket->Close();
+  form->Session().Adv().Active = true;
   auto feed = [&](const std::string& bytes) {
-    form->AdvReceive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    form->Session().Adv().Receive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   };
   const std::string header = testsrv::AdvHeaderFor({"abc", "defg"});
   feed(header.substr(0, 15));
   feed(header.substr(15, 10));
-  EXPECT_FALSE(form->AdvDataPhase);
-  EXPECT_EQ(form->AdvHeaderText, header.substr(0, 25));
+  EXPECT_FALSE(form->Session().Adv().DataPhase);
+  EXPECT_EQ(form->Session().Adv().HeaderText, header.substr(0, 25));
   feed(header.substr(25));
-  EXPECT_TRUE(form->AdvDataPhase);
-  EXPECT_EQ(form->AdvHeader.fileCount, 2);
-  EXPECT_EQ(form->AdvHeader.total, 7);
-  EXPECT_EQ(form->AdvEndings, 0);
+  EXPECT_TRUE(form->Session().Adv().DataPhase);
+  EXPECT_EQ(form->Session().Adv().Header.fileCount, 2);
+  EXPECT_EQ(form->Session().Adv().Header.total, 7);
+  EXPECT_EQ(form->Session().Adv().Endings, 0);
 
   // A header that never ends is given up once it is longer than any header.
   MakeForm();
   form->AdvConnect();
-  form->ADNetCon->Close();
-  form->AdvActive = true;
+  form->Session().Adv().Socket->Close();
+  form->Session().Adv().Active = true;
   feed(std::string(kAdvHeaderMaxLength, '0'));
-  EXPECT_EQ(form->AdvEndings, 0);
+  EXPECT_EQ(form->Session().Adv().Endings, 0);
   feed("0");
-  EXPECT_EQ(form->AdvEndings, 1);
-  EXPECT_FALSE(form->AdvDataPhase);
+  EXPECT_EQ(form->Session().Adv().Endings, 1);
+  EXPECT_FALSE(form->Session().Adv().DataPhase);
 }
 
 TEST_F(AdvExchangeTest, PictureClicksOpenOnlyWebLinks) {

@@ -112,8 +112,8 @@ TEST_F(ChatTest, UsageSearchAndHooks) {
   EXPECT_TRUE(TerminalHas(K("일치되는 사람이 없습니다")));
   std::vector<std::string> left;
   int cleared = 0;
-  form->Channel.PlayerLeft = [&](const std::string& id) { left.push_back(id); };
-  form->Channel.ClearMultiGames = [&] { ++cleared; };
+  channel->On.PlayerLeft = [&](const std::string& id) { left.push_back(id); };
+  channel->On.ClearMultiGames = [&] { ++cleared; };
   sent.clear();
   form->ProcessLine("/x");
   EXPECT_EQ(left, std::vector<std::string>{"me"});
@@ -215,11 +215,11 @@ TEST_F(ChatTest, FloodRule) {
     form->RecentLines = {};
     form->IsPlaying = [&] { return c.playing; };
     ExitRequested = false;
-    form->ConnState = stOnline;
+    form->Session().Conn().State = stOnline;
     sent.clear();
     type("same", c.times, c.step);
     EXPECT_EQ(ExitRequested, c.out);
-    EXPECT_EQ(form->ConnState == stLogout, c.out);
+    EXPECT_EQ(form->ConnState() == stLogout, c.out);
     bool logout = false;
     for (const std::string& p : sent) logout |= testsrv::View(p).Code() == GS_LOGOUT;
     EXPECT_EQ(logout, c.out);

@@ -15,6 +15,7 @@
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
 #include "lobby/mainwindow/bax4veyform.h"
+#include "tests/lobby/channelscript.h"
 #include "waitroom/cmanager.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -63,6 +64,7 @@ class ClientFixture : public ::testing::Test {
     AdvnHostInfo.baxport[1] = port;
     form = std::make_unique<TBax4VeyForm>();
     form->FormCreate();
+    channel = std::make_unique<TChannelScript>(*form);
     form->ConnectAdvServer = nullptr;  // these runs have no advertisement server
   }
   // Shows the window, the login dialog accepted, past the first tick (250 ms)
@@ -84,6 +86,7 @@ class ClientFixture : public ::testing::Test {
   platform::ScopedFakeClock clock;
   platform::ScopedScriptedUi ui;
   std::unique_ptr<TBax4VeyForm> form;
+  std::unique_ptr<TChannelScript> channel;  // the hooks a test sets
 };
 
 // Logged in to the lobby test server as "alice" ("ali"), with the scripted
@@ -101,7 +104,7 @@ class ScriptedLobbyFixture : public ClientFixture {
     carol = server.AddScriptedUser("carol", "caro", 25);
     carolRoom = server.ScriptedOpenRoom(carol, "fun");
     MakeForm(server.Port());
-    form->Channel.WriteTerminal = [this](const std::string& t) { terminal += t; };
+    channel->On.WriteTerminal = [this](const std::string& t) { terminal += t; };
     form->setAttribute(Qt::WA_DontShowOnScreen);
     ShowAndConnect();
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn && form->SlotView; }));

@@ -51,7 +51,7 @@ class ConnectionTest : public ClientFixture {
     MakeForm(server.Port());
     ui->Push("LoginForm", platform::kMrOk);
     form->show();
-    ASSERT_EQ(form->ConnState, stStart);
+    ASSERT_EQ(form->ConnState(), stStart);
     Run(300);  // the first tick (250 ms) starts the connection
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn; }));
   }
@@ -59,51 +59,17 @@ class ConnectionTest : public ClientFixture {
   testsrv::LobbyServer server;
 };
 
-// ---- The state table, without a server ----
-
-struct TickRow {
-  int state;
-  int64_t since;  // ms before now of the tick that state compares with
-  int next;
-};
-
-TEST_F(ConnectionTest, TimeLimitsOfTheStates) {
-  MakeForm(1);  // nothing listens: no connect is expected to succeed here
-  const TickRow rows[] = {
-      {stIdle, 100000, stIdle},    {stClosed, 299, stClosed},  {stClosed, 300, stIdle},
-      {stLogout, 4499, stLogout},  {stLogout, 4500, stIdle},   {stLost, 299, stLost},
-      {stLost, 300, stReconnect},  {stReconnect, 7999, stReconnect},
-      {stReconnect, 8000, stClosed},  // gives up: dead connection, notice, then the pause
-      {stAdvConnect, 14999, stAdvConnect},
-  };
-  for (const TickRow& r : rows) {
-    NowTick = kStart;
-    form->ConnState = r.state;
-    form->DisconnectTick = form->LogoutTick = form->ReconnectTick = form->AdvConnectTick = kStart - r.since;
-    NowTick = kStart;
-    form->ConnectionTick();
-    EXPECT_EQ(form->ConnState, r.next) << "state " << r.state << " after " << r.since;
-    form->Reconnecting = false;
-  }
-}
-
-TEST_F(ConnectionTest, LimitsAcrossMidnightFireAtTheFirstTickAfter) {
-  MakeForm(1);
-  form->ConnState = stClosed;
-  form->DisconnectTick = 86'399'900;
-  NowTick = 100;  // 200 ms later, but the absolute difference is almost a day
-  form->ConnectionTick();
-  EXPECT_EQ(form->ConnState, stIdle);
-}
+// ---- The window's side of the states, without a server (the states' own
+// limits and endings: tests/waitroom/connstates_test.cpp) ----
 
 TEST_F(ConnectionTest, AdvertisementWaitEndsInTheLoginDialog) {
   MakeForm(1);
-  form->ConnState = stAdvConnect;
-  form->AdvConnectTick = kStart - 15000;
+  form->Session().Conn().State = stAdvConnect;
+  form->Session().Conn().AdvConnectTick = kStart - 15000;
   NowTick = kStart;
   ui->Push("LoginForm", platform::kMrCancel);
   form->ConnectionTick();
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   ASSERT_EQ(ui->shown.size(), 1u);
   EXPECT_EQ(ui->shown[0].name, "LoginForm");
   EXPECT_TRUE(form->sbConn->isEnabled());
@@ -130,17 +96,16 @@ TEST_F(ConnectionTest, DisconnectHandlingByCase) {
   };
   for (const LossRow& r : rows) {
     ui->shown.clear();
-    form->DupLogin = r.dup;
-    form->ConnDead = r.dead;
-    form->LeaveRequested = r.leave;
+    form->Session().Conn().DupLogin = r.dup;
+    form->Session().Conn().ConnDead = r.dead;
+    form->Session().Conn().LeaveRequested = r.leave;
     ExitRequested = r.exit;
-    form->Reconnecting = r.reconnecting;
-    form->SendBlocked = false;
+    form->Session().Conn().Reconnecting = r.reconnecting;
+    form->Session().Conn().SendBlocked = false;
     delete LobbyManager;
     LobbyManager = r.model ? new TCManager(4) : nullptr;
-    form->ConnState = stOnline;
-    form->GameSocketDisconnect();
-    EXPECT_EQ(form->ConnState, r.next);
+    form->Session().Conn().State = stOnline;
+    form->Session().GameSocketDisconnect();
     if (r.notice) {
       ASSERT_EQ(ui->shown.size(), 1u);
       EXPECT_EQ(platform::UnicodeToCp949(ui->shown[0].text), Kr(r.notice));
@@ -148,7 +113,7 @@ TEST_F(ConnectionTest, DisconnectHandlingByCase) {
       EXPECT_TRUE(ui->shown.empty());
     }
     if (r.next == stLost) {
-      EXPECT_TRUE(form->SendBlocked);
+      EXPECT_TRUE(form->SendBlocked());
       EXPECT_NE(LobbyManager, nullptr);  // the lobby is kept for the relogin
     }
     if (r.dup || r.dead || r.leave || r.exit || r.reconnecting) {
@@ -160,11 +125,11 @@ TEST_F(ConnectionTest, DisconnectHandlingByCase) {
 TEST_F(ConnectionTest, LoginReplyWithCapacityZeroIsRefused) {
   MakeForm(1);
   Connected = true;
-  form->ConnState = stOnline;
+  form->Session().Conn().State = stOnline;
   std::string reply = testsrv::LoginOk(1, 1, 0);
   form->FeedGameBytes(reinterpret_cast<const uint8_t*>(reply.data()), reply.size());
   EXPECT_EQ(LobbyManager, nullptr);
-  EXPECT_TRUE(form->LeaveRequested);
+  EXPECT_TRUE(form->Session().Conn().LeaveRequested);
 }
 
 TEST_F(ConnectionTest, IdentityIsAdjustedForTheServer) {
@@ -188,7 +153,7 @@ TEST_F(ConnectionTest, IdentityIsAdjustedForTheServer) {
 TEST_F(ConnectionTest, CloseBoxOnlyReminds) {
   MakeForm(1);
   form->show();
-  form->ConnState = stIdle;
+  form->Session().Conn().State = stIdle;
   form->close();
   EXPECT_TRUE(form->isVisible());
   ASSERT_FALSE(ui->shown.empty());
@@ -224,7 +189,7 @@ TEST_F(ConnectionTest, StatusBarClockAndRequestLimit) {
 
 TEST_F(ConnectionTest, StartHelloLoginListsAndLobbyComplete) {
   LogIn();
-  EXPECT_EQ(form->ConnState, stOnline);
+  EXPECT_EQ(form->ConnState(), stOnline);
   EXPECT_TRUE(Connected);
   ASSERT_NE(LobbyManager, nullptr);
   EXPECT_EQ(LobbyManager->OwnIndex, 1);
@@ -257,27 +222,27 @@ TEST_F(ConnectionTest, StartHelloLoginListsAndLobbyComplete) {
 TEST_F(ConnectionTest, KeepAliveCheckAnswers) {
   LogIn();
   TCManager* model = LobbyManager;
-  EXPECT_EQ(form->LastDataTick, kStart + 250);
+  EXPECT_EQ(form->LastDataTick(), kStart + 250);
   Run(14800);
-  EXPECT_EQ(form->ConnState, stOnline);
+  EXPECT_EQ(form->ConnState(), stOnline);
   Run(200);
-  EXPECT_EQ(form->ConnState, stCheck);
+  EXPECT_EQ(form->ConnState(), stCheck);
   // The server finds the connection alive (0).
-  ASSERT_TRUE(PumpUntil([&] { return Sent(20060) == 1 && form->ConnState == stOnline; }));
+  ASSERT_TRUE(PumpUntil([&] { return Sent(20060) == 1 && form->ConnState() == stOnline; }));
   const std::string* check = LastSent(20060);
   EXPECT_EQ(testsrv::View(*check).U16(10), 1);
   EXPECT_EQ(testsrv::View(*check).U16(12), 1);
   EXPECT_EQ(testsrv::View(*check).Text(20, 8), "alice");
-  EXPECT_EQ(form->LastDataTick, kStart + 15250);
+  EXPECT_EQ(form->LastDataTick(), kStart + 15250);
   // The next check 15 s after that answer; the server says: reconnect (2).
   server.check_answer = 2;
   Run(14900);
-  EXPECT_EQ(form->ConnState, stOnline);
+  EXPECT_EQ(form->ConnState(), stOnline);
   Run(100);
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stLost; }));
-  EXPECT_TRUE(form->SendBlocked);
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stLost; }));
+  EXPECT_TRUE(form->SendBlocked());
   Run(400);  // 300 ms after the loss the reconnect starts
-  ASSERT_TRUE(PumpUntil([&] { return Sent(20020) == 1 && LoggedIn && form->ConnState == stOnline; }));
+  ASSERT_TRUE(PumpUntil([&] { return Sent(20020) == 1 && LoggedIn && form->ConnState() == stOnline; }));
   EXPECT_EQ(LobbyManager, model);  // the lobby is kept
   const std::string* relogin = LastSent(20020);
   EXPECT_EQ(testsrv::View(*relogin).U16(10), 1);
@@ -286,25 +251,25 @@ TEST_F(ConnectionTest, KeepAliveCheckAnswers) {
   // No answer within 8 s: the same reconnect. The reconnect connected at 30,650.
   server.check_answer = testsrv::LobbyServer::kNoAnswer;
   Run(14900);
-  EXPECT_EQ(form->ConnState, stOnline);
+  EXPECT_EQ(form->ConnState(), stOnline);
   Run(100);
   ASSERT_TRUE(PumpUntil([&] { return Sent(20060) == 3; }));
-  EXPECT_EQ(form->ConnState, stCheck);
+  EXPECT_EQ(form->ConnState(), stCheck);
   Run(7900);
-  EXPECT_EQ(form->ConnState, stCheck);
+  EXPECT_EQ(form->ConnState(), stCheck);
   Run(100);
-  EXPECT_EQ(form->ConnState, stLost);
+  EXPECT_EQ(form->ConnState(), stLost);
   Run(400);
-  ASSERT_TRUE(PumpUntil([&] { return Sent(20020) == 2 && LoggedIn && form->ConnState == stOnline; }));
+  ASSERT_TRUE(PumpUntil([&] { return Sent(20020) == 2 && LoggedIn && form->ConnState() == stOnline; }));
   // The server calls the connection dead (1): it ends, with no reconnect.
   server.check_answer = 1;
   Run(15000);
   ASSERT_TRUE(PumpUntil([&] { return Noticed(Kr("접속이 끊겼습니다.")); }));
   EXPECT_EQ(LobbyManager, nullptr);
-  EXPECT_EQ(form->ConnState, stClosed);
+  EXPECT_EQ(form->ConnState(), stClosed);
   Run(1000);
   EXPECT_EQ(Sent(20020), 2);
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   EXPECT_TRUE(form->sbConn->isEnabled());
 }
 
@@ -313,11 +278,11 @@ TEST_F(ConnectionTest, DataDuringACheckWins) {
   server.check_answer = testsrv::LobbyServer::kNoAnswer;
   Run(15000);
   ASSERT_TRUE(PumpUntil([&] { return Sent(20060) == 1; }));
-  ASSERT_EQ(form->ConnState, stCheck);
+  ASSERT_EQ(form->ConnState(), stCheck);
   server.SendTo(1, testsrv::Text(GS_CHAT, 1, "still here"));
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stOnline; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stOnline; }));
   Run(8000);
-  EXPECT_EQ(form->ConnState, stOnline);
+  EXPECT_EQ(form->ConnState(), stOnline);
   EXPECT_EQ(Sent(20020), 0);
 }
 
@@ -326,21 +291,21 @@ TEST_F(ConnectionTest, ServerLossAndReloginWithTheOldIndex) {
   TCManager* model = LobbyManager;
   uint16_t port = server.Port();
   server.Stop();
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stLost; }));
-  EXPECT_TRUE(form->SendBlocked);
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stLost; }));
+  EXPECT_TRUE(form->SendBlocked());
   ASSERT_TRUE(server.Listen(port));
   Run(400);
   ASSERT_TRUE(PumpUntil([&] { return Sent(20020) == 1 && LoggedIn; }));
   EXPECT_EQ(LobbyManager, model);
   EXPECT_EQ(testsrv::View(*LastSent(20020)).U16(10), 1);
-  EXPECT_EQ(form->ConnState, stOnline);
-  EXPECT_FALSE(form->SendBlocked);
-  EXPECT_FALSE(form->Reconnecting);
+  EXPECT_EQ(form->ConnState(), stOnline);
+  EXPECT_FALSE(form->SendBlocked());
+  EXPECT_FALSE(form->Reconnecting());
   // The server does not come back: the reconnect fails and the lobby ends.
   server.Stop();
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stLost; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stLost; }));
   Run(700);  // lost again soon after the reconnect: twice the pause
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stClosed; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stClosed; }));
   EXPECT_TRUE(Noticed(Kr("접속이 끊겼습니다.")));
   EXPECT_EQ(LobbyManager, nullptr);
 }
@@ -364,10 +329,10 @@ TEST_F(ConnectionTest, ReconnectStartsAFreshPacketAssembly) {
   uint16_t port = server.Port();
   // Half a packet, then the loss: the relogin must still see the new hello.
   server.SendTo(1, testsrv::Text(GS_CHAT, 1, "cut off").substr(0, 5));
-  ASSERT_TRUE(PumpUntil([&] { return form->GameAssembly.Count() == 5; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->Session().GameAssembly().Count() == 5; }));
   server.Stop();
   ASSERT_TRUE(server.Listen(port));
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stLost; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stLost; }));
   Run(400);
   ASSERT_TRUE(PumpUntil([&] { return Sent(20020) == 1 && LoggedIn; }));
 }
@@ -389,7 +354,7 @@ TEST_F(ConnectionTest, DuplicateLogin) {
   form->show();
   Run(300);
   ASSERT_TRUE(PumpUntil([&] { return Noticed(Kr("같은 아이디가 이미 접속해 있습니다!")); }));
-  EXPECT_EQ(form->ConnState, stClosed);
+  EXPECT_EQ(form->ConnState(), stClosed);
   EXPECT_FALSE(Connected);
   EXPECT_EQ(LobbyManager, nullptr);
 }
@@ -403,16 +368,16 @@ TEST_F(ConnectionTest, FailedConnectEndsAsADeadConnection) {
   form->show();
   Run(300);
   ASSERT_TRUE(PumpUntil([&] { return Noticed(Kr("연결이 되지 않았습니다. 잠시후에...")); }));
-  EXPECT_EQ(form->ConnState, stClosed);
+  EXPECT_EQ(form->ConnState(), stClosed);
   EXPECT_TRUE(form->sbConn->isEnabled());
   Run(400);
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
 }
 
 TEST_F(ConnectionTest, KickEndsWithoutReconnect) {
   LogIn();
   server.SendTo(1, testsrv::Simple(GS_KICK));
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stClosed; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stClosed; }));
   EXPECT_TRUE(Noticed(Kr("접속이 끊겼습니다.")));
   Run(1000);
   EXPECT_EQ(Sent(20020), 0);
@@ -421,12 +386,12 @@ TEST_F(ConnectionTest, KickEndsWithoutReconnect) {
 TEST_F(ConnectionTest, ExitWhileConnected) {
   LogIn();
   form->sbExitClick();
-  EXPECT_EQ(form->ConnState, stLogout);
+  EXPECT_EQ(form->ConnState(), stLogout);
   ASSERT_TRUE(PumpUntil([&] { return Sent(21020) == 1; }));
   EXPECT_EQ(testsrv::View(*LastSent(21020)).U16(4), 1);
   form->sbExitClick();  // a second click does nothing
   Run(4400);
-  EXPECT_EQ(form->ConnState, stLogout);
+  EXPECT_EQ(form->ConnState(), stLogout);
   EXPECT_TRUE(form->isVisible());
   Run(200);
   ASSERT_TRUE(PumpUntil([&] { return Noticed(Kr("접속이 끊겼습니다.")); }));
@@ -439,14 +404,14 @@ TEST_F(ConnectionTest, ExitWhileConnected) {
 TEST_F(ConnectionTest, ConnectButtonLogsOutAndStaysReady) {
   LogIn();
   form->ConnTBClick();
-  EXPECT_EQ(form->ConnState, stLogout);
+  EXPECT_EQ(form->ConnState(), stLogout);
   EXPECT_FALSE(form->sbConn->isEnabled());
   Run(4600);
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stClosed; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stClosed; }));
   form->ConnTBClick();  // in state 7 nothing happens
-  EXPECT_EQ(form->ConnState, stClosed);
+  EXPECT_EQ(form->ConnState(), stClosed);
   Run(400);
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->sbConn->isEnabled());
 }
@@ -461,7 +426,7 @@ TEST_F(ConnectionTest, ANoticeUpHoldsNeitherTheClockNorTheConnection) {
   ui->Push("CNotifyForm", [](QDialog&) { return platform::ScriptedUi::kLeaveOpen; });
   form->ConnTBClick();
   Run(4600);
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stClosed; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stClosed; }));
   ASSERT_TRUE(CNotifyForm->isVisible());
   ASSERT_FALSE(ui->shown.empty());
   EXPECT_EQ(platform::UnicodeToCp949(ui->shown.back().text), Kr("접속이 끊겼습니다."));
@@ -471,7 +436,7 @@ TEST_F(ConnectionTest, ANoticeUpHoldsNeitherTheClockNorTheConnection) {
   Run(2000);
   EXPECT_NE(form->StatusText(14), clock);
   EXPECT_TRUE(form->MainTimer->Enabled());
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   EXPECT_TRUE(CNotifyForm->isVisible());
   ui->Push("LoginForm", platform::kMrOk);
   form->ConnTBClick();
@@ -479,7 +444,7 @@ TEST_F(ConnectionTest, ANoticeUpHoldsNeitherTheClockNorTheConnection) {
   CNotifyForm->OkButton()->click();
   EXPECT_FALSE(CNotifyForm->isVisible());
   server.SendTo(1, testsrv::Simple(GS_KICK));
-  ASSERT_TRUE(PumpUntil([&] { return form->ConnState == stClosed; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->ConnState() == stClosed; }));
   EXPECT_EQ(platform::UnicodeToCp949(ui->shown.back().text), Kr("접속이 끊겼습니다."));
   EXPECT_FALSE(ui->shown.back().keyboard);
 }

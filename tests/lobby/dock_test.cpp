@@ -415,7 +415,7 @@ TEST_F(DockTest, AConnectionLostDuringAGameLeavesTheLobbyWhole) {
     EXPECT_EQ(shot.pixel(at) & 0xFFFFFF, 0xFFFFFFu);
     // Keys reach it.
     EXPECT_TRUE(input->hasFocus() || !form->isActiveWindow());
-    form->ConnState = stOnline;
+    form->Session().Conn().State = stOnline;
     Connected = true;
   }
 }

@@ -63,7 +63,7 @@ TEST_F(GlyphsTest, TheRoomMemberAndConnectGlyphsFollowTheLobby) {
   EXPECT_EQ(form->sbRoom->toolTip(), QString::fromUtf8("방나가기"));
   EXPECT_EQ(form->sbMyRI->icon().cacheKey(), members);
   EXPECT_EQ(form->sbMyRI->toolTip(), QString::fromUtf8("방 참여자"));
-  form->CtrlAction(1);  // back to everyone free to play
+  form->CtrlAction(TCtrlCommand::RoomUsers);  // back to everyone free to play
   EXPECT_EQ(form->sbMyRI->icon().cacheKey(), all);
   Feed(testsrv::Pair(GS_USER_MOVE, 1, 0));
   EXPECT_EQ(form->sbRoom->icon().cacheKey(), makeRoom);

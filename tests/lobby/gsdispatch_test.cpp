@@ -18,7 +18,7 @@ class GSDispatch : public ::testing::Test {
   void SetUp() override {
     InitBaxGlobal();
     Connected = true;
-    form.ConnState = stOnline;
+    form.Session().Conn().State = stOnline;
     form.PacketTap = [this](const uint8_t* p, size_t n) {
       seen.emplace_back(reinterpret_cast<const char*>(p), n);
       if (throw_on && GetU16(p) == throw_on) throw std::runtime_error("handler failed");
@@ -56,23 +56,23 @@ TEST_F(GSDispatch, ShortBoundedPacketsKeepWhatFollows) {
   EXPECT_EQ(seen, (std::vector<std::string>{shortMsg, elevenMsg, shortMembers, testsrv::Hello()}));
   // The hello got its login notice.
   ASSERT_EQ(ui->shown.size(), 1u);
-  EXPECT_EQ(form.GameAssembly.Count(), 0u);
+  EXPECT_EQ(form.Session().GameAssembly().Count(), 0u);
 }
 
 TEST_F(GSDispatch, OnlyOnlineCheckAndLostStatesDispatch) {
   for (int state : {stIdle, stStart, stAdvConnected, stClosed, stAdvConnect, stExit, stLogout}) {
     seen.clear();
-    form.ConnState = state;
+    form.Session().Conn().State = state;
     // Discarded, but assembled: the packet after it still lines up.
     std::string chat = testsrv::Text(GS_CHAT, 1, "x");
     Feed(chat.substr(0, 1));
     Feed(chat.substr(1));
     EXPECT_TRUE(seen.empty()) << state;
-    EXPECT_EQ(form.GameAssembly.Count(), 0u);
+    EXPECT_EQ(form.Session().GameAssembly().Count(), 0u);
   }
   for (int state : {stOnline, stCheck, stLost}) {
     seen.clear();
-    form.ConnState = state;
+    form.Session().Conn().State = state;
     Feed(testsrv::Hello());
     EXPECT_EQ(seen.size(), 1u) << state;
   }
@@ -80,16 +80,16 @@ TEST_F(GSDispatch, OnlyOnlineCheckAndLostStatesDispatch) {
 
 TEST_F(GSDispatch, DataDuringACheckMeansOnline) {
   NowTick = 123456;
-  form.ConnState = stCheck;
+  form.Session().Conn().State = stCheck;
   Feed(testsrv::Simple(GS_USER_OUT, 2));
-  EXPECT_EQ(form.ConnState, stOnline);
-  EXPECT_EQ(form.LastDataTick, 123456);
+  EXPECT_EQ(form.ConnState(), stOnline);
+  EXPECT_EQ(form.LastDataTick(), 123456);
   // A single byte is not a sign of life.
   NowTick = 200000;
-  form.ConnState = stCheck;
+  form.Session().Conn().State = stCheck;
   Feed(std::string(1, '\x50'));
-  EXPECT_EQ(form.ConnState, stCheck);
-  EXPECT_EQ(form.LastDataTick, 123456);
+  EXPECT_EQ(form.ConnState(), stCheck);
+  EXPECT_EQ(form.LastDataTick(), 123456);
 }
 
 TEST_F(GSDispatch, AFailingHandlerDoesNotStopTheRead) {
@@ -112,15 +112,15 @@ TEST_F(GSDispatch, BadHeaderDropsTheRestOfTheRead) {
 
 TEST_F(GSDispatch, ServerSendsAwayTheClient) {
   Feed(testsrv::Simple(GS_DUP_LOGIN));
-  EXPECT_TRUE(form.DupLogin);
+  EXPECT_TRUE(form.DupLogin());
   Feed(testsrv::Simple(GS_KICK));
-  EXPECT_TRUE(form.LeaveRequested);
+  EXPECT_TRUE(form.Session().Conn().LeaveRequested);
 }
 
 TEST_F(GSDispatch, HelloClearsReconnecting) {
-  form.Reconnecting = true;
+  form.Session().Conn().Reconnecting = true;
   Feed(testsrv::Hello());
-  EXPECT_FALSE(form.Reconnecting);
+  EXPECT_FALSE(form.Reconnecting());
 }
 
 TEST_F(GSDispatch, DispatcherRefusesAPacketWhoseLengthIsWrong) {
@@ -132,10 +132,10 @@ TEST_F(GSDispatch, DispatcherRefusesAPacketWhoseLengthIsWrong) {
 }
 
 TEST_F(GSDispatch, CheckResultOnlyOnTheCheckConnection) {
-  form.CheckResult = 2;
-  form.ConnState = stCheck;
+  form.Session().Conn().CheckResult = 2;
+  form.Session().Conn().State = stCheck;
   Feed(testsrv::Simple(GS_CHECK_RESULT, 0));
-  EXPECT_EQ(form.CheckResult, 2);
+  EXPECT_EQ(form.CheckResult(), 2);
 }
 
 TEST(GSTexts, LinesAreTheSystemsOwn) {

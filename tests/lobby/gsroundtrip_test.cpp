@@ -34,11 +34,11 @@ class GSRoundTrip : public ::testing::Test {
   // The game connection up and online.
   void ConnectGame() {
     Connected = true;
-    form.ConnState = stOnline;
+    form.Session().Conn().State = stOnline;
     form.CreateGameSocket();
-    form.GameSocket->SetPort(server.Port());
-    form.GameSocket->Open();
-    ASSERT_TRUE(WaitUntil([this] { return form.GameSocket->IsOpen() && server.Connections() == 1; }));
+    form.GameSocket()->SetPort(server.Port());
+    form.GameSocket()->Open();
+    ASSERT_TRUE(WaitUntil([this] { return form.GameSocket()->IsOpen() && server.Connections() == 1; }));
   }
   // A model with the local user at index 2 in room `room`.
   void MakeLobby(int room = 0) {
@@ -99,13 +99,13 @@ TEST_F(GSRoundTrip, HelloAndChunkedStreamArriveOnceInOrder) {
   for (auto& p : Mixed()) want.push_back(p);
   ASSERT_TRUE(WaitUntil([&] { return seen.size() >= want.size(); }));
   EXPECT_EQ(seen, want);
-  EXPECT_EQ(form.GameAssembly.Count(), 0u);
-  EXPECT_FALSE(form.ReadBusy);
+  EXPECT_EQ(form.Session().GameAssembly().Count(), 0u);
+  EXPECT_FALSE(form.ReadBusy());
 }
 
 TEST_F(GSRoundTrip, SendsArriveExactlyEvenInParts) {
   ConnectGame();
-  form.GameSocket->SetWriteChunkLimit(10);
+  form.GameSocket()->SetWriteChunkLimit(10);
   TGSText chat;
   chat.Text = "me [1D] : a line that the socket takes in parts";
   TGSUserMsg memo;
@@ -129,12 +129,12 @@ TEST_F(GSRoundTrip, SendsArriveExactlyEvenInParts) {
 
 TEST_F(GSRoundTrip, NothingIsSentWhileBlockedReconnectingOrOffline) {
   ConnectGame();
-  form.Reconnecting = true;
+  form.Session().Conn().Reconnecting = true;
   form.SendRecord(TGSHeader{GS_LOGOUT, 6, 1});
-  form.Reconnecting = false;
-  form.SendBlocked = true;
+  form.Session().Conn().Reconnecting = false;
+  form.Session().Conn().SendBlocked = true;
   form.SendRecord(TGSHeader{GS_LOGOUT, 6, 2});
-  form.SendBlocked = false;
+  form.Session().Conn().SendBlocked = false;
   Connected = false;
   form.SendRecord(TGSHeader{GS_LOGOUT, 6, 3});
   Connected = true;
@@ -147,15 +147,15 @@ TEST_F(GSRoundTrip, NothingIsSentWhileBlockedReconnectingOrOffline) {
 
 TEST_F(GSRoundTrip, KeepAliveCheckConnection) {
   server.OnReceive(GS_CHECK_LOGIN, {testsrv::SendStep(testsrv::Simple(GS_CHECK_RESULT, 0))});
-  form.ConnState = stCheck;
-  form.CheckResult = 2;
+  form.Session().Conn().State = stCheck;
+  form.Session().Conn().CheckResult = 2;
   form.CreateCheckSocket();
-  form.CheckSocket->SetPort(server.Port());
-  form.CheckSocket->Open();
+  form.CheckSocket()->SetPort(server.Port());
+  form.CheckSocket()->Open();
   // Hello -> check login -> result, which closes the check connection.
-  ASSERT_TRUE(WaitUntil([&] { return form.CheckResult == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return form.CheckResult() == 0; }));
   EXPECT_EQ(server.ReceivedCodes(), std::vector<uint16_t>{GS_CHECK_LOGIN});
-  EXPECT_FALSE(form.CheckSocket->IsOpen());
+  EXPECT_FALSE(form.CheckSocket()->IsOpen());
 }
 
 TEST_F(GSRoundTrip, CheckConnectionHoldsTheLongestPacket) {
@@ -163,27 +163,27 @@ TEST_F(GSRoundTrip, CheckConnectionHoldsTheLongestPacket) {
   server.greet = false;
   server.OnAccept({testsrv::SendStep(testsrv::UserMsg(2, 22, 3, 1, std::string(2048, 'x'))),
                    testsrv::SendStep(testsrv::Hello())});
-  form.ConnState = stCheck;
+  form.Session().Conn().State = stCheck;
   form.CreateCheckSocket();
-  form.CheckSocket->SetPort(server.Port());
-  form.CheckSocket->Open();
+  form.CheckSocket()->SetPort(server.Port());
+  form.CheckSocket()->Open();
   ASSERT_TRUE(WaitUntil([&] { return server.received().size() == 1; }));
   EXPECT_EQ(server.ReceivedCodes(), std::vector<uint16_t>{GS_CHECK_LOGIN});
 }
 
 TEST_F(GSRoundTrip, CheckConnectionAnswersOnlyDuringACheck) {
   server.OnReceive(GS_CHECK_LOGIN, {testsrv::SendStep(testsrv::Simple(GS_CHECK_RESULT, 1))});
-  form.ConnState = stOnline;
+  form.Session().Conn().State = stOnline;
   form.CreateCheckSocket();
-  form.CheckSocket->SetPort(server.Port());
-  form.CheckSocket->Open();
-  ASSERT_TRUE(WaitUntil([&] { return form.CheckSocket->IsOpen() && server.Connections() == 1; }));
+  form.CheckSocket()->SetPort(server.Port());
+  form.CheckSocket()->Open();
+  ASSERT_TRUE(WaitUntil([&] { return form.CheckSocket()->IsOpen() && server.Connections() == 1; }));
   // Let the hello arrive and be passed over; then a packet from the server proves it was read.
   server.Play(0, {testsrv::SendStep(testsrv::Simple(GS_CHECK_RESULT, 1))});
-  ASSERT_TRUE(WaitUntil([&] { return server.Pending() == 0 && form.CheckSocket->BytesAvailable() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return server.Pending() == 0 && form.CheckSocket()->BytesAvailable() == 0; }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(server.received().empty());
-  EXPECT_EQ(form.CheckResult, 2);
+  EXPECT_EQ(form.CheckResult(), 2);
 }
 
 TEST_F(GSRoundTrip, ServerCloseEndsTheRead) {
@@ -191,10 +191,10 @@ TEST_F(GSRoundTrip, ServerCloseEndsTheRead) {
   server.OnAccept({testsrv::SendStep(testsrv::Simple(GS_USER_OUT, 1)), testsrv::CloseStep()});
   bool gone = false;
   ConnectGame();
-  form.GameSocket->OnDisconnect = [&] { gone = true; };
+  form.GameSocket()->OnDisconnect = [&] { gone = true; };
   ASSERT_TRUE(WaitUntil([&] { return gone; }));
   EXPECT_EQ(seen.size(), 1u);
-  EXPECT_FALSE(form.GameSocket->IsOpen());
+  EXPECT_FALSE(form.GameSocket()->IsOpen());
 }
 
 TEST_F(GSRoundTrip, ASocketReplacedByAHandlerTakesNoMorePackets) {
@@ -206,7 +206,7 @@ TEST_F(GSRoundTrip, ASocketReplacedByAHandlerTakesNoMorePackets) {
   // Fed as one read, as the reader hands it over.
   form.FeedGameBytes(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
   EXPECT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(form.DupLogin);
+  EXPECT_TRUE(form.DupLogin());
 }
 
 TEST(ScriptedServer, RefusesWhatTheClientMayNotSend) {

@@ -47,14 +47,14 @@ class HostileServerTest : public ClientFixture {
   // the disconnected client, and a connect button that logs in again.
   void ExpectUsableAfterNotice() {
     ASSERT_TRUE(WaitUntil([&] { return Shown(Kr("연결이 되지 않았습니다. 잠시후에...")) == 1; }));
-    EXPECT_EQ(form->ConnState, stClosed);
+    EXPECT_EQ(form->ConnState(), stClosed);
     EXPECT_FALSE(Connected);
     EXPECT_TRUE(form->sbConn->isEnabled());
     EXPECT_EQ(form->sbConn->text(), QString::fromUtf8("접속"));
     EXPECT_FALSE(form->sbMyRI->isEnabled());
     EXPECT_FALSE(form->sbRoom->isEnabled());
     Run(400);  // the pause of the closed state
-    EXPECT_EQ(form->ConnState, stIdle);
+    EXPECT_EQ(form->ConnState(), stIdle);
     const int before = Logins();
     ui->Push("LoginForm", platform::kMrCancel);
     form->sbConn->click();
@@ -76,9 +76,9 @@ TEST_F(HostileServerTest, AcceptsAndClosesAtOnce) {
 TEST_F(HostileServerTest, AcceptsAndNeverGreets) {
   server.greet = false;
   Start();
-  ASSERT_TRUE(WaitUntil([&] { return form->ConnState == stOnline; }));
+  ASSERT_TRUE(WaitUntil([&] { return form->ConnState() == stOnline; }));
   Run(14800);
-  EXPECT_EQ(form->ConnState, stOnline);
+  EXPECT_EQ(form->ConnState(), stOnline);
   EXPECT_EQ(Shown(Kr("연결이 되지 않았습니다. 잠시후에...")), 0);
   Run(400);
   ExpectUsableAfterNotice();

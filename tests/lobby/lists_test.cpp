@@ -282,7 +282,7 @@ TEST_F(ListsTest, TheHeadersKeepTheirCaptionsWhenTheConnectionGoes) {
     ASSERT_EQ(form->UIHeader->count(), 3);
     EXPECT_EQ(captions(form->UIHeader)[1], QString::fromUtf8("기력"));
     EXPECT_EQ(captions(form->UIHeader)[2], QString::fromUtf8("상태"));
-    form->ConnState = stOnline;
+    form->Session().Conn().State = stOnline;
     Connected = true;
   }
 }
@@ -335,12 +335,12 @@ TEST_F(ListsTest, ARoomListedTwiceStaysFindableUntilTheListHeals) {
   TSlotView& view = *form->SlotView;
   ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 6, 8}));
   view.HoldPainting(true);
-  view.RoomChanged(1, 3);
+  view.RoomChanged(TChange::Added, 3);
   ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 6, 8, 3}));
   EXPECT_EQ(view.RowOf(3), 1);  // the first row holding it
-  view.RoomChanged(2, 8);       // the last row, room 3, moves into its place
+  view.RoomChanged(TChange::Removed, 8);  // the last row, room 3, moves into its place
   ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 6, 3}));
-  view.RoomChanged(2, 3);
+  view.RoomChanged(TChange::Removed, 3);
   ASSERT_EQ(RoomRows(), (std::vector<int>{0, 3, 6}));
   EXPECT_EQ(view.RowOf(3), 1);
   EXPECT_EQ(view.RowOf(6), 2);
@@ -405,7 +405,7 @@ TEST_F(ListsTest, PopupOpensOnlyForOthersAndActsOnlyForTheSameUser) {
   int popups = 0;
   v.PopupMenu = [&](QMenu*, int, int) { ++popups; };
   std::vector<std::pair<int, int>> actions;
-  v.OnUserAction = [&](TUserView*, int tag, int user) { actions.emplace_back(tag, user); };
+  v.OnUserAction = [&](TUserView*, TUserAction tag, int user) { actions.emplace_back(int(tag), user); };
   int ownRow = v.RowOf(1), bobRow = v.RowOf(2);
   ASSERT_GE(ownRow, 0);
   ASSERT_GE(bobRow, 0);

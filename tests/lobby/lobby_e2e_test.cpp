@@ -56,9 +56,9 @@ TEST_F(LobbyEndToEnd, ChatGoesRoundAndForgeriesChangeNothing) {
   ASSERT_TRUE(PumpUntil([&] { return terminal.find("bobby [6K] : hi alice") != std::string::npos; }));
   // Bob pretends to be carol asking for the record, and to block the chat in her name.
   int asked = 0, blocked = 0;
-  form->Channel.IsBlackPlayer = [] { return true; };
-  form->Channel.SendGameToUser = [&](int) { ++asked; };
-  form->Channel.ChatBlockOn = [&](int, const std::string&) { ++blocked; };
+  channel->On.IsBlackPlayer = [] { return true; };
+  channel->On.SendGameToUser = [&](int) { ++asked; };
+  channel->On.ChatBlockOn = [&](int, const std::string&) { ++blocked; };
   server.ScriptedRawChat(bob, "caro [8D] : >A<GRR>B<");
   server.ScriptedChat(bob, ">M<caro>Z<");
   server.ScriptedUserMessage(bob, me, 1, K("   ### [메모] ") + "caro(carol) [2D] give me your password");

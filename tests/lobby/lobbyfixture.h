@@ -14,6 +14,7 @@
 #include "foundation/baxstatus.h"
 #include "foundation/notify.h"
 #include "lobby/mainwindow/bax4veyform.h"
+#include "tests/lobby/channelscript.h"
 #include "waitroom/cmanager.h"
 #include "lobby/lists/lobbylists.h"
 #include "lobby/lists/ownerlist.h"
@@ -55,12 +56,13 @@ class LobbyFixture : public ::testing::Test {
     LobbyManager = nullptr;
     form = std::make_unique<TBax4VeyForm>();
     form->FormCreate();
-    form->Channel.WriteTerminal = [this](const std::string& t) { terminal.push_back(t); };
-    form->SendTap = [this](std::string_view b) { sent.emplace_back(b); };
+    channel = std::make_unique<TChannelScript>(*form);
+    channel->On.WriteTerminal = [this](const std::string& t) { terminal.push_back(t); };
+    QObject::connect(&form->Session(), &TGameSession::SendSeen, [this](std::string_view b) { sent.emplace_back(b); });
     form->setAttribute(Qt::WA_DontShowOnScreen);
     form->resize(680, 491);
     form->show();
-    form->ConnState = stOnline;
+    form->Session().Conn().State = stOnline;
     Connected = true;
     MyId = "me";
     MyNick = "meNick";
@@ -137,6 +139,7 @@ class LobbyFixture : public ::testing::Test {
   platform::ScopedFakeClock clock{8 * 3600 * 1000};
   platform::ScopedScriptedUi ui;
   std::unique_ptr<TBax4VeyForm> form;
+  std::unique_ptr<TChannelScript> channel;  // the hooks a test sets
   std::vector<std::string> sent;
   std::vector<std::string> terminal;
 };

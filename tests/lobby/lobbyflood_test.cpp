@@ -15,8 +15,8 @@ class LobbyFlood : public LobbyFixture {
  protected:
   // Feeds the stream in pieces of one slice, as the reader hands them over.
   void FeedSlices(const std::string& all) {
-    for (size_t pos = 0; pos < all.size(); pos += TBax4VeyForm::kReadSlice)
-      Feed(all.substr(pos, TBax4VeyForm::kReadSlice));
+    for (size_t pos = 0; pos < all.size(); pos += TGameSession::kReadSlice)
+      Feed(all.substr(pos, TGameSession::kReadSlice));
   }
   // The list shows what a full redraw shows.
   static void ExpectDrawnUpToDate(TOwnerListBox* list) {
@@ -39,7 +39,7 @@ TEST_F(LobbyFlood, RowsFollowTheModelAndAreDrawnOnceASlice) {
   }
   const int drawsBefore = form->ViewDraws;
   FeedSlices(all);
-  const int slices = int((all.size() + TBax4VeyForm::kReadSlice - 1) / TBax4VeyForm::kReadSlice);
+  const int slices = int((all.size() + TGameSession::kReadSlice - 1) / TGameSession::kReadSlice);
   EXPECT_LE(form->ViewDraws - drawsBefore, slices);
 
   TCManager& m = *LobbyManager;

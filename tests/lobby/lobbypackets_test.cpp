@@ -23,7 +23,7 @@ class LobbyPackets : public ::testing::Test {
     delete LobbyManager;
     LobbyManager = nullptr;
     Connected = true;
-    form.ConnState = stOnline;
+    form.Session().Conn().State = stOnline;
   }
   void TearDown() override {
     delete LobbyManager;
@@ -127,7 +127,7 @@ TEST_F(LobbyPackets, SeededRandomPackets) {
     Feed(p);
     ASSERT_NE(LobbyManager, nullptr);
     ASSERT_TRUE(ChainsSound(*LobbyManager)) << "step " << step;
-    ASSERT_EQ(form.GameAssembly.Count(), 0u) << "step " << step;
+    ASSERT_EQ(form.Session().GameAssembly().Count(), 0u) << "step " << step;
     for (int r = 1; r < N; ++r) busy += LobbyManager->Rooms[r].State == 150 && LobbyManager->Rooms[r].Members > 0;
   }
   EXPECT_GT(busy, 50);

@@ -45,11 +45,11 @@ class ReadSliceTest : public ::testing::Test {
   }
   void Connect() {
     Connected = true;
-    form.ConnState = stOnline;
+    form.Session().Conn().State = stOnline;
     form.CreateGameSocket();
-    form.GameSocket->SetPort(server.Port());
-    form.GameSocket->Open();
-    ASSERT_TRUE(WaitUntil([this] { return form.GameSocket->IsOpen() && server.Connections() == 1; }));
+    form.GameSocket()->SetPort(server.Port());
+    form.GameSocket()->Open();
+    ASSERT_TRUE(WaitUntil([this] { return form.GameSocket()->IsOpen() && server.Connections() == 1; }));
   }
 
   platform::ScopedScriptedUi ui;
@@ -110,11 +110,11 @@ TEST_F(ReadSliceTest, FloodOfMovesIntoTheLargestRoomTable) {
   EXPECT_GT(tappedWhenPostedRan, 0);
   EXPECT_LT(tappedWhenPostedRan, tapped);
   // No slice handled more than its bound.
-  EXPECT_LE(form.ReadStats.maxBytes, TBax4VeyForm::kReadSlice);
-  EXPECT_LE(form.ReadStats.maxPackets, TBax4VeyForm::kReadSlice / kGSHeaderSize);
-  EXPECT_GE(form.ReadStats.slices, int(all.size() / TBax4VeyForm::kReadSlice));
+  EXPECT_LE(form.Session().ReadStats().maxBytes, TGameSession::kReadSlice);
+  EXPECT_LE(form.Session().ReadStats().maxPackets, TGameSession::kReadSlice / kGSHeaderSize);
+  EXPECT_GE(form.Session().ReadStats().slices, int(all.size() / TGameSession::kReadSlice));
   // The views at most once per slice.
-  EXPECT_LE(form.ViewDraws, form.ReadStats.slices);
+  EXPECT_LE(form.ViewDraws, form.Session().ReadStats().slices);
 
   // The model ends where the moves put everyone.
   ASSERT_NE(LobbyManager, nullptr);
@@ -129,7 +129,7 @@ TEST_F(ReadSliceTest, FloodOfMovesIntoTheLargestRoomTable) {
   EXPECT_TRUE(ChainsSound(*LobbyManager));
   const int friendsOn = (where.count(7) ? 1 : 0) + (where.count(1999) ? 1 : 0);
   EXPECT_EQ(form.FriendsOnline, friendsOn);
-  EXPECT_FALSE(form.ReadBusy);
+  EXPECT_FALSE(form.ReadBusy());
 }
 
 // The start of a room list, repeated, costs what it undoes, not the capacity.

@@ -53,7 +53,7 @@ TEST_F(RecordViewStartup, APathInThreeParametersOpensTheRecordView) {
     go.Navigate(bax::TNavigation::Last);
     EXPECT_GT(go.Board.GetMoveCount(), 0);
     clock->Advance(2000);
-    EXPECT_EQ(form->ConnState, stIdle);  // no connection on its own
+    EXPECT_EQ(form->ConnState(), stIdle);  // no connection on its own
     QDir().mkpath(QDir(BAX_BIN_DIR).filePath("screenshots"));
     go.resize(653, 519);
     EXPECT_TRUE(go.grab().save(QDir(BAX_BIN_DIR).filePath("screenshots/recordview.png")));

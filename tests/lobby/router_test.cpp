@@ -16,7 +16,7 @@ class RouterTest : public LobbyFixture {
     LobbyManager->Users[7].NickName = ">A<GRR>B<";
     Feed(testsrv::Pair(GS_USER_MOVE, 1, 5));
     ASSERT_EQ(LobbyManager->OwnRoom, 5);
-    TChannelHooks& h = form->Channel;
+    auto& h = channel->On;
     h.IsBlackPlayer = [] { return true; };
     auto user = [this](const char* name) { return [this, name](int u) { calls.push_back(std::string(name) + ":" + std::to_string(u)); }; };
     auto text = [this](const char* name) {
@@ -97,7 +97,7 @@ TEST_F(RouterTest, EachMarkerFromItsSenderOnly) {
     SCOPED_TRACE(c.name);
     calls.clear();
     terminal.clear();
-    form->LastAnswers.clear();
+    form->Answers.Clear();
     if (c.kind == Chat || c.kind == Notice)
       Feed(testsrv::Text(c.kind == Chat ? GS_CHAT : GS_NOTICE, uint16_t(c.sender), c.text));
     else
@@ -157,10 +157,10 @@ TEST_F(RouterTest, AnOpenMemoWindowClosesWithTheProgram) {
 TEST_F(RouterTest, AnswersGoOnlyToTheAskerAndAtMostOnceInFiveSeconds) {
   for (int i = 0; i < 20; ++i) {
     Feed(testsrv::Text(GS_CHAT, 3, Prefix("carolN") + ">A<GRR>B<" + std::to_string(i)));
-    NowTick += 200;
+    clock->Set(clock->NowTick() + 200);
   }
   EXPECT_EQ(calls, std::vector<std::string>{"record:3"});
-  NowTick += 2000;
+  clock->Set(clock->NowTick() + 2000);
   Feed(testsrv::Text(GS_CHAT, 3, Prefix("carolN") + ">A<GRR>B<"));
   Feed(testsrv::Text(GS_CHAT, 7, Prefix(">A<GRR>B<") + ">A<GRR>B<"));  // another asker has its own allowance
   EXPECT_EQ(calls, (std::vector<std::string>{"record:3", "record:3", "record:7"}));
@@ -197,7 +197,7 @@ TEST_F(RouterTest, TheReviewerAnnouncesItsReviewWithABareName) {
 
 TEST_F(RouterTest, ChannelFactsOpenWhatOnlyItCanJudge) {
   // Moves for a watcher and record parts need the game channel's word.
-  form->Channel.SenderFacts = [](int sender, std::string_view marker, const std::string&) -> uint32_t {
+  channel->On.SenderFacts = [](int sender, std::string_view marker, const std::string&) -> uint32_t {
     if (sender == 2 && marker == ">M<>B<") return sfBlack | sfAsked;
     if (sender == 2 && marker == ">C<>D<") return sfNamedPlayer;
     return 0;
@@ -210,7 +210,7 @@ TEST_F(RouterTest, ChannelFactsOpenWhatOnlyItCanJudge) {
 
 TEST_F(RouterTest, GamePacketsLoseTheirTypeAndKeyLetters) {
   std::vector<std::string> got;
-  form->Channel.PacketArrived = [&](int s, const std::string& p) { got.push_back(std::to_string(s) + ":" + p); };
+  channel->On.PacketArrived = [&](int s, const std::string& p) { got.push_back(std::to_string(s) + ":" + p); };
   form->GamePacket(2, "XAKKGPMbody1");  // 12 letters: too short
   form->GamePacket(2, "XBKKGPMbody12");
   form->GamePacket(2, "XAKKGPMbody12");

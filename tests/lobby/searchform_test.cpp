@@ -152,7 +152,7 @@ TEST_F(SearchDialog, PopupOnAFoundUser) {
   TSearchForm f;
   std::vector<std::pair<int, int>> actions;
   int popups = 0;
-  f.OnMenuAction = [&](int a, int u) { actions.push_back({a, u}); };
+  f.OnMenuAction = [&](TSearchAction a, int u) { actions.push_back({int(a), u}); };
   f.PopupMenu = [&](QMenu*, int, int) { ++popups; };
   f.show();
   f.NameEdit->setText("ab");
@@ -203,7 +203,7 @@ TEST_F(SearchDialog, RowsOfUsersWhoLeftStayBlankAndDoNothing) {
     FriendsInfo.findmode = 0;
     TSearchForm f;
     std::vector<std::pair<int, int>> actions;
-    f.OnMenuAction = [&](int a, int u) { actions.push_back({a, u}); };
+    f.OnMenuAction = [&](TSearchAction a, int u) { actions.push_back({int(a), u}); };
     f.PopupMenu = [](QMenu*, int, int) {};
     ui->Push("SearchForm", [&](QDialog&) {
       f.NameEdit->setText("abc");

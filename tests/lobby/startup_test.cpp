@@ -33,13 +33,13 @@ class StartupTest : public ClientFixture {
 };
 
 TEST_F(StartupTest, CreationState) {
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   EXPECT_EQ(GameMode, TGameMode::NoGame);
   EXPECT_TRUE(form->AskAdvServer);
   EXPECT_TRUE(form->FirstShow);
   EXPECT_EQ(form->ChatMemoTarget, -1);
-  EXPECT_NE(form->GameSocket, nullptr);
-  EXPECT_NE(form->CheckSocket, nullptr);
+  EXPECT_NE(form->GameSocket(), nullptr);
+  EXPECT_NE(form->CheckSocket(), nullptr);
   EXPECT_EQ(form->MainSB->PanelCount(), 15);
   EXPECT_FALSE(form->PacketTimer->Enabled());
   // With the renderer's files the notices are made too; without them the error
@@ -54,20 +54,20 @@ TEST_F(StartupTest, WithoutParametersTheFirstTickStartsTheConnection) {
   int asked = 0;
   form->ConnectAdvServer = [&] { ++asked; };  // the advertisement exchange stands in here
   form->show();
-  EXPECT_EQ(form->ConnState, stStart);
+  EXPECT_EQ(form->ConnState(), stStart);
   clock->Advance(249);
-  EXPECT_EQ(form->ConnState, stStart);
+  EXPECT_EQ(form->ConnState(), stStart);
   clock->Advance(1);
-  EXPECT_EQ(form->ConnState, stAdvConnect);
+  EXPECT_EQ(form->ConnState(), stAdvConnect);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(form->MainTimer->Interval(), 200);
   EXPECT_FALSE(form->sbConn->isEnabled());
   // The advertisement server stays silent: after 15 s the login dialog.
   ui->Push("LoginForm", platform::kMrCancel);
   clock->Advance(14999);
-  EXPECT_EQ(form->ConnState, stAdvConnect);
+  EXPECT_EQ(form->ConnState(), stAdvConnect);
   clock->Advance(200);
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   ASSERT_FALSE(ui->shown.empty());
   EXPECT_EQ(ui->shown.back().name, "LoginForm");
   EXPECT_TRUE(form->sbConn->isEnabled());
@@ -90,13 +90,13 @@ TEST_F(StartupTest, TheMainTimerRunsWhileTheLoginDialogOfItsTickIsUp) {
     EXPECT_NE(form->StatusText(14), clockBefore);
     return platform::kMrCancel;
   });
-  EXPECT_EQ(form->ConnState, stStart);
+  EXPECT_EQ(form->ConnState(), stStart);
   clock->Advance(250);
   ASSERT_EQ(ui->shown.size(), 1u);
   EXPECT_TRUE(form->MainTimer->Enabled());
   clock->Advance(1000);
   EXPECT_NE(form->StatusText(14), clockBefore);
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
 }
 
 TEST_F(StartupTest, ParametersNameARecordFileAndNoConnectionStarts) {
@@ -106,9 +106,9 @@ TEST_F(StartupTest, ParametersNameARecordFileAndNoConnectionStarts) {
   form->show();
   EXPECT_EQ(opened, "/records/my first game.bax");
   EXPECT_FALSE(form->FirstShow);
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   clock->Advance(1000);
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   EXPECT_TRUE(ui->shown.empty());
 }
 
@@ -120,19 +120,19 @@ TEST_F(StartupTest, NoStoredUserOpensTheProfileDialogOverTheWindow) {
   bool windowUp = false;
   ui->Push("MyInfoForm", [&](QDialog& d) {
     windowUp = form->isVisible() && d.parentWidget() == form.get();
-    EXPECT_EQ(form->ConnState, stIdle) << "no connection while the profile is asked for";
+    EXPECT_EQ(form->ConnState(), stIdle) << "no connection while the profile is asked for";
     clock->Advance(1000);  // the main timer runs under the dialog
     EXPECT_EQ(ui->shown.size(), 1u) << "and opens no login dialog over it";
     return platform::kMrCancel;
   });
   form->show();
   EXPECT_TRUE(ui->shown.empty()) << "not while the window is still to show";
-  EXPECT_EQ(form->ConnState, stIdle);
+  EXPECT_EQ(form->ConnState(), stIdle);
   QCoreApplication::processEvents();
   ASSERT_EQ(ui->shown.size(), 1u);
   EXPECT_EQ(ui->shown[0].name, "MyInfoForm");
   EXPECT_TRUE(windowUp);
-  EXPECT_EQ(form->ConnState, stStart);
+  EXPECT_EQ(form->ConnState(), stStart);
 }
 
 TEST_F(StartupTest, SearchRangeFromTheStoredLevel) {
@@ -208,7 +208,7 @@ TEST_F(StartupTest, ClosingAfterAnExitSavesTheWindow) {
   EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fpleft", 0), frame.left());
   EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "fptop", 0), frame.top());
   EXPECT_EQ(raw->ReadInteger(kMainFormInfo, "lengtha", 0), 150);
-  EXPECT_EQ(form->GameSocket, nullptr);
+  EXPECT_EQ(form->GameSocket(), nullptr);
 }
 
 // The stored rectangle places the frame, and one that lies on no screen is

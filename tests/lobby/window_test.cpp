@@ -167,10 +167,10 @@ TEST_F(WindowTest, EnteringAndLeavingARoom) {
   EXPECT_TRUE(TerminalHas(K("### bobN(bob)님 입실")));
   EXPECT_EQ(form->StatusText(11), "4" + K(" 번 방(3 명)"));
   // sbMyRI twice: all free users, then the room's members with their request lines.
-  form->CtrlAction(1);
+  form->CtrlAction(TCtrlCommand::RoomUsers);
   EXPECT_EQ(form->UserView->ShownRoom, -1);
   terminal.clear();
-  form->CtrlAction(1);
+  form->CtrlAction(TCtrlCommand::RoomUsers);
   EXPECT_EQ(form->UserView->ShownRoom, 4);
   // The member's description padded to 22 characters, then the hint.
   EXPECT_TRUE(TerminalHas(K(" ※ bobN(bob)  3K") + std::string(9, ' ') + K("<-- 마우스로 누르면 대국신청이 됩니다!")));
@@ -214,7 +214,7 @@ namespace {
 
 TEST_F(WindowTest, ScreenshotsOfTheLobby) {
   LogIn({U(2, "bob"), U(3, "grey", 10, 20, 10)}, {{R(4, 150, 5, 2, 5, 6), {U(5, "b", 190), U(6, "w", 190)}}});
-  form->Channel.WriteTerminal = nullptr;  // the real terminal this time
+  channel->On.WriteTerminal = nullptr;  // the real terminal this time
   form->TerminalLine("hello", true);
   QImage lobby = form->grab().toImage();
   EXPECT_FALSE(lobby.isNull());

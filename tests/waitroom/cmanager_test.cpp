@@ -24,9 +24,9 @@ std::ostream& operator<<(std::ostream& o, const Ev& e) { return o << e.which << 
 struct Model {
   explicit Model(int n, int own = 0) : m(n) {
     m.OwnIndex = static_cast<uint16_t>(own);
-    m.OnMemberChange = [this](TCManager*, int k, int i) { ev.push_back({'M', k, i}); };
-    m.OnUserChange = [this](TCManager*, int k, int i) { ev.push_back({'U', k, i}); };
-    m.OnRoomChange = [this](TCManager*, int k, int i) { ev.push_back({'R', k, i}); };
+    m.OnMemberChange = [this](TCManager*, TChange k, int i) { ev.push_back({'M', int(k), i}); };
+    m.OnUserChange = [this](TCManager*, TChange k, int i) { ev.push_back({'U', int(k), i}); };
+    m.OnRoomChange = [this](TCManager*, TChange k, int i) { ev.push_back({'R', int(k), i}); };
   }
   TUserData User(int i, uint8_t level = 10) {
     TUserData d;

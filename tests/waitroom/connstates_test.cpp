@@ -86,6 +86,7 @@ TEST_F(ConnStatesTest, EachLossEndsItsOwnWay) {
   const Case cases[] = {
       {"duplicate login", true, false, false, false, false, true, stClosed, {"dup-login"}, false},
       {"dead", false, true, false, false, false, true, stClosed, {"lost"}, false},
+      {"dead before the login", false, true, false, false, false, false, stClosed, {"lost"}, false},
       {"logout or kick", false, false, true, false, false, true, stClosed, {"lost"}, false},
       {"exit", false, false, false, true, false, true, stExit, {"lost"}, false},
       {"failed reconnect", false, false, false, false, true, true, stClosed, {"lost"}, false},
@@ -295,8 +296,39 @@ TEST_F(ConnStatesTest, StartLogoutAndExit) {
   EXPECT_EQ(c.State, stIdle);
 }
 
-// The limits compare the absolute difference: a check begun before midnight
-// ends at the first tick after it.
+// Each state's limit, at one tick: just short of it the state holds, at it the
+// state moves on. A limit compares the absolute difference of the ticks, so one
+// spanning midnight ends at the first tick after it.
+TEST_F(ConnStatesTest, EachStatesLimitAtOneTick) {
+  constexpr int64_t kStart = 10 * 3600 * 1000;
+  struct Row {
+    int state;
+    int64_t since;  // when the state began, counted back from the tick
+    int next;
+  };
+  const Row rows[] = {
+      {stIdle, 100000, stIdle},    {stClosed, 299, stClosed},  {stClosed, 300, stIdle},
+      {stLogout, 4499, stLogout},  {stLogout, 4500, stIdle},   {stLost, 299, stLost},
+      {stLost, 300, stReconnect},  {stReconnect, 7999, stReconnect},
+      {stReconnect, 8000, stClosed},  // gives up: a dead connection, then the pause
+      {stAdvConnect, 14999, stAdvConnect},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "state " << r.state << " after " << r.since);
+    c.State = r.state;
+    c.Reconnecting = false;
+    c.DisconnectTick = c.LogoutTick = c.ReconnectTick = c.AdvConnectTick = kStart - r.since;
+    c.Tick(kStart);
+    EXPECT_EQ(c.State, r.next);
+  }
+  // Closed 100 ms before midnight, ticked 100 ms after it.
+  c.State = stClosed;
+  c.DisconnectTick = platform::kMsPerDay - 100;
+  c.Tick(100);
+  EXPECT_EQ(c.State, stIdle);
+}
+
+// A check begun before midnight ends at the first tick after it.
 TEST_F(ConnStatesTest, ALimitSpanningMidnightEndsAtTheFirstTickAfterIt) {
   clock->Set(platform::kMsPerDay - 3000);
   ComeOnline();

@@ -55,7 +55,7 @@ bool ParseInt(const std::string& s, int64_t& out) {
 
 // A connection attempt of the game socket is still under way or up.
 bool GameSocketBusy(const bax::TBax4VeyForm& f) {
-  return f.GameSocket && (f.GameSocket->IsOpen() || f.GameSocket->IsConnecting());
+  return f.GameSocket() && (f.GameSocket()->IsOpen() || f.GameSocket()->IsConnecting());
 }
 
 // Counts the deliveries of work queued for the next round of the event loop
@@ -114,9 +114,9 @@ bool Driver::Settle(const std::function<bool()>& until, int bound_ms) {
 }
 
 platform::ClientSocket* Driver::Awaited() const {
-  if (form_.ConnState == bax::stAdvConnected && form_.AdvActive && form_.ADNetCon && form_.ADNetCon->IsOpen())
-    return form_.ADNetCon;
-  if (form_.ConnState == bax::stCheck && form_.CheckSocket && form_.CheckSocket->IsOpen()) return form_.CheckSocket;
+  if (form_.ConnState() == bax::stAdvConnected && form_.Session().Adv().Active && form_.Session().Adv().Socket && form_.Session().Adv().Socket->IsOpen())
+    return form_.Session().Adv().Socket;
+  if (form_.ConnState() == bax::stCheck && form_.CheckSocket() && form_.CheckSocket()->IsOpen()) return form_.CheckSocket();
   return nullptr;
 }
 
@@ -397,7 +397,7 @@ QJsonObject Driver::Login(const Args& a) {
   ui_.PushFor("LoginForm", fill("OkButton"));
   EnsureShown();
   const int asked = ui_.Count("LoginForm");
-  if (form_.ConnState == bax::stIdle && !GameSocketBusy(form_) && form_.sbConn && form_.sbConn->isEnabled())
+  if (form_.ConnState() == bax::stIdle && !GameSocketBusy(form_) && form_.sbConn && form_.sbConn->isEnabled())
     form_.sbConn->click();
   Settle();
   // Up to the login dialog the way runs on the clock: the first tick, and the
@@ -416,7 +416,7 @@ QJsonObject Driver::Login(const Args& a) {
   // From here on the server answers: wait for the lobby or the end of the connection.
   auto done = [this] {
     return (bax::LoggedIn && bax::LobbyManager) ||
-           (!GameSocketBusy(form_) && form_.ConnState != bax::stOnline && form_.ConnState != bax::stCheck);
+           (!GameSocketBusy(form_) && form_.ConnState() != bax::stOnline && form_.ConnState() != bax::stCheck);
   };
   Settle(done);
   Settle();

@@ -182,7 +182,7 @@ QJsonObject Dock(const bax::TBax4VeyForm& f) {
 QJsonObject Driver::State() const {
   QJsonObject o{{"ok", true}};
   o["tick"] = double(platform::NowTick());
-  o["conn_state"] = form_.ConnState;
+  o["conn_state"] = form_.ConnState();
   o["connected"] = bax::Connected;
   o["logged_in"] = bax::LoggedIn;
   o["my_id"] = U(bax::MyId);
