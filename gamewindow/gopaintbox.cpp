@@ -14,8 +14,6 @@ using platform::TCanvas;
 
 namespace {
 
-constexpr platform::TColor kNavy = 0x800000;
-
 QImage Rgb32(const QImage& img) {
   return img.isNull() || img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
 }
