@@ -200,9 +200,10 @@ int ScriptedUi::Run(QDialog& dialog, const std::string& name, bool wait, std::fu
       d(r);
     };
     auto* watch = new QObject(&dialog);
-    QObject::connect(&dialog, &QDialog::finished, watch, [this, index, guard, run, finish, watch] {
+    QObject::connect(&dialog, &QDialog::finished, watch,
+                     [this, alive = std::weak_ptr<int>(alive_), index, guard, run, finish, watch] {
       const int r = guard ? guard->result() : 0;
-      if (index < shown.size()) shown[index].result = r;
+      if (!alive.expired() && index < shown.size()) shown[index].result = r;
       run();
       watch->deleteLater();
       finish(r);

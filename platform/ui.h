@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,9 @@ class ScriptedUi : public Ui {
  private:
   int Run(QDialog& dialog, const std::string& name, bool wait, std::function<void(int)> done = nullptr);
   std::map<std::string, std::deque<Action>> actions_;
+  // A dialog left open may outlive this script (the notice dialogs are kept
+  // for the whole run): its answer then records nothing here.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // The interface the client uses: QtUi unless a test installed another.

@@ -17,7 +17,7 @@ using drv::Game;
 using drv::Window;
 
 QJsonObject Side(const QJsonObject& s, const char* side) {
-  return Window(s).value("clocks").toObject().value(side).toObject();
+  return drv::Clocks(s).value(side).toObject();
 }
 int Used(const QJsonObject& s, const char* side) { return Side(s, side).value("used").toInt(); }
 

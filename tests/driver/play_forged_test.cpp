@@ -10,13 +10,12 @@
 
 namespace {
 
+using drv::Clocks;
 using drv::DriverProcess;
 using drv::Dump;
 using drv::Game;
 using drv::Stone;
 using drv::Window;
-
-QJsonObject Clocks(const QJsonObject& s) { return Window(s).value("clocks").toObject(); }
 
 class DriverForgedLines : public drv::DriverWatchHostile {};
 

@@ -14,9 +14,8 @@ namespace drv {
 inline QJsonObject Game(const QJsonObject& s) { return s.value("game").toObject(); }
 inline QJsonObject Window(const QJsonObject& s) { return s.value("window").toObject(); }
 inline QChar Stone(const QJsonValue& board, int x, int y) { return board.toArray().at(y - 1).toString().at(x - 1); }
-inline QJsonObject BlackClock(const QJsonObject& s) {
-  return Window(s).value("clocks").toObject().value("black").toObject();
-}
+inline QJsonObject Clocks(const QJsonObject& s) { return Window(s).value("clocks").toObject(); }
+inline QJsonObject BlackClock(const QJsonObject& s) { return Clocks(s).value("black").toObject(); }
 
 // Alice (Black) asks Bobby for a game in a room of her own and Bobby accepts;
 // Carol is logged in and comes into the room only when `watcher` is set.

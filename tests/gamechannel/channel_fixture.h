@@ -133,6 +133,14 @@ inline auto SettingsAnswer(std::function<int(const std::string& opponent, TBBS2B
     return TBBS2Bax::TWithdraw{};
   };
 }
+// The settings the local user gives most tests: Black against the opponent.
+inline auto SettingsAsBlack() {
+  return SettingsAnswer([](const std::string& opponent, TBBS2Bax::TGameSettings& g) {
+    g.BlackId = "me";
+    g.WhiteId = opponent;
+    return platform::kMrOk;
+  });
+}
 inline auto PromptAnswer(std::function<int(const std::string& black, const std::string& white,
                                            const std::string& rule, const std::string& time)>
                              answer) {

@@ -280,11 +280,7 @@ TEST(ChannelPlayTest, TheAnswererAndAWatcherStayOffTheMove) {
 // refresh of the board input (after a commentary view) keeps the hover cue on.
 TEST(ChannelPlayTest, TheFirstMoverMayActWhenTheGameOpens) {
   World a;
-  a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-    g.BlackId = "me";
-    g.WhiteId = opp;
-    return platform::kMrOk;
-  });
+  a.ch->GameSettingsDialog = SettingsAsBlack();
   a.ch->SetUpGameRequest("opp");
   auto sent = a.Sent();
   ASSERT_EQ(sent.size(), 1u);

@@ -361,11 +361,7 @@ TEST(RequestPromptGoesWithItsReason, TheUsersOwnRequestMeanwhileTakesThePromptAw
   w.ch->GameRequestPrompt = prompt.Hook();
   w.Arrive(kEve, "RQBEEEGSReve\\#AAeve\\#me\\#AAAGBBEBEAF\\#eve\\#me\\#C");
   ASSERT_EQ(prompt.shown, 1);
-  w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-    g.BlackId = "me";
-    g.WhiteId = opp;
-    return platform::kMrOk;
-  });
+  w.ch->GameSettingsDialog = SettingsAsBlack();
   w.ch->SetUpGameRequest("opp");
   EXPECT_TRUE(QFile::exists(file));
   EXPECT_FALSE(QuestionShowing());
@@ -407,11 +403,7 @@ TEST(SettingsLeaveTheHandler, TheRequestGoesOutOnceTheSettingsAreAnswered) {
   std::vector<std::string> atOnce;
   {
     World w;
-    w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-      g.BlackId = "me";
-      g.WhiteId = opp;
-      return platform::kMrOk;
-    });
+    w.ch->GameSettingsDialog = SettingsAsBlack();
     w.ch->SetUpGameRequest("opp");
     atOnce = Answers(w);
   }
@@ -471,11 +463,7 @@ TEST(SettingsLeaveTheHandler, TheRequestGoesOutOnceTheSettingsAreAnswered) {
 // sends; with the game closed meanwhile nothing is sent and the game stays on
 // file.
 TEST(ResumeQuestionLeavesTheHandler, TheLateAnswerSendsWhatAnAnswerAtOnceSends) {
-  auto settings = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-    g.BlackId = "me";
-    g.WhiteId = opp;
-    return platform::kMrOk;
-  });
+  auto settings = SettingsAsBlack();
   for (bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "resumed" : "a new game");
     // The resumed game's record goes to the room as chat; a new game's request as a packet.

@@ -73,11 +73,7 @@ TEST(ChannelSetupTest, AWatcherWaitingOnAPlayerWatchesTheGameItStarts) {
     World w;
     w.Arrive(kOpp, gsr);
     w.Arrive(kEve, "DDDTTTGSReve\\#AAeve\\#opp\\#AAAGBBEBEAF\\#eve\\#opp\\#C");
-    w.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-      g.BlackId = "me";
-      g.WhiteId = opp;
-      return platform::kMrOk;
-    });
+    w.ch->GameSettingsDialog = SettingsAsBlack();
     w.ch->SetUpGameRequest("kim");
     ASSERT_TRUE(AwaitingGameAnswer);
     w.Sent();
@@ -215,11 +211,7 @@ TEST(ChannelSetupTest, AnAnswerDuringASecondRequestsSettingsKeepsItsGame) {
     World a;
     std::vector<int> simple;
     a.ch->SendSimple = [&](int code) { simple.push_back(code); };
-    a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-      g.BlackId = "me";
-      g.WhiteId = opp;
-      return platform::kMrOk;
-    });
+    a.ch->GameSettingsDialog = SettingsAsBlack();
     a.ch->SetUpGameRequest("opp");
     auto sent = a.Sent();
     ASSERT_EQ(sent.size(), 1u);

@@ -23,11 +23,7 @@ TEST(SuspendedGameTest, DecliningASuspendedGameSendsTheNewRequest) {
   // The suspended game: "opp" Black, "me" White, one move, handicap 2.
   WriteRecordText(QDir(dir.path()).filePath("oppme.tmp").toStdString(),
                   "OLD\\#opp\\#me\\#CAABDD\\#BDBD\\#o\\#m\\#AAAABEADBBAAAABEADBB\\#AAA\\#\r\n");
-  a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-    g.BlackId = "me";
-    g.WhiteId = opp;
-    return platform::kMrOk;
-  });
+  a.ch->GameSettingsDialog = SettingsAsBlack();
   a.ui->Push("ConfirmForm", platform::kMrCancel);  // "continue the suspended game?" no
   a.ch->SetUpGameRequest("opp");
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("oppme.tmp")));
@@ -58,11 +54,7 @@ TEST(SuspendedGameTest, AResumedGameKeepsItsFileUntilTheOpponentIsHeard) {
     CriticalInfo.gibodir = dir.path().toStdString();
     const QString file = QDir(dir.path()).filePath("oppme.tmp");
     WriteRecordText(file.toStdString(), kept);
-    a.ch->GameSettingsDialog = SettingsAnswer([](const std::string& opp, TBBS2Bax::TGameSettings& g) {
-      g.BlackId = "me";
-      g.WhiteId = opp;
-      return platform::kMrOk;
-    });
+    a.ch->GameSettingsDialog = SettingsAsBlack();
     a.ui->Push("ConfirmForm", platform::kMrOk);
     a.ch->SetUpGameRequest("opp");
     ASSERT_TRUE(a.ch->IsPlaying());
